@@ -1,0 +1,7 @@
+#include <gtest/gtest.h>
+
+namespace tzplatform {
+int BaseVersion();
+}
+
+TEST(PlatformBase, Links) { EXPECT_EQ(tzplatform::BaseVersion(), 1); }

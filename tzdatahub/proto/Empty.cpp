@@ -1,0 +1,1 @@
+// Stands in while include/protocol holds no schema.
