@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test, in the AddressSanitizer + UndefinedBehaviorSanitizer build.
+# Sets up, builds and runs every test in the AddressSanitizer + UndefinedBehaviorSanitizer build,
+# then the tests that cross threads once more under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,3 +14,11 @@ jobs=$(nproc)
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
+
+cmake --preset tsan
+cmake --build --preset tsan -j "$jobs"
+if ctest --preset tsan -N | grep -q "Total Tests: 0"; then
+  echo "test: no test crosses threads yet; the ThreadSanitizer run has nothing to do"
+else
+  ctest --preset tsan -j "$jobs"
+fi
