@@ -68,6 +68,10 @@ TradeReply::OrderOutcome TradeReply::ReadOrder(const BaseMsg& msg) {
     return out;
 }
 
+const char* TradeReply::FundPasswordText(ReplyStatus status) {
+    return status == ReplyStatus::Ok ? kFundPwdChangedText : kFundPwdFailedText;
+}
+
 bool TradeReply::ScaleRiskDegree(const std::string& text, int64_t& scaled) {
     size_t i = 0;
     bool negative = false;

@@ -37,6 +37,10 @@ public:
     // The outcome of an order reply (108). Only a readable reply with HRspCode 0 is placed.
     static OrderOutcome ReadOrder(const BaseMsg& msg);
 
+    // What the fund-password window shows for its reply (106): success only for a readable
+    // reply with HRspCode 0.
+    static const char* FundPasswordText(ReplyStatus status);
+
     // The risk degree as the trading window keeps it: the value of RiskDegree times 10000,
     // truncated. Only the last record of a successful reply counts; false when there is none or
     // its text is not a number.
@@ -62,6 +66,8 @@ public:
     static constexpr const char* kOrderPlacedText = "委托下单成功!";
     static constexpr const char* kOrderFailedText = "委托下单失败，";
     static constexpr const char* kUnreadableReplyText = "应答无法读取";
+    static constexpr const char* kFundPwdChangedText = "密码修改成功!";
+    static constexpr const char* kFundPwdFailedText = "密码修改失败，请确认原密码!";
 };
 
 }  // namespace tzproto

@@ -240,3 +240,35 @@ TEST(ConfigProto, IdTableNamesEveryMessage) {
     EXPECT_EQ(ConfigMsgTable::NewMessage(Config_RspOptionalShareSet)->GetTypeName(),
               "tzproto.RspOptionalShareSet");
 }
+
+TEST(ConfigProto, DataStoreRepliesAndFollowUps) {
+    std::vector<int> store;
+    for (const auto& e : ConfigMsgTable::Entries()) {
+        if (ConfigMsgTable::IsDataStoreReply(e.id)) store.push_back(e.id);
+    }
+    EXPECT_EQ(store, (std::vector<int>{202, 204, 206, 208, 210, 212, 214, 224, 226, 228, 230}));
+
+    using Ids = std::vector<EnumMsgID>;
+    const struct {
+        int reply;
+        bool ok;
+        Ids next;
+    } cases[] = {
+        {202, true, {Config_ReqTradeBaseConfigGet}},
+        {202, false, {Config_ReqTradeBaseConfigGet}},
+        {204, true, {}},
+        {206, true, {Config_ReqTradeReqGoldPriceWarningGet, Config_ReqTradeReqWarningResultGet}},
+        {206, false, {}},
+        {210, true, {Config_ReqTradeReqGoldPriceWarningGet, Config_ReqTradeReqWarningResultGet}},
+        {214, true, {Config_ReqTradeReqGoldPriceWarningGet, Config_ReqTradeReqWarningResultGet}},
+        {216, true, {Config_ReqTradeReqBracketsOrderGet}},
+        {216, false, {}},
+        {226, true, {Config_ReqOptionalShareGet}},
+        {230, true, {Config_ReqOptionalShareGet}},
+        {230, false, {}},
+        {228, true, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ConfigMsgTable::FollowUps(c.reply, c.ok), c.next) << c.reply << " " << c.ok;
+    }
+}

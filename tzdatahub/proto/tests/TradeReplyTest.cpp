@@ -120,6 +120,24 @@ TEST(TradeReply, OnlyAReadableAcceptedOrderIsPlaced) {
     EXPECT_EQ(local.text, "no key");
 }
 
+TEST(TradeReply, FundPasswordSuccessNeedsAReadableReply) {
+    TradeRspUpFundPwd ok;
+    *ok.mutable_head() = Head(0);
+    TradeRspUpFundPwd noCode;
+    *noCode.mutable_head() = Head(0);
+    noCode.mutable_head()->clear_hrspcode();
+    TradeRspUpFundPwd reply;
+    auto text = [&reply](const std::string& body) {
+        return std::string(TradeReply::FundPasswordText(
+            TradeReply::Read(Envelope(Msg_RspUpFundPwd, body), Msg_RspUpFundPwd, reply)));
+    };
+    EXPECT_EQ(text(ok.SerializeAsString()), "密码修改成功!");
+    EXPECT_EQ(text(noCode.SerializePartialAsString()), "密码修改失败，请确认原密码!");
+    EXPECT_EQ(text("\x22"), "密码修改失败，请确认原密码!");
+    *ok.mutable_head() = Head(9, "原密码错误");
+    EXPECT_EQ(text(ok.SerializeAsString()), "密码修改失败，请确认原密码!");
+}
+
 TEST(TradeReply, RiskDegreeTakesTheLastRecordOfASuccess) {
     TradeRspRiskQuery reply;
     *reply.mutable_head() = Head(0);
