@@ -229,7 +229,17 @@ TEST(ConfigProto, IdTableNamesEveryMessage) {
         // Requests have odd ids and are answered by the next one.
         EXPECT_EQ(e.answeredBy, i % 2 == 0 ? e.id + 1 : 0) << e.name;
         EXPECT_EQ(ConfigMsgTable::FindByName(e.name), &e);
+        // The file declares the messages in the order of their ids, after the two heads.
+        const auto* d = ReqConfigHead::descriptor()->file()->message_type(static_cast<int>(i) + 2);
+        EXPECT_EQ(d->name(), e.name);
+        const auto* head = d->FindFieldByNumber(1);
+        ASSERT_NE(head, nullptr);
+        EXPECT_TRUE(head->is_required());
+        EXPECT_EQ(head->name(), e.id >= Config_ReqOptionalShareSet ? "head" : "Head") << e.name;
+        EXPECT_EQ(head->message_type(),
+                  e.answeredBy != 0 ? ReqConfigHead::descriptor() : RspConfigHead::descriptor());
     }
+    EXPECT_EQ(ReqConfigHead::descriptor()->file()->message_type(32)->name(), "CommonOptionalShare");
     EXPECT_STREQ(ConfigMsgTable::Find(Config_RspTradeReqWarningResultGet)->name,
                  "TradeRsqWarningResultGet");
     EXPECT_EQ(ConfigMsgTable::ReplyIdOf(Config_ReqTradeReqBracketsGet),
