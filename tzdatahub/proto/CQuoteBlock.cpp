@@ -171,12 +171,14 @@ void CQuoteBlock::MergeSeries(Message* held, const Message& update, SeriesKind k
     }
     Truncate(held, RecordCount(*held));
     const int n = RecordCount(update);
+    if (RecordCount(*held) == 0) {
+        for (int i = 0; i < n; ++i) {
+            AppendRecord(held, update, i);
+        }
+        return;
+    }
     for (int i = 0; i < n; ++i) {
         const int count = RecordCount(*held);
-        if (count == 0) {
-            AppendRecord(held, update, i);
-            continue;
-        }
         const int64_t lastTime = RecordTime(*held, count - 1);
         const int64_t time = RecordTime(update, i);
         if (time == lastTime) {
