@@ -38,14 +38,19 @@ log4cpp::Layout* MakeLayout(const Category& c) {
 // The property file can only describe a console appender; the debugger
 // output goes to standard error and the string queue is its own class.
 void ReplaceAppender(log4cpp::Category& cat, const Category& c) {
-    log4cpp::Appender* a = nullptr;
-    if (c.appender == "Win32DebugAppender")
-        a = new log4cpp::OstreamAppender(c.name, &std::cerr);
-    else if (c.appender == "StringQueueAppender")
-        a = new log4cpp::StringQueueAppender(c.name);
-    else
-        return;
+    bool toStderr = c.appender == "Win32DebugAppender";
+    if (!toStderr && c.appender != "StringQueueAppender") return;
+    // The configurator's console appender is not owned by the category: it
+    // is freed here once the category lets it go, before its name is reused.
+    log4cpp::Appender* old = cat.getAppender(c.name);
+    bool owned = old && cat.ownsAppender(old);
     cat.removeAllAppenders();
+    if (old && !owned) delete old;
+    log4cpp::Appender* a = nullptr;
+    if (toStderr)
+        a = new log4cpp::OstreamAppender(c.name, &std::cerr);
+    else
+        a = new log4cpp::StringQueueAppender(c.name);
     a->setLayout(MakeLayout(c));
     cat.addAppender(a);
 }
