@@ -154,10 +154,10 @@ public:
     static rapidjson::Value ToValue(int32_t number, rapidjson::Document::AllocatorType& alloc);
 
     // Readers of one member of an object, by the rules of every config file:
-    // an absent member leaves out as it is; a string is taken up to its first
-    // NUL (another type stores ""), an integer as a 32-bit int (another type
-    // stores 0), a bool is true only for the literal true, a double accepts
-    // any number (another type stores 0.0).
+    // an absent member, or one of another JSON type, leaves out as it is
+    // (except bools: a present member is true only for the literal true);
+    // a string is taken up to its first NUL, an integer as a 32-bit int
+    // (the low 32 bits of a larger one), a double accepts any number.
     static void ReadString(const rapidjson::Value& obj, const char* key, std::string& out);
     static void ReadInt(const rapidjson::Value& obj, const char* key, int32_t& out);
     static void ReadBool(const rapidjson::Value& obj, const char* key, bool& out);
@@ -213,11 +213,6 @@ public:
     // (LoadLayOutFile, LoadOtherFile, GetTzImg, GetBlackStaticCodes and the
     // getters of layout.json, the image, style and trading data files.)
     // ---- end of layout, skin and data files ----
-
-private:
-    // Replaces the section of config.json by value (moved in) and writes
-    // the file back.
-    static bool RewriteSection(const char* section, rapidjson::Value& value);
 };
 
 // Colour text with a "0x" prefix, read as one hexadecimal number: bits 16-23
