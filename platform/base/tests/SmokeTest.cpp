@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-
-namespace tzplatform {
-int BaseVersion();
+#include <tzbase/Windows.h>
+TEST(PlatformBase, Links) {
+    EXPECT_EQ(GetLastError(), 0u);
 }
-
-TEST(PlatformBase, Links) { EXPECT_EQ(tzplatform::BaseVersion(), 1); }

@@ -1,4 +1,0 @@
-// Placeholder translation unit; the base layer's sources replace it.
-namespace tzplatform {
-int BaseVersion() { return 1; }
-}
