@@ -9,9 +9,12 @@
 #include "TzGlobalKey.h"
 #include "msgid.pb.h"
 
+Recorder::Recorder() : m_state(std::make_shared<State>()), hook(m_state->hook) {}
+
 DataCallback Recorder::Callback() {
-    return [this](int reqId, google::protobuf::Message* m) {
-        if (hook) hook(reqId, m);
+    auto st = m_state;
+    return [st](int reqId, google::protobuf::Message* m) {
+        if (st->hook) st->hook(reqId, m);
         auto* msg = static_cast<tzproto::BaseMsg*>(m);
         Call c;
         c.thread = std::this_thread::get_id();
@@ -22,31 +25,31 @@ DataCallback Recorder::Callback() {
         c.msg.CopyFrom(*msg);
         if (c.msgId == tzproto::Msg_Response) c.rsp.ParsePartialFromString(msg->body().msgdata());
         {
-            std::lock_guard<std::mutex> g(m_lock);
-            m_calls.push_back(std::move(c));
+            std::lock_guard<std::mutex> g(st->lock);
+            st->calls.push_back(std::move(c));
         }
-        m_cv.notify_all();
+        st->cv.notify_all();
     };
 }
 
 bool Recorder::WaitFor(size_t n, std::chrono::milliseconds timeout) {
-    std::unique_lock<std::mutex> g(m_lock);
-    return m_cv.wait_for(g, timeout, [&] { return m_calls.size() >= n; });
+    std::unique_lock<std::mutex> g(m_state->lock);
+    return m_state->cv.wait_for(g, timeout, [&] { return m_state->calls.size() >= n; });
 }
 
 std::vector<Recorder::Call> Recorder::Calls() {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_calls;
+    std::lock_guard<std::mutex> g(m_state->lock);
+    return m_state->calls;
 }
 
 size_t Recorder::Count() {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_calls.size();
+    std::lock_guard<std::mutex> g(m_state->lock);
+    return m_state->calls.size();
 }
 
 void Recorder::Clear() {
-    std::lock_guard<std::mutex> g(m_lock);
-    m_calls.clear();
+    std::lock_guard<std::mutex> g(m_state->lock);
+    m_state->calls.clear();
 }
 
 void MarketFixture::SetUp() {
@@ -134,4 +137,10 @@ bool MarketFixture::WaitUntil(const std::function<bool()>& pred,
         std::this_thread::sleep_for(10ms);
     }
     return pred();
+}
+
+// ZeroMQ hands messages between its own threads through lock-free queues that ThreadSanitizer
+// cannot see into (the library is not instrumented); its reports from inside it are not ours.
+extern "C" const char* __tsan_default_suppressions() {
+    return "race:libzmq.so\n";
 }

@@ -22,7 +22,8 @@
 
 using namespace std::chrono_literals;
 
-// Keeps what every call of its callback received.
+// Keeps what every call of its callback received. Its record outlives it for as long as the
+// data centre holds the callback.
 class Recorder {
 public:
     struct Call {
@@ -34,19 +35,26 @@ public:
         tzproto::BaseMsg msg;
         tzproto::Response rsp;  // parsed when msgId is 2
     };
+    Recorder();
     DataCallback Callback();
     // Waits until at least n calls were recorded.
     bool WaitFor(size_t n, std::chrono::milliseconds timeout = 5s);
     std::vector<Call> Calls();
     size_t Count();
     void Clear();
-    // Runs inside every call, before it is recorded.
-    std::function<void(int, google::protobuf::Message*)> hook;
 
 private:
-    std::mutex m_lock;
-    std::condition_variable m_cv;
-    std::vector<Call> m_calls;
+    struct State {
+        std::mutex lock;
+        std::condition_variable cv;
+        std::vector<Call> calls;
+        std::function<void(int, google::protobuf::Message*)> hook;
+    };
+    std::shared_ptr<State> m_state;
+
+public:
+    // Runs inside every call, before it is recorded; set it before the first request.
+    std::function<void(int, google::protobuf::Message*)>& hook;
 };
 
 class MarketFixture : public ::testing::Test {
