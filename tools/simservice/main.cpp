@@ -1,1 +1,100 @@
-int main() { return 0; }
+// simservice: the local service on the ports of a cfg folder's config.json.
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "common/SimConfig.h"
+#include "market/SimBalanceServer.h"
+#include "market/SimIndicatorServer.h"
+#include "market/SimMarketServer.h"
+
+namespace {
+std::atomic<bool> g_stop{false};
+void OnSignal(int) {
+    g_stop = true;
+}
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: simservice --cfg <folder> [--rate <updates per second>] [--warn-interval "
+                 "<seconds>]\n"
+                 "                  [--history-days <n>] [--quiet-closed]\n");
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string cfg = "cfg";
+    double rate = 2.0;
+    int warnSeconds = 60;
+    SimMarketModel::Options options;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        const char* v = nullptr;
+        if (a == "--cfg" && (v = value())) {
+            cfg = v;
+        } else if (a == "--rate" && (v = value())) {
+            rate = std::atof(v);
+        } else if (a == "--warn-interval" && (v = value())) {
+            warnSeconds = std::atoi(v);
+        } else if (a == "--history-days" && (v = value())) {
+            options.historyDays = std::max(1, std::atoi(v));
+        } else if (a == "--quiet-closed") {
+            options.quietWhenClosed = true;
+        } else {
+            Usage();
+            return 2;
+        }
+    }
+    SimConfig config;
+    std::string error;
+    if (!config.Load(cfg, &error)) {
+        std::fprintf(stderr, "simservice: %s\n", error.c_str());
+        return 1;
+    }
+    if (!config.Markets().empty()) options.markets = config.Markets();
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    auto model = std::make_shared<SimMarketModel>(options);
+    SimBalanceServer balance;
+    SimMarketServer market(model);
+    SimIndicatorServer indicators;
+
+    uint16_t mdPort = config.Port("TCP", 17001);
+    balance.SetAddresses({"127.0.0.1:" + std::to_string(mdPort),
+                          "127.0.0.1:" + std::to_string(config.Port("Trade", 17003)),
+                          "127.0.0.1:" + std::to_string(config.Port("TradeCfg", 17004))});
+    struct Entry {
+        const char* name;
+        uint16_t port;
+        bool ok;
+    } started[] = {
+        {"load balancer", config.Port("BL", 17000), false},
+        {"market data", mdPort, false},
+        {"indicators", config.Port("ZMQ", 17002), false},
+    };
+    started[0].ok = balance.Start(started[0].port);
+    started[1].ok = market.Start(started[1].port);
+    started[2].ok = indicators.Start(started[2].port);
+    bool allOk = true;
+    for (auto& e : started) {
+        std::fprintf(stderr, "simservice: %-14s 127.0.0.1:%u %s\n", e.name, e.port,
+                     e.ok ? "listening" : "FAILED");
+        allOk = allOk && e.ok;
+    }
+    if (!allOk) return 1;
+    market.SetPushRate(rate);
+    market.SetWarningInterval(warnSeconds);
+    while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    indicators.Stop();
+    market.Stop();
+    balance.Stop();
+    return 0;
+}

@@ -1,0 +1,86 @@
+// What a device-context handle points to: the painter, the selected objects and the attributes,
+// with the stack of saved states.
+#pragma once
+
+#include <tzwin/CDC.h>
+
+#include "GdiObjectData.h"
+
+#include <QPainter>
+#include <QPen>
+#include <QRegion>
+#include <QTransform>
+
+#include <memory>
+#include <vector>
+
+namespace tzwin::detail {
+
+struct DCAttributes {
+    GdiRef pen;
+    GdiRef brush;
+    GdiRef font;
+    GdiRef bitmap;
+    COLORREF textColor = RGB(0, 0, 0);
+    COLORREF bkColor = RGB(255, 255, 255);
+    int bkMode = OPAQUE;
+    int rop2 = R2_COPYPEN;
+    UINT textAlign = TA_LEFT | TA_TOP;
+    int polyFillMode = ALTERNATE;
+    int stretchMode = BLACKONWHITE;
+    QPoint viewportOrg;
+    QPoint windowOrg;
+    QPoint position;
+    // The device's own clip region, in device coordinates.
+    bool hasClip = false;
+    QRegion clip;
+};
+
+class DCState {
+public:
+    static DCState* Create(bool memory);
+    static DCState* Lookup(HDC handle);
+    static void Destroy(DCState* state);
+
+    HDC Handle() { return reinterpret_cast<HDC>(this); }
+
+    // Points the painter at the image of the selected bitmap (memory devices).
+    void BindBitmap();
+    // Brings the painter's clip and transform in line with the attributes.
+    void ApplyClipAndTransform();
+    // Recomputes the Qt pen and brush from the selected objects.
+    void UpdateTools();
+    // The device's bounds in device coordinates.
+    QRect DeviceBounds() const;
+    QPoint Offset() const { return a.viewportOrg - a.windowOrg; }
+    bool Ready() const { return painter && painter->isActive(); }
+
+    CDC* owner = nullptr;
+    CDC* wrapper = nullptr;
+    // A CDC created by CreateCompatibleDC(HDC), deleted by DeleteDC(HDC).
+    CDC* heapOwner = nullptr;
+    const bool memory;
+
+    QPainter* painter = nullptr;
+    std::unique_ptr<QPainter> ownPainter;
+    QImage* target = nullptr;
+    // The lent painter's transform and clip when it was attached.
+    QTransform base;
+    bool baseHasClip = false;
+    QRegion baseClip;
+
+    DCAttributes a;
+    std::vector<DCAttributes> saved;
+
+    QPen qpen;
+    bool penNull = false;
+    bool penCosmetic = true;
+    QBrush qbrush;
+    QFont qfont;
+
+private:
+    explicit DCState(bool isMemory) : memory(isMemory) {}
+    ~DCState();
+};
+
+}  // namespace tzwin::detail

@@ -1,0 +1,95 @@
+// Blits between memory device contexts.
+#include "PaintTestSupport.h"
+
+#include <tzwin/CDC.h>
+
+#include <gtest/gtest.h>
+
+using painttest::MemoryDC;
+
+namespace {
+constexpr COLORREF kKey = RGB(253, 253, 253);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+}  // namespace
+
+TEST(Blit, BitBltCopiesPixels) {
+    MemoryDC src(10, 10, kBlue);
+    src.dc.FillSolidRect(2, 2, 3, 3, kRed);
+    MemoryDC dst(20, 20);
+    EXPECT_TRUE(dst.dc.BitBlt(10, 10, 5, 5, &src.dc, 1, 1, SRCCOPY));
+    EXPECT_EQ(dst.Pixel(10, 10), kBlue);
+    EXPECT_EQ(dst.Pixel(11, 11), kRed);
+    EXPECT_EQ(dst.Pixel(13, 13), kRed);
+    EXPECT_EQ(dst.Pixel(14, 14), kBlue);
+    EXPECT_EQ(dst.Pixel(15, 15), kWhite);
+    EXPECT_EQ(dst.Pixel(9, 9), kWhite);
+
+    // Within one device (scrolling) the source is read before it is overwritten.
+    MemoryDC self(10, 1);
+    for (int x = 0; x < 10; ++x) self.dc.SetPixel(x, 0, RGB(x * 20, 0, 0));
+    self.dc.BitBlt(1, 0, 9, 1, &self.dc, 0, 0, SRCCOPY);
+    EXPECT_EQ(self.Pixel(1, 0), RGB(0, 0, 0));
+    EXPECT_EQ(self.Pixel(9, 0), RGB(160, 0, 0));
+}
+
+TEST(Blit, TransparentBltSkipsExactlyTheKey) {
+    MemoryDC layer(10, 10, kKey);
+    layer.dc.FillSolidRect(3, 3, 4, 4, kRed);
+    layer.dc.SetPixel(0, 0, RGB(253, 253, 252));  // near the key: copied
+    MemoryDC dst(10, 10, kBlue);
+    EXPECT_TRUE(dst.dc.TransparentBlt(0, 0, 10, 10, &layer.dc, 0, 0, 10, 10, kKey));
+    EXPECT_EQ(dst.Pixel(1, 1), kBlue);
+    EXPECT_EQ(dst.Pixel(3, 3), kRed);
+    EXPECT_EQ(dst.Pixel(6, 6), kRed);
+    EXPECT_EQ(dst.Pixel(7, 7), kBlue);
+    EXPECT_EQ(dst.Pixel(0, 0), RGB(253, 253, 252));
+    EXPECT_EQ(qAlpha(dst.Image().pixel(3, 3)), 255);
+
+    // Stretched two times.
+    MemoryDC big(20, 20, kBlue);
+    big.dc.TransparentBlt(0, 0, 20, 20, &layer.dc, 0, 0, 10, 10, kKey);
+    EXPECT_EQ(big.Pixel(6, 6), kRed);
+    EXPECT_EQ(big.Pixel(13, 13), kRed);
+    EXPECT_EQ(big.Pixel(14, 14), kBlue);
+}
+
+TEST(Blit, StretchAndAlphaBlend) {
+    MemoryDC src(2, 1);
+    src.dc.SetPixel(0, 0, kRed);
+    src.dc.SetPixel(1, 0, kBlue);
+    MemoryDC dst(8, 4);
+    dst.dc.SetStretchBltMode(COLORONCOLOR);
+    EXPECT_TRUE(dst.dc.StretchBlt(0, 0, 8, 4, &src.dc, 0, 0, 2, 1, SRCCOPY));
+    EXPECT_EQ(dst.Pixel(0, 0), kRed);
+    EXPECT_EQ(dst.Pixel(3, 3), kRed);
+    EXPECT_EQ(dst.Pixel(4, 0), kBlue);
+
+    MemoryDC black(4, 4, RGB(0, 0, 0));
+    MemoryDC white(4, 4, kWhite);
+    BLENDFUNCTION half{AC_SRC_OVER, 0, 128, 0};
+    EXPECT_TRUE(white.dc.AlphaBlend(0, 0, 4, 4, &black.dc, 0, 0, 4, 4, half));
+    EXPECT_NEAR(GetRValue(white.Pixel(1, 1)), 127, 2);
+
+    // A blit with an unknown raster operation fails without drawing.
+    EXPECT_FALSE(dst.dc.BitBlt(0, 0, 2, 2, &src.dc, 0, 0, 0x00123456));
+    // So does one from a device without pixels.
+    CDC empty;
+    EXPECT_FALSE(dst.dc.BitBlt(0, 0, 2, 2, &empty, 0, 0, SRCCOPY));
+}
+
+TEST(Blit, RasterOperations) {
+    MemoryDC m(4, 1, RGB(0x0F, 0xF0, 0x55));
+    m.dc.SetROP2(R2_XORPEN);
+    CPen pen(PS_SOLID, 1, RGB(0xFF, 0xFF, 0xFF));
+    m.dc.SelectObject(&pen);
+    m.dc.MoveTo(0, 0);
+    m.dc.LineTo(2, 0);
+    EXPECT_EQ(m.Pixel(0, 0), RGB(0xF0, 0x0F, 0xAA));
+    EXPECT_EQ(m.Pixel(2, 0), RGB(0x0F, 0xF0, 0x55));
+    m.dc.SetROP2(R2_COPYPEN);
+    CRect r(0, 0, 4, 1);
+    m.dc.InvertRect(&r);
+    EXPECT_EQ(m.Pixel(3, 0), RGB(0xF0, 0x0F, 0xAA));
+}

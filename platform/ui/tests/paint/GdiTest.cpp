@@ -1,0 +1,317 @@
+// Pixels of GDI fills, lines and shapes, clipping, saved states, objects and regions.
+#include "PaintTestSupport.h"
+
+#include <tzwin/CDC.h>
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using painttest::MemoryDC;
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+
+}  // namespace
+
+TEST(GdiFill, FillSolidRectCoversLeftTopButNotRightBottom) {
+    MemoryDC m(20, 20);
+    CRect rc(2, 3, 7, 9);
+    m.dc.FillSolidRect(&rc, RGB(0x12, 0x34, 0x56));
+    EXPECT_EQ(m.Pixel(2, 3), RGB(0x12, 0x34, 0x56));
+    EXPECT_EQ(m.Pixel(6, 8), RGB(0x12, 0x34, 0x56));
+    EXPECT_EQ(m.Pixel(7, 8), kWhite);
+    EXPECT_EQ(m.Pixel(6, 9), kWhite);
+    EXPECT_EQ(m.Pixel(1, 3), kWhite);
+    EXPECT_EQ(painttest::InkBox(m.Image(), kWhite), QRect(2, 3, 5, 6));
+    // GDI leaves the colour as the background colour.
+    EXPECT_EQ(m.dc.GetBkColor(), RGB(0x12, 0x34, 0x56));
+
+    CBrush brush(kBlue);
+    CRect rc2(10, 10, 12, 11);
+    m.dc.FillRect(&rc2, &brush);
+    EXPECT_EQ(painttest::InkBox(m.Image(), kWhite, QRect(8, 8, 12, 12)), QRect(10, 10, 2, 1));
+}
+
+TEST(GdiFill, ViewportOriginMovesDrawing) {
+    MemoryDC m(20, 20);
+    m.dc.SetViewportOrg(5, 4);
+    m.dc.FillSolidRect(0, 0, 2, 2, kRed);
+    EXPECT_EQ(painttest::InkBox(m.Image(), kWhite), QRect(5, 4, 2, 2));
+    CPoint pt(0, 0);
+    m.dc.LPtoDP(&pt);
+    EXPECT_EQ(pt, CPoint(5, 4));
+    EXPECT_EQ(m.dc.GetPixel(0, 0), kRed);
+}
+
+TEST(GdiLine, LineToLeavesOutItsEndPointInEveryDirection) {
+    struct Case {
+        CPoint from, to;
+        QRect ink;
+    } cases[] = {
+        {{2, 5}, {8, 5}, QRect(2, 5, 6, 1)},  // right: x 2..7
+        {{8, 5}, {2, 5}, QRect(3, 5, 6, 1)},  // left: x 8..3
+        {{4, 1}, {4, 9}, QRect(4, 1, 1, 8)},  // down: y 1..8
+        {{4, 9}, {4, 1}, QRect(4, 2, 1, 8)},  // up: y 9..2
+        {{1, 1}, {6, 6}, QRect(1, 1, 5, 5)},  // diagonal down-right: (1,1)..(5,5)
+        {{6, 6}, {1, 1}, QRect(2, 2, 5, 5)},  // diagonal up-left: (6,6)..(2,2)
+    };
+    for (const Case& c : cases) {
+        MemoryDC m(12, 12);
+        CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+        CPen* old = m.dc.SelectObject(&pen);
+        m.dc.MoveTo(c.from);
+        m.dc.LineTo(c.to);
+        m.dc.SelectObject(old);
+        EXPECT_EQ(painttest::InkBox(m.Image(), kWhite), c.ink)
+            << c.from.x << "," << c.from.y << " -> " << c.to.x << "," << c.to.y;
+        EXPECT_EQ(m.dc.GetCurrentPosition(), c.to);
+    }
+}
+
+TEST(GdiLine, DottedPenDrawsOnePixelOnOneOff) {
+    MemoryDC m(16, 4);
+    CPen pen(PS_DOT, 1, RGB(0, 0, 0));
+    m.dc.SelectObject(&pen);
+    m.dc.MoveTo(2, 1);
+    m.dc.LineTo(12, 1);
+    std::string row;
+    for (int x = 0; x < 16; ++x) row += m.Pixel(x, 1) == kWhite ? '.' : '#';
+    EXPECT_EQ(row, "..#.#.#.#.#.....");
+}
+
+TEST(GdiLine, PolylineAndPolygon) {
+    MemoryDC m(20, 20);
+    POINT pts[] = {{2, 2}, {10, 2}, {10, 10}};
+    m.dc.Polyline(pts, 3);
+    EXPECT_NE(m.Pixel(10, 2), kWhite);  // corner drawn by the second segment
+    EXPECT_NE(m.Pixel(10, 9), kWhite);
+    EXPECT_EQ(m.Pixel(10, 10), kWhite);  // last point left out
+
+    MemoryDC g(20, 20);
+    CBrush brush(kRed);
+    CPen nullPen(PS_NULL, 0, 0);
+    g.dc.SelectObject(&brush);
+    g.dc.SelectObject(&nullPen);
+    POINT tri[] = {{0, 0}, {10, 0}, {0, 10}};
+    g.dc.Polygon(tri, 3);
+    EXPECT_EQ(g.Pixel(1, 1), kRed);
+    EXPECT_EQ(g.Pixel(9, 9), kWhite);
+}
+
+TEST(GdiShape, RectangleOutlineIsInsideAndBrushFills) {
+    MemoryDC m(20, 20);
+    CPen pen(PS_SOLID, 1, kBlue);
+    CBrush brush(kRed);
+    m.dc.SelectObject(&pen);
+    m.dc.SelectObject(&brush);
+    m.dc.Rectangle(2, 2, 8, 7);
+    EXPECT_EQ(painttest::InkBox(m.Image(), kWhite), QRect(2, 2, 6, 5));
+    EXPECT_EQ(m.Pixel(2, 2), kBlue);
+    EXPECT_EQ(m.Pixel(7, 6), kBlue);
+    EXPECT_EQ(m.Pixel(4, 4), kRed);
+
+    // A null brush leaves the inside alone.
+    MemoryDC h(20, 20);
+    h.dc.SelectObject(&pen);
+    h.dc.SelectStockObject(NULL_BRUSH);
+    h.dc.Rectangle(2, 2, 8, 7);
+    EXPECT_EQ(h.Pixel(4, 4), kWhite);
+    EXPECT_EQ(h.Pixel(7, 4), kBlue);
+
+    // An ellipse stays inside its box too.
+    MemoryDC e(20, 20);
+    e.dc.SelectObject(&brush);
+    e.dc.Ellipse(2, 2, 12, 10);
+    EXPECT_TRUE(QRect(2, 2, 10, 8).contains(painttest::InkBox(e.Image(), kWhite)));
+    EXPECT_EQ(e.Pixel(7, 6), kRed);
+}
+
+TEST(GdiShape, Draw3dRectCorners) {
+    MemoryDC m(10, 10);
+    m.dc.Draw3dRect(1, 1, 5, 4, kRed, kBlue);
+    EXPECT_EQ(m.Pixel(1, 1), kRed);
+    EXPECT_EQ(m.Pixel(4, 1), kRed);
+    EXPECT_EQ(m.Pixel(5, 1), kBlue);  // top-right corner belongs to the far side
+    EXPECT_EQ(m.Pixel(1, 4), kBlue);  // bottom-left too
+    EXPECT_EQ(m.Pixel(5, 4), kBlue);
+    EXPECT_EQ(m.Pixel(3, 2), kWhite);
+    EXPECT_EQ(m.Pixel(6, 1), kWhite);
+}
+
+TEST(GdiClip, ClipRectRegionAndSavedStates) {
+    MemoryDC m(20, 20);
+    int saved = m.dc.SaveDC();
+    EXPECT_EQ(saved, 1);
+    m.dc.IntersectClipRect(5, 5, 10, 10);
+    CRect box;
+    EXPECT_EQ(m.dc.GetClipBox(&box), SIMPLEREGION);
+    EXPECT_EQ(box, CRect(5, 5, 10, 10));
+    m.dc.FillSolidRect(0, 0, 20, 20, kRed);
+    EXPECT_EQ(painttest::InkBox(m.Image(), kWhite), QRect(5, 5, 5, 5));
+    EXPECT_TRUE(m.dc.RestoreDC(-1));
+    m.dc.GetClipBox(&box);
+    EXPECT_EQ(box, CRect(0, 0, 20, 20));
+
+    // A region clip in device coordinates, untouched by a later viewport move.
+    CRgn a, b;
+    a.CreateRectRgn(0, 0, 4, 4);
+    b.CreateRectRgn(2, 2, 6, 6);
+    a.CombineRgn(&a, &b, RGN_OR);
+    m.dc.FillSolidRect(0, 0, 20, 20, kWhite);
+    m.dc.SelectClipRgn(&a);
+    m.dc.SetViewportOrg(1, 0);
+    m.dc.FillSolidRect(-1, 0, 20, 20, kBlue);
+    EXPECT_EQ(m.Pixel(0, 0), kBlue);
+    EXPECT_EQ(m.Pixel(5, 5), kBlue);
+    EXPECT_EQ(m.Pixel(5, 0), kWhite);
+    EXPECT_EQ(m.Pixel(6, 6), kWhite);
+
+    m.dc.SelectClipRgn(nullptr);
+    m.dc.ExcludeClipRect(-1, 0, 9, 10);
+    m.dc.FillSolidRect(-1, 0, 20, 20, kRed);
+    EXPECT_EQ(m.Pixel(0, 0), kBlue);
+    EXPECT_EQ(m.Pixel(10, 0), kRed);
+    EXPECT_FALSE(m.dc.RestoreDC(3));
+}
+
+TEST(GdiClip, RestoreBringsBackObjectsAndColours) {
+    MemoryDC m(10, 10);
+    CPen red(PS_SOLID, 1, kRed);
+    CPen blue(PS_SOLID, 1, kBlue);
+    m.dc.SelectObject(&red);
+    m.dc.SetTextColor(kRed);
+    int n = m.dc.SaveDC();
+    m.dc.SelectObject(&blue);
+    m.dc.SetTextColor(kBlue);
+    m.dc.SaveDC();
+    m.dc.RestoreDC(n);
+    EXPECT_EQ(m.dc.GetTextColor(), kRed);
+    EXPECT_EQ(m.dc.GetCurrentPen(), &red);
+    m.dc.MoveTo(0, 0);
+    m.dc.LineTo(5, 0);
+    EXPECT_EQ(m.Pixel(0, 0), kRed);
+}
+
+TEST(GdiObjects, DeletingSelectedObjectIsHarmless) {
+    MemoryDC m(10, 10);
+    CPen* old = nullptr;
+    {
+        CPen pen(PS_SOLID, 1, kRed);
+        old = m.dc.SelectObject(&pen);
+        ASSERT_NE(old, nullptr);  // the stock black pen
+        EXPECT_EQ(old->m_hObject, GetStockObject(BLACK_PEN));
+    }  // deleted while selected
+    m.dc.MoveTo(0, 1);
+    m.dc.LineTo(5, 1);
+    EXPECT_EQ(m.Pixel(0, 1), kRed);
+    // Selecting another pen lets the deleted one go; nothing is given back for it.
+    EXPECT_EQ(m.dc.SelectObject(old), nullptr);
+
+    // Handles made by the free functions live until DeleteObject.
+    HPEN h = CreatePen(PS_SOLID, 2, kBlue);
+    CPen* wrapper = CPen::FromHandle(h);
+    ASSERT_NE(wrapper, nullptr);
+    LOGPEN lp{};
+    EXPECT_TRUE(wrapper->GetLogPen(&lp));
+    EXPECT_EQ(lp.lopnWidth.x, 2);
+    EXPECT_EQ(lp.lopnColor, kBlue);
+    EXPECT_EQ(GetObjectType(h), static_cast<DWORD>(OBJ_PEN));
+    EXPECT_TRUE(DeleteObject(h));
+    EXPECT_EQ(CPen::FromHandle(h), nullptr);
+    EXPECT_FALSE(DeleteObject(h));
+    // Stock objects survive DeleteObject.
+    EXPECT_TRUE(DeleteObject(GetStockObject(NULL_BRUSH)));
+    EXPECT_NE(CBrush::FromHandle((HBRUSH)GetStockObject(NULL_BRUSH)), nullptr);
+
+    // Attach and Detach move ownership.
+    CPen owner;
+    owner.Attach(CreatePen(PS_DOT, 1, kRed));
+    HGDIOBJ moved = owner.Detach();
+    EXPECT_EQ(owner.m_hObject, nullptr);
+    CPen second;
+    EXPECT_TRUE(second.Attach(moved));
+    EXPECT_EQ(CGdiObject::FromHandle(moved), &second);
+}
+
+TEST(GdiObjects, HandleFormsShareTheDeviceState) {
+    MemoryDC m(10, 10);
+    HDC h = m.dc.GetSafeHdc();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(CDC::FromHandle(h), &m.dc);
+    SetTextColor(h, kBlue);
+    EXPECT_EQ(m.dc.GetTextColor(), kBlue);
+    CDC other;
+    EXPECT_TRUE(other.Attach(h));
+    other.FillSolidRect(0, 0, 1, 1, kRed);
+    EXPECT_EQ(m.Pixel(0, 0), kRed);
+    EXPECT_EQ(other.Detach(), h);
+
+    HDC mem = CreateCompatibleDC(h);
+    ASSERT_NE(mem, nullptr);
+    EXPECT_EQ(GetDeviceCaps(mem, LOGPIXELSY), 96);
+    EXPECT_TRUE(DeleteDC(mem));
+    EXPECT_EQ(CDC::FromHandle(mem), nullptr);
+}
+
+TEST(GdiRegion, ShapesAndCombinations) {
+    CRgn rect, ell, round, poly, out;
+    rect.CreateRectRgn(0, 0, 10, 10);
+    EXPECT_TRUE(rect.PtInRegion(9, 9));
+    EXPECT_FALSE(rect.PtInRegion(10, 9));
+    ell.CreateEllipticRgn(0, 0, 10, 10);
+    EXPECT_TRUE(ell.PtInRegion(5, 5));
+    EXPECT_FALSE(ell.PtInRegion(0, 0));
+    round.CreateRoundRectRgn(0, 0, 20, 10, 6, 6);
+    EXPECT_FALSE(round.PtInRegion(0, 0));
+    EXPECT_TRUE(round.PtInRegion(10, 0));
+    EXPECT_TRUE(round.PtInRegion(19, 5));
+    POINT tri[] = {{0, 0}, {10, 0}, {0, 10}};
+    poly.CreatePolygonRgn(tri, 3, ALTERNATE);
+    EXPECT_TRUE(poly.PtInRegion(1, 1));
+    EXPECT_FALSE(poly.PtInRegion(8, 8));
+
+    out.CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(out.CombineRgn(&rect, &ell, RGN_DIFF), COMPLEXREGION);
+    EXPECT_TRUE(out.PtInRegion(0, 0));
+    EXPECT_FALSE(out.PtInRegion(5, 5));
+    EXPECT_EQ(out.CombineRgn(&rect, &rect, RGN_XOR), NULLREGION);
+    EXPECT_EQ(out.CombineRgn(&rect, nullptr, RGN_COPY), SIMPLEREGION);
+    EXPECT_TRUE(out.EqualRgn(&rect));
+    out.OffsetRgn(5, 5);
+    CRect box;
+    out.GetRgnBox(&box);
+    EXPECT_EQ(box, CRect(5, 5, 15, 15));
+    EXPECT_EQ(out.GetRegion().boundingRect(), QRect(5, 5, 10, 10));
+    EXPECT_EQ(CombineRgn(nullptr, rect, ell, RGN_AND), ERROR);
+}
+
+TEST(GdiPainter, AttachedPainterKeepsItsClipAndTransform) {
+    painttest::EnsureApp();
+    QImage image(30, 30, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(10, 10);        // e.g. the client area inside a frame
+    painter.setClipRect(0, 0, 5, 5);  // e.g. the invalid area
+    {
+        CDC dc;
+        ASSERT_TRUE(dc.AttachPainter(&painter));
+        EXPECT_EQ(dc.GetPainter(), &painter);
+        EXPECT_EQ(dc.GetTargetImage(), &image);
+        CRect box;
+        dc.GetClipBox(&box);
+        EXPECT_EQ(box, CRect(0, 0, 5, 5));
+        dc.SetViewportOrg(1, 1);
+        dc.FillSolidRect(-1, -1, 20, 20, kRed);
+        dc.IntersectClipRect(0, 0, 2, 2);
+        EXPECT_EQ(dc.GetPixel(0, 0), kRed);
+        EXPECT_EQ(dc.DetachPainter(), &painter);
+    }
+    EXPECT_EQ(painter.transform(), QTransform::fromTranslate(10, 10));
+    EXPECT_EQ(painter.clipRegion(), QRegion(0, 0, 5, 5));
+    painter.end();
+    EXPECT_EQ(painttest::InkBox(image, kWhite), QRect(10, 10, 5, 5));
+}

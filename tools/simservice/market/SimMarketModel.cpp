@@ -1,0 +1,629 @@
+#include "SimMarketModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <random>
+
+namespace {
+
+struct SimTick {
+    int64_t time;
+    double price;
+    int64_t volume;
+};
+
+std::vector<SimInstrumentDef> Catalogue() {
+    // Gold in yuan per gram, silver in yuan per kilogram, platinum in yuan per gram.
+    return {
+        {"Au(T+D)", "SGE", "黄金延期", 560.00, 0.01, 1000, 0.00035, 1},
+        {"mAu(T+D)", "SGE", "迷你黄金延期", 560.10, 0.01, 100, 0.00035, 1},
+        {"Au(T+N1)", "SGE", "黄金延期N1", 563.20, 0.01, 1000, 0.00030, 1},
+        {"Au(T+N2)", "SGE", "黄金延期N2", 564.50, 0.01, 1000, 0.00030, 1},
+        {"Au99.99", "SGE", "黄金9999", 559.80, 0.01, 1000, 0.00030, 1},
+        {"Au99.95", "SGE", "黄金9995", 559.40, 0.01, 1000, 0.00030, 1},
+        {"Au100g", "SGE", "黄金100克", 560.60, 0.01, 100, 0.00030, 1},
+        {"iAu99.99", "SGE", "国际板黄金9999", 559.90, 0.01, 1000, 0.00030, 1},
+        {"Pt99.95", "SGE", "铂金9995", 231.50, 0.01, 1000, 0.00050, 1},
+        {"Ag(T+D)", "SGE", "白银延期", 7350.0, 1.0, 1, 0.00050, 2},
+        {"Ag99.99", "SGE", "白银9999", 7338.0, 1.0, 15, 0.00045, 2},
+        {"au2606", "SHFE", "黄金2606", 561.80, 0.02, 1000, 0.00035, 1},
+        {"ag2606", "SHFE", "白银2606", 7405.0, 1.0, 15, 0.00050, 2},
+    };
+}
+
+std::string ExchangeName(const std::string& exchange) {
+    if (exchange == "SGE") return "上海黄金交易所";
+    if (exchange == "SHFE") return "上海期货交易所";
+    return exchange;
+}
+
+uint64_t Hash(const std::string& s) {
+    uint64_t h = 1469598103934665603ULL;
+    for (unsigned char c : s) h = (h ^ c) * 1099511628211ULL;
+    return h;
+}
+
+int MinutesOfPeriod(int period) {
+    switch (period) {
+        case 1:
+            return 1;
+        case 2:
+            return 5;
+        case 3:
+            return 15;
+        case 4:
+            return 30;
+        case 5:
+            return 60;
+        case 6:
+            return 120;
+        case 7:
+            return 180;
+        case 8:
+            return 240;
+        case 15:
+            return 3;
+        default:
+            return 0;
+    }
+}
+
+void Merge(SimBar& into, const SimBar& m) {
+    into.high = std::max(into.high, m.high);
+    into.low = std::min(into.low, m.low);
+    into.close = m.close;
+    into.volume += m.volume;
+    into.amount += m.amount;
+    into.ticks += m.ticks;
+}
+
+}  // namespace
+
+struct SimMarketModel::Instrument {
+    SimInstrumentDef def;
+    std::string id;
+    SimSession session;
+    std::mt19937_64 rng;
+    bool ready = false;
+    std::deque<std::pair<int64_t, std::vector<SimBar>>> history;  // earlier trading days
+    int64_t day = 0;
+    std::vector<SimBar> minutes;  // today's; the last one may still be forming
+    std::deque<SimTick> ticks;
+    double last = 0;
+    double preClose = 0;
+    uint64_t tickId = 0;
+
+    Instrument(const SimInstrumentDef& d, uint64_t seed)
+        : def(d),
+          id(d.code + "." + d.exchange),
+          session(SimSession::ForExchange(d.exchange)),
+          rng(seed ^ Hash(d.code + "." + d.exchange)) {}
+
+    double Round(double p) const { return std::max(def.tick, std::round(p / def.tick) * def.tick); }
+
+    SimBar Minute(int64_t t, double open) {
+        std::normal_distribution<double> n(0.0, def.sigma / 2.0);
+        std::uniform_int_distribution<int> vol(2, 60);
+        SimBar b;
+        b.time = t;
+        b.open = open;
+        b.high = open;
+        b.low = open;
+        double p = open;
+        for (int i = 0; i < 4; ++i) {
+            p = Round(p * std::exp(n(rng)));
+            b.high = std::max(b.high, p);
+            b.low = std::min(b.low, p);
+        }
+        b.close = p;
+        b.volume = vol(rng);
+        b.ticks = 1 + b.volume / 3;
+        b.amount = (b.open + b.close) / 2.0 * double(b.volume) * def.unit;
+        return b;
+    }
+};
+
+SimMarketModel::SimMarketModel(Options options) : m_options(std::move(options)) {
+    for (auto& d : Catalogue()) {
+        if (!HasMarket(d.exchange)) continue;
+        m_instruments.push_back(std::make_unique<Instrument>(d, m_options.seed));
+        m_byId[m_instruments.back()->id] = m_instruments.back().get();
+    }
+}
+
+SimMarketModel::~SimMarketModel() = default;
+
+std::vector<std::string> SimMarketModel::Markets() const {
+    return m_options.markets;
+}
+
+bool SimMarketModel::HasMarket(const std::string& exchange) const {
+    return std::find(m_options.markets.begin(), m_options.markets.end(), exchange) !=
+           m_options.markets.end();
+}
+
+bool SimMarketModel::HasInstrument(const std::string& obj) const {
+    return m_byId.count(obj) != 0;
+}
+
+std::vector<std::string> SimMarketModel::InstrumentIds(const std::string& exchange) const {
+    std::vector<std::string> out;
+    for (auto& in : m_instruments)
+        if (in->def.exchange == exchange) out.push_back(in->id);
+    return out;
+}
+
+SimMarketModel::Instrument* SimMarketModel::Find(const std::string& obj) {
+    auto it = m_byId.find(obj);
+    return it == m_byId.end() ? nullptr : it->second;
+}
+
+int64_t SimMarketModel::TradingDay(const std::string& exchange, int64_t now) const {
+    return SimSession::ForExchange(exchange).TradingDayOf(now);
+}
+
+void SimMarketModel::SetTradingDayHook(std::function<void(const std::vector<std::string>&)> hook) {
+    std::lock_guard<std::mutex> g(m_lock);
+    m_dayHook = std::move(hook);
+}
+
+void SimMarketModel::EnsureHistory(Instrument& in, int64_t now) {
+    if (in.ready) return;
+    in.ready = true;
+    int64_t today = in.session.TradingDayOf(now);
+    std::vector<int64_t> days;
+    int64_t d = today;
+    for (int i = 0; i < m_options.historyDays; ++i) {
+        d = SimSession::PrevWeekday(d);
+        days.push_back(d);
+    }
+    std::reverse(days.begin(), days.end());
+    double price = in.def.price;
+    for (int64_t day : days) {
+        std::vector<SimBar> bars;
+        for (int64_t t : in.session.Minutes(day)) {
+            bars.push_back(in.Minute(t, price));
+            price = bars.back().close;
+        }
+        in.history.emplace_back(day, std::move(bars));
+    }
+    in.preClose = price;
+    in.day = today;
+    int64_t current = in.session.SessionMinute(now);
+    for (int64_t t : in.session.Minutes(today)) {
+        if (t >= current) break;
+        in.minutes.push_back(in.Minute(t, price));
+        price = in.minutes.back().close;
+    }
+    in.last = price;
+}
+
+void SimMarketModel::RollDay(Instrument& in, int64_t tradingDay) {
+    in.history.emplace_back(in.day, std::move(in.minutes));
+    while (int(in.history.size()) > m_options.historyDays) in.history.pop_front();
+    in.minutes.clear();
+    in.ticks.clear();
+    in.preClose = in.last;
+    in.day = tradingDay;
+}
+
+void SimMarketModel::Advance(Instrument& in, int64_t now) {
+    int64_t minute = in.session.SessionMinute(now);
+    // Minutes that passed without a move are flat bars at the last price.
+    if (!in.minutes.empty() && minute > in.minutes.back().time) {
+        for (int64_t t : in.session.Minutes(in.day)) {
+            if (t <= in.minutes.back().time || t >= minute) continue;
+            SimBar flat;
+            flat.time = t;
+            flat.open = flat.high = flat.low = flat.close = in.last;
+            in.minutes.push_back(flat);
+        }
+    }
+    std::normal_distribution<double> n(0.0, in.def.sigma / 3.0);
+    std::uniform_int_distribution<int> vol(1, 20);
+    double p = in.Round(in.last * std::exp(n(in.rng)));
+    int64_t v = vol(in.rng);
+    if (in.minutes.empty() || in.minutes.back().time < minute) {
+        SimBar b;
+        b.time = minute;
+        b.open = b.high = b.low = b.close = in.last;
+        in.minutes.push_back(b);
+    }
+    SimBar& b = in.minutes.back();
+    b.high = std::max(b.high, p);
+    b.low = std::min(b.low, p);
+    b.close = p;
+    b.volume += v;
+    b.amount += p * double(v) * in.def.unit;
+    b.ticks += 1;
+    in.last = p;
+    in.ticks.push_back({now, p, v});
+    while (in.ticks.size() > 2000) in.ticks.pop_front();
+}
+
+std::vector<std::string> SimMarketModel::Step(int64_t now) {
+    std::vector<std::string> moved;
+    std::vector<std::string> reset;
+    std::function<void(const std::vector<std::string>&)> hook;
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        for (auto& m : m_options.markets) {
+            int64_t td = TradingDay(m, now);
+            auto it = m_tradingDay.find(m);
+            if (it != m_tradingDay.end() && it->second != td) reset.push_back(m);
+            m_tradingDay[m] = td;
+        }
+        for (auto& up : m_instruments) {
+            Instrument& in = *up;
+            EnsureHistory(in, now);
+            int64_t td = in.session.TradingDayOf(now);
+            if (td != in.day) RollDay(in, td);
+            if (m_options.quietWhenClosed && !in.session.InSession(now)) continue;
+            Advance(in, now);
+            moved.push_back(in.id);
+        }
+        hook = m_dayHook;
+    }
+    if (!reset.empty() && hook) hook(reset);
+    return moved;
+}
+
+double SimMarketModel::LastPrice(const std::string& obj) {
+    std::lock_guard<std::mutex> g(m_lock);
+    Instrument* in = Find(obj);
+    if (!in) return 0;
+    EnsureHistory(*in, time(nullptr));
+    return in->last;
+}
+
+double SimMarketModel::PreClose(const std::string& obj) {
+    std::lock_guard<std::mutex> g(m_lock);
+    Instrument* in = Find(obj);
+    if (!in) return 0;
+    EnsureHistory(*in, time(nullptr));
+    return in->preClose;
+}
+
+bool SimMarketModel::FillStatic(const std::string& exchange, tzproto::StaticCode* out,
+                                int64_t now) {
+    std::lock_guard<std::mutex> g(m_lock);
+    if (!HasMarket(exchange)) return false;
+    SimSession session = SimSession::ForExchange(exchange);
+    out->set_exchangeid(exchange);
+    out->set_exchangename(ExchangeName(exchange));
+    out->set_tradingday(SimSession::DayText(session.TradingDayOf(now)));
+    auto* tt = out->mutable_tradetime();
+    tt->set_timezone(8);
+    for (int64_t c : session.DurationCodes()) tt->add_duration(c);
+    for (auto& up : m_instruments) {
+        Instrument& in = *up;
+        if (in.def.exchange != exchange) continue;
+        EnsureHistory(in, now);
+        auto* info = out->add_instruments();
+        info->set_instrumentid(in.def.code);
+        info->set_instrumentname(in.def.name);
+        info->set_exchangeinstid(in.def.code);
+        info->set_presettlementprice(in.preClose);
+        info->set_precloseprice(in.preClose);
+        info->set_upperlimitprice(in.Round(in.preClose * 1.07));
+        info->set_lowerlimitprice(in.Round(in.preClose * 0.93));
+        int decimals = in.def.tick < 1.0 ? 2 : 0;
+        if (exchange == "SGE") {
+            auto* s = info->mutable_sgeinfo();
+            s->set_instrumentid(in.def.code);
+            *s->mutable_tradetime() = *tt;
+            s->set_tradingvariety(in.def.code.substr(0, 2));
+            s->set_pricemoneytype(1);
+            s->set_weighttype(in.def.weightType);
+            s->set_tradingunit(in.def.unit);
+            s->set_minpricechange(in.def.tick);
+            s->set_maxpricelimitperc(0.07);
+            s->set_marginperc(0.1);
+            s->set_pricedecimalbitnum(decimals);
+        } else {
+            auto* c = info->mutable_ctpinfo();
+            c->set_instrumentid(in.def.code);
+            *c->mutable_tradetime() = *tt;
+            c->set_tradingvariety(in.def.code.substr(0, 2));
+            c->set_pricemoneytype(1);
+            c->set_weighttype(in.def.weightType);
+            c->set_tradingunit(in.def.unit);
+            c->set_minpricechange(in.def.tick);
+            c->set_maxpricelimitperc(0.07);
+            c->set_marginperc(0.08);
+            c->set_pricedecimalbitnum(decimals);
+        }
+    }
+    return true;
+}
+
+bool SimMarketModel::FillDyna(const std::string& obj, tzproto::QuoteDyna* out, int64_t now) {
+    std::lock_guard<std::mutex> g(m_lock);
+    Instrument* in = Find(obj);
+    if (!in) return false;
+    EnsureHistory(*in, now);
+    double open = in->minutes.empty() ? in->last : in->minutes.front().open;
+    double high = in->last, low = in->last, amount = 0;
+    int64_t volume = 0, ticks = 0;
+    for (auto& b : in->minutes) {
+        high = std::max(high, b.high);
+        low = std::min(low, b.low);
+        volume += b.volume;
+        amount += b.amount;
+        ticks += b.ticks;
+    }
+    out->add_id(++in->tickId);
+    out->add_time(now);
+    out->add_openprice(open);
+    out->add_highestprice(high);
+    out->add_lowestprice(low);
+    out->add_lastprice(in->last);
+    out->add_volume(volume);
+    out->add_amount(amount);
+    out->add_tickcount(ticks);
+    out->add_averageprice(volume > 0 ? amount / (double(volume) * in->def.unit) : in->last);
+    return true;
+}
+
+bool SimMarketModel::FillMmp(const std::string& obj, tzproto::QuoteMmp* out, int64_t now) {
+    std::lock_guard<std::mutex> g(m_lock);
+    Instrument* in = Find(obj);
+    if (!in) return false;
+    EnsureHistory(*in, now);
+    std::uniform_int_distribution<int> vol(1, 200);
+    double t = in->def.tick;
+    double p = in->last;
+    out->add_id(++in->tickId);
+    out->add_time(now);
+    out->add_buyprice1(in->Round(p - t));
+    out->add_buyprice2(in->Round(p - 2 * t));
+    out->add_buyprice3(in->Round(p - 3 * t));
+    out->add_buyprice4(in->Round(p - 4 * t));
+    out->add_buyprice5(in->Round(p - 5 * t));
+    out->add_buyvolume1(vol(in->rng));
+    out->add_buyvolume2(vol(in->rng));
+    out->add_buyvolume3(vol(in->rng));
+    out->add_buyvolume4(vol(in->rng));
+    out->add_buyvolume5(vol(in->rng));
+    out->add_sellprice1(in->Round(p + t));
+    out->add_sellprice2(in->Round(p + 2 * t));
+    out->add_sellprice3(in->Round(p + 3 * t));
+    out->add_sellprice4(in->Round(p + 4 * t));
+    out->add_sellprice5(in->Round(p + 5 * t));
+    out->add_sellvolume1(vol(in->rng));
+    out->add_sellvolume2(vol(in->rng));
+    out->add_sellvolume3(vol(in->rng));
+    out->add_sellvolume4(vol(in->rng));
+    out->add_sellvolume5(vol(in->rng));
+    return true;
+}
+
+bool SimMarketModel::FillTicks(const std::string& obj, int64_t start, int64_t count,
+                               tzproto::QuoteTick* out, int64_t now) {
+    std::lock_guard<std::mutex> g(m_lock);
+    Instrument* in = Find(obj);
+    if (!in) return false;
+    EnsureHistory(*in, now);
+    int64_t n = int64_t(in->ticks.size());
+    if (count < 0) count = std::min<int64_t>(n, 100);
+    int64_t first = start < 0 ? std::max<int64_t>(0, n - count) : std::min(start, n);
+    int64_t last = std::min(n, first + count);
+    for (int64_t i = first; i < last; ++i) {
+        const SimTick& t = in->ticks[size_t(i)];
+        out->add_id(uint64_t(i + 1));
+        out->add_time(t.time);
+        out->add_price(t.price);
+        out->add_volume(t.volume);
+        out->add_property(0);
+    }
+    return true;
+}
+
+bool SimMarketModel::FillLastTick(const std::string& obj, tzproto::QuoteTick* out) {
+    std::lock_guard<std::mutex> g(m_lock);
+    Instrument* in = Find(obj);
+    if (!in || in->ticks.empty()) return in != nullptr;
+    const SimTick& t = in->ticks.back();
+    out->add_id(uint64_t(in->ticks.size()));
+    out->add_time(t.time);
+    out->add_price(t.price);
+    out->add_volume(t.volume);
+    out->add_property(0);
+    return true;
+}
+
+namespace {
+void AddMinute(const SimBar& b, double tick, tzproto::QuoteMin* out) {
+    out->add_id(uint64_t(b.time / 60));
+    out->add_time(b.time);
+    out->add_price(b.close);
+    out->add_volume(b.volume);
+    out->add_amount(b.amount);
+    out->add_tickcount(b.ticks);
+    double bid[5], ask[5];
+    for (int i = 0; i < 5; ++i) {
+        bid[i] = b.close - tick * (i + 1);
+        ask[i] = b.close + tick * (i + 1);
+    }
+    out->add_buyprice1(bid[0]);
+    out->add_buyprice2(bid[1]);
+    out->add_buyprice3(bid[2]);
+    out->add_buyprice4(bid[3]);
+    out->add_buyprice5(bid[4]);
+    for (int i = 0; i < 5; ++i) {
+        int64_t v = 10 + (b.volume * (i + 3)) % 90;
+        switch (i) {
+            case 0:
+                out->add_buyvolume1(v);
+                break;
+            case 1:
+                out->add_buyvolume2(v);
+                break;
+            case 2:
+                out->add_buyvolume3(v);
+                break;
+            case 3:
+                out->add_buyvolume4(v);
+                break;
+            default:
+                out->add_buyvolume5(v);
+                break;
+        }
+    }
+    out->add_sellprice1(ask[0]);
+    out->add_sellprice2(ask[1]);
+    out->add_sellprice3(ask[2]);
+    out->add_sellprice4(ask[3]);
+    out->add_sellprice5(ask[4]);
+    for (int i = 0; i < 5; ++i) {
+        int64_t v = 10 + (b.volume * (i + 7)) % 90;
+        switch (i) {
+            case 0:
+                out->add_sellvolume1(v);
+                break;
+            case 1:
+                out->add_sellvolume2(v);
+                break;
+            case 2:
+                out->add_sellvolume3(v);
+                break;
+            case 3:
+                out->add_sellvolume4(v);
+                break;
+            default:
+                out->add_sellvolume5(v);
+                break;
+        }
+    }
+    out->add_inner(b.volume / 2);
+    out->add_outter(b.volume - b.volume / 2);
+}
+
+void AddBar(const SimBar& b, tzproto::QuoteKline* out) {
+    out->add_id(uint64_t(b.time / 60));
+    out->add_time(b.time);
+    out->add_high(b.high);
+    out->add_open(b.open);
+    out->add_low(b.low);
+    out->add_close(b.close);
+    out->add_volume(b.volume);
+    out->add_amount(b.amount);
+    out->add_tickcount(b.ticks);
+}
+}  // namespace
+
+bool SimMarketModel::FillMinutes(const std::string& obj, bool lastOnly, tzproto::QuoteMin* out,
+                                 int64_t now) {
+    std::lock_guard<std::mutex> g(m_lock);
+    Instrument* in = Find(obj);
+    if (!in) return false;
+    EnsureHistory(*in, now);
+    if (lastOnly) {
+        if (!in->minutes.empty()) AddMinute(in->minutes.back(), in->def.tick, out);
+        return true;
+    }
+    for (auto& b : in->minutes) AddMinute(b, in->def.tick, out);
+    return true;
+}
+
+bool SimMarketModel::FillPrevDayMinutes(const std::string& obj, tzproto::QuoteMin* out,
+                                        int64_t now) {
+    std::lock_guard<std::mutex> g(m_lock);
+    Instrument* in = Find(obj);
+    if (!in) return false;
+    EnsureHistory(*in, now);
+    if (!in->history.empty())
+        for (auto& b : in->history.back().second) AddMinute(b, in->def.tick, out);
+    return true;
+}
+
+std::vector<std::pair<int64_t, std::vector<SimBar>>> SimMarketModel::Days(Instrument& in) const {
+    std::vector<std::pair<int64_t, std::vector<SimBar>>> days(in.history.begin(), in.history.end());
+    if (!in.minutes.empty()) days.emplace_back(in.day, in.minutes);
+    return days;
+}
+
+std::vector<SimBar> SimMarketModel::Aggregate(
+    const std::vector<std::pair<int64_t, std::vector<SimBar>>>& days, int period) {
+    std::vector<SimBar> out;
+    int k = MinutesOfPeriod(period);
+    if (k > 0) {
+        for (auto& day : days) {
+            for (size_t i = 0; i < day.second.size(); ++i) {
+                if (i % size_t(k) == 0) {
+                    out.push_back(day.second[i]);
+                } else {
+                    Merge(out.back(), day.second[i]);
+                }
+            }
+        }
+        return out;
+    }
+    int64_t lastKey = INT64_MIN;
+    for (auto& day : days) {
+        if (day.second.empty()) continue;
+        int y, m, d;
+        SimSession::DayToCivil(day.first, y, m, d);
+        int64_t key;
+        switch (period) {
+            case 10:
+                key = (day.first + 3) / 7;
+                break;  // weeks from Monday
+            case 11:
+                key = int64_t(y) * 12 + m;
+                break;
+            case 12:
+                key = int64_t(y) * 4 + (m - 1) / 3;
+                break;
+            case 13:
+                key = int64_t(y) * 2 + (m - 1) / 6;
+                break;
+            case 14:
+                key = y;
+                break;
+            default:
+                key = day.first;
+                break;  // Day and anything unknown
+        }
+        SimBar dayBar = day.second.front();
+        for (size_t i = 1; i < day.second.size(); ++i) Merge(dayBar, day.second[i]);
+        dayBar.time = day.first * 86400 - SimSession::kUtcOffset;
+        if (key != lastKey) {
+            out.push_back(dayBar);
+            lastKey = key;
+        } else {
+            Merge(out.back(), dayBar);
+        }
+    }
+    return out;
+}
+
+bool SimMarketModel::FillBars(const std::string& obj, int period, int64_t count, bool lastOnly,
+                              tzproto::QuoteKline* out, int64_t now) {
+    std::vector<SimBar> bars;
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        Instrument* in = Find(obj);
+        if (!in) return false;
+        EnsureHistory(*in, now);
+        if (lastOnly) {
+            // Only the days that can hold the forming bar.
+            std::vector<std::pair<int64_t, std::vector<SimBar>>> days;
+            int k = MinutesOfPeriod(period);
+            if (k > 0 || period == 9) {
+                days.emplace_back(in->day, in->minutes);
+            } else {
+                days = Days(*in);
+            }
+            bars = Aggregate(days, period);
+            if (!bars.empty()) AddBar(bars.back(), out);
+            return true;
+        }
+        bars = Aggregate(Days(*in), period);
+    }
+    size_t first = 0;
+    if (count >= 0 && size_t(count) < bars.size()) first = bars.size() - size_t(count);
+    for (size_t i = first; i < bars.size(); ++i) AddBar(bars[i], out);
+    return true;
+}

@@ -1,0 +1,94 @@
+// The market of the local service: the instruments of the configured exchanges, prices moving in
+// a random walk through the trading sessions, one stream of minutes per instrument from which every
+// K-line period, the minute lines, ticks and order books are made. Thread-safe.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "SimSession.h"
+#include "quote.pb.h"
+#include "static.pb.h"
+
+struct SimBar {
+    int64_t time = 0;  // start of the first minute of the bar (UTC seconds)
+    double open = 0, high = 0, low = 0, close = 0;
+    int64_t volume = 0;
+    double amount = 0;
+    int64_t ticks = 0;
+};
+
+struct SimInstrumentDef {
+    std::string code;      // "Au(T+D)"
+    std::string exchange;  // "SGE"
+    std::string name;
+    double price = 0;       // starting price of the history
+    double tick = 0.01;     // price step
+    int unit = 1;           // units of the quotation per lot
+    double sigma = 0.0004;  // standard deviation of one minute's return
+    int weightType = 1;     // code of the quotation unit (grams, kilograms ...)
+};
+
+class SimMarketModel {
+public:
+    struct Options {
+        std::vector<std::string> markets{"SGE"};
+        int historyDays = 60;  // trading days of minutes kept before today
+        uint64_t seed = 20240101;
+        bool quietWhenClosed = false;  // no price moves outside the trading sessions
+    };
+    explicit SimMarketModel(Options options);
+    ~SimMarketModel();
+
+    std::vector<std::string> Markets() const;
+    bool HasMarket(const std::string& exchange) const;
+    bool HasInstrument(const std::string& obj) const;  // "Au(T+D).SGE"
+    std::vector<std::string> InstrumentIds(const std::string& exchange) const;
+    // Current price of an instrument; 0 when it is unknown.
+    double LastPrice(const std::string& obj);
+    // Previous trading day's close (the reference of the day's rise and fall).
+    double PreClose(const std::string& obj);
+
+    // One tick of the walk for every instrument at the given time (UTC seconds); returns the ids
+    // of the instruments that moved. A change of trading day calls the reset hook first.
+    std::vector<std::string> Step(int64_t now);
+    void SetTradingDayHook(std::function<void(const std::vector<std::string>& markets)> hook);
+
+    // Filling the blocks of a service answer.
+    bool FillStatic(const std::string& exchange, tzproto::StaticCode* out, int64_t now);
+    bool FillDyna(const std::string& obj, tzproto::QuoteDyna* out, int64_t now);
+    bool FillMmp(const std::string& obj, tzproto::QuoteMmp* out, int64_t now);
+    // count < 0: all of the day's ticks, at most 100; start < 0 counts from the newest.
+    bool FillTicks(const std::string& obj, int64_t start, int64_t count, tzproto::QuoteTick* out,
+                   int64_t now);
+    bool FillLastTick(const std::string& obj, tzproto::QuoteTick* out);
+    // The minutes of the trading day so far (lastOnly: the minute forming now).
+    bool FillMinutes(const std::string& obj, bool lastOnly, tzproto::QuoteMin* out, int64_t now);
+    bool FillPrevDayMinutes(const std::string& obj, tzproto::QuoteMin* out, int64_t now);
+    // Bars of a period (PeriodType number); count < 0: every bar kept; lastOnly: the forming bar.
+    bool FillBars(const std::string& obj, int period, int64_t count, bool lastOnly,
+                  tzproto::QuoteKline* out, int64_t now);
+    static std::vector<SimBar> Aggregate(
+        const std::vector<std::pair<int64_t, std::vector<SimBar>>>& days, int period);
+    int64_t TradingDay(const std::string& exchange, int64_t now) const;
+
+private:
+    struct Instrument;
+    Instrument* Find(const std::string& obj);
+    void EnsureHistory(Instrument& in, int64_t now);
+    void Advance(Instrument& in, int64_t now);
+    void RollDay(Instrument& in, int64_t tradingDay);
+    std::vector<std::pair<int64_t, std::vector<SimBar>>> Days(Instrument& in) const;
+
+    Options m_options;
+    mutable std::mutex m_lock;
+    std::vector<std::unique_ptr<Instrument>> m_instruments;
+    std::map<std::string, Instrument*> m_byId;
+    std::map<std::string, int64_t> m_tradingDay;  // per exchange, the day last seen by Step
+    std::function<void(const std::vector<std::string>&)> m_dayHook;
+};

@@ -1,0 +1,40 @@
+// Trading calendar of one exchange in China standard time (UTC+8, no daylight saving): a night
+// period that opens on the evening before the trading day (on Friday for a Monday) and the day
+// periods, each as minutes from the midnight that starts the trading day.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+class SimSession {
+public:
+    // Periods as [start, end) minute offsets; a negative start marks the night period.
+    explicit SimSession(std::vector<std::pair<int, int>> periods);
+    static SimSession ForExchange(const std::string& exchange);
+
+    static constexpr int64_t kUtcOffset = 8 * 3600;
+    // Days since 1970-01-01 of a trading day; weekdays only.
+    static int64_t DayOf(int64_t utcSeconds);  // calendar day in China time
+    static bool IsWeekday(int64_t day);
+    static int64_t NextWeekday(int64_t day);
+    static int64_t PrevWeekday(int64_t day);
+    static std::string DayText(int64_t day);  // YYYYMMDD
+    static void DayToCivil(int64_t day, int& y, int& m, int& d);
+
+    // The trading day a moment belongs to (the evening belongs to the next weekday).
+    int64_t TradingDayOf(int64_t utcSeconds) const;
+    // Start times (UTC seconds) of every trading minute of a trading day, in order.
+    std::vector<int64_t> Minutes(int64_t tradingDay) const;
+    bool InSession(int64_t utcSeconds) const;
+    // The trading minute a moment falls in, or the last one before it; 0 when none yet.
+    int64_t SessionMinute(int64_t utcSeconds) const;
+    // The Duration values of the static codes: start and end of each period as hhmm, negative
+    // for the evening before the trading day.
+    std::vector<int64_t> DurationCodes() const;
+    int NightStartMinute() const;
+
+private:
+    std::vector<std::pair<int, int>> m_periods;
+};

@@ -1,0 +1,62 @@
+#include "proto/ConfigReply.h"
+
+namespace tzproto {
+
+bool ConfigReply::HasEnvelopeError(const BaseMsg& msg) {
+    return msg.head().has_error() && msg.head().error().code() != 0;
+}
+
+const RspConfigHead* ConfigReply::HeadOf(const google::protobuf::Message& reply) {
+    const google::protobuf::FieldDescriptor* f = reply.GetDescriptor()->FindFieldByNumber(1);
+    if (f == nullptr || f->is_repeated() || f->message_type() != RspConfigHead::descriptor()) {
+        return nullptr;
+    }
+    const google::protobuf::Reflection* r = reply.GetReflection();
+    if (!r->HasField(reply, f)) return nullptr;
+    return dynamic_cast<const RspConfigHead*>(&r->GetMessage(reply, f));
+}
+
+bool ConfigReply::Succeeded(const RspConfigHead& head) {
+    return head.has_hrspcode() && head.hrspcode() == SUCCESS;
+}
+
+ReplyStatus ConfigReply::Read(const BaseMsg& msg, int expectedId,
+                              google::protobuf::Message& reply) {
+    reply.Clear();
+    if (HasEnvelopeError(msg)) return ReplyStatus::EnvelopeError;
+    if (static_cast<int>(msg.head().msgid()) != expectedId) return ReplyStatus::OtherMessage;
+    if (!reply.ParsePartialFromString(msg.body().msgdata())) {
+        reply.Clear();
+        return ReplyStatus::Unreadable;
+    }
+    const RspConfigHead* head = HeadOf(reply);
+    if (head == nullptr || !head->has_hrspcode()) return ReplyStatus::Unreadable;
+    return Succeeded(*head) ? ReplyStatus::Ok : ReplyStatus::Refused;
+}
+
+std::vector<const TradeRspActiveContractCodeGet_RspActiveContractCodeGet*>
+ConfigReply::ActiveContracts(const TradeRspActiveContractCodeGet& reply) {
+    std::vector<const TradeRspActiveContractCodeGet_RspActiveContractCodeGet*> out;
+    for (const auto& r : reply.activecontractcodeget()) {
+        if (r.isactive()) out.push_back(&r);
+    }
+    return out;
+}
+
+std::string ConfigReply::ContractKey(
+    const TradeRspActiveContractCodeGet_RspActiveContractCodeGet& r) {
+    return r.contractcode() + "." + r.contractmechanismcode();
+}
+
+std::string ConfigReply::FavouriteKey(const CommonOptionalShare& share) {
+    return share.contractcode() + "." + share.marketcode();
+}
+
+int ConfigReply::PriceDecimals(double minPrice) {
+    if (minPrice < 0.01) return 3;
+    if (minPrice < 0.1) return 2;
+    if (minPrice < 1) return 1;
+    return 0;
+}
+
+}  // namespace tzproto

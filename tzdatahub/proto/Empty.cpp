@@ -1,1 +1,0 @@
-// Stands in while include/protocol holds no schema.

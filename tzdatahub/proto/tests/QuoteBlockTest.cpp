@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "proto/CQuoteBlock.h"
+#include "quote.pb.h"
+
+namespace {
+
+tzproto::QuoteKline Bars(const std::vector<std::pair<int64_t, double>>& timeClose) {
+    tzproto::QuoteKline k;
+    for (const auto& [time, close] : timeClose) {
+        k.add_id(static_cast<uint64_t>(time));
+        k.add_time(time);
+        k.add_high(close + 1);
+        k.add_open(close);
+        k.add_low(close - 1);
+        k.add_close(close);
+        k.add_volume(10);
+        k.add_amount(close * 10);
+        k.add_tickcount(1);
+    }
+    return k;
+}
+
+std::vector<std::pair<int64_t, double>> Read(const tzproto::QuoteKline& k) {
+    std::vector<std::pair<int64_t, double>> out;
+    for (int i = 0; i < CQuoteBlock::RecordCount(k); ++i) {
+        out.emplace_back(k.time(i), k.close(i));
+    }
+    return out;
+}
+
+TEST(QuoteBlockTest, UnequalColumnsReadOnlyAsFarAsTheShortest) {
+    tzproto::QuoteMmp mmp;
+    EXPECT_EQ(CQuoteBlock::RecordCount(mmp), 0);
+    tzproto::QuoteKline k = Bars({{60, 1}, {120, 2}, {180, 3}});
+    EXPECT_EQ(CQuoteBlock::RecordCount(k), 3);
+    k.mutable_close()->RemoveLast();
+    EXPECT_EQ(CQuoteBlock::RecordCount(k), 2);
+    k.add_id(999);  // a longer ID column does not add a record
+    EXPECT_EQ(CQuoteBlock::RecordCount(k), 2);
+    CQuoteBlock::Truncate(&k, 2);
+    EXPECT_EQ(k.id_size(), 2);
+    EXPECT_EQ(k.time_size(), 2);
+    EXPECT_EQ(k.close_size(), 2);
+
+    tzproto::QuoteKlineEx ex;
+    ex.add_id(1);
+    ex.add_time(60);
+    EXPECT_EQ(CQuoteBlock::RecordCount(ex), 0);  // no Direction entry
+    ex.add_direction("up");
+    EXPECT_EQ(CQuoteBlock::RecordCount(ex), 1);
+}
+
+TEST(QuoteBlockTest, CurrentValuesComeFromTheLastEntry) {
+    tzproto::QuoteDyna dyna;
+    dyna.add_lastprice(1.0);
+    dyna.add_lastprice(2.0);
+    double v = -1;
+    ASSERT_TRUE(CQuoteBlock::LastValue(dyna.lastprice(), &v));
+    EXPECT_EQ(v, 2.0);
+    // An empty column gives no value; the caller decides what it shows.
+    v = -1;
+    EXPECT_FALSE(CQuoteBlock::LastValue(dyna.openprice(), &v));
+    EXPECT_EQ(v, -1);
+}
+
+TEST(QuoteBlockTest, KlineUpdatesMergeByTime) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<int64_t, double>> held, update, expected;
+    } cases[] = {
+        {"equal time replaces the forming bar",
+         {{60, 1}, {120, 2}},
+         {{120, 5}},
+         {{60, 1}, {120, 5}}},
+        {"later time adds a bar", {{60, 1}}, {{120, 2}}, {{60, 1}, {120, 2}}},
+        {"earlier time changes nothing", {{60, 1}, {120, 2}}, {{60, 9}}, {{60, 1}, {120, 2}}},
+        {"empty series takes every bar", {}, {{120, 2}, {60, 1}}, {{120, 2}, {60, 1}}},
+        {"several bars in one update",
+         {{60, 1}},
+         {{60, 3}, {120, 4}, {120, 5}, {180, 6}},
+         {{60, 3}, {120, 5}, {180, 6}}},
+        {"no records changes nothing", {{60, 1}}, {}, {{60, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tzproto::QuoteKline held = Bars(c.held);
+        CQuoteBlock::MergeSeries(&held, Bars(c.update), CQuoteBlock::KlineSeries);
+        EXPECT_EQ(Read(held), c.expected);
+        EXPECT_EQ(held.tickcount_size(), static_cast<int>(c.expected.size()));
+    }
+}
+
+TEST(QuoteBlockTest, MergeMovesWholeRecordsAndStopsAtTheShortestColumn) {
+    tzproto::QuoteKline held = Bars({{60, 1}});
+    tzproto::QuoteKline update = Bars({{60, 2}, {120, 3}});
+    update.set_volume(0, 77);
+    update.mutable_amount()->RemoveLast();  // the second bar is incomplete
+    CQuoteBlock::MergeSeries(&held, update, CQuoteBlock::KlineSeries);
+    ASSERT_EQ(CQuoteBlock::RecordCount(held), 1);
+    EXPECT_EQ(held.close(0), 2);
+    EXPECT_EQ(held.volume(0), 77);
+    EXPECT_EQ(held.id_size(), 1);
+
+    // A held series with unequal columns is cut before merging.
+    tzproto::QuoteKline ragged = Bars({{60, 1}, {120, 2}});
+    ragged.mutable_close()->RemoveLast();
+    CQuoteBlock::MergeSeries(&ragged, Bars({{180, 3}}), CQuoteBlock::KlineSeries);
+    EXPECT_EQ(Read(ragged), (std::vector<std::pair<int64_t, double>>{{60, 1}, {180, 3}}));
+    EXPECT_EQ(ragged.time_size(), 2);
+}
+
+TEST(QuoteBlockTest, MinuteUpdates) {
+    tzproto::QuoteMin held;
+    auto add = [](tzproto::QuoteMin* m, int64_t t, double price) {
+        const tzproto::QuoteMin* proto = &tzproto::QuoteMin::default_instance();
+        const auto* d = proto->GetDescriptor();
+        const auto* r = m->GetReflection();
+        for (int i = 0; i < d->field_count(); ++i) {
+            const auto* f = d->field(i);
+            if (f->cpp_type() == google::protobuf::FieldDescriptor::CPPTYPE_DOUBLE) {
+                r->AddDouble(m, f, price);
+            } else if (f->cpp_type() == google::protobuf::FieldDescriptor::CPPTYPE_UINT64) {
+                r->AddUInt64(m, f, static_cast<uint64_t>(t));
+            } else {
+                r->AddInt64(m, f, t);
+            }
+        }
+    };
+    add(&held, 60, 1);
+    add(&held, 120, 2);
+    tzproto::QuoteMin update;
+    add(&update, 120, 3);  // the forming minute
+    add(&update, 180, 4);
+    CQuoteBlock::MergeSeries(&held, update, CQuoteBlock::MinuteSeries);
+    ASSERT_EQ(CQuoteBlock::RecordCount(held), 3);
+    EXPECT_EQ(held.price(1), 3);
+    EXPECT_EQ(held.outter(1), 120);
+    EXPECT_EQ(held.price(2), 4);
+
+    // An earlier minute that differs from the last one is appended as it comes.
+    tzproto::QuoteMin late;
+    add(&late, 60, 9);
+    CQuoteBlock::MergeSeries(&held, late, CQuoteBlock::MinuteSeries);
+    ASSERT_EQ(CQuoteBlock::RecordCount(held), 4);
+    EXPECT_EQ(held.time(3), 60);
+}
+
+}  // namespace
