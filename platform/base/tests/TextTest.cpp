@@ -171,6 +171,10 @@ TEST(CString, BufferAccessAndTokens) {
     s.GetBuffer(10);
     s.ReleaseBuffer(3);
     EXPECT_EQ(s, L"fil");
+    // Read-only use without ReleaseBuffer leaves the string as it was.
+    EXPECT_EQ(wcslen(s.GetBuffer()), 3u);
+    EXPECT_EQ(s.GetLength(), 3);
+    EXPECT_EQ(s, L"fil");
 
     CString list(L",a,,b;c,");
     int pos = 0;
