@@ -21,6 +21,7 @@ struct SyncState {
     std::mutex mutex;
     std::condition_variable changed;
     std::map<std::wstring, std::weak_ptr<KernelObject>> named;
+    int blocked = 0;
 };
 
 SyncState& State() {
@@ -165,12 +166,13 @@ DWORD WaitOn(const std::vector<std::shared_ptr<Waitable>>& objects, bool all, DW
             }
         }
         if (ms == 0) return WAIT_TIMEOUT;
-        if (ms == INFINITE) {
+        if (ms != INFINITE && std::chrono::steady_clock::now() >= deadline) return WAIT_TIMEOUT;
+        ++state.blocked;
+        if (ms == INFINITE)
             state.changed.wait(lock);
-        } else {
-            if (std::chrono::steady_clock::now() >= deadline) return WAIT_TIMEOUT;
+        else
             state.changed.wait_until(lock, deadline);
-        }
+        --state.blocked;
     }
 }
 
@@ -305,3 +307,11 @@ LONG InterlockedCompareExchange(volatile LONG* target, LONG exchange, LONG compa
 LONG InterlockedExchangeAdd(volatile LONG* target, LONG value) {
     return __atomic_fetch_add(target, value, __ATOMIC_SEQ_CST);
 }
+
+namespace tzbase {
+int BlockedWaitCount() {
+    SyncState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.blocked;
+}
+}  // namespace tzbase

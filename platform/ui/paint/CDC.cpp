@@ -1361,6 +1361,22 @@ CSize CDC::GetTextExtent(LPCTSTR lpszString, int nCount) const {
     return CSize(fm.horizontalAdvance(ToQString(lpszString, nCount)), fm.height());
 }
 
+BOOL CDC::TextOut(int x, int y, const CString& str) {
+    return TextOut(x, y, str.GetString(), str.GetLength());
+}
+
+int CDC::DrawText(const CString& str, LPRECT lpRect, UINT nFormat) {
+    return DrawText(str.GetString(), str.GetLength(), lpRect, nFormat);
+}
+
+CSize CDC::GetTextExtent(const CString& str) const {
+    return GetTextExtent(str.GetString(), str.GetLength());
+}
+
+CSize CDC::GetOutputTextExtent(const CString& str) const {
+    return GetTextExtent(str.GetString(), str.GetLength());
+}
+
 CSize CDC::GetOutputTextExtent(LPCTSTR lpszString, int nCount) const {
     return GetTextExtent(lpszString, nCount);
 }

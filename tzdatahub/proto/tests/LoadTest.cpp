@@ -5,9 +5,11 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <google/protobuf/descriptor.h>
 
+#include "TestProtoFiles.h"
 #include "proto/CBaseMsgHelper.h"
 #include "base.pb.h"
 #include "quote.pb.h"
@@ -46,12 +48,13 @@ TEST(LoadTest, BothLibrariesShareOneRegistration) {
 
 TEST(LoadTest, AProcessLoadingBothLibrariesStartsCleanly) {
     std::string output;
-    const int status = RunCommand(ExeFolder() +
-                                      "/tzproto_loadcheck base.proto msgid.proto errorcode.proto "
-                                      "service.proto quote.proto static.proto loadbalance.proto "
-                                      "user.proto push.proto indicator.proto clientinfo.proto "
-                                      "information.proto",
-                                  &output);
+    std::string command = ExeFolder() + "/tzproto_loadcheck";
+    const std::vector<std::string> files = ProtoFiles();
+    ASSERT_GE(files.size(), 12u);
+    for (const std::string& file : files) {
+        command += " " + file;
+    }
+    const int status = RunCommand(command, &output);
     ASSERT_TRUE(WIFEXITED(status)) << output;
     EXPECT_EQ(WEXITSTATUS(status), 0) << output;
     EXPECT_EQ(output.find("already exists"), std::string::npos) << output;

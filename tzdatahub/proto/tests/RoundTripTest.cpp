@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <memory>
 #include <set>
@@ -12,6 +10,7 @@
 #include <google/protobuf/message.h>
 #include <google/protobuf/util/message_differencer.h>
 
+#include "TestProtoFiles.h"
 #include "proto/CBaseMsgHelper.h"
 #include "base.pb.h"
 
@@ -20,21 +19,6 @@ using google::protobuf::FieldDescriptor;
 using google::protobuf::Message;
 
 namespace {
-
-std::vector<std::string> ProtoFiles() {
-    std::vector<std::string> files;
-    if (DIR* dir = opendir(TZ_PROTO_DIR)) {
-        while (dirent* e = readdir(dir)) {
-            std::string name = e->d_name;
-            if (name.size() > 6 && name.compare(name.size() - 6, 6, ".proto") == 0) {
-                files.push_back(name);
-            }
-        }
-        closedir(dir);
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 // Sets every field: each singular field once, each repeated field twice, with values that
 // differ from field to field; sub-messages are filled the same way.

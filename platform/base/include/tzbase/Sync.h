@@ -75,3 +75,9 @@ LONG InterlockedDecrement(volatile LONG* target);
 LONG InterlockedExchange(volatile LONG* target, LONG value);
 LONG InterlockedCompareExchange(volatile LONG* target, LONG exchange, LONG comparand);
 LONG InterlockedExchangeAdd(volatile LONG* target, LONG value);
+
+namespace tzbase {
+// The number of threads blocked right now in WaitForSingleObject/WaitForMultipleObjects (lets
+// tests see that a thread has reached its wait without sleeping).
+int BlockedWaitCount();
+}  // namespace tzbase

@@ -17,6 +17,8 @@
 #include <tzwin/CPen.h>
 #include <tzwin/CRgn.h>
 
+#include <tzbase/CString.h>
+
 class QPainter;
 class QImage;
 
@@ -156,13 +158,17 @@ public:
 
     // --- Text (current font, text colour, background mode and colour). ---
     BOOL TextOut(int x, int y, LPCTSTR lpszString, int nCount);
+    BOOL TextOut(int x, int y, const CString& str);
     BOOL ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCTSTR lpszString, UINT nCount,
                     LPINT lpDxWidths);
     // nCount -1: up to the terminating zero. The height of the text, or 0 on failure; with
     // DT_CALCRECT nothing is drawn and lpRect is fitted to the text.
     int DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat);
+    int DrawText(const CString& str, LPRECT lpRect, UINT nFormat);
     CSize GetTextExtent(LPCTSTR lpszString, int nCount) const;
+    CSize GetTextExtent(const CString& str) const;
     CSize GetOutputTextExtent(LPCTSTR lpszString, int nCount) const;
+    CSize GetOutputTextExtent(const CString& str) const;
     BOOL GetTextExtentPoint32(LPCTSTR lpszString, int nCount, LPSIZE lpSize) const;
     BOOL GetTextMetrics(LPTEXTMETRICW lpMetrics) const;
     int GetTextFace(int nCount, LPTSTR lpszFacename) const;

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <tzbase/Windows.h>
+
+#include "TestSupport.h"
+
+namespace {
+
+void Touch(const std::string& path, const std::string& content = "x") {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string Read(const std::string& path) {
+    std::string data;
+    tzbase::ReadFileBytes(path, data);
+    return data;
+}
+
+std::vector<std::wstring> Find(const std::wstring& pattern, DWORD* error = nullptr) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    HANDLE h = FindFirstFileW(pattern.c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE) {
+        if (error) *error = GetLastError();
+        return names;
+    }
+    do names.push_back(data.cFileName);
+    while (FindNextFileW(h, &data));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_NO_MORE_FILES);
+    EXPECT_TRUE(FindClose(h));
+    return names;
+}
+
+TEST(Paths, BackslashesBecomeSlashes) {
+    EXPECT_EQ(TzNormalizePath(std::string("cfg\\skin\\modules\\lua\\quote.lua")),
+              "cfg/skin/modules/lua/quote.lua");
+    EXPECT_EQ(TzNormalizePath(std::wstring(L"\\InfoItem\\a.txt")), L"/InfoItem/a.txt");
+    EXPECT_EQ(TzNormalizePath(std::string("a//b/./c")), "a//b/./c");
+}
+
+TEST(Paths, ProgramAndTemporaryFolders) {
+    std::string path = tzbase::GetModulePath();
+    EXPECT_NE(path.find("platformbase_tests"), std::string::npos);
+    std::string folder = tzbase::GetModuleDirectory();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.back(), '/');
+    EXPECT_EQ(path.compare(0, folder.size(), folder), 0);
+
+    wchar_t full[4096];
+    DWORD n = GetModuleFileNameW(NULL, full, 4096);
+    EXPECT_EQ(std::wstring(full, n), tzbase::Utf8ToWide(path));
+    // Too small a buffer: cut, zero terminated, the size returned, and the error set.
+    char cut[6];
+    EXPECT_EQ(GetModuleFileNameA(NULL, cut, sizeof(cut)), 6u);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(std::string(cut), path.substr(0, 5));
+
+    wchar_t temp[MAX_PATH];
+    DWORD length = GetTempPathW(MAX_PATH, temp);
+    ASSERT_GT(length, 0u);
+    EXPECT_EQ(temp[length - 1], L'/');
+    EXPECT_EQ(GetTempPathW(0, nullptr), length + 1);  // size needed, with the zero
+    EXPECT_EQ(tzbase::GetTempDirectory(), tzbase::WideToUtf8(std::wstring(temp, length)));
+}
+
+TEST(Paths, CurrentDirectoryRoundTrip) {
+    tztest::TempFolder dir;
+    wchar_t saved[4096];
+    ASSERT_GT(GetCurrentDirectoryW(4096, saved), 0u);
+    ASSERT_TRUE(SetCurrentDirectoryW(dir.WPath().c_str()));
+    Touch("here.txt");
+    EXPECT_TRUE(PathFileExistsA((dir.Path() + "\\here.txt").c_str()));
+    ASSERT_TRUE(SetCurrentDirectoryW(saved));
+    EXPECT_FALSE(SetCurrentDirectoryW(L"/no/such/folder"));
+}
+
+TEST(Folders, CreateWithWin32RulesAndRecursively) {
+    tztest::TempFolder dir;
+    std::wstring sub = dir.WPath() + L"\\dataout";
+    EXPECT_TRUE(CreateDirectoryW(sub.c_str(), NULL));
+    EXPECT_FALSE(CreateDirectoryW(sub.c_str(), NULL));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_ALREADY_EXISTS);
+    EXPECT_FALSE(CreateDirectoryW((dir.WPath() + L"\\a\\b").c_str(), NULL));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_PATH_NOT_FOUND);
+
+    EXPECT_TRUE(tzbase::CreateDirectories(dir.Path() + "\\x/y\\z"));
+    EXPECT_TRUE(tzbase::CreateDirectories(dir.Path() + "\\x/y\\z"));  // existing is fine
+    EXPECT_EQ(GetFileAttributesA((dir.Path() + "/x/y/z").c_str()), (DWORD)FILE_ATTRIBUTE_DIRECTORY);
+    Touch(dir.File("file"));
+    EXPECT_FALSE(tzbase::CreateDirectories(dir.File("file") + "/below"));
+
+    EXPECT_EQ(_mkdir((dir.Path() + "\\m").c_str()), 0);
+    EXPECT_EQ(_mkdir((dir.Path() + "\\m").c_str()), -1);
+    EXPECT_EQ(_access((dir.Path() + "\\m").c_str(), 0), 0);
+    EXPECT_EQ(_waccess((dir.WPath() + L"\\m").c_str(), 6), 0);
+    EXPECT_EQ(_access((dir.Path() + "\\none").c_str(), 0), -1);
+    EXPECT_TRUE(PathFileExistsW((dir.WPath() + L"\\m").c_str()));
+    EXPECT_FALSE(PathFileExistsW((dir.WPath() + L"\\none").c_str()));
+    EXPECT_EQ(GetFileAttributesW((dir.WPath() + L"\\none").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(FindFiles, PatternsArePrefixesAndSuffixes) {
+    tztest::TempFolder dir;
+    for (const char* name : {"log", "log1.txt", "logger.dmp", "other.dmp", "黄金.dmp"})
+        Touch(dir.File(name), "12345");
+    ASSERT_TRUE(tzbase::CreateDirectories(dir.File("logs")));
+    std::wstring base = dir.WPath() + L"\\";
+
+    // A file path plus "*" also finds the siblings that begin with it.
+    EXPECT_EQ(Find(base + L"log*"),
+              (std::vector<std::wstring>{L"log", L"log1.txt", L"logger.dmp", L"logs"}));
+    EXPECT_EQ(Find(base + L"*.dmp"),
+              (std::vector<std::wstring>{L"logger.dmp", L"other.dmp", L"黄金.dmp"}));
+    EXPECT_EQ(Find(base + L"*").size(), 6u);  // never "." or ".."
+    EXPECT_EQ(Find(base + L"*.*").size(), 6u);
+    EXPECT_EQ(Find(base + L"log?.txt"), (std::vector<std::wstring>{L"log1.txt"}));
+    EXPECT_EQ(Find(base + L"log"), (std::vector<std::wstring>{L"log"}));
+
+    DWORD error = 0;
+    EXPECT_TRUE(Find(base + L"nothing*", &error).empty());
+    EXPECT_EQ(error, (DWORD)ERROR_FILE_NOT_FOUND);
+    EXPECT_TRUE(Find(base + L"missing\\*", &error).empty());
+    EXPECT_EQ(error, (DWORD)ERROR_PATH_NOT_FOUND);
+
+    WIN32_FIND_DATAW data;
+    HANDLE h = FindFirstFileW((base + L"logs").c_str(), &data);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    FindClose(h);
+    h = FindFirstFileW((base + L"log1.txt").c_str(), &data);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(data.nFileSizeLow, 5u);
+    EXPECT_FALSE(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    FindClose(h);
+    EXPECT_FALSE(FindClose(h));
+
+    WIN32_FIND_DATAA narrow;
+    h = FindFirstFileA((dir.Path() + "\\other*").c_str(), &narrow);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_STREQ(narrow.cFileName, "other.dmp");
+    EXPECT_FALSE(FindNextFileA(h, &narrow));
+    FindClose(h);
+}
+
+TEST(FileOps, CopyDeleteMoveAndAtomicWrite) {
+    tztest::TempFolder dir;
+    std::wstring base = dir.WPath() + L"\\";
+    Touch(dir.File("a"), "first");
+    Touch(dir.File("b"), "second");
+
+    EXPECT_FALSE(CopyFileW((base + L"a").c_str(), (base + L"b").c_str(), TRUE));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_EXISTS);
+    EXPECT_EQ(Read(dir.File("b")), "second");
+    EXPECT_TRUE(CopyFileW((base + L"a").c_str(), (base + L"b").c_str(), FALSE));
+    EXPECT_EQ(Read(dir.File("b")), "first");
+    EXPECT_TRUE(CopyFileW((base + L"a").c_str(), (base + L"c").c_str(), TRUE));
+    EXPECT_EQ(Read(dir.File("c")), "first");
+    EXPECT_FALSE(CopyFileW((base + L"none").c_str(), (base + L"d").c_str(), FALSE));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
+
+    EXPECT_TRUE(DeleteFileW((base + L"c").c_str()));
+    EXPECT_FALSE(DeleteFileW((base + L"c").c_str()));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
+
+    Touch(dir.File("new"), "replacement");
+    EXPECT_FALSE(MoveFileExW((base + L"new").c_str(), (base + L"b").c_str(), 0));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_ALREADY_EXISTS);
+    EXPECT_TRUE(
+        MoveFileExW((base + L"new").c_str(), (base + L"b").c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(Read(dir.File("b")), "replacement");
+    EXPECT_FALSE(PathFileExistsW((base + L"new").c_str()));
+
+    EXPECT_TRUE(tzbase::WriteFileAtomic(dir.Path() + "\\b", std::string("\0bytes", 6)));
+    EXPECT_EQ(Read(dir.File("b")), std::string("\0bytes", 6));
+    EXPECT_FALSE(tzbase::WriteFileAtomic(dir.Path() + "/missing/x", "y"));
+    // No temporary files are left behind.
+    EXPECT_EQ(Find(base + L"*"), (std::vector<std::wstring>{L"a", L"b"}));
+
+    FILE* f = _wfopen((base + L"text.txt").c_str(), L"wt");
+    ASSERT_NE(f, nullptr);
+    fputs("line\n", f);
+    fclose(f);
+    EXPECT_EQ(Read(dir.File("text.txt")), "line\n");
+}
+
+}  // namespace

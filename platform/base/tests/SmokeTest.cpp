@@ -1,5 +1,0 @@
-#include <gtest/gtest.h>
-#include <tzbase/Windows.h>
-TEST(PlatformBase, Links) {
-    EXPECT_EQ(GetLastError(), 0u);
-}

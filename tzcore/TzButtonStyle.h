@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "TzCfg.h"
+
+// Colours of one button style: normal, under the mouse, pressed.
+struct TButtonStyle {
+    TRgbColor normal;
+    TRgbColor hot;
+    TRgbColor press;
+};
+
+// Position of a style in buttoncolor.json; the controls pass their own style numbers.
+enum EmButtonClrStyle : int { ButtonClrStyle0 = 0 };
+
+// Button colour styles of buttoncolor.json, shared module-wide by every TzButtonStyle object.
+class TzButtonStyle {
+public:
+    bool LoadButtonColorFile(std::string name);
+    TButtonStyle GetButtonStyle(EmButtonClrStyle& style);
+};

@@ -1,0 +1,511 @@
+// Layout and skin files: layout.json, img.json, img0.json and the tab, edit and colour styles.
+#include <cstdlib>
+
+#include "TzCfg.h"
+
+namespace {
+struct SkinStore {
+    TMainFrame mainFrame;
+    TPopUpBox popUpBox;
+    TButtonInfo button;
+    TInputBox inputBox;
+    TControls controls;
+    std::vector<LOGFONTW> fonts;
+    TTzImgInfo img;
+    TTzImgInfoNew img0;
+    std::vector<TTabStyle> tabStyles;
+    std::vector<TEditStyle> editStyles;
+    std::map<std::string, std::string> colors;
+};
+
+SkinStore& Skin() {
+    static SkinStore store;
+    return store;
+}
+
+const rapidjson::Value* Child(const rapidjson::Value& obj, const char* key) {
+    if (!obj.IsObject()) return nullptr;
+    auto it = obj.FindMember(key);
+    return it == obj.MemberEnd() ? nullptr : &it->value;
+}
+
+const rapidjson::Value* Object(const rapidjson::Value& obj, const char* key) {
+    const rapidjson::Value* v = Child(obj, key);
+    return v && v->IsObject() ? v : nullptr;
+}
+
+const rapidjson::Value* Array(const rapidjson::Value& obj, const char* key) {
+    const rapidjson::Value* v = Child(obj, key);
+    return v && v->IsArray() ? v : nullptr;
+}
+
+void ReadIntAt(const rapidjson::Value* obj, const char* key, int& out) {
+    if (!obj) return;
+    int32_t v = out;
+    TzCfg::ReadInt(*obj, key, v);
+    out = v;
+}
+
+void ReadByte(const rapidjson::Value& obj, const char* key, BYTE& out) {
+    const rapidjson::Value* v = Child(obj, key);
+    if (!v) return;
+    if (v->IsInt())
+        out = static_cast<BYTE>(v->GetInt() & 0xFF);
+    else if (v->IsBool())
+        out = 0;
+}
+
+void ReadLong(const rapidjson::Value& obj, const char* key, LONG& out) {
+    int32_t v = static_cast<int32_t>(out);
+    TzCfg::ReadInt(obj, key, v);
+    out = v;
+}
+
+LONG WeightOf(const std::string& name) {
+    static const struct {
+        const char* name;
+        LONG weight;
+    } weights[] = {{"FW_DONTCARE", 0},   {"FW_THIN", 100},   {"FW_EXTRALIGHT", 200},
+                   {"FW_LIGHT", 300},    {"FW_NORMAL", 400}, {"FW_MEDIUM", 500},
+                   {"FW_SEMIBOLD", 600}, {"FW_BOLD", 700},   {"FW_EXTRABOLD", 800},
+                   {"FW_HEAVY", 900}};
+    for (const auto& w : weights)
+        if (name == w.name) return w.weight;
+    return 0;
+}
+
+void ReadFont(const rapidjson::Value& item, LOGFONTW& font) {
+    const rapidjson::Value* face = Child(item, "fontname");
+    if (face && face->IsString()) {
+        std::wstring wide = TzCfg::UTF8toUNICODE(face->GetString());
+        size_t n = wide.size() < LF_FACESIZE - 1 ? wide.size() : LF_FACESIZE - 1;
+        for (size_t i = 0; i < n; ++i) font.lfFaceName[i] = wide[i];
+        for (size_t i = n; i < LF_FACESIZE; ++i) font.lfFaceName[i] = 0;
+    }
+    ReadLong(item, "Height", font.lfHeight);
+    ReadLong(item, "Width", font.lfWidth);
+    ReadLong(item, "Escapement", font.lfEscapement);
+    ReadLong(item, "Orientation", font.lfOrientation);
+    const rapidjson::Value* weight = Child(item, "Weight");
+    if (weight) font.lfWeight = weight->IsString() ? WeightOf(weight->GetString()) : 0;
+    ReadByte(item, "Italic", font.lfItalic);
+    ReadByte(item, "Underline", font.lfUnderline);
+    ReadByte(item, "StrikeOut", font.lfStrikeOut);
+    ReadByte(item, "CharSet", font.lfCharSet);
+    ReadByte(item, "OutPrecision", font.lfOutPrecision);
+    ReadByte(item, "ClipPrecision", font.lfClipPrecision);
+    ReadByte(item, "Quality", font.lfQuality);
+    ReadByte(item, "PitchAndFamily", font.lfPitchAndFamily);
+}
+
+void ReadSizes(const rapidjson::Value& group, std::vector<TBaseInfo>& out) {
+    const rapidjson::Value* list = Array(group, "style");
+    if (!list) return;
+    out.clear();
+    for (const rapidjson::Value& item : list->GetArray()) {
+        TBaseInfo info;
+        if (item.IsObject()) {
+            ReadIntAt(&item, "w", info.width);
+            ReadIntAt(&item, "h", info.height);
+        }
+        out.push_back(info);
+    }
+}
+
+void ReadRgb(const rapidjson::Value& obj, const char* key, TRgbColor& out) {
+    const rapidjson::Value* v = Child(obj, key);
+    if (v && v->IsString()) out = ParseHexColor(v->GetString());
+}
+
+struct ImgPath {
+    const char* group;
+    const char* sub;
+    const char* key;
+    std::string TTzImgInfo::*field;
+};
+
+struct ImgPath0 {
+    const char* group;
+    const char* sub;
+    const char* key;
+    std::string TTzImgInfoNew::*field;
+};
+
+// Member paths below "imgs" of img.json, in record order.
+const ImgPath kImgPaths[] = {
+    {"back", nullptr, "img", &TTzImgInfo::back_img},
+    {"btn", nullptr, "style_01_d", &TTzImgInfo::btn_style_01_d},
+    {"btn", nullptr, "style_01_h", &TTzImgInfo::btn_style_01_h},
+    {"btn", nullptr, "style_01_n", &TTzImgInfo::btn_style_01_n},
+    {"btn", nullptr, "style_01_p", &TTzImgInfo::btn_style_01_p},
+    {"button", nullptr, "hover", &TTzImgInfo::button_hover},
+    {"button", nullptr, "normal", &TTzImgInfo::button_normal},
+    {"button", nullptr, "pressed", &TTzImgInfo::button_pressed},
+    {"button", nullptr, "disabled", &TTzImgInfo::button_disabled},
+    {"checkbox", nullptr, "disable", &TTzImgInfo::checkbox_disable},
+    {"checkbox", nullptr, "hover", &TTzImgInfo::checkbox_hover},
+    {"checkbox", nullptr, "normal", &TTzImgInfo::checkbox_normal},
+    {"checkbox", nullptr, "part_normal", &TTzImgInfo::checkbox_part_normal},
+    {"checkbox", nullptr, "pressed", &TTzImgInfo::checkbox_pressed},
+    {"checkbox", nullptr, "s_disabled", &TTzImgInfo::checkbox_s_disabled},
+    {"checkbox", nullptr, "s_hover", &TTzImgInfo::checkbox_s_hover},
+    {"checkbox", nullptr, "s_normal", &TTzImgInfo::checkbox_s_normal},
+    {"checkbox", nullptr, "s_pressed", &TTzImgInfo::checkbox_s_pressed},
+    {"editbox", nullptr, "disabled", &TTzImgInfo::editbox_disabled},
+    {"editbox", nullptr, "focus", &TTzImgInfo::editbox_focus},
+    {"editbox", nullptr, "normal", &TTzImgInfo::editbox_normal},
+    {"heart", nullptr, "img", &TTzImgInfo::heart_img},
+    {"icon_on", nullptr, "img", &TTzImgInfo::icon_on_img},
+    {"info", nullptr, "img", &TTzImgInfo::info_img},
+    {"input", nullptr, "disabled", &TTzImgInfo::input_disabled},
+    {"input", nullptr, "hover", &TTzImgInfo::input_hover},
+    {"input", nullptr, "normal", &TTzImgInfo::input_normal},
+    {"input", nullptr, "pressed", &TTzImgInfo::input_pressed},
+    {"live", nullptr, "img", &TTzImgInfo::live_img},
+    {"quot", nullptr, "img", &TTzImgInfo::quot_img},
+    {"radiobox", nullptr, "normalex", &TTzImgInfo::radiobox_normalex},
+    {"radiobox", nullptr, "selectedex", &TTzImgInfo::radiobox_selectedex},
+    {"refresh", nullptr, "img", &TTzImgInfo::refresh_img},
+    {"scroll-bar", nullptr, "downbacknornal", &TTzImgInfo::scroll_bar_downbacknornal},
+    {"scroll-bar", nullptr, "downhover", &TTzImgInfo::scroll_bar_downhover},
+    {"scroll-bar", nullptr, "downnormal", &TTzImgInfo::scroll_bar_downnormal},
+    {"scroll-bar", nullptr, "downpress", &TTzImgInfo::scroll_bar_downpress},
+    {"scroll-bar", nullptr, "midbacknormal", &TTzImgInfo::scroll_bar_midbacknormal},
+    {"scroll-bar", nullptr, "midhover", &TTzImgInfo::scroll_bar_midhover},
+    {"scroll-bar", nullptr, "midnormal", &TTzImgInfo::scroll_bar_midnormal},
+    {"scroll-bar", nullptr, "midpress", &TTzImgInfo::scroll_bar_midpress},
+    {"scroll-bar", nullptr, "upbacknormal", &TTzImgInfo::scroll_bar_upbacknormal},
+    {"scroll-bar", nullptr, "uphover", &TTzImgInfo::scroll_bar_uphover},
+    {"scroll-bar", nullptr, "upnormal", &TTzImgInfo::scroll_bar_upnormal},
+    {"scroll-bar", nullptr, "uppress", &TTzImgInfo::scroll_bar_uppress},
+    {"searchbtn", nullptr, "img", &TTzImgInfo::searchbtn_img},
+    {"style", nullptr, "img", &TTzImgInfo::style_img},
+    {"user", nullptr, "img", &TTzImgInfo::user_img},
+    {"systembtn", nullptr, "minbtn", &TTzImgInfo::systembtn_minbtn},
+    {"systembtn", nullptr, "normalbtn", &TTzImgInfo::systembtn_normalbtn},
+    {"systembtn", nullptr, "closebtn", &TTzImgInfo::systembtn_closebtn},
+    {"systembtn", nullptr, "maxbtn", &TTzImgInfo::systembtn_maxbtn},
+    {"systembtn", nullptr, "normalbtn1", &TTzImgInfo::systembtn_normalbtn1},
+    {"systembtn", nullptr, "minbtn1", &TTzImgInfo::systembtn_minbtn1},
+};
+
+// Member paths below "imgs" of img0.json: group, sub-group (or null), member.
+const ImgPath0 kImg0Paths[] = {
+    {"btnicon", nullptr, "btn_list", &TTzImgInfoNew::btnicon_btn_list},
+    {"btnicon", nullptr, "btn_add", &TTzImgInfoNew::btnicon_btn_add},
+    {"btnicon", nullptr, "btn_sub", &TTzImgInfoNew::btnicon_btn_sub},
+    {"btnicon", nullptr, "btn_press", &TTzImgInfoNew::btnicon_btn_press},
+    {"navigation", nullptr, "user", &TTzImgInfoNew::navigation_user},
+    {"navigation", "live", "live_nor", &TTzImgInfoNew::navigation_live_nor},
+    {"navigation", "live", "live_down", &TTzImgInfoNew::navigation_live_down},
+    {"navigation", "heart", "heart_nor", &TTzImgInfoNew::navigation_heart_nor},
+    {"navigation", "heart", "heart_down", &TTzImgInfoNew::navigation_heart_down},
+    {"navigation", "info", "info_nor", &TTzImgInfoNew::navigation_info_nor},
+    {"navigation", "info", "info_down", &TTzImgInfoNew::navigation_info_down},
+    {"navigation", "quot", "quot_nor", &TTzImgInfoNew::navigation_quot_nor},
+    {"navigation", "quot", "quot_down", &TTzImgInfoNew::navigation_quot_down},
+    {"scroll", nullptr, "mid", &TTzImgInfoNew::scroll_mid},
+    {"scroll", nullptr, "up", &TTzImgInfoNew::scroll_up},
+    {"scroll", nullptr, "down", &TTzImgInfoNew::scroll_down},
+    {"upanddown", nullptr, "bigup", &TTzImgInfoNew::upanddown_bigup},
+    {"upanddown", nullptr, "midup", &TTzImgInfoNew::upanddown_midup},
+    {"upanddown", nullptr, "smlup", &TTzImgInfoNew::upanddown_smlup},
+    {"upanddown", nullptr, "bigdown", &TTzImgInfoNew::upanddown_bigdown},
+    {"upanddown", nullptr, "middown", &TTzImgInfoNew::upanddown_middown},
+    {"upanddown", nullptr, "smldown", &TTzImgInfoNew::upanddown_smldown},
+    {"lock", nullptr, "lock", &TTzImgInfoNew::lock_lock},
+    {"lock", nullptr, "unlock", &TTzImgInfoNew::lock_unlock},
+    {"net", nullptr, "network", &TTzImgInfoNew::net_network},
+    {"net", nullptr, "nonetwork", &TTzImgInfoNew::net_nonetwork},
+    {nullptr, nullptr, "searchbtn", &TTzImgInfoNew::searchbtn},
+    {"logo", nullptr, "menubarlogo", &TTzImgInfoNew::logo_menubarlogo},
+    {"logo", nullptr, "popupboslogo", &TTzImgInfoNew::logo_popupboslogo},
+    {nullptr, nullptr, "downarrow", &TTzImgInfoNew::downarrow},
+    {nullptr, nullptr, "pic", &TTzImgInfoNew::pic},
+    {nullptr, nullptr, "user", &TTzImgInfoNew::user},
+    {"window", "bigwindows", "bigwindows_nor", &TTzImgInfoNew::window_bigwindows_nor},
+    {"window", "bigwindows", "bigwindows_highlight", &TTzImgInfoNew::window_bigwindows_highlight},
+    {"window", "bigwindows", "bigwindows_down", &TTzImgInfoNew::window_bigwindows_down},
+    {"window", "minwindows", "miniwindow_nor", &TTzImgInfoNew::window_miniwindow_nor},
+    {"window", "minwindows", "miniwindow_Highlight", &TTzImgInfoNew::window_miniwindow_Highlight},
+    {"window", "minwindows", "miniwindow_down", &TTzImgInfoNew::window_miniwindow_down},
+    {"window", "closewindows", "closewindow_nor", &TTzImgInfoNew::window_closewindow_nor},
+    {"window", "closewindows", "closewindow_highlight",
+     &TTzImgInfoNew::window_closewindow_highlight},
+    {"window", "closewindows", "closewindow_down", &TTzImgInfoNew::window_closewindow_down},
+    {"window", nullptr, "normal", &TTzImgInfoNew::window_normal},
+    {"window", nullptr, "normalhight", &TTzImgInfoNew::window_normalhight},
+    {"indentbtn", nullptr, "left", &TTzImgInfoNew::indentbtn_left},
+    {"indentbtn", nullptr, "right", &TTzImgInfoNew::indentbtn_right},
+    {"indentbtn", nullptr, "up", &TTzImgInfoNew::indentbtn_up},
+    {"indentbtn", nullptr, "down", &TTzImgInfoNew::indentbtn_down},
+};
+
+void ReadText(const rapidjson::Value* obj, const char* key, std::string& out) {
+    if (obj) TzCfg::ReadString(*obj, key, out);
+}
+
+void LoadImg(const std::string& path) {
+    rapidjson::Document doc;
+    if (!TzCfg::ParseJson(path, doc)) return;
+    const rapidjson::Value* imgs = Object(doc, "imgs");
+    if (!imgs) return;
+    TTzImgInfo& img = Skin().img;
+    for (const ImgPath& p : kImgPaths) ReadText(Object(*imgs, p.group), p.key, img.*p.field);
+}
+
+void LoadImg0(const std::string& path) {
+    rapidjson::Document doc;
+    if (!TzCfg::ParseJson(path, doc)) return;
+    const rapidjson::Value* imgs = Object(doc, "imgs");
+    if (!imgs) return;
+    TTzImgInfoNew& img = Skin().img0;
+    for (const ImgPath0& p : kImg0Paths) {
+        const rapidjson::Value* obj = imgs;
+        if (p.group) obj = Object(*obj, p.group);
+        if (obj && p.sub) obj = Object(*obj, p.sub);
+        ReadText(obj, p.key, img.*p.field);
+    }
+    if (const rapidjson::Value* icons = Object(*imgs, "icons")) {
+        if (const rapidjson::Value* list = Array(*icons, "icon")) {
+            img.icons.clear();
+            for (const rapidjson::Value& item : list->GetArray()) {
+                TImgIcon icon;
+                if (item.IsObject()) {
+                    ReadText(&item, "normal", icon.normal);
+                    ReadText(&item, "light", icon.light);
+                    ReadText(&item, "press", icon.press);
+                    ReadText(&item, "disabled", icon.disabled);
+                }
+                img.icons.push_back(icon);
+            }
+        }
+    }
+    if (const rapidjson::Value* mm = Object(*imgs, "maxminicon")) {
+        ReadText(mm, "leftdown", img.maxminicon.leftdown);
+        ReadText(mm, "rightdown", img.maxminicon.rightdown);
+        ReadText(mm, "rightup", img.maxminicon.rightup);
+        ReadText(mm, "leftup", img.maxminicon.leftup);
+    }
+}
+
+void LoadTabStyles(const std::string& path) {
+    rapidjson::Document doc;
+    if (!TzCfg::ParseJson(path, doc)) return;
+    const rapidjson::Value* root = Object(doc, "Tabstyles");
+    const rapidjson::Value* list = root ? Array(*root, "style") : nullptr;
+    if (!list) return;
+    std::vector<TTabStyle>& styles = Skin().tabStyles;
+    styles.clear();
+    for (const rapidjson::Value& item : list->GetArray()) {
+        TTabStyle s;
+        ReadRgb(item, "backgroundclr", s.backgroundclr);
+        ReadRgb(item, "normalclr", s.normalclr);
+        ReadRgb(item, "hoverclr", s.hoverclr);
+        ReadRgb(item, "textnormalclr", s.textnormalclr);
+        ReadRgb(item, "clickclr", s.clickclr);
+        ReadRgb(item, "textclickclr", s.textclickclr);
+        styles.push_back(s);
+    }
+}
+
+void LoadEditStyles(const std::string& path) {
+    rapidjson::Document doc;
+    if (!TzCfg::ParseJson(path, doc)) return;
+    const rapidjson::Value* root = Object(doc, "editstyles");
+    const rapidjson::Value* list = root ? Array(*root, "editstyle") : nullptr;
+    if (!list) return;
+    std::vector<TEditStyle>& styles = Skin().editStyles;
+    styles.clear();
+    for (const rapidjson::Value& item : list->GetArray()) {
+        TEditStyle s;
+        ReadRgb(item, "bkgndnormal", s.bkgndnormal);
+        ReadRgb(item, "bkgndfocus", s.bkgndfocus);
+        ReadRgb(item, "bkgnddisable", s.bkgnddisable);
+        ReadRgb(item, "fatherback", s.fatherback);
+        styles.push_back(s);
+    }
+}
+
+void LoadColorStyle(const std::string& path) {
+    rapidjson::Document doc;
+    if (!TzCfg::ParseJson(path, doc) || !doc.IsObject()) return;
+    std::map<std::string, std::string>& colors = Skin().colors;
+    colors.clear();
+    for (auto m = doc.MemberBegin(); m != doc.MemberEnd(); ++m)
+        if (m->value.IsString())
+            colors.emplace(std::string(m->name.GetString(), m->name.GetStringLength()),
+                           std::string(m->value.GetString()));
+}
+}  // namespace
+
+namespace tzcfg_internal {
+// The skin files that LoadOtherFile reads before the data files.
+void LoadSkinFiles(TzCfg& cfg) {
+    LoadImg(cfg.GetConfigFile("img.json"));
+    LoadTabStyles(cfg.GetJsonFile("tabstyle.json"));
+    LoadEditStyles(cfg.GetJsonFile("editstyle.json"));
+    LoadColorStyle(cfg.GetJsonFile("colorstyle.json"));
+    LoadImg0(cfg.GetConfigFile("img0.json"));
+}
+}  // namespace tzcfg_internal
+
+bool TzCfg::LoadLayOutFile(const std::string& name) {
+    rapidjson::Document doc;
+    if (!ParseJson(GetConfigFile(name), doc)) return false;
+    SkinStore& s = Skin();
+    if (const rapidjson::Value* mf = Object(doc, "mainframe")) {
+        TMainFrame& m = s.mainFrame;
+        const rapidjson::Value* g = Object(*mf, "topmenu");
+        ReadIntAt(g, "w", m.topmenu_w);
+        ReadIntAt(g, "h", m.topmenu_h);
+        g = Object(*mf, "leftnavigation");
+        ReadIntAt(g, "w", m.leftnavigation_w);
+        ReadIntAt(g, "h", m.leftnavigation_h);
+        ReadIntAt(g, "select_w", m.leftnavigation_select_w);
+        ReadIntAt(g, "select_h", m.leftnavigation_select_h);
+        g = Object(*mf, "tabnavigation");
+        ReadIntAt(g, "w", m.tabnavigation_w);
+        ReadIntAt(g, "h", m.tabnavigation_h);
+        ReadIntAt(g, "tabtitle_h", m.tabnavigation_tabtitle_h);
+        ReadIntAt(g, "content_h", m.tabnavigation_content_h);
+        g = Object(*mf, "rightsidebar");
+        ReadIntAt(g, "w", m.rightsidebar_w);
+        ReadIntAt(g, "h", m.rightsidebar_h);
+        ReadIntAt(g, "space", m.rightsidebar_space);
+        g = Object(*mf, "leftsidebar");
+        ReadIntAt(g, "w", m.leftsidebar_w);
+        ReadIntAt(g, "h", m.leftsidebar_h);
+        ReadIntAt(g, "space", m.leftsidebar_space);
+        g = Object(*mf, "wordnavigation");
+        ReadIntAt(g, "w", m.wordnavigation_w);
+        ReadIntAt(g, "h", m.wordnavigation_h);
+    }
+    if (const rapidjson::Value* pb = Object(doc, "popup-box")) {
+        TPopUpBox& p = s.popUpBox;
+        ReadIntAt(pb, "title-word", p.title_word);
+        ReadIntAt(pb, "btnspace", p.btnspace);
+        const rapidjson::Value* g = Object(*pb, "captions");
+        ReadIntAt(g, "w", p.captions_w);
+        ReadIntAt(g, "h", p.captions_h);
+        g = Object(*pb, "msgtab");
+        ReadIntAt(g, "title_h", p.msgtab_title_h);
+        ReadIntAt(g, "tabmsg_h", p.msgtab_tabmsg_h);
+        g = Object(*pb, "content-box");
+        ReadIntAt(g, "x", p.content_box_x);
+        ReadIntAt(g, "y", p.content_box_y);
+    }
+    if (const rapidjson::Value* b = Object(doc, "button")) {
+        ReadIntAt(b, "word-contrl_w", s.button.word_contrl_w);
+        ReadIntAt(b, "word-contrl_h", s.button.word_contrl_h);
+        ReadSizes(*b, s.button.style);
+    }
+    if (const rapidjson::Value* b = Object(doc, "inputbox")) {
+        ReadIntAt(b, "word-contrl_w", s.inputBox.word_contrl_w);
+        ReadSizes(*b, s.inputBox.style);
+    }
+    if (const rapidjson::Value* c = Object(doc, "controls")) {
+        const rapidjson::Value* g = Object(*c, "checkcontrol");
+        ReadIntAt(g, "w", s.controls.checkcontrol_w);
+        ReadIntAt(g, "h", s.controls.checkcontrol_h);
+        ReadIntAt(g, "word-contrl_w", s.controls.checkcontrol_word_contrl_w);
+        g = Object(*c, "radiocontrol");
+        ReadIntAt(g, "w", s.controls.radiocontrol_w);
+        ReadIntAt(g, "h", s.controls.radiocontrol_h);
+        ReadIntAt(g, "word-contrl_w", s.controls.radiocontrol_word_contrl_w);
+    }
+    if (const rapidjson::Value* fs = Object(doc, "fontstyles")) {
+        if (const rapidjson::Value* list = Array(*fs, "fontstyle")) {
+            s.fonts.clear();
+            LOGFONTW working{};
+            for (const rapidjson::Value& item : list->GetArray()) {
+                if (item.IsObject()) ReadFont(item, working);
+                s.fonts.push_back(working);
+            }
+        }
+    }
+    return true;
+}
+
+bool TzCfg::GetMainFrame(TMainFrame& info) {
+    info = Skin().mainFrame;
+    return true;
+}
+
+bool TzCfg::GetPopUpBox(TPopUpBox& info) {
+    info = Skin().popUpBox;
+    return true;
+}
+
+bool TzCfg::GetButton(TButtonInfo& info) {
+    info = Skin().button;
+    return true;
+}
+
+TBaseInfo TzCfg::GetButtonWH(EmButtonWH index) {
+    const std::vector<TBaseInfo>& list = Skin().button.style;
+    return static_cast<unsigned>(index) < list.size() ? list[static_cast<unsigned>(index)]
+                                                      : TBaseInfo();
+}
+
+bool TzCfg::GetInputBox(TInputBox& info) {
+    info = Skin().inputBox;
+    return true;
+}
+
+TBaseInfo TzCfg::GetInputBoxWH(EmInputBoxWH index) {
+    const std::vector<TBaseInfo>& list = Skin().inputBox.style;
+    return static_cast<unsigned>(index) < list.size() ? list[static_cast<unsigned>(index)]
+                                                      : TBaseInfo();
+}
+
+bool TzCfg::GetControls(TControls& info) {
+    info = Skin().controls;
+    return true;
+}
+
+LOGFONTW TzCfg::GetFontStyle(EmFontStyle index) {
+    const std::vector<LOGFONTW>& list = Skin().fonts;
+    return static_cast<unsigned>(index) < list.size() ? list[static_cast<unsigned>(index)]
+                                                      : LOGFONTW{};
+}
+
+bool TzCfg::GetTzImg(TTzImgInfo& info) {
+    info = Skin().img;
+    return true;
+}
+
+bool TzCfg::GetTzNewImg(TTzImgInfoNew& info) {
+    info = Skin().img0;
+    return true;
+}
+
+TImgIcon TzCfg::GetTzNewImgIcon(EmImgIcon index) {
+    const std::vector<TImgIcon>& list = Skin().img0.icons;
+    return static_cast<unsigned>(index) < list.size() ? list[static_cast<unsigned>(index)]
+                                                      : TImgIcon();
+}
+
+TMaxMinIcon TzCfg::GetMaxMinIcon() {
+    return Skin().img0.maxminicon;
+}
+
+TTabStyle TzCfg::GetTabStyle(EmTabStyleClr index) {
+    const std::vector<TTabStyle>& list = Skin().tabStyles;
+    return static_cast<unsigned>(index) < list.size() ? list[static_cast<unsigned>(index)]
+                                                      : TTabStyle();
+}
+
+TEditStyle TzCfg::GetEditStyle(EmEditSyleClr index) {
+    const std::vector<TEditStyle>& list = Skin().editStyles;
+    return static_cast<unsigned>(index) < list.size() ? list[static_cast<unsigned>(index)]
+                                                      : TEditStyle();
+}
+
+COLORREF TzCfg::GetColor(const std::string& name) {
+    const std::map<std::string, std::string>& colors = Skin().colors;
+    auto it = colors.find(name);
+    if (it == colors.end()) return 0;
+    TRgbColor c = ParseHexColor(it->second);
+    return RGB(c.red, c.green, c.blue);
+}
