@@ -196,7 +196,9 @@ TEST_F(DataCenterRequests, BlackListedInstrumentsAreLeftOut) {
     dc->ReqQuote(Req(tzproto::ServiceStaticCode, {"SGE"}), b.Callback());
     for (auto* r : {&a, &b}) {
         ASSERT_GE(r->Count(), 1u);
-        auto& sc = r->Calls()[0].rsp.data(0).staticcodes();
+        auto calls = r->Calls();
+        ASSERT_EQ(calls[0].rsp.data_size(), 1);
+        const auto& sc = calls[0].rsp.data(0).staticcodes();
         EXPECT_GT(sc.instruments_size(), 0);
         for (auto& inst : sc.instruments()) {
             EXPECT_NE(inst.instrumentid(), "Au(T+D)");
