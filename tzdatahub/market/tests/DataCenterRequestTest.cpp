@@ -343,3 +343,65 @@ TEST_F(DataCenterRequests, ShutDownWhileStreamingWaitsForTheRunningCallback) {
     m_market->SetPushRate(0);
 }
 }  // namespace
+
+namespace {
+class DataCenterStress : public MarketFixture {};
+
+// Many threads request and cancel while the server pushes and drops the connection; every call
+// that runs belongs to a registration that was live, and nothing deadlocks.
+TEST_F(DataCenterStress, RequestsAndCancelsWhileTheConnectionComesAndGoes) {
+    m_tuning.reconnectDelayMs = 50;
+    m_market->SetPushRate(200);
+    CDataCenter* dc = Center();
+    std::atomic<bool> stop{false};
+    std::atomic<long> lateCalls{0}, calls{0};
+    const char* objs[] = {"Au(T+D).SGE", "Ag(T+D).SGE", "Au99.99.SGE"};
+    tzproto::ServiceType services[] = {tzproto::ServiceDyna, tzproto::ServiceMmp,
+                                       tzproto::ServiceTick, tzproto::ServiceKline};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            unsigned seed = unsigned(t) * 7919u + 1;
+            while (!stop) {
+                seed = seed * 1103515245u + 12345u;
+                auto cancelled = std::make_shared<std::atomic<bool>>(false);
+                auto service = services[(seed >> 8) % 4];
+                int id = dc->ReqQuote(Req(service, {objs[(seed >> 4) % 3]}),
+                                      [&, cancelled](int, google::protobuf::Message*) {
+                                          if (*cancelled) ++lateCalls;
+                                          ++calls;
+                                      });
+                std::this_thread::sleep_for(std::chrono::microseconds((seed >> 12) % 3000));
+                if (id == -1) continue;
+                if (seed & 1) {
+                    dc->ReqCancel(id, service);
+                } else {
+                    dc->CloseReq(id);
+                }
+                *cancelled = true;
+            }
+        });
+    }
+    for (int i = 0; i < 4; ++i) {
+        std::this_thread::sleep_for(400ms);
+        m_market->Drop();
+    }
+    stop = true;
+    for (auto& t : threads) t.join();
+    m_market->SetPushRate(0);
+    EXPECT_EQ(lateCalls.load(), 0);
+    EXPECT_GT(calls.load(), 0);
+}
+
+// The peer closes while a burst of requests is being written: the process survives and reconnects.
+TEST_F(DataCenterStress, ClosedPeerDuringABurstRaisesNoSignal) {
+    CDataCenter* dc = Center();
+    Recorder rec;
+    m_market->CloseOnReceipt(true);
+    for (int i = 0; i < 2000; ++i)
+        dc->ReqQuote(Req(tzproto::ServiceKline, {"Au(T+D).SGE"}), rec.Callback());
+    ASSERT_TRUE(WaitUntil([&] { return dc->GetConStatus() != 0; }));
+    m_market->CloseOnReceipt(false);
+    ASSERT_TRUE(WaitStatus(0));
+}
+}  // namespace
