@@ -120,6 +120,7 @@ void CDataCenter::DestroyDataCenter() {
 }
 
 CDataCenter::CDataCenter() : m_tuning(s_tuning) {
+    m_counter = m_tuning.lastId;
     m_black = CMarketEnv::BlackStaticCodes();
     CTcpTransport::Options opt;
     opt.maxFrame = m_tuning.maxFrame;

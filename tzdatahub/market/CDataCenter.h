@@ -47,6 +47,7 @@ public:
         uint32_t maxFrame = 64u << 20;
         size_t maxQueuedDeliveries = 100000;
         std::string dumpFolder;  // empty: the private temporary product folder
+        int32_t lastId = 0;      // the id counter's start; the first id is the next one
     };
     static void SetTuning(const Tuning& tuning);
 

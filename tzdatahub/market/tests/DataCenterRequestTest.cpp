@@ -1,6 +1,7 @@
 // Request ids, shared subscriptions and their listener counts, answers from the local stores,
 // cancel and re-entrant callbacks.
 #include <atomic>
+#include <climits>
 
 #include "MarketFixture.h"
 #include "TzCfg.h"
@@ -44,6 +45,17 @@ TEST_F(DataCenterRequests, OneCounterNumbersEveryKind) {
     EXPECT_EQ(msgs[1].head().reqid(), uint64_t(quote));
     EXPECT_EQ(msgs[2].head().reqid(), uint64_t(login));
     EXPECT_EQ(msgs[3].head().reqid(), uint64_t(push));
+}
+
+TEST_F(DataCenterRequests, IdsWrapToOneAfterTheLargest) {
+    m_tuning.lastId = INT32_MAX - 2;  // the client information takes INT32_MAX - 1
+    CDataCenter* dc = Center();
+    Recorder a, b, c;
+    EXPECT_EQ(dc->ReqQuote(Req(tzproto::ServiceTick, {"Au(T+D).SGE"}), a.Callback()), INT32_MAX);
+    EXPECT_EQ(dc->ReqQuote(Req(tzproto::ServiceTick, {"Ag(T+D).SGE"}), b.Callback()), 1);
+    ASSERT_TRUE(a.WaitFor(1) && b.WaitFor(1));
+    EXPECT_EQ(a.Calls()[0].headReqId, uint64_t(INT32_MAX));
+    EXPECT_EQ(b.Calls()[0].reqId, 1);
 }
 
 TEST_F(DataCenterRequests, SharedFeedAnswersLateJoinerFromStoreOnItsThread) {
