@@ -686,6 +686,7 @@ BOOL CWnd::CreateInternal(CREATESTRUCT& cs, CWnd* pParentWnd, bool messageOnly, 
                             : QPoint(0, 0);
         w->setGeometry(
             QRect(origin + QPoint(cs.x, cs.y), QSize(std::max(0, cs.cx), std::max(0, cs.cy))));
+        d->lastSize = w->size();
         d->RecalcInsets();
         if (d->style & WS_DISABLED) w->setEnabled(false);
         PreSubclassWindow();
@@ -1223,6 +1224,7 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
     d->widget->setGeometry(g);
     QRect now = d->widget->geometry();
     HWND h = m_hWnd;
+    d->lastSize = now.size();
     if (now.size() != oldGeom.size()) {
         d->RecalcInsets();
         d->invalid = QRegion(QRect(QPoint(0, 0), d->ClientRectInWidget().size()));

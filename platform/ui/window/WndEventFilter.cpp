@@ -300,8 +300,8 @@ public:
             case QEvent::Resize: {
                 // A size change made by the window system (user resize, maximise).
                 if (!d->created) return false;
-                QSize before = d->backing.isNull() ? QSize() : d->backing.size();
-                if (widget->size() == before) return false;
+                if (widget->size() == d->lastSize) return false;
+                d->lastSize = widget->size();
                 d->RecalcInsets();
                 d->invalid = QRegion(QRect(QPoint(0, 0), d->ClientRectInWidget().size()));
                 d->eraseNeeded = true;

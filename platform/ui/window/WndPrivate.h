@@ -42,6 +42,7 @@ struct WndPrivate {
 
     // Non-client area: insets of the client rectangle inside the window rectangle.
     QMargins insets;
+    QSize lastSize;  // the size the window procedure last heard of (WM_SIZE)
     bool ncInvalid = true;
 
     // Painting.
