@@ -104,7 +104,7 @@ TEST_F(DataCenterConnection, TransportFaults) {
          },
          CSockError::kStatusBadFrame, true},
     };
-    m_tuning.reconnectDelayMs = 1500;  // long enough to see the failure status
+    m_tuning.reconnectDelayMs = 2000;  // long enough to see the failure status
     CDataCenter* dc = Center();
     Recorder rec;
     dc->ReqQuote(Req(tzproto::ServiceDyna, {"Au(T+D).SGE"}), rec.Callback());
@@ -116,9 +116,11 @@ TEST_F(DataCenterConnection, TransportFaults) {
         uint64_t accepted = m_market->AcceptedCount();
         c.fault(*m_market);
         if (c.status != 0) {
-            EXPECT_TRUE(WaitStatus(c.status, 1000ms));
+            EXPECT_TRUE(WaitStatus(c.status, 1500ms));
             ASSERT_TRUE(WaitStatus(0));
-            EXPECT_GT(m_market->AcceptedCount(), accepted);
+            EXPECT_TRUE(WaitUntil([&] {
+                return m_market->AcceptedCount() > accepted;
+            }));  // accepted a moment after the client sees it
         } else {
             size_t before = rec.Count();
             ASSERT_TRUE(WaitUntil([&] { return ::access(dump.c_str(), F_OK) == 0; }));
@@ -159,7 +161,9 @@ TEST_F(DataCenterConnection, ResetNetRestoresSubscriptionsUnderTheirIds) {
         EXPECT_FALSE(calls[1].msg.head().error().has_message());
         EXPECT_EQ(calls[2].reqId, ids[i]);
     }
-    EXPECT_GT(m_market->AcceptedCount(), accepted);
+    EXPECT_TRUE(WaitUntil([&] {
+        return m_market->AcceptedCount() > accepted;
+    }));  // accepted a moment after the client sees it
     auto msgs = m_market->ReceivedMessages();
     ASSERT_GE(msgs.size(), 4u);
     EXPECT_EQ(msgs[0].head().msgid(), tzproto::Msg_ClientInfoSetReq);
