@@ -250,3 +250,29 @@ TEST_F(DataCenterConnection, ClientInformationGoesFirstWithANewIdOnEveryConnecti
     EXPECT_EQ(m_market->ReceivedMessages()[0].head().msgid(), tzproto::Msg_ClientInfoSetReq);
 }
 }  // namespace
+
+namespace {
+class DataCenterBackPressure : public MarketFixture {};
+
+// A full delivery queue holds the receive thread back; nothing is dropped and the order holds.
+TEST_F(DataCenterBackPressure, FullQueueLosesNothing) {
+    m_tuning.maxQueuedDeliveries = 4;
+    CDataCenter* dc = Center();
+    Recorder rec;
+    rec.hook = [](int, google::protobuf::Message*) { std::this_thread::sleep_for(2ms); };
+    dc->ReqQuote(Req(tzproto::ServiceTick, {"Au(T+D).SGE"}), rec.Callback());
+    ASSERT_TRUE(rec.WaitFor(1));
+    m_market->Coalesce(60);
+    for (int i = 0; i < 60; ++i) m_market->PushNow();
+    m_market->Coalesce(0);
+    ASSERT_TRUE(rec.WaitFor(61, 10s));
+    int64_t last = 0;
+    for (auto& c : rec.Calls()) {
+        ASSERT_EQ(c.rsp.data_size(), 1);
+        auto& t = c.rsp.data(0).ticks();
+        ASSERT_GT(t.time_size(), 0);
+        EXPECT_GE(t.id(t.id_size() - 1), uint64_t(last));
+        last = int64_t(t.id(t.id_size() - 1));
+    }
+}
+}  // namespace
