@@ -126,3 +126,19 @@ TEST(Blit, DoubleBufferOverAWindowPainter) {
     EXPECT_EQ(surface.pixel(5, 5), qRgb(255, 0, 0));
     EXPECT_EQ(surface.pixel(45, 5), qRgb(255, 255, 255));  // outside the clip
 }
+
+TEST(Blit, ABitmapIsSelectedIntoOneDeviceAtATime) {
+    MemoryDC a(4, 4);
+    CDC other;
+    other.CreateCompatibleDC(nullptr);
+    EXPECT_EQ(other.SelectObject(&a.bitmap), nullptr);
+    // A fresh memory device paints nowhere until a bitmap is selected.
+    other.FillSolidRect(0, 0, 4, 4, kRed);
+    EXPECT_EQ(other.GetPixel(0, 0), CLR_INVALID);
+    EXPECT_EQ(a.Pixel(0, 0), kWhite);
+    CBitmap own;
+    own.CreateCompatibleBitmap(&other, 2, 2);
+    ASSERT_NE(other.SelectObject(&own), nullptr);
+    other.FillSolidRect(0, 0, 2, 2, kRed);
+    EXPECT_EQ(other.GetPixel(1, 1), kRed);
+}
