@@ -5,7 +5,9 @@
 #include "WndPrivate.h"
 #include "WndRegistry.h"
 
+#include <tzwin/CButton.h>
 #include <tzwin/CClientDC.h>
+#include <tzwin/CFont.h>
 #include <tzwin/CMenu.h>
 #include <tzwin/CPaintDC.h>
 #include <tzwin/CRgn.h>
@@ -1059,11 +1061,12 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return TRUE;
         case WM_SETFONT:
-            d->font = reinterpret_cast<CFont*>(wParam);
+            d->font = wParam ? CFont::FromHandle(reinterpret_cast<HFONT>(wParam)) : nullptr;
+            if (d->font && d->widget && IsNativeControl()) d->widget->setFont(d->font->GetQFont());
             if (lParam) Invalidate();
             return 0;
         case WM_GETFONT:
-            return (LRESULT)d->font;
+            return d->font ? (LRESULT)(HFONT)*d->font : 0;
         case WM_SETTEXT:
             d->text = reinterpret_cast<LPCWSTR>(lParam) ? CString(reinterpret_cast<LPCWSTR>(lParam))
                                                         : CString();
@@ -1741,10 +1744,11 @@ CWnd* CWnd::SetParent(CWnd* pWndNewParent) {
 // ---- Fonts, icons, regions, menus --------------------------------------------------------------
 
 void CWnd::SetFont(CFont* pFont, BOOL bRedraw) {
-    SendMessage(WM_SETFONT, (WPARAM)pFont, bRedraw);
+    SendMessage(WM_SETFONT, pFont ? (WPARAM)(HFONT)*pFont : 0, bRedraw);
 }
 CFont* CWnd::GetFont() const {
-    return reinterpret_cast<CFont*>(::SendMessage(m_hWnd, WM_GETFONT, 0, 0));
+    HFONT h = reinterpret_cast<HFONT>(::SendMessage(m_hWnd, WM_GETFONT, 0, 0));
+    return h ? CFont::FromHandle(h) : nullptr;
 }
 
 HICON CWnd::SetIcon(HICON hIcon, BOOL) {
@@ -1904,8 +1908,8 @@ void CWnd::OnGetMinMaxInfo(MINMAXINFO*) {
 void CWnd::OnSysCommand(UINT, LPARAM) {
     Default();
 }
-void* CWnd::OnCtlColor(CDC*, CWnd*, UINT) {
-    return reinterpret_cast<void*>(Default());
+HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) {
+    return reinterpret_cast<HBRUSH>(Default());
 }
 void CWnd::OnClose() {
     Default();
@@ -1916,7 +1920,13 @@ HCURSOR CWnd::OnQueryDragIcon() {
 void CWnd::OnCaptureChanged(CWnd*) {
     Default();
 }
-void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) {
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT lpDrawItemStruct) {
+    // Not drawn by the owner: the owner-drawn button draws itself.
+    if (lpDrawItemStruct && lpDrawItemStruct->CtlType == ODT_BUTTON)
+        if (auto* b = dynamic_cast<CButton*>(FromHandle(lpDrawItemStruct->hwndItem))) {
+            b->DrawItem(lpDrawItemStruct);
+            return;
+        }
     Default();
 }
 void CWnd::OnEnable(BOOL) {

@@ -342,6 +342,7 @@ public:
     CWnd* SetParent(CWnd* pWndNewParent);
 
     // Fonts, icons, regions, menus.
+    // WM_SETFONT / WM_GETFONT carry the font's HFONT, as the window system's do.
     void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
     CFont* GetFont() const;
     HICON SetIcon(HICON hIcon, BOOL bBigIcon);
@@ -414,7 +415,7 @@ protected:
     virtual void OnNcLButtonDown(UINT nHitTest, CPoint point);
     virtual void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     virtual void OnSysCommand(UINT nID, LPARAM lParam);
-    virtual void* OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    virtual HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     virtual void OnClose();
     virtual HCURSOR OnQueryDragIcon();
     virtual void OnCaptureChanged(CWnd* pWnd);
