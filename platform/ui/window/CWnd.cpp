@@ -1766,6 +1766,13 @@ int CWnd::SetWindowRgn(const CRgn* pRgn, BOOL bRedraw) {
     return 1;
 }
 
+int CWnd::SetWindowRgn(HRGN hRgn, BOOL bRedraw) {
+    if (!hRgn) return SetWindowRgn(static_cast<const CRgn*>(nullptr), bRedraw);
+    int r = SetWindowRgn(CRgn::FromHandle(hRgn), bRedraw);
+    ::DeleteObject(hRgn);
+    return r;
+}
+
 CMenu* CWnd::GetSystemMenu(BOOL bRevert) const {
     static std::map<HWND, CMenu*>* menus = new std::map<HWND, CMenu*>;
     CMenu*& m = (*menus)[m_hWnd];

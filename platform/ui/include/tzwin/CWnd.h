@@ -346,7 +346,10 @@ public:
     void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
     CFont* GetFont() const;
     HICON SetIcon(HICON hIcon, BOOL bBigIcon);
+    // The window keeps a copy of the region; a region given by handle is owned (and deleted) by
+    // the window from then on, as the window system does.
     int SetWindowRgn(const CRgn* pRgn, BOOL bRedraw);
+    int SetWindowRgn(HRGN hRgn, BOOL bRedraw);
     CMenu* GetSystemMenu(BOOL bRevert) const;
     BOOL SetLayeredWindowAttributes(COLORREF crKey, BYTE bAlpha, DWORD dwFlags);
     int MessageBox(LPCWSTR lpszText, LPCWSTR lpszCaption = nullptr, UINT nType = MB_OK);
