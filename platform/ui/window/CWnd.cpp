@@ -197,21 +197,23 @@ void WndPrivate::RunPaintMessages() {
 void WndPrivate::HandlePaint(QWidget* target, const QRegion& exposed) {
     RunPaintMessages();
     if (!widget) return;
+    // Rectangle by rectangle, without a clip: plain blits (a clipped image draw takes Qt's
+    // span path, which farms work out to its thread pool).
     QPainter p(target);
-    p.setClipRegion(exposed);
+    const QImage* shown = &backing;
+    QImage keyed;
     if (colorKeyed && !IsOffscreenPlatform()) {
-        QImage shown = backing.convertToFormat(QImage::Format_ARGB32);
+        keyed = backing.convertToFormat(QImage::Format_ARGB32);
         QRgb key = qRgb(GetRValue(colorKey), GetGValue(colorKey), GetBValue(colorKey));
-        for (int y = 0; y < shown.height(); ++y) {
-            QRgb* line = reinterpret_cast<QRgb*>(shown.scanLine(y));
-            for (int x = 0; x < shown.width(); ++x)
+        for (int y = 0; y < keyed.height(); ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+            for (int x = 0; x < keyed.width(); ++x)
                 if ((line[x] | 0xFF000000u) == (key | 0xFF000000u)) line[x] = 0;
         }
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(0, 0, shown);
-    } else {
-        p.drawImage(0, 0, backing);
+        shown = &keyed;
     }
+    for (const QRect& r : exposed) p.drawImage(r.topLeft(), *shown, r);
 }
 
 void WndPrivate::ApplyWindowFlags() {
@@ -716,6 +718,13 @@ BOOL CWnd::CreateInternal(CREATESTRUCT& cs, CWnd* pParentWnd, bool messageOnly, 
 
 BOOL CWnd::DestroyWindow() {
     if (!m_hWnd || !m_pPrivate) return FALSE;
+    if (!tzwin::IsUiThread()) {  // windows die on the UI thread
+        HWND h = m_hWnd;
+        tzwin::RunOnUiThread([h] {
+            if (CWnd* w = FromHandle(h)) w->DestroyWindow();
+        });
+        return TRUE;
+    }
     WndPrivate* d = m_pPrivate;
     if (d->destroying) return TRUE;
     d->destroying = true;
@@ -817,7 +826,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
             OnPaint();
             break;
         case WM_ERASEBKGND:
-            r = OnEraseBkgnd(reinterpret_cast<CDC*>(wParam));
+            r = OnEraseBkgnd(wParam ? CDC::FromHandle((HDC)wParam) : nullptr);
             break;
         case WM_SHOWWINDOW:
             OnShowWindow((BOOL)wParam, (UINT)lParam);
@@ -917,8 +926,8 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         case WM_CTLCOLORBTN:
         case WM_CTLCOLORLISTBOX:
         case WM_CTLCOLORDLG:
-            r = (LRESULT)OnCtlColor(reinterpret_cast<CDC*>(wParam), FromHandle((HWND)lParam),
-                                    message - WM_CTLCOLOREDIT + 1);
+            r = (LRESULT)OnCtlColor(wParam ? CDC::FromHandle((HDC)wParam) : nullptr,
+                                    FromHandle((HWND)lParam), message - WM_CTLCOLOREDIT + 1);
             break;
         case WM_CLOSE:
             OnClose();
@@ -1042,7 +1051,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return HTBORDER;
         }
         case WM_ERASEBKGND: {
-            CDC* dc = reinterpret_cast<CDC*>(wParam);
+            CDC* dc = wParam ? CDC::FromHandle((HDC)wParam) : nullptr;
             if (d->classBrush == tzwin::ClassBrush::None || !dc || !dc->GetPainter()) return FALSE;
             QColor c =
                 d->classBrush == tzwin::ClassBrush::DialogFace ? kDialogFace : QColor(Qt::white);

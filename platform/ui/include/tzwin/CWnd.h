@@ -73,6 +73,8 @@ struct WndPrivate;
 #define ON_WM_GETMINMAXINFO() TZ_STD_ENTRY(WM_GETMINMAXINFO)
 #define ON_WM_SYSCOMMAND() TZ_STD_ENTRY(WM_SYSCOMMAND)
 #define ON_WM_CTLCOLOR() TZ_STD_ENTRY(WM_CTLCOLOREDIT) TZ_STD_ENTRY(WM_CTLCOLORSTATIC)
+// A control answers its own colours (CtlColor) when its parent does not: nothing to list.
+#define ON_WM_CTLCOLOR_REFLECT()
 #define ON_WM_CLOSE() TZ_STD_ENTRY(WM_CLOSE)
 #define ON_WM_QUERYDRAGICON() TZ_STD_ENTRY(WM_QUERYDRAGICON)
 #define ON_WM_CAPTURECHANGED() TZ_STD_ENTRY(WM_CAPTURECHANGED)
@@ -366,6 +368,11 @@ public:
     virtual bool IsNativeControl() const { return false; }
     // Paint over a native control after its own painting (frames, hint texts).
     virtual void OnPaintOverNative(QPainter* /*painter*/) {}
+    // Colours of a native control, asked before it paints: first the parent's OnCtlColor
+    // (WM_CTLCOLOREDIT/STATIC/BTN/LISTBOX with wParam = HDC, lParam = the control), then, when
+    // that answers no brush, the control's own CtlColor. The brush colour becomes the control's
+    // background and the DC's text colour its text colour.
+    virtual HBRUSH CtlColor(CDC* /*pDC*/, UINT /*nCtlColor*/) { return nullptr; }
 
     // Message cracking for the standard handlers (used by message-map entries).
     static LRESULT TzCrack(CCmdTarget* pTarget, WPARAM wParam, LPARAM lParam);
