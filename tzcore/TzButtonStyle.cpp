@@ -20,6 +20,10 @@ void ReadColor(const rapidjson::Value& obj, const char* key, TRgbColor& out) {
 }
 }  // namespace
 
+void TzButtonStyle::ResetStyles() {
+    ButtonStyles().clear();
+}
+
 bool TzButtonStyle::LoadButtonColorFile(std::string name) {
     TzCfg cfg;
     rapidjson::Document doc;

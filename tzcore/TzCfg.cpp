@@ -19,6 +19,11 @@
 
 #include "AesBase.h"
 
+namespace tzcfg_internal {
+void ResetSkinStore();
+void ResetDataStore();
+}  // namespace tzcfg_internal
+
 namespace {
 
 // The module-wide store behind every TzCfg object.
@@ -268,6 +273,12 @@ void ReadProxy(const rapidjson::Value& s, TProxyInfo& p) {
 }
 
 }  // namespace
+
+void TzCfg::ResetStores() {
+    Store() = TzCfgStore();
+    tzcfg_internal::ResetSkinStore();
+    tzcfg_internal::ResetDataStore();
+}
 
 // ---- Folders ---------------------------------------------------------------
 

@@ -13,6 +13,8 @@
 
 #include <rapidjson/document.h>
 
+struct TzCoreTestAccess;
+
 struct TMarketsInfo {
     std::string id;
     std::string name;
@@ -457,6 +459,12 @@ public:
     static bool GetUrlDefaultWidhtAndHeight(int& width, int& height);
     static bool GetTradeTitleLayOut(std::string item, TLayOutTradeTitle& info);
     // ---- end of layout, skin and data files ----
+
+private:
+    friend struct TzCoreTestAccess;
+    // Puts every module-wide record (config.json, layout, skin and data files)
+    // back to its state before the first load.
+    static void ResetStores();
 };
 
 // Colour text with a "0x" prefix, read as one hexadecimal number: bits 16-23

@@ -153,6 +153,12 @@ bool SaveStopOrders(TzCfg& cfg) {
 }
 }  // namespace
 
+namespace tzcfg_internal {
+void ResetDataStore() {
+    Data() = DataStore();
+}
+}  // namespace tzcfg_internal
+
 bool TzCfg::LoadOtherFile() {
     tzcfg_internal::LoadSkinFiles(*this);
     LoadTradeTimes(*this);

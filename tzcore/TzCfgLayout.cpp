@@ -340,6 +340,10 @@ void LoadColorStyle(const std::string& path) {
 }  // namespace
 
 namespace tzcfg_internal {
+void ResetSkinStore() {
+    Skin() = SkinStore();
+}
+
 // The skin files that LoadOtherFile reads before the data files.
 void LoadSkinFiles(TzCfg& cfg) {
     LoadImg(cfg.GetConfigFile("img.json"));

@@ -1,7 +1,7 @@
-#include "SkinTestFolder.h"
+#include "TempCfgDir.h"
 
 namespace {
-class SkinFilesTest : public SkinTestFolder {};
+class SkinFilesTest : public TempCfgDir {};
 
 const char kLayout[] = R"J({
   "mainframe": {"topmenu": {"w": 1000, "h": 30}, "leftnavigation": {"w": 60, "select_h": 9},
@@ -26,10 +26,10 @@ TEST_F(SkinFilesTest, LayoutFileFillsRecordsAndAReloadDoesNotDuplicateLists) {
     TzCfg cfg;
     EXPECT_FALSE(cfg.LoadLayOutFile("layout.json"));
     // The records are module-wide: a first file sets what the second one leaves alone.
-    Write("layout.json", R"J({"mainframe": {"wordnavigation": {"w": 7}}})J");
+    WriteCfg("layout.json", R"J({"mainframe": {"wordnavigation": {"w": 7}}})J");
     ASSERT_TRUE(cfg.LoadLayOutFile("layout.json"));
 
-    Write("layout.json", "\xEF\xBB\xBF" + std::string(kLayout));
+    WriteCfg("layout.json", "\xEF\xBB\xBF" + std::string(kLayout));
     for (int load = 0; load < 2; ++load) {
         ASSERT_TRUE(cfg.LoadLayOutFile("layout.json"));
         TMainFrame mf;
@@ -83,22 +83,22 @@ TEST_F(SkinFilesTest, LayoutFileFillsRecordsAndAReloadDoesNotDuplicateLists) {
 }
 
 TEST_F(SkinFilesTest, ImageAndStyleFiles) {
-    Write("img0.json", R"J({"imgs": {"btnicon": {"btn_add": "add.png"},
+    WriteCfg("img0.json", R"J({"imgs": {"btnicon": {"btn_add": "add.png"},
         "navigation": {"user": "nav_user.png", "live": {"live_down": "live_d.png"}, "heart": 3},
         "searchbtn": "search.png", "logo": {"menubarlogo": "logo.png"}, "pic": "pic.png",
         "window": {"minwindows": {"miniwindow_Highlight": "min_h.png"}, "normalhight": "nh.png"},
         "icons": {"icon": [{"normal": "i0.png", "disabled": "i0d.png"}, 5, {"press": "i2p.png"}]},
         "maxminicon": {"leftup": "lu.png"}, "indentbtn": {"down": "down.png"}}})J");
-    Write("skin/style/tabstyle.json", R"J({"Tabstyles": {"style": [
+    WriteCfg("skin/style/tabstyle.json", R"J({"Tabstyles": {"style": [
         {"backgroundclr": "0x1A1A1A", "textclickclr": "0xFFC000", "hoverclr": "303030"}]}})J");
-    Write("skin/style/editstyle.json",
-          R"J({"editstyles": {"editstyle": [{}, {"fatherback": "0x0000ff"}]}})J");
-    Write("skin/style/colorstyle.json",
-          R"J({"bg1": "0x102030", "T1": "red", "bg1": "0xFFFFFF", "K7": 5})J");
+    WriteCfg("skin/style/editstyle.json",
+             R"J({"editstyles": {"editstyle": [{}, {"fatherback": "0x0000ff"}]}})J");
+    WriteCfg("skin/style/colorstyle.json",
+             R"J({"bg1": "0x102030", "T1": "red", "bg1": "0xFFFFFF", "K7": 5})J");
     TzCfg cfg;
-    Write("img.json", R"J({"imgs": {"heart": {"img": "h.png"}}})J");
+    WriteCfg("img.json", R"J({"imgs": {"heart": {"img": "h.png"}}})J");
     cfg.LoadOtherFile();
-    Write("img.json", R"J({"imgs": {"back": {"img": "skin/img/back.png"},
+    WriteCfg("img.json", R"J({"imgs": {"back": {"img": "skin/img/back.png"},
         "scroll-bar": {"uppress": "skin/img/up_p.png"}, "systembtn": {"minbtn1": "m1.png"},
         "heart": "notanobject"}})J");
     for (int load = 0; load < 2; ++load) {
