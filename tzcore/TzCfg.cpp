@@ -182,17 +182,6 @@ void ReadEndpoint(const rapidjson::Value& root, const char* name, std::string& i
     if (delay) TzCfg::ReadInt(*s, "delay", *delay);
 }
 
-// A file name inside cfg read from config.json: kept only when it stays
-// inside the folder.
-void ReadCfgPath(const rapidjson::Value& obj, std::string& out) {
-    std::string v;
-    bool present = obj.HasMember("cfgpath");
-    if (!present) return;
-    v = out;
-    TzCfg::ReadString(obj, "cfgpath", v);
-    if (v.empty() || TzCfg::IsSafeRelativePath(v)) out = v;
-}
-
 // The string fields of the account records, for the loops below.
 std::vector<std::pair<const char*, std::string TUserInfo::*>> UserStrings() {
     return {{"vrsusername", &TUserInfo::vrsusername},
@@ -415,6 +404,12 @@ void TzCfg::ReadString(const rapidjson::Value& obj, const char* key, std::string
     out = UpToNul(it->value.GetString(), it->value.GetStringLength());
 }
 
+void TzCfg::ReadRelativePath(const rapidjson::Value& obj, const char* key, std::string& out) {
+    std::string v = out;
+    ReadString(obj, key, v);
+    if (v.empty() || IsSafeRelativePath(v)) out = v;
+}
+
 void TzCfg::ReadInt(const rapidjson::Value& obj, const char* key, int32_t& out) {
     if (!obj.IsObject()) return;
     auto it = obj.FindMember(key);
@@ -520,11 +515,11 @@ bool TzCfg::LoadConfigFile(const std::string& name) {
     TzCfgStore& st = Store();
 
     if (const rapidjson::Value* s = Section(doc, "ShortKey")) {
-        ReadCfgPath(*s, st.shortKey.cfgpath);
+        ReadRelativePath(*s, "cfgpath", st.shortKey.cfgpath);
         ReadInt(*s, "type", st.shortKey.type);
     }
     if (const rapidjson::Value* s = Section(doc, "ThridLogin"))
-        ReadCfgPath(*s, st.thridLogin.cfgpath);
+        ReadRelativePath(*s, "cfgpath", st.thridLogin.cfgpath);
     ReadEndpoint(doc, "ZMQ", st.zmqIp, st.zmqPort, nullptr);
     ReadEndpoint(doc, "BL", st.blIp, st.blPort, nullptr);
     ReadEndpoint(doc, "TCP", st.tcpIp, st.tcpPort, nullptr);

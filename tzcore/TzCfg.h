@@ -372,6 +372,10 @@ public:
     static void ReadInt(const rapidjson::Value& obj, const char* key, int32_t& out);
     static void ReadBool(const rapidjson::Value& obj, const char* key, bool& out);
     static void ReadDouble(const rapidjson::Value& obj, const char* key, double& out);
+    // A path relative to a folder, read as ReadString reads it; a value that
+    // would lead out of the folder (IsSafeRelativePath) is refused and leaves
+    // out as it is. An empty value is taken.
+    static void ReadRelativePath(const rapidjson::Value& obj, const char* key, std::string& out);
 
     // ---- Text conversions (no terminator inside the result) -------------
     static std::string UNICODEtoUTF8(const std::wstring& text);

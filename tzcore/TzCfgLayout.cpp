@@ -241,8 +241,9 @@ const ImgPath0 kImg0Paths[] = {
     {"indentbtn", nullptr, "down", &TTzImgInfoNew::indentbtn_down},
 };
 
+// An image path, relative to the cfg folder: one that leads out of it is refused.
 void ReadText(const rapidjson::Value* obj, const char* key, std::string& out) {
-    if (obj) TzCfg::ReadString(*obj, key, out);
+    if (obj) TzCfg::ReadRelativePath(*obj, key, out);
 }
 
 void LoadImg(const std::string& path) {

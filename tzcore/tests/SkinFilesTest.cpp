@@ -88,7 +88,8 @@ TEST_F(SkinFilesTest, ImageAndStyleFiles) {
         "searchbtn": "search.png", "logo": {"menubarlogo": "logo.png"}, "pic": "pic.png",
         "window": {"minwindows": {"miniwindow_Highlight": "min_h.png"}, "normalhight": "nh.png"},
         "icons": {"icon": [{"normal": "i0.png", "disabled": "i0d.png"}, 5, {"press": "i2p.png"}]},
-        "maxminicon": {"leftup": "lu.png"}, "indentbtn": {"down": "down.png"}}})J");
+        "maxminicon": {"leftup": "lu.png", "rightup": "/etc/x.png"},
+        "indentbtn": {"down": "down.png", "up": "skin/../../up.png"}}})J");
     WriteCfg("skin/style/tabstyle.json", R"J({"Tabstyles": {"style": [
         {"backgroundclr": "0x1A1A1A", "textclickclr": "0xFFC000", "hoverclr": "303030"}]}})J");
     WriteCfg("skin/style/editstyle.json",
@@ -96,11 +97,12 @@ TEST_F(SkinFilesTest, ImageAndStyleFiles) {
     WriteCfg("skin/style/colorstyle.json",
              R"J({"bg1": "0x102030", "T1": "red", "bg1": "0xFFFFFF", "K7": 5})J");
     TzCfg cfg;
-    WriteCfg("img.json", R"J({"imgs": {"heart": {"img": "h.png"}}})J");
+    WriteCfg("img.json", R"J({"imgs": {"heart": {"img": "h.png"}, "user": {"img": "u.png"}}})J");
     cfg.LoadOtherFile();
+    // Image paths that lead out of the cfg folder are refused.
     WriteCfg("img.json", R"J({"imgs": {"back": {"img": "skin/img/back.png"},
-        "scroll-bar": {"uppress": "skin/img/up_p.png"}, "systembtn": {"minbtn1": "m1.png"},
-        "heart": "notanobject"}})J");
+        "scroll-bar": {"uppress": "skin/img/up_p.png"}, "systembtn": {"minbtn1": "m1.png",
+        "maxbtn": "C:\\x.png"}, "heart": "notanobject", "user": {"img": "..\\..\\u.png"}}})J");
     for (int load = 0; load < 2; ++load) {
         ASSERT_TRUE(cfg.LoadOtherFile());
         TTzImgInfo img;
@@ -109,6 +111,8 @@ TEST_F(SkinFilesTest, ImageAndStyleFiles) {
         EXPECT_EQ(img.scroll_bar_uppress, "skin/img/up_p.png");
         EXPECT_EQ(img.systembtn_minbtn1, "m1.png");
         EXPECT_EQ(img.heart_img, "h.png");
+        EXPECT_EQ(img.user_img, "u.png");  // refused: left as it was
+        EXPECT_EQ(img.systembtn_maxbtn, "");
         TTzImgInfoNew img0;
         cfg.GetTzNewImg(img0);
         EXPECT_EQ(img0.btnicon_btn_add, "add.png");
@@ -120,6 +124,8 @@ TEST_F(SkinFilesTest, ImageAndStyleFiles) {
         EXPECT_EQ(img0.window_miniwindow_Highlight, "min_h.png");
         EXPECT_EQ(img0.window_normalhight, "nh.png");
         EXPECT_EQ(img0.indentbtn_down, "down.png");
+        EXPECT_EQ(img0.indentbtn_up, "");
+        EXPECT_EQ(img0.maxminicon.rightup, "");
         ASSERT_EQ(img0.icons.size(), 3u);
         EXPECT_EQ(cfg.GetTzNewImgIcon(EmImgIcon(0)).disabled, "i0d.png");
         EXPECT_EQ(cfg.GetTzNewImgIcon(EmImgIcon(1)).normal, "");
