@@ -363,6 +363,12 @@ public:
                                     rapidjson::Document::AllocatorType& alloc);
     static rapidjson::Value ToValue(int32_t number, rapidjson::Document::AllocatorType& alloc);
 
+    // The member key of obj; null when obj is no object, has no such member,
+    // or (JsonObject, JsonArray) the member is not of that kind.
+    static const rapidjson::Value* JsonMember(const rapidjson::Value& obj, const char* key);
+    static const rapidjson::Value* JsonObject(const rapidjson::Value& obj, const char* key);
+    static const rapidjson::Value* JsonArray(const rapidjson::Value& obj, const char* key);
+
     // Readers of one member of an object, by the rules of every config file:
     // an absent member, or one of another JSON type, leaves out as it is
     // (except bools: a present member is true only for the literal true);
