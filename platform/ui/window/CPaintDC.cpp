@@ -22,9 +22,7 @@ CPaintDC::CPaintDC(CWnd* pWnd) : m_ps{}, m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) {
     AttachPainter(m_pPainter);
     if (d->eraseNeeded) {
         d->eraseNeeded = false;
-        m_ps.fErase = ::SendMessage(m_hWnd, WM_ERASEBKGND, (WPARAM) static_cast<CDC*>(this), 0)
-                          ? FALSE
-                          : TRUE;
+        m_ps.fErase = ::SendMessage(m_hWnd, WM_ERASEBKGND, (WPARAM)GetSafeHdc(), 0) ? FALSE : TRUE;
     }
 }
 

@@ -83,6 +83,6 @@ int AfxWinMain(int argc, char** argv) {
         code = theApp->ExitInstance();
     else
         code = theApp->Run();
-    tzwin::ShutDownMessageQueue();
+    if (owned) tzwin::ShutDownMessageQueue();  // pending cross-thread sends get 0
     return code;
 }

@@ -5,7 +5,9 @@
 #include "WndPrivate.h"
 #include "WndRegistry.h"
 
+#include <tzwin/CButton.h>
 #include <tzwin/CClientDC.h>
+#include <tzwin/CFont.h>
 #include <tzwin/CMenu.h>
 #include <tzwin/CPaintDC.h>
 #include <tzwin/CRgn.h>
@@ -195,21 +197,23 @@ void WndPrivate::RunPaintMessages() {
 void WndPrivate::HandlePaint(QWidget* target, const QRegion& exposed) {
     RunPaintMessages();
     if (!widget) return;
+    // Rectangle by rectangle, without a clip: plain blits (a clipped image draw takes Qt's
+    // span path, which farms work out to its thread pool).
     QPainter p(target);
-    p.setClipRegion(exposed);
+    const QImage* shown = &backing;
+    QImage keyed;
     if (colorKeyed && !IsOffscreenPlatform()) {
-        QImage shown = backing.convertToFormat(QImage::Format_ARGB32);
+        keyed = backing.convertToFormat(QImage::Format_ARGB32);
         QRgb key = qRgb(GetRValue(colorKey), GetGValue(colorKey), GetBValue(colorKey));
-        for (int y = 0; y < shown.height(); ++y) {
-            QRgb* line = reinterpret_cast<QRgb*>(shown.scanLine(y));
-            for (int x = 0; x < shown.width(); ++x)
+        for (int y = 0; y < keyed.height(); ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+            for (int x = 0; x < keyed.width(); ++x)
                 if ((line[x] | 0xFF000000u) == (key | 0xFF000000u)) line[x] = 0;
         }
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(0, 0, shown);
-    } else {
-        p.drawImage(0, 0, backing);
+        shown = &keyed;
     }
+    for (const QRect& r : exposed) p.drawImage(r.topLeft(), *shown, r);
 }
 
 void WndPrivate::ApplyWindowFlags() {
@@ -714,6 +718,13 @@ BOOL CWnd::CreateInternal(CREATESTRUCT& cs, CWnd* pParentWnd, bool messageOnly, 
 
 BOOL CWnd::DestroyWindow() {
     if (!m_hWnd || !m_pPrivate) return FALSE;
+    if (!tzwin::IsUiThread()) {  // windows die on the UI thread
+        HWND h = m_hWnd;
+        tzwin::RunOnUiThread([h] {
+            if (CWnd* w = FromHandle(h)) w->DestroyWindow();
+        });
+        return TRUE;
+    }
     WndPrivate* d = m_pPrivate;
     if (d->destroying) return TRUE;
     d->destroying = true;
@@ -815,7 +826,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
             OnPaint();
             break;
         case WM_ERASEBKGND:
-            r = OnEraseBkgnd(reinterpret_cast<CDC*>(wParam));
+            r = OnEraseBkgnd(wParam ? CDC::FromHandle((HDC)wParam) : nullptr);
             break;
         case WM_SHOWWINDOW:
             OnShowWindow((BOOL)wParam, (UINT)lParam);
@@ -915,8 +926,8 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         case WM_CTLCOLORBTN:
         case WM_CTLCOLORLISTBOX:
         case WM_CTLCOLORDLG:
-            r = (LRESULT)OnCtlColor(reinterpret_cast<CDC*>(wParam), FromHandle((HWND)lParam),
-                                    message - WM_CTLCOLOREDIT + 1);
+            r = (LRESULT)OnCtlColor(wParam ? CDC::FromHandle((HDC)wParam) : nullptr,
+                                    FromHandle((HWND)lParam), message - WM_CTLCOLOREDIT + 1);
             break;
         case WM_CLOSE:
             OnClose();
@@ -1040,7 +1051,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return HTBORDER;
         }
         case WM_ERASEBKGND: {
-            CDC* dc = reinterpret_cast<CDC*>(wParam);
+            CDC* dc = wParam ? CDC::FromHandle((HDC)wParam) : nullptr;
             if (d->classBrush == tzwin::ClassBrush::None || !dc || !dc->GetPainter()) return FALSE;
             QColor c =
                 d->classBrush == tzwin::ClassBrush::DialogFace ? kDialogFace : QColor(Qt::white);
@@ -1059,11 +1070,12 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return TRUE;
         case WM_SETFONT:
-            d->font = reinterpret_cast<CFont*>(wParam);
+            d->font = wParam ? CFont::FromHandle(reinterpret_cast<HFONT>(wParam)) : nullptr;
+            if (d->font && d->widget && IsNativeControl()) d->widget->setFont(d->font->GetQFont());
             if (lParam) Invalidate();
             return 0;
         case WM_GETFONT:
-            return (LRESULT)d->font;
+            return d->font ? (LRESULT)(HFONT)*d->font : 0;
         case WM_SETTEXT:
             d->text = reinterpret_cast<LPCWSTR>(lParam) ? CString(reinterpret_cast<LPCWSTR>(lParam))
                                                         : CString();
@@ -1741,10 +1753,11 @@ CWnd* CWnd::SetParent(CWnd* pWndNewParent) {
 // ---- Fonts, icons, regions, menus --------------------------------------------------------------
 
 void CWnd::SetFont(CFont* pFont, BOOL bRedraw) {
-    SendMessage(WM_SETFONT, (WPARAM)pFont, bRedraw);
+    SendMessage(WM_SETFONT, pFont ? (WPARAM)(HFONT)*pFont : 0, bRedraw);
 }
 CFont* CWnd::GetFont() const {
-    return reinterpret_cast<CFont*>(::SendMessage(m_hWnd, WM_GETFONT, 0, 0));
+    HFONT h = reinterpret_cast<HFONT>(::SendMessage(m_hWnd, WM_GETFONT, 0, 0));
+    return h ? CFont::FromHandle(h) : nullptr;
 }
 
 HICON CWnd::SetIcon(HICON hIcon, BOOL) {
@@ -1760,6 +1773,13 @@ int CWnd::SetWindowRgn(const CRgn* pRgn, BOOL bRedraw) {
         w->clearMask();
     if (bRedraw) w->update();
     return 1;
+}
+
+int CWnd::SetWindowRgn(HRGN hRgn, BOOL bRedraw) {
+    if (!hRgn) return SetWindowRgn(static_cast<const CRgn*>(nullptr), bRedraw);
+    int r = SetWindowRgn(CRgn::FromHandle(hRgn), bRedraw);
+    ::DeleteObject(hRgn);
+    return r;
 }
 
 CMenu* CWnd::GetSystemMenu(BOOL bRevert) const {
@@ -1904,8 +1924,8 @@ void CWnd::OnGetMinMaxInfo(MINMAXINFO*) {
 void CWnd::OnSysCommand(UINT, LPARAM) {
     Default();
 }
-void* CWnd::OnCtlColor(CDC*, CWnd*, UINT) {
-    return reinterpret_cast<void*>(Default());
+HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) {
+    return reinterpret_cast<HBRUSH>(Default());
 }
 void CWnd::OnClose() {
     Default();
@@ -1916,7 +1936,13 @@ HCURSOR CWnd::OnQueryDragIcon() {
 void CWnd::OnCaptureChanged(CWnd*) {
     Default();
 }
-void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) {
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT lpDrawItemStruct) {
+    // Not drawn by the owner: the owner-drawn button draws itself.
+    if (lpDrawItemStruct && lpDrawItemStruct->CtlType == ODT_BUTTON)
+        if (auto* b = dynamic_cast<CButton*>(FromHandle(lpDrawItemStruct->hwndItem))) {
+            b->DrawItem(lpDrawItemStruct);
+            return;
+        }
     Default();
 }
 void CWnd::OnEnable(BOOL) {

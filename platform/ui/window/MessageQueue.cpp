@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QThread>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -81,6 +82,7 @@ std::vector<MSG>& MessageStack() {
 class Dispatcher : public QObject {
 public:
     bool event(QEvent* e) override {
+        AcquireHandoff();
         if (e->type() == kPostedType) {
             Deliver(static_cast<PostedEvent*>(e));
             return true;
@@ -111,6 +113,16 @@ private:
         PayloadStack().pop_back();
     }
 };
+
+// Events built on another thread reach the UI thread through Qt's queue; this counter makes the
+// hand-over an explicit release/acquire pair as well (the UI side acquires before it reads an
+// event), so that race detectors that do not see inside Qt see it.
+std::atomic<unsigned> g_handoff{0};
+
+void Post(QObject* receiver, QEvent* e, int priority = Qt::NormalEventPriority) {
+    g_handoff.fetch_add(1, std::memory_order_release);
+    QCoreApplication::postEvent(receiver, e, priority);
+}
 
 std::mutex g_dispatcherMutex;
 Dispatcher* g_dispatcher = nullptr;
@@ -149,6 +161,10 @@ bool IsInputMessage(UINT m) {
 
 }  // namespace
 
+void AcquireHandoff() {
+    (void)g_handoff.load(std::memory_order_acquire);
+}
+
 MSG MakeMsg(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     MSG m{};
     m.hwnd = h;
@@ -182,8 +198,7 @@ BOOL PostToQueue(HWND h, UINT message, WPARAM wParam, LPARAM lParam, void* paylo
         if (payload && deleter) deleter(payload);  // a failed post frees its payload
         return FALSE;
     }
-    QCoreApplication::postEvent(
-        d, new PostedEvent(MakeMsg(h, message, wParam, lParam), payload, deleter));
+    Post(d, new PostedEvent(MakeMsg(h, message, wParam, lParam), payload, deleter));
     return TRUE;
 }
 
@@ -205,7 +220,7 @@ LRESULT SendFromOtherThread(HWND h, UINT message, WPARAM wParam, LPARAM lParam,
         }
         s.pending.push_back(rec);
     }
-    QCoreApplication::postEvent(d, new QEvent(kWakeType), Qt::HighEventPriority);
+    Post(d, new QEvent(kWakeType), Qt::HighEventPriority);
     std::unique_lock<std::mutex> lock(s.mutex);
     s.cv.wait(lock, [&] { return rec->done; });
     if (ran) *ran = rec->ran;
@@ -249,7 +264,7 @@ void RunOnUiThread(std::function<void()> fn) {
         if (IsUiThread()) fn();
         return;
     }
-    QCoreApplication::postEvent(d, new CallEvent(std::move(fn)));
+    Post(d, new CallEvent(std::move(fn)));
 }
 
 bool RunOnUiThreadBlocking(const std::function<void()>& fn) {

@@ -7,6 +7,9 @@
 
 namespace tzwin {
 
+// Call before reading an event that may come from another thread.
+void AcquireHandoff();
+
 MSG MakeMsg(HWND h, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostToQueue(HWND h, UINT message, WPARAM wParam, LPARAM lParam, void* payload,
                  PayloadDeleter deleter);

@@ -1,5 +1,9 @@
 #include "ModalLoop.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QWidget>
+
 #include <algorithm>
 #include <vector>
 
@@ -43,6 +47,14 @@ void ModalLoop::PostQuit(int exitCode) {
     g_quitCode = exitCode;
     for (ModalLoop* l : Loops())
         if (l->m_running) l->m_loop.exit(0);
+    // Popup menus and system message boxes run loops of their own: close them too.
+    for (int guard = 0; guard < 32 && QApplication::activePopupWidget(); ++guard)
+        QApplication::activePopupWidget()->close();
+    for (int guard = 0; guard < 32; ++guard) {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d) break;
+        d->reject();
+    }
 }
 
 bool ModalLoop::QuitPending() {

@@ -6,6 +6,12 @@
 #include "WndPrivate.h"
 #include "WndRegistry.h"
 
+#include <tzwin/CBrush.h>
+#include <tzwin/CButton.h>
+#include <tzwin/CDC.h>
+#include <tzwin/CEdit.h>
+#include <tzwin/CListBox.h>
+#include <tzwin/CStatic.h>
 #include <tzwin/CWinApp.h>
 #include <tzwin/Keyboard.h>
 
@@ -242,9 +248,57 @@ bool HandleInputMethod(CWnd* w, QObject* receiver, QInputMethodEvent* ie) {
     return true;
 }
 
+// Colours of a native control from its parent's OnCtlColor or its own CtlColor.
+void ApplyControlColours(CWnd* w, QWidget* widget) {
+    UINT type = CTLCOLOR_STATIC;
+    if (dynamic_cast<CEdit*>(w))
+        type = (w->IsWindowEnabled() && !(w->GetStyle() & ES_READONLY)) ? CTLCOLOR_EDIT
+                                                                        : CTLCOLOR_STATIC;
+    else if (dynamic_cast<CButton*>(w))
+        type = CTLCOLOR_BTN;
+    else if (dynamic_cast<CListBox*>(w))
+        type = CTLCOLOR_LISTBOX;
+    else if (!dynamic_cast<CStatic*>(w))
+        return;
+    CDC dc;
+    if (!dc.CreateCompatibleDC(nullptr)) return;
+    COLORREF text0 = dc.GetTextColor();
+    HWND h = w->m_hWnd;
+    HBRUSH brush = nullptr;
+    if (CWnd* parent = w->GetParent())
+        brush = (HBRUSH)::SendMessage(parent->m_hWnd, 0x0132 + type, (WPARAM)dc.GetSafeHdc(),
+                                      (LPARAM)h);
+    if (!IsWindow(h)) return;
+    if (!brush) brush = w->CtlColor(&dc, type);
+    if (!brush) return;
+    LOGBRUSH lb{};
+    CBrush* b = CBrush::FromHandle(brush);
+    if (!b || !b->GetLogBrush(&lb)) return;
+    QColor back(GetRValue(lb.lbColor), GetGValue(lb.lbColor), GetBValue(lb.lbColor));
+    QPalette pal = widget->palette();
+    QPalette::ColorRole backRole =
+        type == CTLCOLOR_EDIT || type == CTLCOLOR_LISTBOX ? QPalette::Base : QPalette::Window;
+    bool changed = pal.color(backRole) != back;
+    pal.setColor(backRole, back);
+    pal.setColor(QPalette::Base, back);
+    COLORREF tc = dc.GetTextColor();
+    if (tc != text0 || type != CTLCOLOR_BTN) {
+        QColor text(GetRValue(tc), GetGValue(tc), GetBValue(tc));
+        changed = changed || pal.color(QPalette::Text) != text;
+        pal.setColor(QPalette::Text, text);
+        pal.setColor(QPalette::WindowText, text);
+        pal.setColor(QPalette::ButtonText, text);
+    }
+    if (changed) {
+        widget->setPalette(pal);
+        widget->setAutoFillBackground(true);
+    }
+}
+
 class AppFilter : public QObject {
 public:
     bool eventFilter(QObject* o, QEvent* e) override {
+        AcquireHandoff();
         switch (e->type()) {
             case QEvent::KeyPress:
             case QEvent::KeyRelease:
@@ -343,6 +397,9 @@ public:
                 return true;
             case QEvent::Paint:
                 if (w->IsNativeControl()) {
+                    HWND h = w->m_hWnd;
+                    ApplyControlColours(w, widget);
+                    if (!IsWindow(h)) return true;
                     Redelivering().insert(e);
                     QCoreApplication::sendEvent(o, e);
                     Redelivering().remove(e);

@@ -3,9 +3,14 @@
 
 #include <tzbase/Windows.h>
 
+#include <tzwin/CBitmap.h>
+#include <tzwin/CBrush.h>
 #include <tzwin/CDC.h>
 #include <tzwin/CFont.h>
+#include <tzwin/CGdiObject.h>
+#include <tzwin/CPen.h>
 #include <tzwin/CRgn.h>
+#include <tzwin/Gdiplus.h>
 
 #include <tzwin/Messages.h>
 #include <tzwin/CObject.h>

@@ -73,6 +73,8 @@ struct WndPrivate;
 #define ON_WM_GETMINMAXINFO() TZ_STD_ENTRY(WM_GETMINMAXINFO)
 #define ON_WM_SYSCOMMAND() TZ_STD_ENTRY(WM_SYSCOMMAND)
 #define ON_WM_CTLCOLOR() TZ_STD_ENTRY(WM_CTLCOLOREDIT) TZ_STD_ENTRY(WM_CTLCOLORSTATIC)
+// A control answers its own colours (CtlColor) when its parent does not: nothing to list.
+#define ON_WM_CTLCOLOR_REFLECT()
 #define ON_WM_CLOSE() TZ_STD_ENTRY(WM_CLOSE)
 #define ON_WM_QUERYDRAGICON() TZ_STD_ENTRY(WM_QUERYDRAGICON)
 #define ON_WM_CAPTURECHANGED() TZ_STD_ENTRY(WM_CAPTURECHANGED)
@@ -342,10 +344,14 @@ public:
     CWnd* SetParent(CWnd* pWndNewParent);
 
     // Fonts, icons, regions, menus.
+    // WM_SETFONT / WM_GETFONT carry the font's HFONT, as the window system's do.
     void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
     CFont* GetFont() const;
     HICON SetIcon(HICON hIcon, BOOL bBigIcon);
+    // The window keeps a copy of the region; a region given by handle is owned (and deleted) by
+    // the window from then on, as the window system does.
     int SetWindowRgn(const CRgn* pRgn, BOOL bRedraw);
+    int SetWindowRgn(HRGN hRgn, BOOL bRedraw);
     CMenu* GetSystemMenu(BOOL bRevert) const;
     BOOL SetLayeredWindowAttributes(COLORREF crKey, BYTE bAlpha, DWORD dwFlags);
     int MessageBox(LPCWSTR lpszText, LPCWSTR lpszCaption = nullptr, UINT nType = MB_OK);
@@ -362,6 +368,11 @@ public:
     virtual bool IsNativeControl() const { return false; }
     // Paint over a native control after its own painting (frames, hint texts).
     virtual void OnPaintOverNative(QPainter* /*painter*/) {}
+    // Colours of a native control, asked before it paints: first the parent's OnCtlColor
+    // (WM_CTLCOLOREDIT/STATIC/BTN/LISTBOX with wParam = HDC, lParam = the control), then, when
+    // that answers no brush, the control's own CtlColor. The brush colour becomes the control's
+    // background and the DC's text colour its text colour.
+    virtual HBRUSH CtlColor(CDC* /*pDC*/, UINT /*nCtlColor*/) { return nullptr; }
 
     // Message cracking for the standard handlers (used by message-map entries).
     static LRESULT TzCrack(CCmdTarget* pTarget, WPARAM wParam, LPARAM lParam);
@@ -414,7 +425,7 @@ protected:
     virtual void OnNcLButtonDown(UINT nHitTest, CPoint point);
     virtual void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     virtual void OnSysCommand(UINT nID, LPARAM lParam);
-    virtual void* OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    virtual HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     virtual void OnClose();
     virtual HCURSOR OnQueryDragIcon();
     virtual void OnCaptureChanged(CWnd* pWnd);

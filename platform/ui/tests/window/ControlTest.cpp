@@ -6,6 +6,7 @@
 #include <tztesting/MessagePump.h>
 #include <tztesting/ModalAnswers.h>
 #include <tztesting/UiTestApp.h>
+#include <tztesting/WindowImage.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -280,6 +281,29 @@ TEST_F(ControlTest, PreTranslateSeesKeysFirstAndMayRewriteThem) {
     EXPECT_EQ(host.keys.back(), (UINT)VK_ESCAPE);
     EXPECT_EQ(edit.chars, (std::vector<UINT>{13}));
     EXPECT_EQ(GetKeyState(VK_ESCAPE) & 0x8000, 0);  // released again
+}
+
+// An edit that colours itself (the reflected colour message), as skinned edits do.
+class ColouredEdit : public CEdit {
+public:
+    CBrush brush{RGB(200, 30, 30)};
+
+protected:
+    HBRUSH CtlColor(CDC* pDC, UINT) override {
+        pDC->SetTextColor(RGB(255, 255, 255));
+        return brush;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(ColouredEdit, CEdit)
+ON_WM_CTLCOLOR_REFLECT()
+END_MESSAGE_MAP()
+
+TEST_F(ControlTest, ReflectedColoursPaintTheEdit) {
+    ColouredEdit e;
+    ASSERT_TRUE(e.Create(WS_CHILD | WS_VISIBLE, CRect(10, 100, 200, 124), &host, 102));
+    QImage img = tztesting::RenderWindow(&host);
+    EXPECT_EQ(img.pixelColor(150, 112), QColor(200, 30, 30));
 }
 
 }  // namespace
