@@ -1,0 +1,30 @@
+#include "trade/CHeartBear.h"
+
+#include <chrono>
+
+CHeartBear::CHeartBear(boost::asio::io_context& io, int delayMs, Callback callback)
+    : m_timer(io), m_callback(std::move(callback)), m_delay(delayMs) {}
+
+bool CHeartBear::Start(std::string* error) {
+    try {
+        m_timer.expires_after(std::chrono::milliseconds(m_delay < 0 ? 0 : m_delay));
+        m_timer.async_wait([this](const boost::system::error_code& ec) { OnTimer(ec); });
+        return true;
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+}
+
+void CHeartBear::Cancel() {
+    try {
+        m_timer.cancel();
+    } catch (const std::exception&) {
+        // Nothing is pending then.
+    }
+}
+
+void CHeartBear::OnTimer(const boost::system::error_code& ec) {
+    if (ec || !m_callback) return;
+    m_callback(kTimeoutText);
+}

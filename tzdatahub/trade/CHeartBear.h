@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+// The one-shot reply time-out of one connection; it sends nothing. Armed before the connection
+// is attempted, so it covers connecting, writing and reading.
+class CHeartBear {
+public:
+    using Callback = std::function<void(const std::string&)>;
+
+    CHeartBear(boost::asio::io_context& io, int delayMs, Callback callback);
+
+    // Arms the timer; false (with the reason) when it could not be armed.
+    bool Start(std::string* error);
+    // Cancels a pending expiry; the callback is then not called. Runs on the I/O thread or after
+    // it has ended.
+    void Cancel();
+
+    static constexpr const char* kTimeoutText = "通信超时";
+
+private:
+    void OnTimer(const boost::system::error_code& ec);
+
+    boost::asio::steady_timer m_timer;
+    Callback m_callback;
+    int m_delay;
+};
