@@ -40,7 +40,7 @@ TEST_F(DataCenterRequests, OneCounterNumbersEveryKind) {
     EXPECT_GT(indicator, quote);
     EXPECT_EQ(login, indicator + 1);
     EXPECT_EQ(push, login + 1);
-    ASSERT_TRUE(m_market->WaitReceived([](auto& f) { return f.size() >= 4; }, 5s));
+    ASSERT_TRUE(m_market->WaitReceived([](auto& f) { return f.size() >= 4; }, kPatience));
     auto msgs = m_market->ReceivedMessages();
     EXPECT_EQ(msgs[1].head().reqid(), uint64_t(quote));
     EXPECT_EQ(msgs[2].head().reqid(), uint64_t(login));
@@ -398,6 +398,7 @@ TEST_F(DataCenterStress, RequestsAndCancelsWhileTheConnectionComesAndGoes) {
         std::this_thread::sleep_for(400ms);
         m_market->Drop();
     }
+    EXPECT_TRUE(WaitUntil([&] { return calls.load() > 0; }));
     stop = true;
     for (auto& t : threads) t.join();
     m_market->SetPushRate(0);
