@@ -298,21 +298,35 @@ TEST_F(DataCenterRequests, CallbacksMayRequestAndCancelFromInside) {
 TEST_F(DataCenterRequests, CancelWaitsForARunningCallbackAndStopsTheQueuedOnes) {
     CDataCenter* dc = Center();
     Recorder rec;
-    std::atomic<bool> inside{false};
+    std::atomic<int> running{0};
+    std::atomic<bool> release{false};
     rec.hook = [&](int, google::protobuf::Message*) {
-        inside = true;
-        std::this_thread::sleep_for(300ms);
-        inside = false;
+        ++running;
+        while (!release) std::this_thread::sleep_for(1ms);  // the first call holds the rest back
+        --running;
     };
     int id = dc->ReqQuote(Req(tzproto::ServiceMmp, {"Au(T+D).SGE"}), rec.Callback());
-    for (int i = 0; i < 5; ++i) m_market->PushNow();
-    ASSERT_TRUE(WaitUntil([&] { return inside.load(); }));
-    dc->ReqCancel(id, tzproto::ServiceMmp);
-    EXPECT_FALSE(inside.load());
+    ASSERT_TRUE(WaitUntil([&] { return running.load() == 1; }));
+    for (int i = 0; i < 5; ++i) m_market->PushNow();  // queued behind the running call
+    std::atomic<bool> returned{false};
+    int runningAtReturn = -1;
+    std::thread canceller([&] {
+        dc->ReqCancel(id, tzproto::ServiceMmp);
+        runningAtReturn = running.load();
+        returned = true;
+    });
+    // The feed's last listener left (its SubOff went out); the cancel now waits for the call.
+    bool left = WaitUntil([&] { return Requests(tzproto::SubOff).size() == 1; });
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(returned.load());
+    release = true;
+    canceller.join();
+    ASSERT_TRUE(left);
+    EXPECT_EQ(runningAtReturn, 0);
     size_t after = rec.Count();
-    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(after, 1u);  // none of the queued answers ran
+    std::this_thread::sleep_for(300ms);
     EXPECT_EQ(rec.Count(), after);
-    EXPECT_LE(after, 1u);
 }
 
 TEST_F(DataCenterRequests, SubscriptionMadeWhileDownGoesOutOnceAfterReconnection) {
