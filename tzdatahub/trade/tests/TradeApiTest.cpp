@@ -411,6 +411,8 @@ TEST_F(TradeApiTest, AReplyIsDecryptedWithTheKeyItsRequestWentOutWith) {
 
 TEST_F(TradeApiTest, TransportFailuresComeBackAs6666) {
     LogIn();
+    // Read once: the server writes its port again when it listens anew.
+    const uint16_t port = m_trade->Port();
     struct Case {
         const char* name;
         std::function<void()> arm;
@@ -442,7 +444,7 @@ TEST_F(TradeApiTest, TransportFailuresComeBackAs6666) {
         m_trade->CloseOnReceipt(false);
         m_trade->Refuse(false);
         ASSERT_TRUE(Eventually([&] { return api->Impl()->OpenTransactions() == 0; }));
-        ASSERT_TRUE(Eventually([&] { return CanConnect(m_trade->Port()); }));
+        ASSERT_TRUE(Eventually([&] { return CanConnect(port); }));
     }
     // A refusal by the server is its answer, not a transport failure.
     m_trade->Faults().Set(SimFaults::Mode::Refuse);

@@ -33,11 +33,10 @@ class Replies {
 public:
     MsgCallback Callback() {
         return [this](std::shared_ptr<tzproto::BaseMsg> msg) {
-            {
-                std::lock_guard<std::mutex> g(m_lock);
-                m_got.push_back(std::move(msg));
-                m_threads.push_back(std::this_thread::get_id());
-            }
+            // Notified under the lock: the waiter may destroy this object once it wakes.
+            std::lock_guard<std::mutex> g(m_lock);
+            m_got.push_back(std::move(msg));
+            m_threads.push_back(std::this_thread::get_id());
             m_changed.notify_all();
         };
     }
