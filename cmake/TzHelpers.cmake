@@ -1,5 +1,6 @@
 # tz_add_test(NAME name SOURCES ... LIBS ... [TSAN])
-# One GoogleTest program, discovered by CTest, run offscreen in the exchange's time zone.
+# One GoogleTest program, discovered by CTest. The test presets run it offscreen in the exchange's
+# time zone (QT_QPA_PLATFORM=offscreen, TZ=Asia/Shanghai).
 # TSAN marks a program whose tests cross threads: the ThreadSanitizer build runs it too.
 function(tz_add_test)
   cmake_parse_arguments(T "TSAN" "NAME" "SOURCES;LIBS" ${ARGN})
@@ -12,8 +13,7 @@ function(tz_add_test)
   endif()
   gtest_discover_tests(${T_NAME}
     WORKING_DIRECTORY "${TZ_BIN_DIR}"
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Asia/Shanghai;QTWEBENGINE_DISABLE_SANDBOX=1"
-               LABELS "${labels}"
+    PROPERTIES LABELS "${labels}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -8,7 +8,6 @@ bash scripts/install-deps.sh
 
 export QT_QPA_PLATFORM=offscreen
 export TZ=Asia/Shanghai
-export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 jobs=$(nproc)
 
 cmake --preset asan

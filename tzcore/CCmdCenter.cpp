@@ -50,7 +50,8 @@ bool CCmdCenter::SendCmdToWnd(std::string& cmd) {
     {
         std::lock_guard<std::mutex> lock(m_cs);
         auto it = m_targets.find(target);
-        if (it == m_targets.end() || it->second->closing) return false;
+        // A target being unregistered takes no new commands, so that the wait ends.
+        if (it == m_targets.end() || it->second->closing || it->second->releasing) return false;
         entry = it->second;
         ++entry->running;
     }

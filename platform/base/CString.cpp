@@ -238,9 +238,9 @@ int CString::CompareNoCase(LPCWSTR s) const {
 }
 
 LPWSTR CString::GetBuffer(int minLength) {
-    size_t length = std::max(m_str.size(), (size_t)std::max(minLength, 0));
-    // One spare element so that a filler may write its terminating zero at [minLength].
-    m_str.resize(length + 1, L'\0');
+    // The terminating zero at [size] belongs to the string: a filler may write its own zero
+    // there, and a read-only caller that never calls ReleaseBuffer leaves the length alone.
+    if (minLength > (int)m_str.size()) m_str.resize((size_t)minLength, L'\0');
     return &m_str[0];
 }
 

@@ -155,8 +155,9 @@ int CStringA::CompareNoCase(LPCSTR s) const {
 }
 
 LPSTR CStringA::GetBuffer(int minLength) {
-    size_t length = std::max(m_str.size(), (size_t)std::max(minLength, 0));
-    m_str.resize(length + 1, '\0');
+    // The terminating zero at [size] belongs to the string: a filler may write its own zero
+    // there, and a read-only caller that never calls ReleaseBuffer leaves the length alone.
+    if (minLength > (int)m_str.size()) m_str.resize((size_t)minLength, '\0');
     return &m_str[0];
 }
 

@@ -138,7 +138,12 @@ std::basic_string<Char> Adapt(const Char* format, bool wideFormat) {
                     length = "";
                 break;
             default:
-                if (length == "I64")
+                // Windows' long is 32 bits: "%ld" there means what "%d" means here. Reading the
+                // low 32 bits is right both for LONG/DWORD arguments and for a long that holds a
+                // value the original could hold.
+                if (length == "l" && IsIn(spec.conversion, "diouxX"))
+                    length = "";
+                else if (length == "I64")
                     length = "ll";
                 else if (length == "I32")
                     length = "";

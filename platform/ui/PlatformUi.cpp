@@ -1,4 +1,6 @@
-// Placeholder translation unit; the window layer's sources replace it.
+// The window layer's version, for diagnostics.
 namespace tzplatform {
-int UiVersion() { return 1; }
+int UiVersion() {
+    return 2;
 }
+}  // namespace tzplatform

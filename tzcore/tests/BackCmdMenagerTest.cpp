@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <vector>
 
 #include "CBackCmdMenager.h"
@@ -117,5 +120,37 @@ TEST_F(BackTest, ThrowingCommandKeepsPosition) {
     sent.clear();
     history.CmdBack();  // still on B: goes back to A
     history.CmdBack();
+    EXPECT_EQ(sent, (std::vector<std::string>{"A"}));
+}
+
+TEST_F(BackTest, RecordingOnAnotherThreadWaitsForTheReplay) {
+    CBackCmdMenager history(20);
+    CCmdAction a = Step({"A"}), b = Step({"B"});
+    history.AddCmdAction(a);
+    history.AddCmdAction(b);
+    std::promise<void> entered, release;
+    std::shared_future<void> released = release.get_future().share();
+    onCmd = [&](const std::string& p) {
+        if (p != "A") return;
+        entered.set_value();
+        released.wait();
+    };
+    auto replay = std::async(std::launch::async, [&] { history.CmdBack(); });
+    entered.get_future().wait();
+    std::atomic<bool> recorded{false};
+    auto record = std::async(std::launch::async, [&] {
+        CCmdAction c = Step({"C"});
+        bool r = history.AddCmdAction(c);
+        recorded = true;
+        return r;
+    });
+    EXPECT_EQ(record.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    EXPECT_FALSE(recorded.load());
+    release.set_value();
+    replay.get();
+    EXPECT_TRUE(record.get());
+    onCmd = nullptr;
+    sent.clear();
+    history.CmdBack();  // C follows A, which the replay made current
     EXPECT_EQ(sent, (std::vector<std::string>{"A"}));
 }

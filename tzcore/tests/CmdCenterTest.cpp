@@ -158,3 +158,28 @@ TEST_F(CmdCenterTest, ConcurrentRegisterOfOneNameHasOneWinner) {
     for (auto& t : threads) t.join();
     EXPECT_EQ(winners.load(), 1);
 }
+
+TEST_F(CmdCenterTest, NoHandlerRunsAfterUnRegisterReturned) {
+    CCmdCenter* cc = CCmdCenter::getInstance();
+    std::atomic<bool> gone{false};
+    std::atomic<int> lateCalls{0};
+    std::atomic<int> calls{0};
+    cc->Register("t1", [&](std::string, std::string) {
+        if (gone) ++lateCalls;
+        ++calls;
+        return true;
+    });
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> senders;
+    for (int i = 0; i < 4; ++i)
+        senders.emplace_back([&] {
+            while (!stop) Send("t1?x");
+        });
+    while (calls < 100) std::this_thread::yield();
+    EXPECT_TRUE(cc->UnRegister("t1"));
+    gone = true;
+    for (int i = 0; i < 1000; ++i) Send("t1?x");
+    stop = true;
+    for (auto& t : senders) t.join();
+    EXPECT_EQ(lateCalls.load(), 0);
+}

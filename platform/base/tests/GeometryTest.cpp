@@ -96,6 +96,10 @@ TEST(Records, FontRecordAndConstants) {
     EXPECT_EQ(LOWORD(MAKELPARAM(7, 9)), 7);
     EXPECT_EQ(HIWORD(MAKELPARAM(7, 9)), 9);
     EXPECT_NE(INVALID_HANDLE_VALUE, (HANDLE) nullptr);
+    char bytes[7];
+    ZeroMemory(bytes, sizeof(bytes));
+    EXPECT_EQ(_countof(bytes), 7u);
+    EXPECT_EQ(bytes[6], 0);
     unsigned __int64 big = 1ULL << 40;
     EXPECT_EQ(big >> 40, 1u);
 }

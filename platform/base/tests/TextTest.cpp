@@ -29,6 +29,12 @@ TEST(CStringFormat, WideConventionsAndCommonSpecifiers) {
     EXPECT_EQ(Fmt(L"%I64d", -1234567890123LL), L"-1234567890123");
     EXPECT_EQ(Fmt(L"%llu", 18446744073709551615ULL), L"18446744073709551615");
     EXPECT_EQ(Fmt(L"%ld|%u", 7L, 4000000000u), L"7|4000000000");
+    // Windows' long is 32 bits: %ld takes LONG and DWORD values.
+    EXPECT_EQ(Fmt(L"%ld|%lu|%lx|%ld", (LONG)-3, (DWORD)4000000000u, 255L, -9L),
+              L"-3|4000000000|ff|-9");
+    EXPECT_EQ(Fmt(L"%s%s//v%s-%04d%02d%02d-%02d%02d%02d-%ld-%ld.dmp", L"/tmp/", L"Varesto", L"1.0",
+                  2024, 1, 2, 3, 4, 5, (DWORD)4321, (DWORD)8765),
+              L"/tmp/Varesto//v1.0-20240102-030405-4321-8765.dmp");
     EXPECT_EQ(Fmt(L"%.2f|%.0f|%.2lf|%+.2f", 3.14159, 2.5, 1.005e3, 1.5), L"3.14|2|1005.00|+1.50");
     EXPECT_EQ(Fmt(L"%02d-%02d-%02d", 7, 8, 9), L"07-08-09");
     EXPECT_EQ(Fmt(L"%04d%02d%02d", 2024, 1, 2), L"20240102");
@@ -69,7 +75,8 @@ TEST(CStringFormat, LongResultsAndAppending) {
 TEST(CStringFormat, FormatRewriting) {
     EXPECT_EQ(tzbase::AdaptWideFormat(L"%s %5.2ls %hs %c %I64d %S %%s %-3d %1$s"),
               L"%ls %5.2ls %s %lc %lld %s %%s %-3d %1$ls");
-    EXPECT_EQ(tzbase::AdaptNarrowFormat("%s %S %C %I64u %ws"), "%s %ls %lc %llu %ls");
+    EXPECT_EQ(tzbase::AdaptNarrowFormat("%s %S %C %I64u %ws %ld %lld %lf"),
+              "%s %ls %lc %llu %ls %d %lld %lf");
 }
 
 TEST(CString, PiecesAndSearches) {
@@ -163,6 +170,10 @@ TEST(CString, BufferAccessAndTokens) {
     EXPECT_EQ(s, L"filled");
     s.GetBuffer(10);
     s.ReleaseBuffer(3);
+    EXPECT_EQ(s, L"fil");
+    // Read-only use without ReleaseBuffer leaves the string as it was.
+    EXPECT_EQ(wcslen(s.GetBuffer()), 3u);
+    EXPECT_EQ(s.GetLength(), 3);
     EXPECT_EQ(s, L"fil");
 
     CString list(L",a,,b;c,");

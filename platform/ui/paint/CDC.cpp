@@ -71,6 +71,7 @@ DCState::~DCState() {
     }
     if (painter && !ownPainter && painter->isActive()) painter->restore();
     ownPainter.reset();
+    if (boundBitmap.get()) boundBitmap->paintedBy = nullptr;
 }
 
 void DCState::BindBitmap() {
@@ -78,8 +79,15 @@ void DCState::BindBitmap() {
     ownPainter.reset();
     painter = nullptr;
     target = nullptr;
-    if (!a.bitmap.get() || a.bitmap->image.isNull()) return;
-    target = &a.bitmap->image;
+    if (boundBitmap.get()) boundBitmap->paintedBy = nullptr;
+    boundBitmap = GdiRef();
+    // The stock 1 x 1 bitmap of a fresh device is shared by all of them: nothing paints into it.
+    GdiObjectData* bitmap = a.bitmap.get();
+    if (!bitmap || bitmap->stock || bitmap->image.isNull()) return;
+    if (bitmap->paintedBy && bitmap->paintedBy != this) return;
+    bitmap->paintedBy = this;
+    boundBitmap = a.bitmap;
+    target = &bitmap->image;
     ownPainter = std::make_unique<QPainter>(target);
     painter = ownPainter.get();
     base = QTransform();
@@ -148,7 +156,47 @@ void DCState::UpdateTools() {
             qbrush = QBrush(Qt::NoBrush);
             break;
     }
-    qfont = a.font->font;
+    if (!metrics || qfont != a.font->font) {
+        qfont = a.font->font;
+        metrics = std::make_unique<QFontMetrics>(qfont);
+    }
+    // Dashes along rows and columns, drawn from prepared strips.
+    dashes.reset();
+    const QList<qreal> pattern =
+        qpen.style() == Qt::CustomDashLine ? qpen.dashPattern() : QList<qreal>();
+    if (penCosmetic && !pattern.isEmpty()) {
+        std::vector<bool> on;
+        for (qsizetype i = 0; i < pattern.size(); ++i) {
+            for (int k = 0; k < static_cast<int>(pattern[i]); ++k) on.push_back(i % 2 == 0);
+        }
+        dashes = DashStrips::Get(on, penColor.rgba());
+    }
+}
+
+std::shared_ptr<const DashStrips> DashStrips::Get(const std::vector<bool>& on, QRgb ink) {
+    static std::mutex mutex;
+    static std::vector<std::pair<std::pair<std::vector<bool>, QRgb>, std::shared_ptr<DashStrips>>>
+        cache;
+    std::lock_guard<std::mutex> lock(mutex);
+    for (const auto& entry : cache) {
+        if (entry.first.first == on && entry.first.second == ink) return entry.second;
+    }
+    auto strips = std::make_shared<DashStrips>();
+    const int period = static_cast<int>(on.size());
+    strips->period = period;
+    const int length = kChunk + period;
+    strips->forwardRow = QImage(length, 1, QImage::Format_ARGB32_Premultiplied);
+    strips->backwardRow = QImage(length, 1, QImage::Format_ARGB32_Premultiplied);
+    for (int j = 0; j < length; ++j) {
+        strips->forwardRow.setPixel(j, 0, on[j % period] ? ink : 0);
+        strips->backwardRow.setPixel(j, 0, on[(period - j % period) % period] ? ink : 0);
+    }
+    QTransform turn(0, 1, 1, 0, 0, 0);  // rows to columns
+    strips->forwardColumn = strips->forwardRow.transformed(turn);
+    strips->backwardColumn = strips->backwardRow.transformed(turn);
+    if (cache.size() >= 32) cache.erase(cache.begin());
+    cache.emplace_back(std::make_pair(on, ink), strips);
+    return strips;
 }
 
 QRect DCState::DeviceBounds() const {
@@ -162,6 +210,7 @@ QRect DCState::DeviceBounds() const {
 
 }  // namespace tzwin::detail
 
+using tzwin::detail::DashStrips;
 using tzwin::detail::DCAttributes;
 using tzwin::detail::DCState;
 using tzwin::detail::GdiObjectData;
@@ -463,7 +512,8 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ hObject) {
             slot = &s->a.font;
             break;
         case OBJ_BITMAP:
-            if (!s->memory) return nullptr;
+            // Only into a memory device, and not while another device paints into it.
+            if (!s->memory || (d->paintedBy && d->paintedBy != s)) return nullptr;
             slot = &s->a.bitmap;
             break;
         case OBJ_REGION: {
@@ -808,6 +858,29 @@ void DrawSegment(DCState* s, QPoint a, QPoint b) {
                                    : (a.y() < b.y() ? QRect(a.x(), a.y(), 1, b.y() - a.y())
                                                     : QRect(a.x(), b.y() + 1, 1, a.y() - b.y()));
         p->fillRect(run, s->qpen.color());
+        return;
+    }
+    if (s->dashes && s->a.rop2 == R2_COPYPEN && (a.y() == b.y() || a.x() == b.x())) {
+        // Dashed rows and columns: the pattern starts at a.
+        const DashStrips& d = *s->dashes;
+        const bool vertical = a.x() == b.x();
+        const int from = vertical ? a.y() : a.x();
+        const int to = vertical ? b.y() : b.x();
+        const bool backwards = to < from;
+        const int low = backwards ? to + 1 : from;
+        const int high = backwards ? from : to - 1;
+        const QImage& strip = vertical ? (backwards ? d.backwardColumn : d.forwardColumn)
+                                       : (backwards ? d.backwardRow : d.forwardRow);
+        for (int start = low; start <= high; start += DashStrips::kChunk) {
+            const int len = std::min(DashStrips::kChunk, high - start + 1);
+            int off = (start - from) % d.period;
+            if (off < 0) off += d.period;
+            if (vertical) {
+                p->drawImage(QPoint(a.x(), start), strip, QRect(0, off, 1, len));
+            } else {
+                p->drawImage(QPoint(start, a.y()), strip, QRect(off, 0, len, 1));
+            }
+        }
         return;
     }
     // Stop one step short of b along the major axis; the square cap then covers the rest.
@@ -1165,7 +1238,7 @@ bool PrepareText(DCState* s) {
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     p->setRenderHint(QPainter::TextAntialiasing, true);
     p->setRenderHint(QPainter::Antialiasing, false);
-    p->setFont(s->qfont);
+    if (p->font() != s->qfont) p->setFont(s->qfont);
     p->setPen(ToQColor(s->a.textColor));
     p->setBrush(Qt::NoBrush);
     return true;
@@ -1173,11 +1246,12 @@ bool PrepareText(DCState* s) {
 
 // One line of text with its top-left corner at (x, y), its background filled in opaque mode and the
 // prefixed character underlined.
-void DrawLine(DCState* s, const QFontMetrics& fm, int x, int y, const QString& text,
-              int underline) {
+void DrawLine(DCState* s, const QFontMetrics& fm, int x, int y, const QString& text, int underline,
+              int width = -1) {
     QPainter* p = s->painter;
     if (s->a.bkMode == OPAQUE) {
-        p->fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()), ToQColor(s->a.bkColor));
+        if (width < 0) width = fm.horizontalAdvance(text);
+        p->fillRect(QRect(x, y, width, fm.height()), ToQColor(s->a.bkColor));
     }
     p->drawText(QPoint(x, y + fm.ascent()), text);
     if (underline >= 0 && underline < text.size()) {
@@ -1191,6 +1265,7 @@ void DrawLine(DCState* s, const QFontMetrics& fm, int x, int y, const QString& t
 struct TextLine {
     QString text;
     int underline = -1;
+    int width = 0;
 };
 
 }  // namespace
@@ -1199,7 +1274,7 @@ BOOL CDC::TextOut(int x, int y, LPCTSTR lpszString, int nCount) {
     DCState* s = State();
     if (!s || !lpszString || nCount < 0) return FALSE;
     QString text = ToQString(lpszString, nCount);
-    QFontMetrics fm(s->qfont);
+    const QFontMetrics& fm = *s->metrics;
     int width = fm.horizontalAdvance(text);
     UINT align = s->a.textAlign;
     if (align & TA_UPDATECP) x = s->a.position.x(), y = s->a.position.y();
@@ -1220,7 +1295,7 @@ BOOL CDC::TextOut(int x, int y, LPCTSTR lpszString, int nCount) {
         s->a.position.setX(
             x + ((align & TA_RIGHT) && (align & TA_CENTER) != TA_CENTER ? -advance : advance));
     }
-    if (PrepareText(s)) DrawLine(s, fm, left, top, text, -1);
+    if (PrepareText(s)) DrawLine(s, fm, left, top, text, -1, width);
     return TRUE;
 }
 
@@ -1251,7 +1326,7 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat) {
     DCState* s = State();
     if (!s || !lpszString || !lpRect) return 0;
     QString text = ToQString(lpszString, nCount);
-    QFontMetrics fm(s->qfont);
+    const QFontMetrics& fm = *s->metrics;
     const int lineHeight = fm.height() + ((nFormat & DT_EXTERNALLEADING) ? fm.leading() : 0);
     const int boxWidth = lpRect->right - lpRect->left;
     const bool single = nFormat & DT_SINGLELINE;
@@ -1311,7 +1386,10 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat) {
     }
 
     int widest = 0;
-    for (const TextLine& line : lines) widest = std::max(widest, fm.horizontalAdvance(line.text));
+    for (TextLine& line : lines) {
+        line.width = fm.horizontalAdvance(line.text);
+        widest = std::max(widest, line.width);
+    }
     const int total = lineHeight * static_cast<int>(lines.size());
 
     if (nFormat & DT_CALCRECT) {
@@ -1332,7 +1410,9 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat) {
     }
     if (!PrepareText(s)) return total;
     QPainter* p = s->painter;
-    const bool clip = !(nFormat & DT_NOCLIP);
+    // Clipping costs; it is needed only when the text reaches outside the rectangle.
+    const bool clip = !(nFormat & DT_NOCLIP) &&
+                      (widest > boxWidth || y < lpRect->top || y + total > lpRect->bottom);
     if (clip) {
         p->save();
         p->setClipRect(ToQRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom),
@@ -1340,14 +1420,14 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat) {
     }
     const int top = y;
     for (const TextLine& line : lines) {
-        int w = fm.horizontalAdvance(line.text);
+        int w = line.width;
         int x = lpRect->left;
         if (nFormat & DT_CENTER) {
             x = lpRect->left + (boxWidth - w) / 2;
         } else if (nFormat & DT_RIGHT) {
             x = lpRect->right - w;
         }
-        DrawLine(s, fm, x, y, line.text, (nFormat & DT_HIDEPREFIX) ? -1 : line.underline);
+        DrawLine(s, fm, x, y, line.text, (nFormat & DT_HIDEPREFIX) ? -1 : line.underline, w);
         y += lineHeight;
     }
     if (clip) p->restore();
@@ -1357,7 +1437,7 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat) {
 CSize CDC::GetTextExtent(LPCTSTR lpszString, int nCount) const {
     DCState* s = State();
     if (!s || !lpszString) return CSize();
-    QFontMetrics fm(s->qfont);
+    const QFontMetrics& fm = *s->metrics;
     return CSize(fm.horizontalAdvance(ToQString(lpszString, nCount)), fm.height());
 }
 
@@ -1390,7 +1470,7 @@ BOOL CDC::GetTextExtentPoint32(LPCTSTR lpszString, int nCount, LPSIZE lpSize) co
 BOOL CDC::GetTextMetrics(LPTEXTMETRICW tm) const {
     DCState* s = State();
     if (!s || !tm) return FALSE;
-    QFontMetrics fm(s->qfont);
+    const QFontMetrics& fm = *s->metrics;
     const LOGFONTW& lf = s->a.font->logFont;
     *tm = TEXTMETRICW{};
     tm->tmAscent = fm.ascent();

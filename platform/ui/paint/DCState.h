@@ -6,6 +6,7 @@
 
 #include "GdiObjectData.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
 #include <QRegion>
@@ -15,6 +16,16 @@
 #include <vector>
 
 namespace tzwin::detail {
+
+// A dash pattern drawn out along a row and a column, forwards (strip pixel j is pattern step
+// j mod period) and backwards (step -j mod period).
+struct DashStrips {
+    static constexpr int kChunk = 2048;
+    int period = 0;
+    QImage forwardRow, backwardRow, forwardColumn, backwardColumn;
+    // Shared per pattern and colour.
+    static std::shared_ptr<const DashStrips> Get(const std::vector<bool>& on, QRgb ink);
+};
 
 struct DCAttributes {
     GdiRef pen;
@@ -63,6 +74,8 @@ public:
 
     QPainter* painter = nullptr;
     std::unique_ptr<QPainter> ownPainter;
+    // The bitmap the own painter paints into.
+    GdiRef boundBitmap;
     QImage* target = nullptr;
     // The lent painter's transform and clip when it was attached.
     QTransform base;
@@ -77,6 +90,9 @@ public:
     bool penCosmetic = true;
     QBrush qbrush;
     QFont qfont;
+    std::unique_ptr<QFontMetrics> metrics;
+    // A dashed cosmetic pen's pattern, ready for rows and columns.
+    std::shared_ptr<const DashStrips> dashes;
 
 private:
     explicit DCState(bool isMemory) : memory(isMemory) {}

@@ -11,7 +11,7 @@ using Series = SimIndicators::Series;
 Series Sum(const Series& x, int n) {
     Series out(x.size(), kNaN);
     if (n <= 0) return out;
-    for (size_t i = 0; i + 1 >= size_t(n) && i < x.size(); ++i) {
+    for (size_t i = n > 0 ? size_t(n) - 1 : x.size(); i < x.size(); ++i) {
         double s = 0;
         for (size_t k = i + 1 - size_t(n); k <= i; ++k) s += x[k];
         out[i] = s;
@@ -21,14 +21,14 @@ Series Sum(const Series& x, int n) {
 
 Series Hhv(const Series& x, int n) {
     Series out(x.size(), kNaN);
-    for (size_t i = 0; n > 0 && i + 1 >= size_t(n) && i < x.size(); ++i)
+    for (size_t i = n > 0 ? size_t(n) - 1 : x.size(); i < x.size(); ++i)
         out[i] = *std::max_element(x.begin() + long(i + 1 - size_t(n)), x.begin() + long(i + 1));
     return out;
 }
 
 Series Llv(const Series& x, int n) {
     Series out(x.size(), kNaN);
-    for (size_t i = 0; n > 0 && i + 1 >= size_t(n) && i < x.size(); ++i)
+    for (size_t i = n > 0 ? size_t(n) - 1 : x.size(); i < x.size(); ++i)
         out[i] = *std::min_element(x.begin() + long(i + 1 - size_t(n)), x.begin() + long(i + 1));
     return out;
 }

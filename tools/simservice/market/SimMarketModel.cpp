@@ -195,7 +195,10 @@ void SimMarketModel::EnsureHistory(Instrument& in, int64_t now) {
         if (t >= current) break;
         in.minutes.push_back(in.Minute(t, price));
         price = in.minutes.back().close;
+        // The day's deals so far: one at the close of every minute.
+        in.ticks.push_back({t + 59, price, std::max<int64_t>(1, in.minutes.back().volume / 4)});
     }
+    while (in.ticks.size() > 2000) in.ticks.pop_front();
     in.last = price;
 }
 

@@ -63,8 +63,9 @@ public:
     }
 
     // printf-style formatting. In the format, %s and %c take WIDE text (LPCWSTR / wchar_t), %hs and
-    // %S narrow text; %I64d/%I64u/%I64x are 64-bit. CString and std::wstring arguments are passed
-    // as their text. The format may be built at run time ("%%.%df" formatted first, then used).
+    // %S narrow text; %I64d/%I64u/%I64x are 64-bit; %ld/%lu/%lx are 32-bit as on Windows. CString
+    // and std::wstring arguments are passed as their text. The format may be built at run time
+    // ("%%.%df" formatted first, then used).
     template <typename... Args>
     void Format(LPCWSTR format, const Args&... args) {
         FormatImpl(format, tzbase::detail::FormatArg(args)...);

@@ -32,9 +32,11 @@ long long _atoi64(const char* s);
 
 namespace tzbase {
 // printf into a std::string / std::wstring. The wide one follows the CString::Format conventions:
-// %s and %c take wide text, %hs and %S narrow text, %I64d/%I64u/%I64x are 64-bit. In the narrow
-// one %S and %ls take wide text, which the C library converts with the process locale (in the C
-// locale only ASCII converts; the output then ends before the first character that does not).
+// %s and %c take wide text, %hs and %S narrow text, %I64d/%I64u/%I64x are 64-bit. In both, %ld,
+// %lu, %lx... are 32-bit as on Windows (pass LONG/DWORD or long; use %lld for 64-bit values). In
+// the narrow one %S and %ls take wide text, which the C library converts with the process locale
+// (in the C locale only ASCII converts; the output then ends before the first character that does
+// not).
 std::string FormatNarrowV(const char* format, va_list args);
 std::wstring FormatWideV(const wchar_t* format, va_list args);
 // The format rewritten for the C library (exposed for tests).
@@ -148,3 +150,21 @@ namespace tzbase {
 wchar_t ToUpperChar(wchar_t ch);
 wchar_t ToLowerChar(wchar_t ch);
 }  // namespace tzbase
+
+// Text-macro names of the C runtime (TCHAR is wchar_t).
+#define _tcslen wcslen
+#define _tcscmp wcscmp
+#define _tcsncmp wcsncmp
+#define _tcsicmp _wcsicmp
+#define _tcsnicmp _wcsnicmp
+#define _tcschr wcschr
+#define _tcsrchr wcsrchr
+#define _tcsstr wcsstr
+#define _tcscpy_s wcscpy_s
+#define _tcscat_s wcscat_s
+#define _stprintf_s swprintf_s
+#define _ttoi _wtoi
+#define _tstoi _wtoi
+#define _ttof _wtof
+#define _tstof _wtof
+#define _ttoi64 _wtoi64

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <cwchar>
 
 typedef int BOOL;
@@ -70,6 +71,16 @@ typedef wchar_t* PWSTR;
 typedef const wchar_t* PCWSTR;
 
 typedef int errno_t;
+
+// Memory and array helpers.
+#define ZeroMemory(destination, length) memset((destination), 0, (length))
+#define FillMemory(destination, length, fill) memset((destination), (fill), (length))
+#define CopyMemory(destination, source, length) memcpy((destination), (source), (length))
+#define MoveMemory(destination, source, length) memmove((destination), (source), (length))
+template <typename T, size_t N>
+constexpr size_t _countof(T (&)[N]) {
+    return N;
+}
 
 // Handles. HANDLE is the generic kernel-object handle (events, mutexes, find handles); the window
 // and drawing handles are distinct opaque pointer types that platform/ui gives meaning to.

@@ -81,6 +81,29 @@ TEST(GdiLine, DottedPenDrawsOnePixelOnOneOff) {
     std::string row;
     for (int x = 0; x < 16; ++x) row += m.Pixel(x, 1) == kWhite ? '.' : '#';
     EXPECT_EQ(row, "..#.#.#.#.#.....");
+
+    // Backwards and down a column the pattern also starts at the first point.
+    MemoryDC back(16, 16);
+    back.dc.SelectObject(&pen);
+    back.dc.MoveTo(13, 1);
+    back.dc.LineTo(2, 1);
+    back.dc.MoveTo(1, 2);
+    back.dc.LineTo(1, 7);
+    std::string backRow, column;
+    for (int x = 0; x < 16; ++x) backRow += back.Pixel(x, 1) == kWhite ? '.' : '#';
+    for (int y = 2; y < 9; ++y) column += back.Pixel(1, y) == kWhite ? '.' : '#';
+    EXPECT_EQ(backRow, "...#.#.#.#.#.#..");
+    EXPECT_EQ(column, "#.#.#..");
+
+    // Dashes: six on, two off.
+    MemoryDC dash(20, 3);
+    CPen dashed(PS_DASH, 1, RGB(0, 0, 0));
+    dash.dc.SelectObject(&dashed);
+    dash.dc.MoveTo(0, 1);
+    dash.dc.LineTo(20, 1);
+    std::string dashRow;
+    for (int x = 0; x < 20; ++x) dashRow += dash.Pixel(x, 1) == kWhite ? '.' : '#';
+    EXPECT_EQ(dashRow, "######..######..####");
 }
 
 TEST(GdiLine, PolylineAndPolygon) {

@@ -1,0 +1,37 @@
+#include <tztesting/MessagePump.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+
+namespace tzwin {
+bool FireTimerNow(HWND h, UINT_PTR id);
+}
+
+namespace tztesting {
+
+void PumpUntilIdle() {
+    for (int round = 0; round < 8; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+bool PumpUntil(const std::function<bool()>& cond, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > timeoutMs) return cond();
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+bool FireTimer(HWND hWnd, UINT_PTR id) {
+    return tzwin::FireTimerNow(hWnd, id);
+}
+
+}  // namespace tztesting

@@ -1,0 +1,21 @@
+// Running the UI thread's events from a test.
+#pragma once
+
+#include <tzwin/Messages.h>
+
+#include <functional>
+
+namespace tztesting {
+
+// Runs posted messages, queued calls, timers that are due, paints and deferred deletions until
+// a few rounds in a row find nothing more to do.
+void PumpUntilIdle();
+
+// Runs events until cond() holds; gives up after timeoutMs (a safety net against hangs, not a
+// measurement). Returns cond().
+bool PumpUntil(const std::function<bool()>& cond, int timeoutMs = 10000);
+
+// Runs WM_TIMER for the window's timer id at once. False when no such timer is set.
+bool FireTimer(HWND hWnd, UINT_PTR id);
+
+}  // namespace tztesting

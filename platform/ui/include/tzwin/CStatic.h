@@ -1,0 +1,22 @@
+// Static text over a Qt label.
+#pragma once
+
+#include <tzwin/CWnd.h>
+
+class CStatic : public CWnd {
+    DECLARE_DYNAMIC(CStatic)
+public:
+    CStatic() = default;
+    ~CStatic() override;
+    BOOL Create(LPCWSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                UINT nID = 0xffff);
+    HICON SetIcon(HICON hIcon);
+    HICON GetIcon() const { return m_icon; }
+
+    QWidget* CreateWidget(QWidget* pParentWidget) override;
+    bool IsNativeControl() const override { return true; }
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    HICON m_icon = nullptr;
+};

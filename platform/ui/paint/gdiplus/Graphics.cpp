@@ -1,0 +1,684 @@
+#include <tzwin/gdiplus/Graphics.h>
+
+#include <tzwin/CDC.h>
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace Gdiplus {
+
+namespace {
+
+QColor ToQColor(const Color& c) {
+    return QColor(c.GetR(), c.GetG(), c.GetB(), c.GetA());
+}
+
+QString ToQString(const WCHAR* s, INT length) {
+    if (!s) return QString();
+    return length < 0 ? QString::fromWCharArray(s) : QString::fromWCharArray(s, length);
+}
+
+QPolygonF ToPolygon(const PointF* points, INT count) {
+    QPolygonF poly;
+    for (INT i = 0; i < count; ++i) poly << QPointF(points[i].X, points[i].Y);
+    return poly;
+}
+
+QPolygonF ToPolygon(const Point* points, INT count) {
+    QPolygonF poly;
+    for (INT i = 0; i < count; ++i) poly << QPointF(points[i].X, points[i].Y);
+    return poly;
+}
+
+struct LaidOutLine {
+    QString text;
+    QPointF topLeft;
+    qreal width;
+};
+
+struct LaidOutText {
+    std::vector<LaidOutLine> lines;
+    QRectF bounds;
+    int codepoints = 0;
+    qreal ascent = 0;
+};
+
+// Lays text out as GDI+ does: a sixth of an em of padding on each side (unless typographic),
+// wrapping at words inside a layout width, the lines spaced by the font's line spacing, aligned
+// horizontally and vertically inside the layout rectangle, or around the origin point when the
+// rectangle has no size.
+LaidOutText LayOut(const QString& text, const QFont& font, const RectF& layout,
+                   const StringFormat* format) {
+    LaidOutText out;
+    QFontMetricsF fm(font);
+    out.ascent = fm.ascent();
+    const StringFormat& f = format ? *format : *StringFormat::GenericDefault();
+    const qreal em = font.pixelSize() > 0 ? font.pixelSize() : 12;
+    const qreal pad = f.IsTypographic() ? 0 : em / 6.0;
+    const qreal spacing = fm.lineSpacing();
+    const int flags = f.GetFormatFlags();
+    const bool wrap = layout.Width > 0 && !(flags & StringFormatFlagsNoWrap);
+    const qreal available = std::max<qreal>(layout.Width - 2 * pad, 1);
+    const bool trailing = flags & StringFormatFlagsMeasureTrailingSpaces;
+
+    QString t = text;
+    t.remove(QLatin1Char('\r'));
+    const QStringList paragraphs = t.split(QLatin1Char('\n'));
+    std::vector<QString> lines;
+    for (const QString& paragraph : paragraphs) {
+        if (!wrap || paragraph.isEmpty()) {
+            lines.push_back(paragraph);
+            continue;
+        }
+        QTextLayout tl(paragraph, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        tl.setTextOption(option);
+        tl.beginLayout();
+        for (QTextLine line = tl.createLine(); line.isValid(); line = tl.createLine()) {
+            line.setLineWidth(available);
+            lines.push_back(paragraph.mid(line.textStart(), line.textLength()));
+        }
+        tl.endLayout();
+    }
+
+    // Lines that fit in the height: whole lines only with LineLimit, else also a partial one.
+    if (layout.Height > 0) {
+        size_t fit = static_cast<size_t>(std::floor(layout.Height / spacing + 1e-6));
+        if (!(flags & StringFormatFlagsLineLimit) && fit * spacing < layout.Height) ++fit;
+        fit = std::max<size_t>(fit, 1);
+        if (lines.size() > fit) lines.resize(fit);
+    }
+    const StringTrimming trimming = f.GetTrimming();
+    if (layout.Width > 0 &&
+        (trimming == StringTrimmingEllipsisCharacter || trimming == StringTrimmingEllipsisWord ||
+         trimming == StringTrimmingEllipsisPath)) {
+        Qt::TextElideMode mode =
+            trimming == StringTrimmingEllipsisPath ? Qt::ElideMiddle : Qt::ElideRight;
+        for (QString& line : lines) line = fm.elidedText(line, mode, available);
+    }
+
+    qreal widest = 0;
+    std::vector<qreal> widths;
+    for (const QString& line : lines) {
+        QString measured = line;
+        if (!trailing) {
+            while (measured.endsWith(QLatin1Char(' '))) measured.chop(1);
+        }
+        qreal w = fm.horizontalAdvance(measured);
+        widths.push_back(w);
+        widest = std::max(widest, w);
+        out.codepoints += static_cast<int>(line.size());
+    }
+    const qreal blockHeight = spacing * static_cast<qreal>(lines.size());
+    qreal top = layout.Y;
+    if (f.GetLineAlignment() == StringAlignmentCenter) {
+        top = layout.Height > 0 ? layout.Y + (layout.Height - blockHeight) / 2
+                                : layout.Y - blockHeight / 2;
+    } else if (f.GetLineAlignment() == StringAlignmentFar) {
+        top = layout.Height > 0 ? layout.Y + layout.Height - blockHeight : layout.Y - blockHeight;
+    }
+    qreal left = 1e9;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        qreal w = widths[i];
+        qreal x = layout.X + pad;
+        if (f.GetAlignment() == StringAlignmentCenter) {
+            x = layout.Width > 0 ? layout.X + (layout.Width - w) / 2 : layout.X - w / 2;
+        } else if (f.GetAlignment() == StringAlignmentFar) {
+            x = layout.Width > 0 ? layout.X + layout.Width - pad - w : layout.X - pad - w;
+        }
+        out.lines.push_back({lines[i], QPointF(x, top + spacing * static_cast<qreal>(i)), w});
+        left = std::min(left, x - pad);
+    }
+    if (lines.empty()) left = layout.X;
+    qreal boxWidth = widest > 0 || !text.isEmpty() ? widest + 2 * pad : 0;
+    if (layout.Width > 0) boxWidth = std::min<qreal>(boxWidth, layout.Width);
+    out.bounds = QRectF(left, top, boxWidth, text.isEmpty() ? 0 : blockHeight);
+    return out;
+}
+
+}  // namespace
+
+Graphics::Graphics(HDC hdc) : m_hdc(hdc) {
+    CDC* dc = CDC::FromHandle(hdc);
+    m_painter = dc ? dc->GetPainter() : nullptr;
+    if (!m_painter) m_status = InvalidParameter;
+}
+
+Graphics::Graphics(Image* image) {
+    if (!image || image->GetQImage().isNull()) {
+        m_status = InvalidParameter;
+        return;
+    }
+    m_ownPainter = std::make_unique<QPainter>(&image->GetQImage());
+    m_painter = m_ownPainter.get();
+}
+
+Graphics::Graphics(QPainter* painter) : m_painter(painter) {
+    if (!painter) m_status = InvalidParameter;
+}
+
+Graphics::~Graphics() = default;
+
+Status Graphics::GetLastStatus() const {
+    Status s = m_status;
+    m_status = Ok;
+    return s;
+}
+
+Status Graphics::Fail(Status status) const {
+    m_status = status;
+    return status;
+}
+
+#define TZ_GRAPHICS_SETTER(Name, Type, member) \
+    Status Graphics::Name(Type value) {        \
+        member = value;                        \
+        return Ok;                             \
+    }
+
+TZ_GRAPHICS_SETTER(SetSmoothingMode, SmoothingMode, m_smoothing)
+TZ_GRAPHICS_SETTER(SetTextRenderingHint, TextRenderingHint, m_textHint)
+TZ_GRAPHICS_SETTER(SetInterpolationMode, InterpolationMode, m_interpolation)
+TZ_GRAPHICS_SETTER(SetPixelOffsetMode, PixelOffsetMode, m_pixelOffset)
+TZ_GRAPHICS_SETTER(SetCompositingMode, CompositingMode, m_compositing)
+
+#undef TZ_GRAPHICS_SETTER
+
+Status Graphics::SetCompositingQuality(CompositingQuality) {
+    return Ok;
+}
+
+Status Graphics::TranslateTransform(REAL dx, REAL dy) {
+    m_world = QTransform::fromTranslate(dx, dy) * m_world;
+    return Ok;
+}
+
+Status Graphics::ScaleTransform(REAL sx, REAL sy) {
+    m_world = QTransform::fromScale(sx, sy) * m_world;
+    return Ok;
+}
+
+Status Graphics::RotateTransform(REAL angle) {
+    QTransform r;
+    r.rotate(angle);
+    m_world = r * m_world;
+    return Ok;
+}
+
+Status Graphics::ResetTransform() {
+    m_world = QTransform();
+    return Ok;
+}
+
+void Graphics::CombineClip(const QPainterPath& worldPath, CombineMode mode) {
+    if (!m_painter) return;
+    QPainterPath device = (m_world * m_painter->transform()).map(worldPath);
+    if (!m_hasClip || mode == CombineModeReplace) {
+        m_clip = device;
+    } else {
+        switch (mode) {
+            case CombineModeIntersect:
+                m_clip = m_clip.intersected(device);
+                break;
+            case CombineModeUnion:
+                m_clip = m_clip.united(device);
+                break;
+            case CombineModeXor:
+                m_clip = m_clip.united(device).subtracted(m_clip.intersected(device));
+                break;
+            case CombineModeExclude:
+                m_clip = m_clip.subtracted(device);
+                break;
+            case CombineModeComplement:
+                m_clip = device.subtracted(m_clip);
+                break;
+            default:
+                m_clip = device;
+                break;
+        }
+    }
+    m_hasClip = true;
+}
+
+Status Graphics::SetClip(const RectF& rect, CombineMode mode) {
+    QPainterPath p;
+    p.addRect(rect.X, rect.Y, rect.Width, rect.Height);
+    CombineClip(p, mode);
+    return Ok;
+}
+
+Status Graphics::SetClip(const Rect& rect, CombineMode mode) {
+    return SetClip(RectF(rect), mode);
+}
+
+Status Graphics::SetClip(const GraphicsPath* path, CombineMode mode) {
+    if (!path) return Fail(InvalidParameter);
+    CombineClip(path->GetQPath(), mode);
+    return Ok;
+}
+
+Status Graphics::IntersectClip(const RectF& rect) {
+    return SetClip(rect, CombineModeIntersect);
+}
+
+Status Graphics::IntersectClip(const Rect& rect) {
+    return SetClip(rect, CombineModeIntersect);
+}
+
+Status Graphics::ExcludeClip(const RectF& rect) {
+    if (!m_hasClip && m_painter && m_painter->device()) {
+        QPainterPath all;
+        all.addRect(0, 0, m_painter->device()->width(), m_painter->device()->height());
+        m_clip = all;
+        m_hasClip = true;
+    }
+    return SetClip(rect, CombineModeExclude);
+}
+
+Status Graphics::ResetClip() {
+    m_hasClip = false;
+    m_clip = QPainterPath();
+    return Ok;
+}
+
+Status Graphics::GetClipBounds(RectF* rect) const {
+    if (!rect || !m_painter) return Fail(InvalidParameter);
+    QRectF device = m_painter->device()
+                        ? QRectF(0, 0, m_painter->device()->width(), m_painter->device()->height())
+                        : QRectF();
+    if (m_painter->hasClipping()) {
+        device &= m_painter->transform().map(m_painter->clipPath()).boundingRect();
+    }
+    if (m_hasClip) device &= m_clip.boundingRect();
+    QRectF world = (m_world * m_painter->transform()).inverted().mapRect(device);
+    *rect = RectF((REAL)world.x(), (REAL)world.y(), (REAL)world.width(), (REAL)world.height());
+    return Ok;
+}
+
+BOOL Graphics::IsClipEmpty() const {
+    RectF r;
+    return GetClipBounds(&r) != Ok || r.IsEmptyArea();
+}
+
+GraphicsState Graphics::Save() {
+    m_saved.push_back(
+        {m_world, m_hasClip, m_clip, m_smoothing, m_pixelOffset, m_interpolation, m_compositing});
+    return static_cast<GraphicsState>(m_saved.size());
+}
+
+Status Graphics::Restore(GraphicsState state) {
+    if (state == 0 || state > m_saved.size()) return Fail(InvalidParameter);
+    const SavedState& s = m_saved[state - 1];
+    m_world = s.world;
+    m_hasClip = s.hasClip;
+    m_clip = s.clip;
+    m_smoothing = s.smoothing;
+    m_pixelOffset = s.pixelOffset;
+    m_interpolation = s.interpolation;
+    m_compositing = s.compositing;
+    m_saved.resize(state - 1);
+    return Ok;
+}
+
+Status Graphics::Run(Kind kind, const std::function<void(QPainter*)>& draw) const {
+    if (!m_painter || !m_painter->isActive()) return Fail(InvalidParameter);
+    QPainter* p = m_painter;
+    p->save();
+    if (m_hasClip) {
+        QTransform current = p->transform();
+        p->setTransform(QTransform());
+        p->setClipPath(m_clip, p->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        p->setTransform(current);
+    }
+    QTransform world = m_world;
+    const bool halfPixel =
+        m_pixelOffset != PixelOffsetModeHalf && m_pixelOffset != PixelOffsetModeHighQuality;
+    if (kind == Kind::Stroke && halfPixel) world = world * QTransform::fromTranslate(0.5, 0.5);
+    p->setTransform(world, true);
+    const bool smooth = m_smoothing == SmoothingModeAntiAlias ||
+                        m_smoothing == SmoothingModeAntiAlias8x8 ||
+                        m_smoothing == SmoothingModeHighQuality;
+    p->setRenderHint(QPainter::Antialiasing, smooth);
+    const bool aliasedText = m_textHint == TextRenderingHintSingleBitPerPixel ||
+                             m_textHint == TextRenderingHintSingleBitPerPixelGridFit;
+    p->setRenderHint(QPainter::TextAntialiasing, !aliasedText);
+    p->setRenderHint(QPainter::SmoothPixmapTransform,
+                     m_interpolation != InterpolationModeNearestNeighbor);
+    p->setCompositionMode(m_compositing == CompositingModeSourceCopy
+                              ? QPainter::CompositionMode_Source
+                              : QPainter::CompositionMode_SourceOver);
+    draw(p);
+    p->restore();
+    return Ok;
+}
+
+Status Graphics::Clear(const Color& color) {
+    if (!m_painter || !m_painter->device()) return Fail(InvalidParameter);
+    QPaintDevice* device = m_painter->device();
+    return Run(Kind::Fill, [&](QPainter* p) {
+        p->setCompositionMode(QPainter::CompositionMode_Source);
+        p->resetTransform();
+        p->fillRect(QRect(0, 0, device->width(), device->height()), ToQColor(color));
+    });
+}
+
+Status Graphics::StrokePath(const Pen* pen, const QPainterPath& path) {
+    if (!pen) return Fail(InvalidParameter);
+    QPen qpen = pen->GetQPen();
+    return Run(Kind::Stroke, [&](QPainter* p) {
+        p->setPen(qpen);
+        p->setBrush(Qt::NoBrush);
+        p->drawPath(path);
+    });
+}
+
+Status Graphics::FillQPath(const Brush* brush, const QPainterPath& path) {
+    if (!brush) return Fail(InvalidParameter);
+    return Run(Kind::Fill, [&](QPainter* p) { p->fillPath(path, brush->GetQBrush()); });
+}
+
+Status Graphics::DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2) {
+    if (!pen) return Fail(InvalidParameter);
+    QPen qpen = pen->GetQPen();
+    return Run(Kind::Stroke, [&](QPainter* p) {
+        p->setPen(qpen);
+        p->drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    });
+}
+
+Status Graphics::DrawLine(const Pen* pen, INT x1, INT y1, INT x2, INT y2) {
+    return DrawLine(pen, (REAL)x1, (REAL)y1, (REAL)x2, (REAL)y2);
+}
+
+Status Graphics::DrawLine(const Pen* pen, const PointF& a, const PointF& b) {
+    return DrawLine(pen, a.X, a.Y, b.X, b.Y);
+}
+
+Status Graphics::DrawLine(const Pen* pen, const Point& a, const Point& b) {
+    return DrawLine(pen, a.X, a.Y, b.X, b.Y);
+}
+
+Status Graphics::DrawLines(const Pen* pen, const PointF* points, INT count) {
+    if (!pen || !points || count < 2) return Fail(InvalidParameter);
+    QPen qpen = pen->GetQPen();
+    QPolygonF poly = ToPolygon(points, count);
+    return Run(Kind::Stroke, [&](QPainter* p) {
+        p->setPen(qpen);
+        p->drawPolyline(poly);
+    });
+}
+
+Status Graphics::DrawLines(const Pen* pen, const Point* points, INT count) {
+    if (!pen || !points || count < 2) return Fail(InvalidParameter);
+    QPen qpen = pen->GetQPen();
+    QPolygonF poly = ToPolygon(points, count);
+    return Run(Kind::Stroke, [&](QPainter* p) {
+        p->setPen(qpen);
+        p->drawPolyline(poly);
+    });
+}
+
+Status Graphics::DrawRectangle(const Pen* pen, REAL x, REAL y, REAL width, REAL height) {
+    QPainterPath path;
+    path.addRect(x, y, width, height);
+    return StrokePath(pen, path);
+}
+
+Status Graphics::DrawRectangle(const Pen* pen, INT x, INT y, INT width, INT height) {
+    return DrawRectangle(pen, (REAL)x, (REAL)y, (REAL)width, (REAL)height);
+}
+
+Status Graphics::DrawRectangle(const Pen* pen, const RectF& r) {
+    return DrawRectangle(pen, r.X, r.Y, r.Width, r.Height);
+}
+
+Status Graphics::DrawRectangle(const Pen* pen, const Rect& r) {
+    return DrawRectangle(pen, r.X, r.Y, r.Width, r.Height);
+}
+
+Status Graphics::FillRectangle(const Brush* brush, REAL x, REAL y, REAL width, REAL height) {
+    if (!brush) return Fail(InvalidParameter);
+    return Run(Kind::Fill,
+               [&](QPainter* p) { p->fillRect(QRectF(x, y, width, height), brush->GetQBrush()); });
+}
+
+Status Graphics::FillRectangle(const Brush* brush, INT x, INT y, INT width, INT height) {
+    return FillRectangle(brush, (REAL)x, (REAL)y, (REAL)width, (REAL)height);
+}
+
+Status Graphics::FillRectangle(const Brush* brush, const RectF& r) {
+    return FillRectangle(brush, r.X, r.Y, r.Width, r.Height);
+}
+
+Status Graphics::FillRectangle(const Brush* brush, const Rect& r) {
+    return FillRectangle(brush, r.X, r.Y, r.Width, r.Height);
+}
+
+Status Graphics::DrawEllipse(const Pen* pen, REAL x, REAL y, REAL width, REAL height) {
+    QPainterPath path;
+    path.addEllipse(x, y, width, height);
+    return StrokePath(pen, path);
+}
+
+Status Graphics::DrawEllipse(const Pen* pen, INT x, INT y, INT width, INT height) {
+    return DrawEllipse(pen, (REAL)x, (REAL)y, (REAL)width, (REAL)height);
+}
+
+Status Graphics::DrawEllipse(const Pen* pen, const RectF& r) {
+    return DrawEllipse(pen, r.X, r.Y, r.Width, r.Height);
+}
+
+Status Graphics::DrawEllipse(const Pen* pen, const Rect& r) {
+    return DrawEllipse(pen, r.X, r.Y, r.Width, r.Height);
+}
+
+Status Graphics::FillEllipse(const Brush* brush, REAL x, REAL y, REAL width, REAL height) {
+    QPainterPath path;
+    path.addEllipse(x, y, width, height);
+    return FillQPath(brush, path);
+}
+
+Status Graphics::FillEllipse(const Brush* brush, INT x, INT y, INT width, INT height) {
+    return FillEllipse(brush, (REAL)x, (REAL)y, (REAL)width, (REAL)height);
+}
+
+Status Graphics::FillEllipse(const Brush* brush, const RectF& r) {
+    return FillEllipse(brush, r.X, r.Y, r.Width, r.Height);
+}
+
+Status Graphics::FillEllipse(const Brush* brush, const Rect& r) {
+    return FillEllipse(brush, r.X, r.Y, r.Width, r.Height);
+}
+
+Status Graphics::DrawArc(const Pen* pen, REAL x, REAL y, REAL width, REAL height, REAL startAngle,
+                         REAL sweepAngle) {
+    GraphicsPath path;
+    if (path.AddArc(x, y, width, height, startAngle, sweepAngle) != Ok) {
+        return Fail(InvalidParameter);
+    }
+    return StrokePath(pen, path.GetQPath());
+}
+
+Status Graphics::DrawArc(const Pen* pen, const RectF& r, REAL startAngle, REAL sweepAngle) {
+    return DrawArc(pen, r.X, r.Y, r.Width, r.Height, startAngle, sweepAngle);
+}
+
+Status Graphics::FillPie(const Brush* brush, REAL x, REAL y, REAL width, REAL height,
+                         REAL startAngle, REAL sweepAngle) {
+    QRectF r(x, y, width, height);
+    QPainterPath path(r.center());
+    path.arcTo(r, -startAngle, -sweepAngle);
+    path.closeSubpath();
+    return FillQPath(brush, path);
+}
+
+Status Graphics::DrawPolygon(const Pen* pen, const PointF* points, INT count) {
+    if (!points || count < 2) return Fail(InvalidParameter);
+    QPainterPath path;
+    path.addPolygon(ToPolygon(points, count));
+    path.closeSubpath();
+    return StrokePath(pen, path);
+}
+
+Status Graphics::DrawPolygon(const Pen* pen, const Point* points, INT count) {
+    if (!points || count < 2) return Fail(InvalidParameter);
+    QPainterPath path;
+    path.addPolygon(ToPolygon(points, count));
+    path.closeSubpath();
+    return StrokePath(pen, path);
+}
+
+Status Graphics::FillPolygon(const Brush* brush, const PointF* points, INT count,
+                             FillMode fillMode) {
+    if (!points || count < 3) return Fail(InvalidParameter);
+    QPainterPath path;
+    path.addPolygon(ToPolygon(points, count));
+    path.closeSubpath();
+    path.setFillRule(fillMode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
+    return FillQPath(brush, path);
+}
+
+Status Graphics::FillPolygon(const Brush* brush, const Point* points, INT count,
+                             FillMode fillMode) {
+    if (!points || count < 3) return Fail(InvalidParameter);
+    QPainterPath path;
+    path.addPolygon(ToPolygon(points, count));
+    path.closeSubpath();
+    path.setFillRule(fillMode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
+    return FillQPath(brush, path);
+}
+
+Status Graphics::DrawPath(const Pen* pen, const GraphicsPath* path) {
+    if (!path) return Fail(InvalidParameter);
+    return StrokePath(pen, path->GetQPath());
+}
+
+Status Graphics::FillPath(const Brush* brush, const GraphicsPath* path) {
+    if (!path) return Fail(InvalidParameter);
+    return FillQPath(brush, path->GetQPath());
+}
+
+Status Graphics::DrawString(const WCHAR* string, INT length, const Font* font,
+                            const RectF& layoutRect, const StringFormat* format,
+                            const Brush* brush) {
+    if (!string || !font || !brush) return Fail(InvalidParameter);
+    const QString text = ToQString(string, length);
+    const QFont& qfont = font->GetQFont();
+    LaidOutText laid = LayOut(text, qfont, layoutRect, format);
+    const int flags = format ? format->GetFormatFlags() : 0;
+    const bool clip =
+        layoutRect.Width > 0 && layoutRect.Height > 0 && !(flags & StringFormatFlagsNoClip);
+    return Run(Kind::Text, [&](QPainter* p) {
+        if (clip) {
+            p->setClipRect(QRectF(layoutRect.X, layoutRect.Y, layoutRect.Width, layoutRect.Height),
+                           p->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        }
+        p->setFont(qfont);
+        p->setPen(QPen(brush->GetQBrush(), 0));
+        for (const LaidOutLine& line : laid.lines) {
+            p->drawText(QPointF(line.topLeft.x(), line.topLeft.y() + laid.ascent), line.text);
+        }
+    });
+}
+
+Status Graphics::DrawString(const WCHAR* string, INT length, const Font* font, const PointF& origin,
+                            const Brush* brush) {
+    return DrawString(string, length, font, RectF(origin.X, origin.Y, 0, 0), nullptr, brush);
+}
+
+Status Graphics::DrawString(const WCHAR* string, INT length, const Font* font, const PointF& origin,
+                            const StringFormat* format, const Brush* brush) {
+    return DrawString(string, length, font, RectF(origin.X, origin.Y, 0, 0), format, brush);
+}
+
+Status Graphics::MeasureString(const WCHAR* string, INT length, const Font* font,
+                               const RectF& layoutRect, const StringFormat* format,
+                               RectF* boundingBox, INT* codepointsFitted, INT* linesFilled) const {
+    if (!string || !font || !boundingBox) return Fail(InvalidParameter);
+    LaidOutText laid = LayOut(ToQString(string, length), font->GetQFont(), layoutRect, format);
+    *boundingBox = RectF((REAL)laid.bounds.x(), (REAL)laid.bounds.y(), (REAL)laid.bounds.width(),
+                         (REAL)laid.bounds.height());
+    if (codepointsFitted) *codepointsFitted = laid.codepoints;
+    if (linesFilled) *linesFilled = static_cast<INT>(laid.lines.size());
+    return Ok;
+}
+
+Status Graphics::MeasureString(const WCHAR* string, INT length, const Font* font,
+                               const RectF& layoutRect, RectF* boundingBox) const {
+    return MeasureString(string, length, font, layoutRect, nullptr, boundingBox);
+}
+
+Status Graphics::MeasureString(const WCHAR* string, INT length, const Font* font,
+                               const PointF& origin, RectF* boundingBox) const {
+    return MeasureString(string, length, font, RectF(origin.X, origin.Y, 0, 0), nullptr,
+                         boundingBox);
+}
+
+Status Graphics::MeasureString(const WCHAR* string, INT length, const Font* font,
+                               const PointF& origin, const StringFormat* format,
+                               RectF* boundingBox) const {
+    return MeasureString(string, length, font, RectF(origin.X, origin.Y, 0, 0), format,
+                         boundingBox);
+}
+
+Status Graphics::MeasureString(const WCHAR* string, INT length, const Font* font,
+                               const SizeF& layoutRectSize, const StringFormat* format, SizeF* size,
+                               INT* codepointsFitted, INT* linesFilled) const {
+    if (!size) return Fail(InvalidParameter);
+    RectF box;
+    Status s = MeasureString(string, length, font,
+                             RectF(0, 0, layoutRectSize.Width, layoutRectSize.Height), format, &box,
+                             codepointsFitted, linesFilled);
+    if (s == Ok) *size = SizeF(box.Width, box.Height);
+    return s;
+}
+
+Status Graphics::DrawImage(Image* image, REAL x, REAL y) {
+    if (!image) return Fail(InvalidParameter);
+    return DrawImage(image, x, y, (REAL)image->GetWidth(), (REAL)image->GetHeight());
+}
+
+Status Graphics::DrawImage(Image* image, INT x, INT y) {
+    return DrawImage(image, (REAL)x, (REAL)y);
+}
+
+Status Graphics::DrawImage(Image* image, REAL x, REAL y, REAL width, REAL height) {
+    if (!image) return Fail(InvalidParameter);
+    return DrawImage(image, RectF(x, y, width, height), 0, 0, (REAL)image->GetWidth(),
+                     (REAL)image->GetHeight(), UnitPixel);
+}
+
+Status Graphics::DrawImage(Image* image, INT x, INT y, INT width, INT height) {
+    return DrawImage(image, (REAL)x, (REAL)y, (REAL)width, (REAL)height);
+}
+
+Status Graphics::DrawImage(Image* image, const RectF& r) {
+    return DrawImage(image, r.X, r.Y, r.Width, r.Height);
+}
+
+Status Graphics::DrawImage(Image* image, const Rect& r) {
+    return DrawImage(image, r.X, r.Y, r.Width, r.Height);
+}
+
+Status Graphics::DrawImage(Image* image, const RectF& destRect, REAL srcx, REAL srcy, REAL srcwidth,
+                           REAL srcheight, Unit, const ImageAttributes*, void*, void*) {
+    if (!image || image->GetQImage().isNull()) return Fail(InvalidParameter);
+    const QImage& source = image->GetQImage();
+    return Run(Kind::Image, [&](QPainter* p) {
+        p->drawImage(QRectF(destRect.X, destRect.Y, destRect.Width, destRect.Height), source,
+                     QRectF(srcx, srcy, srcwidth, srcheight));
+    });
+}
+
+Status Graphics::DrawImage(Image* image, const Rect& destRect, INT srcx, INT srcy, INT srcwidth,
+                           INT srcheight, Unit srcUnit, const ImageAttributes* imageAttributes,
+                           void* callback, void* callbackData) {
+    return DrawImage(image, RectF(destRect), (REAL)srcx, (REAL)srcy, (REAL)srcwidth,
+                     (REAL)srcheight, srcUnit, imageAttributes, callback, callbackData);
+}
+
+}  // namespace Gdiplus

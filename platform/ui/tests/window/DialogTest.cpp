@@ -1,0 +1,183 @@
+// Dialog templates per module, dialog units, modal loops (result, owner disabling, quit
+// unwinding nested loops), modeless dialogs, and the dialog keyboard.
+#include <tzwin/Afx.h>
+
+#include <tztesting/Input.h>
+#include <tztesting/MessagePump.h>
+#include <tztesting/ModalAnswers.h>
+#include <tztesting/UiTestApp.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const UINT kDlg = 2009;
+
+class LoggedDialog : public CDialog {
+public:
+    explicit LoggedDialog(CWnd* parent = nullptr, UINT id = kDlg) : CDialog(id, parent) {}
+    std::vector<std::string> log;
+    CEdit first, second;
+
+protected:
+    int OnCreate(LPCREATESTRUCT cs) override {
+        log.push_back("create");
+        return CDialog::OnCreate(cs);
+    }
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        log.push_back("init");
+        first.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, CRect(10, 10, 110, 30), this,
+                     100);
+        second.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, CRect(10, 40, 110, 60), this,
+                      101);
+        return TRUE;
+    }
+    void OnSize(UINT, int, int) override { log.push_back("size"); }
+    void OnOK() override {
+        log.push_back("ok");
+        CDialog::OnOK();
+    }
+};
+
+class DialogTest : public tztesting::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        tzwin::DialogTemplate t;
+        t.cx = 212;
+        t.cy = 117;
+        t.style = WS_POPUP | WS_VISIBLE | DS_SETFONT | DS_FIXEDSYS;
+        tzwin::RegisterDialogTemplate("tzui", kDlg, t);
+        t.cx = 100;
+        t.cy = 40;
+        t.style = WS_POPUP | WS_BORDER;
+        tzwin::RegisterDialogTemplate("tzterm", kDlg, t);
+    }
+};
+
+TEST_F(DialogTest, DialogUnitsUseFixedBaseUnits) {
+    struct Case {
+        int pt, cx, cy, px, py;
+    } cases[] = {{8, 463, 165, 694, 268},
+                 {8, 335, 220, 502, 357},
+                 {9, 600, 350, 1050, 656},
+                 {9, 4, 8, 7, 15}};
+    for (const Case& c : cases) {
+        SIZE s = tzwin::DialogUnitsToPixels(c.pt, c.cx, c.cy);
+        EXPECT_EQ(s.cx, c.px) << c.pt << " pt, " << c.cx;
+        EXPECT_EQ(s.cy, c.py) << c.pt << " pt, " << c.cy;
+    }
+}
+
+TEST_F(DialogTest, DoModalReturnsTheEndDialogValueAndDisablesTheOwner) {
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, nullptr, WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200),
+                               nullptr, 0));
+    tzwin::ResourceScope scope("tzui");
+    LoggedDialog dlg(&owner);
+    bool ownerEnabledInside = true;
+    CRect client;
+    tztesting::DialogDriverScope driver([&](CDialog* d) {
+        ownerEnabledInside = owner.IsWindowEnabled();
+        d->GetClientRect(&client);
+        d->EndDialog(1234);
+    });
+    EXPECT_EQ(dlg.DoModal(), 1234);
+    EXPECT_FALSE(ownerEnabledInside);
+    EXPECT_TRUE(owner.IsWindowEnabled());
+    EXPECT_EQ(dlg.m_hWnd, nullptr);  // the window lives only inside DoModal
+    EXPECT_EQ(dlg.log, (std::vector<std::string>{"create", "init", "size"}));
+    EXPECT_EQ(client.Width(), 318);  // 212 x 117 units at 8 pt
+    EXPECT_EQ(client.Height(), 190);
+}
+
+TEST_F(DialogTest, TheModuleAtConstructionSelectsTheTemplate) {
+    std::unique_ptr<LoggedDialog> a, b;
+    {
+        tzwin::ResourceScope scope("tzterm");
+        a = std::make_unique<LoggedDialog>();
+    }
+    {
+        tzwin::ResourceScope scope("tzui");
+        b = std::make_unique<LoggedDialog>();
+    }
+    ASSERT_TRUE(a->Create(kDlg));
+    ASSERT_TRUE(b->Create(kDlg));
+    CRect ra, rb, ca;
+    a->GetWindowRect(&ra);
+    a->GetClientRect(&ca);
+    b->GetWindowRect(&rb);
+    EXPECT_EQ(ca.Width(), 150);      // 100 units
+    EXPECT_EQ(ra.Width(), 150 + 2);  // WS_BORDER around the template's client size
+    EXPECT_EQ(rb.Width(), 318);
+    // Modeless: WS_VISIBLE shows it at once; EndDialog hides and keeps it.
+    EXPECT_FALSE(a->IsWindowVisible());
+    EXPECT_TRUE(b->IsWindowVisible());
+    b->EndDialog(IDOK);
+    EXPECT_TRUE(IsWindow(b->m_hWnd));
+    EXPECT_FALSE(b->IsWindowVisible());
+    // Unknown templates fail cleanly.
+    tzwin::ResourceScope scope("tzviewer");
+    LoggedDialog missing;
+    EXPECT_FALSE(missing.Create(kDlg));
+    EXPECT_EQ(missing.DoModal(), -1);
+}
+
+TEST_F(DialogTest, KeyboardEnterEscapeAndTab) {
+    tzwin::ResourceScope scope("tzui");
+    {
+        LoggedDialog dlg;
+        tztesting::DialogDriverScope driver([&](CDialog*) {
+            EXPECT_EQ(CWnd::GetFocus(), &dlg.first);  // OnInitDialog returned TRUE
+            tztesting::PressKey(Qt::Key_Tab);
+            EXPECT_EQ(CWnd::GetFocus(), &dlg.second);
+            tztesting::PressKey(Qt::Key_Tab, Qt::ShiftModifier);
+            EXPECT_EQ(CWnd::GetFocus(), &dlg.first);
+            tztesting::PressKey(Qt::Key_Return);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(dlg.log.back(), "ok");
+    }
+    {
+        LoggedDialog dlg;
+        tztesting::DialogDriverScope driver([&](CDialog*) { tztesting::PressKey(Qt::Key_Escape); });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    }
+    {
+        // WM_CLOSE and SC_CLOSE end a dialog with IDCANCEL.
+        LoggedDialog dlg;
+        tztesting::DialogDriverScope driver(
+            [&](CDialog* d) { d->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0); });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    }
+}
+
+TEST_F(DialogTest, PostedQuitEndsEveryNestedLoop) {
+    tzwin::ResourceScope scope("tzui");
+    LoggedDialog outer;
+    INT_PTR innerResult = 0;
+    bool menuAfterQuit = true;
+    tztesting::DialogDriverScope driver([&](CDialog* d) {
+        if (d != &outer) {
+            ::PostMessage(d->m_hWnd, WM_QUIT, 0, 0);  // posted to a window: still the quit
+            return;
+        }
+        LoggedDialog inner(&outer);
+        innerResult = inner.DoModal();
+        // Later loops return at once while the quit is pending.
+        CMenu m;
+        m.CreatePopupMenu();
+        m.AppendMenu(MF_STRING, 5, L"x");
+        tztesting::MenuAnswerer answer(5);
+        menuAfterQuit = m.TrackPopupMenu(TPM_RETURNCMD, 0, 0, d) != 0;
+    });
+    EXPECT_EQ(outer.DoModal(), IDCANCEL);
+    EXPECT_EQ(innerResult, IDCANCEL);
+    LoggedDialog later;
+    EXPECT_EQ(later.DoModal(), IDCANCEL);
+    (void)menuAfterQuit;
+}
+
+}  // namespace

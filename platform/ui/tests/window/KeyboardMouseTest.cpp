@@ -1,0 +1,143 @@
+// Translation of Qt keys to virtual keys and characters, context menus after a right click, the
+// wheel, capture.
+#include <tzwin/Afx.h>
+
+#include <tztesting/Input.h>
+#include <tztesting/MessagePump.h>
+#include <tztesting/UiTestApp.h>
+
+#include <vector>
+
+namespace {
+
+TEST(VirtualKeys, QtKeysMapToTheWindowSystemsCodes) {
+    struct Case {
+        int qt;
+        int mods;
+        UINT vk;
+    } cases[] = {
+        {Qt::Key_Return, 0, VK_RETURN},
+        {Qt::Key_Enter, Qt::KeypadModifier, VK_RETURN},
+        {Qt::Key_Escape, 0, VK_ESCAPE},
+        {Qt::Key_Tab, 0, VK_TAB},
+        {Qt::Key_Backtab, Qt::ShiftModifier, VK_TAB},
+        {Qt::Key_Backspace, 0, VK_BACK},
+        {Qt::Key_PageUp, 0, VK_PRIOR},
+        {Qt::Key_PageDown, 0, VK_NEXT},
+        {Qt::Key_End, 0, VK_END},
+        {Qt::Key_Home, 0, VK_HOME},
+        {Qt::Key_Left, 0, VK_LEFT},
+        {Qt::Key_Up, 0, VK_UP},
+        {Qt::Key_Right, 0, VK_RIGHT},
+        {Qt::Key_Down, 0, VK_DOWN},
+        {Qt::Key_F5, 0, VK_F5},
+        {Qt::Key_F12, 0, VK_F12},
+        {Qt::Key_A, 0, 'A'},
+        {Qt::Key_Z, Qt::ShiftModifier, 'Z'},
+        {Qt::Key_0, 0, '0'},
+        {Qt::Key_7, Qt::KeypadModifier, VK_NUMPAD7},
+        {Qt::Key_Period, Qt::KeypadModifier, VK_DECIMAL},
+        {Qt::Key_Shift, 0, VK_SHIFT},
+        {Qt::Key_Control, 0, VK_CONTROL},
+        {Qt::Key_Alt, 0, VK_MENU},
+        {Qt::Key_unknown, 0, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(tzwin::VirtualKeyFromQt(c.qt, c.mods), c.vk) << c.qt;
+}
+
+class Target : public CWnd {
+public:
+    std::vector<UINT> seen;
+    CPoint contextAt;
+    short wheel = 0;
+
+protected:
+    void OnContextMenu(CWnd*, CPoint pos) override {
+        seen.push_back(WM_CONTEXTMENU);
+        contextAt = pos;
+    }
+    void OnRButtonUp(UINT f, CPoint p) override {
+        seen.push_back(WM_RBUTTONUP);
+        CWnd::OnRButtonUp(f, p);  // the default processing sends WM_CONTEXTMENU
+    }
+    void OnKeyDown(UINT vk, UINT, UINT) override { seen.push_back(vk); }
+    void OnSysKeyDown(UINT vk, UINT, UINT) override { seen.push_back(0x10000 | vk); }
+    void OnChar(UINT ch, UINT, UINT) override { seen.push_back(0x20000 | ch); }
+    void OnMouseMove(UINT, CPoint p) override { moves.push_back(p); }
+
+public:
+    std::vector<CPoint> moves;
+};
+
+class WheelParent : public CWnd {
+public:
+    short delta = 0;
+
+protected:
+    BOOL OnMouseWheel(UINT, short zDelta, CPoint) override {
+        delta = zDelta;
+        return TRUE;
+    }
+};
+
+class KeyboardMouseTest : public tztesting::UiTest {};
+
+TEST_F(KeyboardMouseTest, RightClickGivesAContextMenuAtTheScreenPoint) {
+    Target t;
+    ASSERT_TRUE(t.CreateEx(0, nullptr, nullptr, WS_POPUP | WS_VISIBLE, CRect(100, 50, 300, 150),
+                           nullptr, 0));
+    tztesting::Click(&t, CPoint(10, 20), Qt::RightButton);
+    ASSERT_EQ(t.seen, (std::vector<UINT>{WM_RBUTTONUP, WM_CONTEXTMENU}));
+    EXPECT_EQ(t.contextAt.x, 110);
+    EXPECT_EQ(t.contextAt.y, 70);
+}
+
+TEST_F(KeyboardMouseTest, KeysCharactersAndAltKeys) {
+    Target t;
+    ASSERT_TRUE(
+        t.CreateEx(0, nullptr, nullptr, WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 100), nullptr, 0));
+    t.SetFocus();
+    tztesting::PressKey(Qt::Key_F5);
+    tztesting::PressKey(Qt::Key_C, Qt::ControlModifier);
+    tztesting::PressKey(Qt::Key_X, Qt::AltModifier);
+    tztesting::PressKey(Qt::Key_Return);
+    std::vector<UINT> want = {VK_F5, 'C', 0x20000 | 3, 0x10000 | 'X', VK_RETURN, 0x20000 | 13};
+    EXPECT_EQ(t.seen, want);
+    // A posted key takes the same path (pre-translation, then the window).
+    t.seen.clear();
+    t.PostMessage(WM_KEYDOWN, VK_DOWN, 0);
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(t.seen, (std::vector<UINT>{VK_DOWN}));
+}
+
+TEST_F(KeyboardMouseTest, WheelGoesUpToAParentThatHandlesIt) {
+    WheelParent p;
+    ASSERT_TRUE(
+        p.CreateEx(0, nullptr, nullptr, WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 200), nullptr, 0));
+    Target child;
+    ASSERT_TRUE(
+        child.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(10, 10, 110, 110), &p, 1));
+    tztesting::Wheel(&child, CPoint(5, 5), -120);
+    EXPECT_EQ(p.delta, -120);
+}
+
+TEST_F(KeyboardMouseTest, CaptureSendsMouseMessagesToTheCapturingWindow) {
+    CWnd top;
+    ASSERT_TRUE(top.CreateEx(0, nullptr, nullptr, WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200),
+                             nullptr, 0));
+    Target a, b;
+    ASSERT_TRUE(a.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), &top, 1));
+    ASSERT_TRUE(
+        b.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(150, 0, 250, 100), &top, 2));
+    a.SetCapture();
+    EXPECT_EQ(CWnd::GetCapture(), &a);
+    tztesting::MouseMove(&b, CPoint(10, 10));
+    ASSERT_FALSE(a.moves.empty());
+    EXPECT_EQ(a.moves.back().x, 160);  // a's client coordinates
+    EXPECT_TRUE(b.moves.empty());
+    ReleaseCapture();
+    tztesting::MouseMove(&b, CPoint(11, 10));
+    EXPECT_FALSE(b.moves.empty());
+}
+
+}  // namespace

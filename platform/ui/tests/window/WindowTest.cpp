@@ -1,0 +1,244 @@
+// Window life cycle, timers, focus, visibility, geometry with non-client insets, mouse
+// tracking, painting outside WM_PAINT.
+#include <tzwin/Afx.h>
+
+#include <tztesting/Input.h>
+#include <tztesting/MessagePump.h>
+#include <tztesting/UiTestApp.h>
+#include <tztesting/WindowImage.h>
+
+#include <QPainter>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> g_log;
+
+class Logged : public CWnd {
+public:
+    explicit Logged(std::string name, bool selfDelete = false)
+        : m_name(std::move(name)), m_self(selfDelete) {}
+    std::vector<UINT_PTR> timers;
+    std::vector<UINT> mouse;
+    int createResult = 0;
+
+protected:
+    int OnCreate(LPCREATESTRUCT) override { return createResult; }
+    void OnDestroy() override { g_log.push_back(m_name + ".destroy"); }
+    void PostNcDestroy() override {
+        g_log.push_back(m_name + ".ncdestroy");
+        if (m_self) delete this;
+    }
+    void OnTimer(UINT_PTR id) override { timers.push_back(id); }
+    void OnSetFocus(CWnd*) override { g_log.push_back(m_name + ".setfocus"); }
+    void OnKillFocus(CWnd*) override { g_log.push_back(m_name + ".killfocus"); }
+    void OnShowWindow(BOOL show, UINT) override {
+        g_log.push_back(m_name + (show ? ".show" : ".hide"));
+    }
+    void OnMouseHover(UINT, CPoint) override { mouse.push_back(WM_MOUSEHOVER); }
+    void OnMouseLeave() override { mouse.push_back(WM_MOUSELEAVE); }
+    void OnMouseMove(UINT, CPoint) override { mouse.push_back(WM_MOUSEMOVE); }
+    void OnLButtonDown(UINT, CPoint) override { mouse.push_back(WM_LBUTTONDOWN); }
+    void OnLButtonUp(UINT, CPoint) override { mouse.push_back(WM_LBUTTONUP); }
+    void OnLButtonDblClk(UINT, CPoint) override { mouse.push_back(WM_LBUTTONDBLCLK); }
+
+private:
+    std::string m_name;
+    bool m_self;
+};
+
+class WindowTest : public tztesting::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        g_log.clear();
+    }
+};
+
+TEST_F(WindowTest, DestroyRunsParentThenChildrenAndSelfDeletes) {
+    Logged parent("parent");
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, L"p", WS_POPUP, CRect(0, 0, 200, 100), nullptr, 0));
+    auto* child = new Logged("child", true);
+    ASSERT_TRUE(
+        child->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), &parent, 3));
+    HWND ch = child->m_hWnd;
+    EXPECT_EQ(parent.GetDlgItem(3), child);
+    EXPECT_TRUE(parent.IsChild(child));
+    parent.DestroyWindow();
+    std::vector<std::string> want = {"parent.destroy", "child.destroy", "child.ncdestroy",
+                                     "parent.ncdestroy"};
+    EXPECT_EQ(g_log, want);
+    EXPECT_FALSE(IsWindow(ch));
+    EXPECT_EQ(parent.m_hWnd, nullptr);
+}
+
+TEST_F(WindowTest, CreateFailsWhenOnCreateAnswersMinusOne) {
+    Logged w("w");
+    w.createResult = -1;
+    EXPECT_FALSE(w.CreateEx(0, nullptr, nullptr, WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    EXPECT_EQ(w.m_hWnd, nullptr);
+    EXPECT_EQ(g_log.back(), "w.ncdestroy");
+}
+
+TEST_F(WindowTest, TimersFireWithTheirIds) {
+    Logged w("w");
+    ASSERT_TRUE(w.CreateEx(0, nullptr, nullptr, WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    EXPECT_EQ(w.SetTimer(1, 15000, nullptr), 1u);
+    EXPECT_EQ(w.SetTimer(2, 90000, nullptr), 2u);
+    EXPECT_TRUE(tztesting::FireTimer(w.m_hWnd, 2));
+    EXPECT_TRUE(tztesting::FireTimer(w.m_hWnd, 1));
+    EXPECT_FALSE(tztesting::FireTimer(w.m_hWnd, 3));  // never set
+    EXPECT_EQ(w.timers, (std::vector<UINT_PTR>{2, 1}));
+    EXPECT_TRUE(w.KillTimer(2));
+    EXPECT_FALSE(w.KillTimer(2));  // harmless
+    EXPECT_FALSE(tztesting::FireTimer(w.m_hWnd, 2));
+    // A real one, through the event loop.
+    w.timers.clear();
+    w.SetTimer(9, 1, nullptr);
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return !w.timers.empty(); }));
+    EXPECT_EQ(w.timers.front(), 9u);
+    HWND h = w.m_hWnd;
+    w.DestroyWindow();
+    EXPECT_FALSE(tztesting::FireTimer(h, 1));  // timers die with the window
+}
+
+TEST_F(WindowTest, FocusChangesSendKillThenSet) {
+    Logged top("top");
+    ASSERT_TRUE(top.CreateEx(0, nullptr, nullptr, WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100),
+                             nullptr, 0));
+    Logged a("a"), b("b");
+    ASSERT_TRUE(a.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), &top, 1));
+    ASSERT_TRUE(b.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(60, 0, 110, 50), &top, 2));
+    a.SetFocus();
+    g_log.clear();
+    b.SetFocus();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a.killfocus", "b.setfocus"}));
+    EXPECT_EQ(CWnd::GetFocus(), &b);
+    // Sent by number: the handler runs, the real focus stays.
+    b.SendMessage(WM_KILLFOCUS, 0, 0);
+    EXPECT_EQ(CWnd::GetFocus(), &b);
+}
+
+TEST_F(WindowTest, ShowHideAndVisibilityIncludeAncestors) {
+    Logged top("top");
+    ASSERT_TRUE(top.CreateEx(0, nullptr, nullptr, WS_POPUP, CRect(0, 0, 200, 100), nullptr, 0));
+    Logged c("c");
+    ASSERT_TRUE(c.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), &top, 1));
+    EXPECT_FALSE(c.IsWindowVisible());  // the parent is hidden
+    g_log.clear();
+    top.ShowWindow(SW_SHOW);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"top.show"}));
+    EXPECT_TRUE(c.IsWindowVisible());
+    HWND ch = c.m_hWnd;
+    bool fromThread = false;
+    std::thread t([&] { fromThread = ::IsWindowVisible(ch); });
+    t.join();
+    EXPECT_TRUE(fromThread);
+    top.ShowWindow(SW_HIDE);
+    EXPECT_FALSE(c.IsWindowVisible());
+    EXPECT_EQ(g_log.back(), "top.hide");
+}
+
+TEST_F(WindowTest, BorderAndFrameInsetTheClientArea) {
+    struct Case {
+        DWORD style;
+        int inset;
+    } cases[] = {{WS_POPUP, 0}, {WS_POPUP | WS_BORDER, 1}, {WS_POPUP | WS_THICKFRAME, 4}};
+    for (const Case& k : cases) {
+        CWnd w;
+        ASSERT_TRUE(w.CreateEx(0, nullptr, nullptr, k.style, CRect(10, 20, 464, 304), nullptr, 0));
+        CRect wr, cr;
+        w.GetWindowRect(&wr);
+        w.GetClientRect(&cr);
+        EXPECT_EQ(wr.Width(), 454);
+        EXPECT_EQ(wr.Height(), 284);
+        EXPECT_EQ(cr.Width(), 454 - 2 * k.inset) << k.style;
+        CPoint p(0, 0);
+        w.ClientToScreen(&p);
+        EXPECT_EQ(p.x, 10 + k.inset);
+        EXPECT_EQ(p.y, 20 + k.inset);
+        // Removing the frame at run time gives the band back to the client area.
+        if (k.inset) {
+            w.ModifyStyle(WS_BORDER | WS_THICKFRAME, 0, SWP_FRAMECHANGED);
+            w.GetClientRect(&cr);
+            EXPECT_EQ(cr.Width(), 454);
+        }
+    }
+}
+
+TEST_F(WindowTest, HoverAndLeaveAfterTrackMouseEvent) {
+    Logged top("top");
+    ASSERT_TRUE(top.CreateEx(0, nullptr, nullptr, WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100),
+                             nullptr, 0));
+    tztesting::MouseMove(&top, CPoint(10, 10));
+    TRACKMOUSEEVENT tme{sizeof(tme), TME_HOVER | TME_LEAVE, top.m_hWnd, 1};
+    ASSERT_TRUE(TrackMouseEvent(&tme));
+    ASSERT_TRUE(tztesting::PumpUntil(
+        [&] { return std::count(top.mouse.begin(), top.mouse.end(), (UINT)WM_MOUSEHOVER) == 1; }));
+    // Hover ended the hover tracking; leave tracking goes on until the pointer leaves.
+    tztesting::MouseLeave();
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(std::count(top.mouse.begin(), top.mouse.end(), (UINT)WM_MOUSELEAVE), 1);
+    // Not re-armed: no second leave.
+    tztesting::MouseMove(&top, CPoint(20, 20));
+    tztesting::MouseLeave();
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(std::count(top.mouse.begin(), top.mouse.end(), (UINT)WM_MOUSELEAVE), 1);
+}
+
+TEST_F(WindowTest, DoubleClickArrivesInTheWindowSystemsOrder) {
+    Logged top("top");
+    ASSERT_TRUE(top.CreateEx(0, nullptr, nullptr, WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100),
+                             nullptr, 0));
+    tztesting::DoubleClick(&top, CPoint(5, 5));
+    std::vector<UINT> buttons;
+    for (UINT m : top.mouse)
+        if (m != WM_MOUSEMOVE) buttons.push_back(m);
+    EXPECT_EQ(buttons,
+              (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
+}
+
+// Paints with a client DC outside WM_PAINT; what it drew stays.
+class Painter : public CWnd {
+public:
+    int paints = 0;
+
+protected:
+    void OnPaint() override {
+        CPaintDC dc(this);
+        ++paints;
+        CRect rc;
+        GetClientRect(&rc);
+        dc.GetPainter()->fillRect(QRect(0, 0, rc.Width(), rc.Height()), QColor(0, 0, 255));
+    }
+};
+
+TEST_F(WindowTest, PaintingOutsideWmPaintIsKept) {
+    Painter w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, nullptr, WS_POPUP | WS_VISIBLE | WS_BORDER,
+                           CRect(0, 0, 60, 40), nullptr, 0));
+    QImage first = tztesting::RenderWindow(&w);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_GE(w.paints, 1);
+    EXPECT_EQ(first.pixelColor(10, 10), QColor(0, 0, 255));
+    EXPECT_NE(first.pixelColor(0, 0), QColor(0, 0, 255));  // the border is not client area
+    CDC* dc = w.GetDC();
+    dc->GetPainter()->fillRect(QRect(0, 0, 5, 5), QColor(255, 0, 0));
+    w.ReleaseDC(dc);
+    int paints = w.paints;
+    QImage second = tztesting::RenderWindow(&w);
+    EXPECT_EQ(w.paints, paints);  // nothing was invalid: no WM_PAINT, the pixels are kept
+    EXPECT_EQ(second.pixelColor(1 + 2, 1 + 2), QColor(255, 0, 0));
+    EXPECT_EQ(second.pixelColor(20, 20), QColor(0, 0, 255));
+    // A posted WM_PAINT is an invalidation: one more paint later, not a crash.
+    w.PostMessage(WM_PAINT);
+    tztesting::PumpUntilIdle();
+    tztesting::RenderWindow(&w);
+    EXPECT_EQ(w.paints, paints + 1);
+}
+
+}  // namespace

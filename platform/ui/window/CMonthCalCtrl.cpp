@@ -1,0 +1,87 @@
+#include <tzwin/CMonthCalCtrl.h>
+
+#include "ControlNotify.h"
+
+#include <QCalendarWidget>
+
+IMPLEMENT_DYNAMIC(CMonthCalCtrl, CWnd)
+
+namespace {
+QCalendarWidget* Cal(const CWnd* w) {
+    return qobject_cast<QCalendarWidget*>(w->GetWidget());
+}
+SYSTEMTIME ToSystemTime(const QDate& d) {
+    SYSTEMTIME st{};
+    st.wYear = (WORD)d.year();
+    st.wMonth = (WORD)d.month();
+    st.wDay = (WORD)d.day();
+    st.wDayOfWeek = (WORD)(d.dayOfWeek() % 7);
+    return st;
+}
+}  // namespace
+
+CMonthCalCtrl::~CMonthCalCtrl() {
+    if (m_hWnd) DestroyWindow();
+}
+
+BOOL CMonthCalCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+    return CWnd::Create(L"SysMonthCal32", nullptr, dwStyle, rect, pParentWnd, nID);
+}
+
+QWidget* CMonthCalCtrl::CreateWidget(QWidget* parent) {
+    auto* c = new QCalendarWidget(parent);
+    c->setGridVisible(false);
+    c->setFocusPolicy(Qt::StrongFocus);
+    HWND h = m_hWnd;
+    QObject::connect(c, &QCalendarWidget::clicked, c, [h](QDate) {
+        if (auto* self = dynamic_cast<CMonthCalCtrl*>(CWnd::FromHandle(h)))
+            self->Notify(MCN_SELECT);
+    });
+    QObject::connect(c, &QCalendarWidget::selectionChanged, c, [h] {
+        if (auto* self = dynamic_cast<CMonthCalCtrl*>(CWnd::FromHandle(h)))
+            self->Notify(MCN_SELCHANGE);
+    });
+    return c;
+}
+
+void CMonthCalCtrl::Notify(UINT code) {
+    CWnd* parent = GetParent();
+    QCalendarWidget* c = Cal(this);
+    if (!parent || !c) return;
+    NMSELCHANGE n{};
+    n.nmhdr.hwndFrom = m_hWnd;
+    n.nmhdr.idFrom = (UINT_PTR)GetDlgCtrlID();
+    n.nmhdr.code = code;
+    n.stSelStart = n.stSelEnd = ToSystemTime(c->selectedDate());
+    parent->SendMessage(WM_NOTIFY, (WPARAM)GetDlgCtrlID(), (LPARAM)&n);
+}
+
+BOOL CMonthCalCtrl::GetCurSel(SYSTEMTIME& date) const {
+    QCalendarWidget* c = Cal(this);
+    if (!c) return FALSE;
+    date = ToSystemTime(c->selectedDate());
+    return TRUE;
+}
+
+BOOL CMonthCalCtrl::SetCurSel(const SYSTEMTIME& date) {
+    QCalendarWidget* c = Cal(this);
+    QDate d(date.wYear, date.wMonth, date.wDay);
+    if (!c || !d.isValid()) return FALSE;
+    QSignalBlocker block(c);
+    c->setSelectedDate(d);
+    return TRUE;
+}
+
+LRESULT CMonthCalCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case MCM_GETCURSEL:
+            return lParam ? GetCurSel(*reinterpret_cast<SYSTEMTIME*>(lParam)) : FALSE;
+        case MCM_SETCURSEL:
+            return lParam ? SetCurSel(*reinterpret_cast<const SYSTEMTIME*>(lParam)) : FALSE;
+        case WM_SETCURSOR:
+            if (GetWidget()) GetWidget()->unsetCursor();
+            return TRUE;
+        default:
+            return CWnd::DefWindowProc(message, wParam, lParam);
+    }
+}

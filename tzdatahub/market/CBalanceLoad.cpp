@@ -1,0 +1,183 @@
+#include "CBalanceLoad.h"
+
+#include <chrono>
+#include <vector>
+
+#include "CMarketEnv.h"
+#include "CSockError.h"
+#include "CTcpTransport.h"
+#include "base.pb.h"
+#include "msgid.pb.h"
+
+namespace {
+std::mutex s_instanceLock;
+CBalanceLoad* s_instance = nullptr;
+}  // namespace
+
+CBalanceLoad::Tuning CBalanceLoad::s_tuning;
+
+void CBalanceLoad::SetTuning(const Tuning& tuning) {
+    std::lock_guard<std::mutex> g(s_instanceLock);
+    s_tuning = tuning;
+}
+
+CBalanceLoad* CBalanceLoad::getInstance() {
+    std::lock_guard<std::mutex> g(s_instanceLock);
+    if (!s_instance) s_instance = new CBalanceLoad();
+    return s_instance;
+}
+
+void CBalanceLoad::DestroyBalanceLoad() {
+    CBalanceLoad* p;
+    {
+        std::lock_guard<std::mutex> g(s_instanceLock);
+        p = s_instance;
+    }
+    delete p;
+    std::lock_guard<std::mutex> g(s_instanceLock);
+    if (s_instance == p) s_instance = nullptr;
+}
+
+bool CBalanceLoad::ValidAddress(const std::string& hostPort) {
+    std::string host, port;
+    CTcpTransport::SplitHostPort(hostPort, host, port);
+    if (host.empty() || port.empty() || port.size() > 5) return false;
+    for (char c : host)
+        if (c == ' ' || c == '\t' || c == '/' || c < 0x20) return false;
+    for (char c : port)
+        if (c < '0' || c > '9') return false;
+    int p = std::stoi(port);
+    return p >= 1 && p <= 65535;
+}
+
+CBalanceLoad::CBalanceLoad() : m_tuning(s_tuning) {
+    std::string tcp, trade, config;
+    CMarketEnv::ConfiguredAddresses(tcp, trade, config);
+    CMarketEnv::StoreAddress(0, tcp);
+    CMarketEnv::StoreAddress(1, trade);
+    CMarketEnv::StoreAddress(2, config);
+    CTcpTransport::Options opt;
+    opt.connectTimeoutMs = m_tuning.connectTimeoutMs;
+    m_tcp.reset(new CTcpTransport(
+        opt, [this](std::string& body) { return OnFrame(body); },
+        [this](int status) { OnFailure(status); }));
+    m_thread = std::thread([this] { ReconnectLoop(); });
+}
+
+CBalanceLoad::~CBalanceLoad() {
+    m_stop = true;
+    m_stateCv.notify_all();
+    if (m_thread.joinable()) m_thread.join();
+    m_tcp->Close();
+}
+
+int CBalanceLoad::ReqBalanceServerAddr(tzproto::LbReq req, StatusCallback cb) {
+    std::lock_guard<std::mutex> g(m_lock);
+    int id = ++m_counter;
+    tzproto::BaseMsg msg;
+    msg.mutable_head()->set_reqid(static_cast<uint64_t>(int64_t(id)));
+    msg.mutable_head()->set_msgid(tzproto::Msg_LbReq);
+    msg.mutable_body()->set_msgdata(req.SerializePartialAsString());
+    Pending p;
+    p.cb = std::move(cb);
+    p.frame = msg.SerializePartialAsString();
+    if (m_connected) m_tcp->Send(p.frame);
+    m_pending[id] = std::move(p);
+    return id;
+}
+
+bool CBalanceLoad::OnFrame(std::string& body) {
+    tzproto::BaseMsg msg;
+    if (!msg.ParsePartialFromString(body) || !msg.has_head() || !msg.head().has_reqid())
+        return false;
+    if (msg.head().msgid() != tzproto::Msg_LbRsp) return true;  // not an answer: the request stays
+    tzproto::LbRsp rsp;
+    rsp.ParsePartialFromString(msg.body().msgdata());
+    for (int i = 0; i < 3; ++i) {
+        // A missing or unusable item keeps the configured address.
+        if (i < rsp.items_size() && ValidAddress(rsp.items(i).lbvalue())) {
+            CMarketEnv::StoreAddress(i, rsp.items(i).lbvalue());
+            CMarketEnv::Info("server address " + std::to_string(i) + " set to " +
+                             rsp.items(i).lbvalue());
+        }
+    }
+    StatusCallback cb;
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        auto it = m_pending.find(static_cast<int>(static_cast<uint32_t>(msg.head().reqid())));
+        if (it == m_pending.end()) return true;
+        cb = std::move(it->second.cb);
+        m_pending.erase(it);
+    }
+    if (cb && !m_stop) cb(0);
+    return true;
+}
+
+void CBalanceLoad::OnFailure(int status) {
+    m_status = status;
+    {
+        std::lock_guard<std::mutex> g(m_stateLock);
+        m_failurePending = true;
+    }
+    m_stateCv.notify_all();
+}
+
+void CBalanceLoad::TellFailure(int status) {
+    std::vector<StatusCallback> calls;
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        for (auto& kv : m_pending) {
+            if (kv.second.told) continue;
+            kv.second.told = true;
+            calls.push_back(kv.second.cb);
+        }
+    }
+    for (auto& cb : calls)
+        if (cb && !m_stop) cb(status);
+}
+
+void CBalanceLoad::ReconnectLoop() {
+    auto next = std::chrono::steady_clock::now();
+    while (!m_stop) {
+        bool failure;
+        {
+            std::unique_lock<std::mutex> g(m_stateLock);
+            m_stateCv.wait_for(g, std::chrono::milliseconds(50),
+                               [this] { return m_stop || m_failurePending; });
+            if (m_stop) break;
+            failure = m_failurePending;
+            m_failurePending = false;
+        }
+        if (failure) {
+            m_tcp->Close();
+            {
+                std::lock_guard<std::mutex> g(m_lock);
+                m_connected = false;
+            }
+            TellFailure(m_status);
+            next = std::chrono::steady_clock::now() +
+                   std::chrono::milliseconds(m_tuning.reconnectDelayMs);
+        }
+        bool connected;
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            connected = m_connected;
+        }
+        if (connected || std::chrono::steady_clock::now() < next) continue;
+        std::string ip;
+        int port = 0;
+        CMarketEnv::BalanceEndpoint(ip, port);
+        int status = m_tcp->Connect(ip + ":" + std::to_string(port));
+        if (status != 0) {
+            m_status = status;
+            TellFailure(status);
+            next = std::chrono::steady_clock::now() +
+                   std::chrono::milliseconds(m_tuning.reconnectDelayMs);
+            continue;
+        }
+        m_status = 0;
+        std::lock_guard<std::mutex> g(m_lock);
+        m_connected = true;
+        for (auto& kv : m_pending) m_tcp->Send(kv.second.frame);
+    }
+}

@@ -1,0 +1,69 @@
+// The load-balancer client: asks the load balancer once at start-up for the addresses of the
+// market-data, trade and configuration servers and stores them in the global address keys.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "loadbalance.pb.h"
+
+class CTcpTransport;
+
+using StatusCallback = std::function<void(int)>;
+
+class CBalanceLoad {
+public:
+    struct Tuning {
+        int reconnectDelayMs = 3000;
+        int connectTimeoutMs = 3000;
+    };
+    static void SetTuning(const Tuning& tuning);
+
+    static CBalanceLoad* getInstance();
+    static void DestroyBalanceLoad();
+
+    // Sends the request (or keeps it until connected) and returns its id. The callback gets 0 once
+    // the answer is stored; a connection failure is reported once with its non-zero status, and the
+    // request stays pending and goes out again after reconnection.
+    int ReqBalanceServerAddr(tzproto::LbReq req, StatusCallback cb);
+
+    // True for "host:port" with a port from 1 to 65535.
+    static bool ValidAddress(const std::string& hostPort);
+
+private:
+    struct Pending {
+        StatusCallback cb;
+        std::string frame;
+        bool told = false;
+    };
+
+    CBalanceLoad();
+    ~CBalanceLoad();
+    CBalanceLoad(const CBalanceLoad&) = delete;
+    CBalanceLoad& operator=(const CBalanceLoad&) = delete;
+
+    bool OnFrame(std::string& body);
+    void OnFailure(int status);
+    void ReconnectLoop();
+    void TellFailure(int status);
+
+    static Tuning s_tuning;
+    Tuning m_tuning;
+    std::unique_ptr<CTcpTransport> m_tcp;
+    std::mutex m_lock;
+    int m_counter = 0;
+    std::map<int, Pending> m_pending;
+    bool m_connected = false;
+    std::atomic<int> m_status{10057};
+    std::atomic<bool> m_stop{false};
+    std::mutex m_stateLock;
+    std::condition_variable m_stateCv;
+    bool m_failurePending = false;
+    std::thread m_thread;
+};

@@ -1,0 +1,811 @@
+#include "CDataCenter.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+
+#include "CMarketEnv.h"
+#include "CSockError.h"
+#include "CTcpTransport.h"
+#include "CZmqTransport.h"
+#include "base.pb.h"
+#include "clientinfo.pb.h"
+#include "msgid.pb.h"
+#include "quote.pb.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+std::mutex s_instanceLock;
+CDataCenter* s_instance = nullptr;
+
+bool Stored(int service) {
+    return service == tzproto::ServiceDyna || service == tzproto::ServiceMmp ||
+           service == tzproto::ServiceStaticCode;
+}
+
+std::string ShareKey(const tzproto::Request& req) {
+    tzproto::Request key = req;
+    key.set_sub(tzproto::SubOn);
+    return key.SerializePartialAsString();
+}
+
+// The newest record of a column block: the last entry of every column that has the record,
+// counting records by the shortest non-empty column. False when the block has no time column.
+bool LastRecord(const google::protobuf::Message& block, google::protobuf::Message* out) {
+    const auto* desc = block.GetDescriptor();
+    const auto* refl = block.GetReflection();
+    const auto* timeField = desc->FindFieldByName("Time");
+    if (!timeField || refl->FieldSize(block, timeField) == 0) return false;
+    int n = INT_MAX;
+    for (int i = 0; i < desc->field_count(); ++i) {
+        const auto* f = desc->field(i);
+        if (!f->is_repeated()) continue;
+        int size = refl->FieldSize(block, f);
+        if (size > 0) n = std::min(n, size);
+    }
+    const auto* outRefl = out->GetReflection();
+    for (int i = 0; i < desc->field_count(); ++i) {
+        const auto* f = desc->field(i);
+        if (!f->is_repeated() || refl->FieldSize(block, f) < n) continue;
+        int k = n - 1;
+        switch (f->cpp_type()) {
+            case google::protobuf::FieldDescriptor::CPPTYPE_UINT64:
+                outRefl->AddUInt64(out, f, refl->GetRepeatedUInt64(block, f, k));
+                break;
+            case google::protobuf::FieldDescriptor::CPPTYPE_INT64:
+                outRefl->AddInt64(out, f, refl->GetRepeatedInt64(block, f, k));
+                break;
+            case google::protobuf::FieldDescriptor::CPPTYPE_DOUBLE:
+                outRefl->AddDouble(out, f, refl->GetRepeatedDouble(block, f, k));
+                break;
+            case google::protobuf::FieldDescriptor::CPPTYPE_STRING:
+                outRefl->AddString(out, f, refl->GetRepeatedString(block, f, k));
+                break;
+            default:
+                break;
+        }
+    }
+    return true;
+}
+}  // namespace
+
+struct CDataCenter::Listener {
+    int id = 0;
+    DataCallback cb;
+    bool oneShot = false;
+    bool tcp = true;
+    bool answered = false;       // a one-shot whose answer is on its way
+    bool madeWhileDown = false;  // not part of a loss until the next connection
+    std::shared_ptr<Feed> feed;
+    Clock::time_point expiry = Clock::time_point::max();
+    std::recursive_mutex callLock;  // held around every call of cb
+    std::atomic<bool> alive{true};
+};
+
+struct CDataCenter::Feed {
+    int wireId = 0;
+    int msgId = tzproto::Msg_Request;
+    std::string data;  // the inner message, sent again after a reconnection
+    tzproto::Request request;
+    std::string key;  // set for shared feeds
+    std::set<int> listeners;
+    FeedRole role = FeedRole::Plain;
+    std::vector<std::string> markets;  // internal feeds: the markets of their reset
+    bool firstGoodSeen = false;
+};
+
+CDataCenter::Tuning CDataCenter::s_tuning;
+
+void CDataCenter::SetTuning(const Tuning& tuning) {
+    std::lock_guard<std::mutex> g(s_instanceLock);
+    s_tuning = tuning;
+}
+
+CDataCenter* CDataCenter::getInstance() {
+    std::lock_guard<std::mutex> g(s_instanceLock);
+    if (!s_instance) s_instance = new CDataCenter();
+    return s_instance;
+}
+
+void CDataCenter::DestroyDataCenter() {
+    CDataCenter* p;
+    {
+        std::lock_guard<std::mutex> g(s_instanceLock);
+        p = s_instance;
+    }
+    if (!p) return;
+    delete p;  // callbacks still running may reach the instance until its threads are joined
+    std::lock_guard<std::mutex> g(s_instanceLock);
+    if (s_instance == p) s_instance = nullptr;
+}
+
+CDataCenter::CDataCenter() : m_tuning(s_tuning) {
+    m_counter = m_tuning.lastId;
+    m_black = CMarketEnv::BlackStaticCodes();
+    CTcpTransport::Options opt;
+    opt.maxFrame = m_tuning.maxFrame;
+    opt.connectTimeoutMs = m_tuning.connectTimeoutMs;
+    opt.dumpFolder = m_tuning.dumpFolder;
+    m_tcp.reset(new CTcpTransport(
+        opt, [this](std::string& body) { return OnFrame(body); },
+        [this](int status) { OnFailure(status); }));
+    m_zmq.reset(new CZmqTransport([this](const std::string& payload) { OnIndicator(payload); },
+                                  [this] { ExpireIndicators(); }));
+    m_deliveryThread = std::thread([this] { DeliveryLoop(); });
+    m_resetThread = std::thread([this] { ResetLoop(); });
+    ConnectOnce();  // the first attempt is made before getInstance returns
+    m_reconnectThread = std::thread([this] { ReconnectLoop(); });
+    std::string ip;
+    int port = 0;
+    CMarketEnv::ZmqEndpoint(ip, port);
+    m_zmq->Start(ip, port);
+}
+
+CDataCenter::~CDataCenter() {
+    m_stop = true;
+    m_stateCv.notify_all();
+    m_queueCv.notify_all();
+    m_queueSpace.notify_all();
+    m_resetCv.notify_all();
+    if (m_reconnectThread.joinable()) m_reconnectThread.join();
+    m_tcp->Close();
+    if (m_deliveryThread.joinable()) m_deliveryThread.join();
+    if (m_resetThread.joinable()) m_resetThread.join();
+    m_zmq->Stop();
+    std::lock_guard<std::mutex> g(m_lock);
+    for (auto& kv : m_listeners) kv.second->alive = false;
+    m_listeners.clear();
+    m_feeds.clear();
+    m_shared.clear();
+    m_resetFeeds.clear();
+    std::lock_guard<std::mutex> q(m_queueLock);
+    m_queue.clear();
+}
+
+bool CDataCenter::OnlineLocked() const {
+    // A failure seen by the transport counts at once, before the reconnect thread has handled it.
+    return m_connected && m_status.load() == 0;
+}
+
+int CDataCenter::NextIdLocked() {
+    for (;;) {
+        m_counter = m_counter == INT32_MAX ? 1 : m_counter + 1;
+        if (!m_listeners.count(m_counter) && !m_feeds.count(m_counter)) return m_counter;
+    }
+}
+
+void CDataCenter::SendLocked(int64_t wireId, int msgId, const std::string& data) {
+    if (!m_connected) return;
+    tzproto::BaseMsg msg;
+    msg.mutable_head()->set_reqid(static_cast<uint64_t>(wireId));
+    msg.mutable_head()->set_msgid(static_cast<tzproto::EnumMsgID>(msgId));
+    msg.mutable_body()->set_msgdata(data);
+    m_tcp->Send(msg.SerializePartialAsString());
+}
+
+std::shared_ptr<CDataCenter::Feed> CDataCenter::OpenFeedLocked(
+    const tzproto::Request& req, const std::shared_ptr<Listener>& first, FeedRole role) {
+    auto feed = std::make_shared<Feed>();
+    feed->wireId = first ? first->id : NextIdLocked();
+    feed->request = req;
+    feed->data = req.SerializePartialAsString();
+    feed->role = role;
+    if (first) {
+        feed->listeners.insert(first->id);
+        first->feed = feed;
+    }
+    m_feeds[feed->wireId] = feed;
+    SendLocked(feed->wireId, feed->msgId, feed->data);
+    return feed;
+}
+
+void CDataCenter::DetachLocked(const std::shared_ptr<Listener>& l) {
+    auto feed = l->feed;
+    if (!feed) return;
+    l->feed.reset();
+    feed->listeners.erase(l->id);
+    if (!feed->listeners.empty() || feed->role != FeedRole::Plain) return;
+    m_feeds.erase(feed->wireId);
+    if (!feed->key.empty()) {
+        auto it = m_shared.find(feed->key);
+        if (it != m_shared.end() && it->second == feed) m_shared.erase(it);
+    }
+    if (feed->msgId == tzproto::Msg_Request) {
+        tzproto::Request off;
+        off.set_service(feed->request.service());
+        off.set_sub(tzproto::SubOff);
+        SendLocked(feed->wireId, tzproto::Msg_Request, off.SerializePartialAsString());
+    }
+}
+
+std::shared_ptr<CDataCenter::Listener> CDataCenter::RemoveListener(int reqId) {
+    std::lock_guard<std::mutex> g(m_lock);
+    auto it = m_listeners.find(reqId);
+    if (it == m_listeners.end()) return nullptr;
+    auto l = it->second;
+    m_listeners.erase(it);
+    l->alive = false;
+    DetachLocked(l);
+    return l;
+}
+
+void CDataCenter::WaitIdle(const std::shared_ptr<Listener>& l) {
+    // Returns once no call of the listener runs on another thread; at once on the calling one.
+    std::lock_guard<std::recursive_mutex> g(l->callLock);
+}
+
+bool CDataCenter::StoreAnswerLocked(const tzproto::Request& req, tzproto::BaseMsg& out) {
+    const std::map<std::string, tzproto::QuoteData>* store = nullptr;
+    switch (req.service()) {
+        case tzproto::ServiceDyna:
+            store = &m_dyna;
+            break;
+        case tzproto::ServiceMmp:
+            store = &m_mmp;
+            break;
+        case tzproto::ServiceStaticCode:
+            store = &m_static;
+            break;
+        default:
+            return false;
+    }
+    if (req.objs_size() == 0) return false;
+    for (auto& obj : req.objs())
+        if (!store->count(obj)) return false;
+    tzproto::Response rsp;
+    rsp.set_result(tzproto::ErrServiceOK);
+    rsp.set_service(req.service());
+    for (auto& obj : req.objs()) *rsp.add_data() = store->at(obj);
+    out.mutable_head()->set_msgid(tzproto::Msg_Response);
+    out.mutable_body()->set_msgdata(rsp.SerializePartialAsString());
+    return true;
+}
+
+int CDataCenter::ReqQuote(tzproto::Request req, DataCallback cb) {
+    if (m_stop || req.sub() == tzproto::SubOff || !cb) return -1;
+    auto l = std::make_shared<Listener>();
+    l->cb = std::move(cb);
+    tzproto::BaseMsg answer;
+    bool hit = false;
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        hit = Stored(req.service()) && StoreAnswerLocked(req, answer);
+        if (req.sub() != tzproto::SubOn) {
+            if (!hit && !OnlineLocked()) return -1;
+            l->id = NextIdLocked();
+            if (!hit) {
+                // One answer from the server, then the registration goes.
+                l->oneShot = true;
+                m_listeners[l->id] = l;
+                SendLocked(l->id, tzproto::Msg_Request, req.SerializePartialAsString());
+            }
+        } else {
+            l->id = NextIdLocked();
+            l->madeWhileDown = !OnlineLocked();
+            m_listeners[l->id] = l;
+            bool share = Stored(req.service());
+            std::string key = share ? ShareKey(req) : std::string();
+            auto it = share ? m_shared.find(key) : m_shared.end();
+            if (it != m_shared.end()) {
+                l->feed = it->second;
+                it->second->listeners.insert(l->id);
+            } else {
+                auto feed = OpenFeedLocked(req, l, FeedRole::Plain);
+                if (share) {
+                    feed->key = key;
+                    m_shared[key] = feed;
+                }
+            }
+        }
+        // Taken before any other thread can know the listener: the store answer runs first.
+        if (hit) l->callLock.lock();
+    }
+    CMarketEnv::Debug("request " + std::to_string(l->id) + " service " +
+                      std::to_string(req.service()) + (hit ? " answered from the store" : ""));
+    if (hit) {
+        answer.mutable_head()->set_reqid(static_cast<uint64_t>(int64_t(l->id)));
+        if (l->alive) {
+            try {
+                l->cb(l->id, &answer);
+            } catch (...) {
+                CMarketEnv::Warn("a market-data callback threw");
+            }
+        }
+        l->callLock.unlock();
+    }
+    return l->id;
+}
+
+void CDataCenter::ReqCancel(int reqId, tzproto::ServiceType) {
+    if (reqId == -1) return;
+    auto l = RemoveListener(reqId);
+    if (l) WaitIdle(l);
+}
+
+bool CDataCenter::CloseReq(int reqId) {
+    auto l = RemoveListener(reqId);
+    if (l) WaitIdle(l);
+    return true;
+}
+
+int CDataCenter::ReqIndicator(tzproto::IndiReq req, DataCallback cb) {
+    if (m_stop || !cb) return -1;
+    auto l = std::make_shared<Listener>();
+    l->cb = std::move(cb);
+    l->oneShot = true;
+    l->tcp = false;
+    l->expiry = Clock::now() + std::chrono::milliseconds(m_tuning.indicatorExpiryMs);
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        l->id = NextIdLocked();
+        m_listeners[l->id] = l;
+    }
+    tzproto::BaseMsg msg;
+    msg.mutable_head()->set_reqid(static_cast<uint64_t>(int64_t(l->id)));
+    msg.mutable_head()->set_msgid(tzproto::Msg_Request);
+    msg.mutable_body()->set_msgdata(req.SerializePartialAsString());
+    if (!m_zmq->Send(msg.SerializePartialAsString())) {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_listeners.erase(l->id);
+        return -1;
+    }
+    return l->id;
+}
+
+int CDataCenter::ReqUserLogin(tzproto::UserLoginReq req, DataCallback cb) {
+    if (m_stop || !cb) return -1;
+    auto l = std::make_shared<Listener>();
+    l->cb = std::move(cb);
+    l->oneShot = true;
+    l->expiry = Clock::now() + std::chrono::milliseconds(m_tuning.loginExpiryMs);
+    std::lock_guard<std::mutex> g(m_lock);
+    if (!OnlineLocked()) return -1;
+    l->id = NextIdLocked();
+    m_listeners[l->id] = l;
+    SendLocked(l->id, tzproto::Msg_UserLoginReq, req.SerializePartialAsString());
+    return l->id;
+}
+
+int CDataCenter::ReqPushData(tzproto::PushSubReq req, DataCallback cb) {
+    if (m_stop || !cb) return -1;
+    auto l = std::make_shared<Listener>();
+    l->cb = std::move(cb);
+    std::lock_guard<std::mutex> g(m_lock);
+    if (req.type() != tzproto::PushSubReqOn) {
+        if (!OnlineLocked()) return -1;
+        l->oneShot = true;
+        l->id = NextIdLocked();
+        m_listeners[l->id] = l;
+        SendLocked(l->id, tzproto::Msg_PushSubReq, req.SerializePartialAsString());
+        return l->id;
+    }
+    l->id = NextIdLocked();
+    l->madeWhileDown = !OnlineLocked();
+    m_listeners[l->id] = l;
+    auto feed = std::make_shared<Feed>();
+    feed->wireId = l->id;
+    feed->msgId = tzproto::Msg_PushSubReq;
+    feed->data = req.SerializePartialAsString();
+    feed->listeners.insert(l->id);
+    l->feed = feed;
+    m_feeds[feed->wireId] = feed;
+    SendLocked(feed->wireId, feed->msgId, feed->data);
+    return l->id;
+}
+
+int CDataCenter::GetConStatus() {
+    return m_status.load();
+}
+
+void CDataCenter::resetNet() {
+    {
+        std::lock_guard<std::mutex> g(m_stateLock);
+        m_resetPending = true;
+    }
+    m_stateCv.notify_all();
+}
+
+// ---- receiving ----------------------------------------------------------------------------------
+
+bool CDataCenter::OnFrame(std::string& body) {
+    auto msg = std::make_shared<tzproto::BaseMsg>();
+    if (!msg->ParsePartialFromArray(body.data(), int(body.size()))) return false;
+    if (!msg->has_head() || !msg->head().has_reqid()) return false;
+    if (msg->head().msgid() == tzproto::Msg_MarketReset) {
+        tzproto::MarketReset reset;
+        if (reset.ParseFromString(msg->body().msgdata()) && reset.markets_size() > 0) {
+            {
+                std::lock_guard<std::mutex> g(m_resetLock);
+                for (auto& m : reset.markets()) m_resetMarkets.push_back(m);
+            }
+            m_resetCv.notify_all();
+            return true;
+        }
+    }
+    int wire = static_cast<int>(static_cast<uint32_t>(msg->head().reqid()));
+    std::vector<Delivery> out;
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        auto f = m_feeds.find(wire);
+        if (f != m_feeds.end()) {
+            RouteFeedLocked(f->second, msg, out);
+        } else {
+            auto it = m_listeners.find(wire);
+            if (it != m_listeners.end() && it->second->oneShot && it->second->tcp &&
+                !it->second->answered) {
+                it->second->answered = true;
+                out.push_back({it->second, msg});
+            }
+        }
+    }
+    Enqueue(out);
+    return true;
+}
+
+void CDataCenter::RouteFeedLocked(const std::shared_ptr<Feed>& feed,
+                                  const std::shared_ptr<tzproto::BaseMsg>& msg,
+                                  std::vector<Delivery>& out) {
+    tzproto::Response rsp;
+    bool parsed = false;
+    if (feed->msgId == tzproto::Msg_Request && msg->head().msgid() == tzproto::Msg_Response) {
+        // Only a whole, well-formed answer of the feed's own service, and a good one, reaches the
+        // stores.
+        parsed = rsp.ParseFromString(msg->body().msgdata());
+        int service = feed->request.service();
+        if (parsed && rsp.has_service() && rsp.service() == service &&
+            rsp.result() == tzproto::ErrServiceOK) {
+            bool changed = false;
+            UpdateStoresLocked(service, rsp, changed);
+            if (changed) msg->mutable_body()->set_msgdata(rsp.SerializePartialAsString());
+            if (feed->role == FeedRole::ResetStatic && !feed->firstGoodSeen) {
+                feed->firstGoodSeen = true;
+                StartResetQuotesLocked(feed, rsp);
+            }
+        }
+    }
+    if (feed->role != FeedRole::Plain) {
+        if (parsed) FanOutLocked(feed, rsp, *msg, out);
+        return;
+    }
+    for (int id : feed->listeners) {
+        auto it = m_listeners.find(id);
+        if (it != m_listeners.end()) out.push_back({it->second, msg});
+    }
+}
+
+void CDataCenter::UpdateStoresLocked(int service, tzproto::Response& rsp, bool& changed) {
+    for (auto& d : *rsp.mutable_data()) {
+        if (service == tzproto::ServiceDyna && d.has_dynas()) {
+            tzproto::QuoteData rec;
+            rec.set_obj(d.obj());
+            if (LastRecord(d.dynas(), rec.mutable_dynas())) m_dyna[d.obj()] = rec;
+        } else if (service == tzproto::ServiceMmp && d.has_mmps()) {
+            tzproto::QuoteData rec;
+            rec.set_obj(d.obj());
+            if (LastRecord(d.mmps(), rec.mutable_mmps())) m_mmp[d.obj()] = rec;
+        } else if (service == tzproto::ServiceStaticCode && d.has_staticcodes()) {
+            if (!m_black.empty()) {
+                auto* sc = d.mutable_staticcodes();
+                auto* list = sc->mutable_instruments();
+                for (int i = list->size() - 1; i >= 0; --i) {
+                    const std::string& code = list->Get(i).instrumentid();
+                    std::string full = code + "." + sc->exchangeid();
+                    if (std::find(m_black.begin(), m_black.end(), code) != m_black.end() ||
+                        std::find(m_black.begin(), m_black.end(), full) != m_black.end()) {
+                        list->DeleteSubrange(i, 1);
+                        changed = true;
+                    }
+                }
+            }
+            m_static[d.obj()] = d;
+        }
+    }
+}
+
+void CDataCenter::FanOutLocked(const std::shared_ptr<Feed>& feed, const tzproto::Response& rsp,
+                               const tzproto::BaseMsg& head, std::vector<Delivery>& out) {
+    int service = feed->request.service();
+    for (auto& kv : m_feeds) {
+        const auto& f = kv.second;
+        if (f->role != FeedRole::Plain || f->msgId != tzproto::Msg_Request ||
+            f->request.service() != service)
+            continue;
+        tzproto::Response part;
+        part.set_result(rsp.result());
+        part.set_service(rsp.service());
+        for (auto& d : rsp.data()) {
+            if (std::find(f->request.objs().begin(), f->request.objs().end(), d.obj()) !=
+                f->request.objs().end())
+                *part.add_data() = d;
+        }
+        if (part.data_size() == 0) continue;
+        auto msg = std::make_shared<tzproto::BaseMsg>();
+        *msg->mutable_head() = head.head();
+        msg->mutable_body()->set_msgdata(part.SerializePartialAsString());
+        for (int id : f->listeners) {
+            auto it = m_listeners.find(id);
+            if (it != m_listeners.end()) out.push_back({it->second, msg});
+        }
+    }
+}
+
+void CDataCenter::StartResetQuotesLocked(const std::shared_ptr<Feed>& staticFeed,
+                                         const tzproto::Response& rsp) {
+    std::vector<std::string> ids;
+    for (auto& d : rsp.data()) {
+        if (!d.has_staticcodes()) continue;
+        for (auto& inst : d.staticcodes().instruments())
+            ids.push_back(inst.instrumentid() + "." + d.staticcodes().exchangeid());
+    }
+    for (auto& id : ids) {
+        m_dyna.erase(id);
+        m_mmp.erase(id);
+    }
+    for (int service : {tzproto::ServiceDyna, tzproto::ServiceMmp, tzproto::ServiceTick}) {
+        std::string slot = std::to_string(service) + "|";
+        for (auto& m : staticFeed->markets) {
+            auto it = m_resetFeeds.find(slot + m);
+            if (it == m_resetFeeds.end()) continue;
+            auto old = it->second;
+            if (m_feeds.erase(old->wireId)) {
+                tzproto::Request off;
+                off.set_service(old->request.service());
+                off.set_sub(tzproto::SubOff);
+                SendLocked(old->wireId, tzproto::Msg_Request, off.SerializePartialAsString());
+            }
+        }
+        if (ids.empty()) continue;
+        tzproto::Request req;
+        req.set_service(static_cast<tzproto::ServiceType>(service));
+        req.set_sub(tzproto::SubOn);
+        for (auto& id : ids) req.add_objs(id);
+        auto feed = OpenFeedLocked(req, nullptr, FeedRole::ResetQuotes);
+        feed->markets = staticFeed->markets;
+        for (auto& m : staticFeed->markets) m_resetFeeds[slot + m] = feed;
+    }
+}
+
+// ---- delivery -------------------------------------------------------------------------------
+
+void CDataCenter::Enqueue(std::vector<Delivery>& items) {
+    if (items.empty()) return;
+    std::unique_lock<std::mutex> g(m_queueLock);
+    for (auto& d : items) {
+        m_queueSpace.wait(
+            g, [this] { return m_queue.size() < m_tuning.maxQueuedDeliveries || m_stop; });
+        if (m_stop) return;
+        m_queue.push_back(std::move(d));
+    }
+    g.unlock();
+    m_queueCv.notify_one();
+}
+
+void CDataCenter::Deliver(const Delivery& d) {
+    const auto& l = d.listener;
+    {
+        std::lock_guard<std::recursive_mutex> call(l->callLock);
+        if (l->alive && !m_stop) {
+            d.msg->mutable_head()->set_reqid(static_cast<uint64_t>(int64_t(l->id)));
+            try {
+                l->cb(l->id, d.msg.get());
+            } catch (...) {
+                CMarketEnv::Warn("a market-data callback threw");
+            }
+        }
+    }
+    if (l->oneShot) {
+        std::lock_guard<std::mutex> g(m_lock);
+        auto it = m_listeners.find(l->id);
+        if (it != m_listeners.end() && it->second == l) m_listeners.erase(it);
+    }
+}
+
+void CDataCenter::DeliveryLoop() {
+    for (;;) {
+        Delivery d;
+        {
+            std::unique_lock<std::mutex> g(m_queueLock);
+            m_queueCv.wait(g, [this] { return !m_queue.empty() || m_stop; });
+            if (m_stop) return;  // what is still queued is dropped, never run
+            d = std::move(m_queue.front());
+            m_queue.pop_front();
+        }
+        m_queueSpace.notify_one();
+        Deliver(d);
+    }
+}
+
+// ---- connection -----------------------------------------------------------------------------
+
+bool CDataCenter::ConnectOnce() {
+    std::string address = CMarketEnv::TcpAddress();
+    int status = m_tcp->Connect(address);
+    if (status != 0) {
+        m_status = status;
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_connected = true;
+        m_status = 0;
+        for (auto& kv : m_listeners) kv.second->madeWhileDown = false;
+        // Client information first, then every open subscription under its own id, oldest first.
+        tzproto::ClientInfoSetReq info;
+        info.set_clienttype("pc");
+        info.set_clientversion("1.3.1.117");
+        SendLocked(NextIdLocked(), tzproto::Msg_ClientInfoSetReq, info.SerializePartialAsString());
+        for (auto& kv : m_feeds) SendLocked(kv.second->wireId, kv.second->msgId, kv.second->data);
+    }
+    CMarketEnv::Info("market data connected to " + address);
+    return true;
+}
+
+void CDataCenter::OnFailure(int status) {
+    m_status = status;
+    {
+        std::lock_guard<std::mutex> g(m_stateLock);
+        m_failurePending = true;
+        m_failureStatus = status;
+    }
+    m_stateCv.notify_all();
+}
+
+void CDataCenter::LoseConnection(int status) {
+    m_tcp->Close();
+    m_status = status;
+    std::vector<Delivery> errors;
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        bool wasConnected = m_connected;
+        m_connected = false;
+        if (wasConnected) {
+            // One local error answer per listener and per loss; one-shot requests end with it.
+            int code = CSockError::LocalCode(status);
+            for (auto& kv : m_listeners) {
+                auto& l = kv.second;
+                if (!l->tcp || (l->oneShot && l->answered) || l->madeWhileDown) continue;
+                auto msg = std::make_shared<tzproto::BaseMsg>();
+                msg->mutable_head()->set_reqid(static_cast<uint64_t>(int64_t(l->id)));
+                msg->mutable_head()->set_msgid(tzproto::Msg_Response);
+                msg->mutable_head()->mutable_error()->set_code(code);
+                if (l->oneShot) l->answered = true;
+                errors.push_back({l, msg});
+            }
+        }
+    }
+    CMarketEnv::Info("market data disconnected, status " + std::to_string(status));
+    Enqueue(errors);
+}
+
+void CDataCenter::ExpireOneShots() {
+    auto now = Clock::now();
+    std::lock_guard<std::mutex> g(m_lock);
+    for (auto it = m_listeners.begin(); it != m_listeners.end();) {
+        auto& l = it->second;
+        if (l->tcp && l->oneShot && !l->answered && l->expiry <= now) {
+            l->alive = false;
+            it = m_listeners.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void CDataCenter::ReconnectLoop() {
+    auto next = Clock::now() + std::chrono::milliseconds(m_tuning.reconnectDelayMs);
+    int lastLogged = -1;
+    while (!m_stop) {
+        bool failure = false, reset = false;
+        int status = 0;
+        {
+            std::unique_lock<std::mutex> g(m_stateLock);
+            m_stateCv.wait_for(g, std::chrono::milliseconds(50),
+                               [this] { return m_stop || m_failurePending || m_resetPending; });
+            if (m_stop) break;
+            failure = m_failurePending;
+            reset = m_resetPending;
+            status = reset ? CSockError::kAborted : m_failureStatus;
+            m_failurePending = m_resetPending = false;
+        }
+        ExpireOneShots();
+        if (failure || reset) {
+            LoseConnection(status);
+            next = reset ? Clock::now()
+                         : Clock::now() + std::chrono::milliseconds(m_tuning.reconnectDelayMs);
+        }
+        bool connected;
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            connected = m_connected;
+        }
+        if (connected || Clock::now() < next) continue;
+        if (!ConnectOnce()) {
+            next = Clock::now() + std::chrono::milliseconds(m_tuning.reconnectDelayMs);
+            if (m_status != lastLogged) {
+                lastLogged = m_status;
+                CMarketEnv::Warn("market data connect failed, status " +
+                                 std::to_string(lastLogged));
+            }
+        } else {
+            lastLogged = -1;
+        }
+    }
+}
+
+// ---- market reset ---------------------------------------------------------------------------
+
+void CDataCenter::ResetLoop() {
+    while (!m_stop) {
+        std::vector<std::string> batch;
+        {
+            std::unique_lock<std::mutex> g(m_resetLock);
+            m_resetCv.wait(g, [this] { return m_stop || !m_resetMarkets.empty(); });
+            if (m_stop) return;
+            // Resets that come close together are taken as one.
+            m_resetCv.wait_for(g, std::chrono::milliseconds(m_tuning.resetSettleMs),
+                               [this] { return m_stop.load(); });
+            if (m_stop) return;
+            for (auto& m : m_resetMarkets)
+                if (std::find(batch.begin(), batch.end(), m) == batch.end()) batch.push_back(m);
+            m_resetMarkets.clear();
+        }
+        std::string names;
+        for (auto& m : batch) names += (names.empty() ? "" : ",") + m;
+        CMarketEnv::Info("market reset: " + names);
+        std::lock_guard<std::mutex> g(m_lock);
+        std::string slot = std::to_string(tzproto::ServiceStaticCode) + "|";
+        for (auto& m : batch) {
+            m_static.erase(m);
+            auto it = m_resetFeeds.find(slot + m);
+            if (it == m_resetFeeds.end()) continue;
+            auto old = it->second;
+            if (m_feeds.erase(old->wireId)) {
+                tzproto::Request off;
+                off.set_service(tzproto::ServiceStaticCode);
+                off.set_sub(tzproto::SubOff);
+                SendLocked(old->wireId, tzproto::Msg_Request, off.SerializePartialAsString());
+            }
+        }
+        tzproto::Request req;
+        req.set_service(tzproto::ServiceStaticCode);
+        req.set_sub(tzproto::SubOn);
+        for (auto& m : batch) req.add_objs(m);
+        auto feed = OpenFeedLocked(req, nullptr, FeedRole::ResetStatic);
+        feed->markets = batch;
+        for (auto& m : batch) m_resetFeeds[slot + m] = feed;
+    }
+}
+
+// ---- indicators -----------------------------------------------------------------------------
+
+void CDataCenter::OnIndicator(const std::string& payload) {
+    tzproto::BaseMsg parsed;
+    if (!parsed.ParsePartialFromString(payload) || !parsed.has_head() || !parsed.head().has_reqid())
+        return;
+    int wire = static_cast<int>(static_cast<uint32_t>(parsed.head().reqid()));
+    std::shared_ptr<Listener> l;
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        auto it = m_listeners.find(wire);
+        if (it == m_listeners.end() || it->second->tcp || it->second->answered) return;
+        l = it->second;
+        l->answered = true;
+    }
+    auto msg = std::make_shared<tzproto::BaseMsg>(std::move(parsed));
+    Deliver({l, msg});
+}
+
+void CDataCenter::ExpireIndicators() {
+    auto now = Clock::now();
+    std::lock_guard<std::mutex> g(m_lock);
+    for (auto it = m_listeners.begin(); it != m_listeners.end();) {
+        auto& l = it->second;
+        if (!l->tcp && !l->answered && l->expiry <= now) {
+            l->alive = false;
+            it = m_listeners.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}

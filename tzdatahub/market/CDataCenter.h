@@ -1,0 +1,151 @@
+// The market-data centre: one connection to the market-data server and one to the indicator
+// service, request ids, one-shot requests and shared subscriptions, the local stores of latest
+// quotes, order books and static codes, delivery of answers on its own threads, reconnection with
+// every open subscription restored, market resets and local error answers.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <google/protobuf/message.h>
+
+#include "indicator.pb.h"
+#include "push.pb.h"
+#include "service.pb.h"
+#include "user.pb.h"
+
+class CTcpTransport;
+class CZmqTransport;
+
+namespace tzproto {
+class BaseMsg;
+}
+
+// reqId is the caller's own id; msg is the whole envelope (a tzproto::BaseMsg), valid during the
+// call.
+using DataCallback = std::function<void(int reqId, google::protobuf::Message* msg)>;
+
+class CDataCenter {
+public:
+    // Timing and limits; tests shorten them before the centre is made.
+    struct Tuning {
+        int reconnectDelayMs = 3000;
+        int connectTimeoutMs = 3000;
+        int indicatorExpiryMs = 30000;
+        int loginExpiryMs = 60000;
+        int resetSettleMs = 200;
+        uint32_t maxFrame = 64u << 20;
+        size_t maxQueuedDeliveries = 100000;
+        std::string dumpFolder;  // empty: the private temporary product folder
+        int32_t lastId = 0;      // the id counter's start; the first id is the next one
+    };
+    static void SetTuning(const Tuning& tuning);
+
+    static CDataCenter* getInstance();
+    static void DestroyDataCenter();
+
+    int ReqQuote(tzproto::Request req, DataCallback cb);
+    void ReqCancel(int reqId, tzproto::ServiceType service);
+    bool CloseReq(int reqId);
+    int ReqIndicator(tzproto::IndiReq req, DataCallback cb);
+    int ReqUserLogin(tzproto::UserLoginReq req, DataCallback cb);
+    int ReqPushData(tzproto::PushSubReq req, DataCallback cb);
+    // 0 while connected, else the Windows Sockets number of the last failure (60001: the peer
+    // closed; 6001: a frame too long or a stream out of step).
+    int GetConStatus();
+    // Drops the connection and connects again at once.
+    void resetNet();
+
+private:
+    struct Listener;
+    struct Feed;
+    struct Delivery {
+        std::shared_ptr<Listener> listener;
+        std::shared_ptr<tzproto::BaseMsg> msg;
+    };
+    enum class FeedRole { Plain, ResetStatic, ResetQuotes };
+
+    CDataCenter();
+    ~CDataCenter();
+    CDataCenter(const CDataCenter&) = delete;
+    CDataCenter& operator=(const CDataCenter&) = delete;
+
+    int NextIdLocked();
+    bool OnlineLocked() const;
+    void SendLocked(int64_t wireId, int msgId, const std::string& data);
+    std::shared_ptr<Feed> OpenFeedLocked(const tzproto::Request& req,
+                                         const std::shared_ptr<Listener>& first, FeedRole role);
+    void DetachLocked(const std::shared_ptr<Listener>& l);
+    std::shared_ptr<Listener> RemoveListener(int reqId);
+    void WaitIdle(const std::shared_ptr<Listener>& l);
+    bool StoreAnswerLocked(const tzproto::Request& req, tzproto::BaseMsg& out);
+
+    bool OnFrame(std::string& body);
+    void OnFailure(int status);
+    void RouteFeedLocked(const std::shared_ptr<Feed>& feed,
+                         const std::shared_ptr<tzproto::BaseMsg>& msg, std::vector<Delivery>& out);
+    void UpdateStoresLocked(int service, tzproto::Response& rsp, bool& changed);
+    void FanOutLocked(const std::shared_ptr<Feed>& feed, const tzproto::Response& rsp,
+                      const tzproto::BaseMsg& head, std::vector<Delivery>& out);
+    void StartResetQuotesLocked(const std::shared_ptr<Feed>& staticFeed,
+                                const tzproto::Response& rsp);
+    void Enqueue(std::vector<Delivery>& items);
+    void Deliver(const Delivery& d);
+
+    void ReconnectLoop();
+    void DeliveryLoop();
+    void ResetLoop();
+    bool ConnectOnce();
+    void LoseConnection(int status);
+    void ExpireOneShots();
+    void OnIndicator(const std::string& payload);
+    void ExpireIndicators();
+
+    static Tuning s_tuning;
+
+    Tuning m_tuning;
+    std::mutex m_lock;  // registry, feeds, stores, the id counter
+    int32_t m_counter = 0;
+    std::map<int, std::shared_ptr<Listener>> m_listeners;   // every registration by its caller's id
+    std::map<int, std::shared_ptr<Feed>> m_feeds;           // server subscriptions by wire id
+    std::map<std::string, std::shared_ptr<Feed>> m_shared;  // shareable feeds by request
+    std::map<std::string, tzproto::QuoteData> m_dyna, m_mmp, m_static;
+    std::vector<std::string> m_black;
+    std::map<std::string, std::shared_ptr<Feed>>
+        m_resetFeeds;  // internal feeds by "service|market"
+
+    std::unique_ptr<CTcpTransport> m_tcp;
+    std::unique_ptr<CZmqTransport> m_zmq;
+    std::atomic<int> m_status{10057};
+    bool m_connected = false;  // under m_lock: frames may be queued
+    std::atomic<bool> m_stop{false};
+
+    std::mutex m_stateLock;  // reconnect thread wake-ups
+    std::condition_variable m_stateCv;
+    bool m_failurePending = false;
+    int m_failureStatus = 0;
+    bool m_resetPending = false;
+    bool m_lossReported = false;
+    std::thread m_reconnectThread;
+
+    std::mutex m_queueLock;
+    std::condition_variable m_queueCv;
+    std::condition_variable m_queueSpace;
+    std::deque<Delivery> m_queue;
+    std::thread m_deliveryThread;
+
+    std::mutex m_resetLock;
+    std::condition_variable m_resetCv;
+    std::vector<std::string> m_resetMarkets;
+    std::thread m_resetThread;
+};

@@ -1,0 +1,73 @@
+#include "CMarketEnv.h"
+
+#include "CLog.h"
+#include "TzCfg.h"
+#include "TzGlobal.h"
+#include "TzGlobalKey.h"
+
+namespace {
+const char* const kCategory = "tzui";
+}
+
+std::string CMarketEnv::TcpAddress() {
+    return TzGlobal::GetInstance()->GetStr(GlobalKeyIpAddrTcp());
+}
+
+void CMarketEnv::ZmqEndpoint(std::string& ip, int& port) {
+    TzCfg cfg;
+    ip = cfg.GetZmqIP();
+    port = cfg.GetZmqPort();
+}
+
+void CMarketEnv::BalanceEndpoint(std::string& ip, int& port) {
+    TzCfg cfg;
+    ip = cfg.GetBLIP();
+    port = cfg.GetBLPort();
+}
+
+void CMarketEnv::ConfiguredAddresses(std::string& tcp, std::string& trade, std::string& config) {
+    TzCfg cfg;
+    tcp = cfg.GetTcpIP() + ":" + std::to_string(cfg.GetTcpPort());
+    trade = cfg.GetTradeIP() + ":" + std::to_string(cfg.GetTradePort());
+    config = cfg.GetTradeCfgIP() + ":" + std::to_string(cfg.GetTradeCfgPort());
+}
+
+void CMarketEnv::StoreAddress(int position, const std::string& hostPort) {
+    if (hostPort.empty()) return;
+    std::string key = position == 0   ? GlobalKeyIpAddrTcp()
+                      : position == 1 ? GlobalKeyIpAddrTrade()
+                                      : GlobalKeyIpAddrConfig();
+    TzGlobal::GetInstance()->Set(key, hostPort, true);
+}
+
+namespace {
+// The black list comes with the data files of the configuration store; without them it is empty.
+template <typename Cfg>
+auto ReadBlackList(Cfg& cfg, int)
+    -> decltype(cfg.GetBlackStaticCodes(), std::vector<std::string>()) {
+    std::vector<std::string> out;
+    for (const auto& code : cfg.GetBlackStaticCodes()) out.push_back(code);
+    return out;
+}
+template <typename Cfg>
+std::vector<std::string> ReadBlackList(Cfg&, long) {
+    return {};
+}
+}  // namespace
+
+std::vector<std::string> CMarketEnv::BlackStaticCodes() {
+    TzCfg cfg;
+    return ReadBlackList(cfg, 0);
+}
+
+void CMarketEnv::Info(const std::string& text) {
+    tz_log::CLog::GetInstance().OutputA(tz_log::info, kCategory, "%s", text);
+}
+
+void CMarketEnv::Warn(const std::string& text) {
+    tz_log::CLog::GetInstance().OutputA(tz_log::warn, kCategory, "%s", text);
+}
+
+void CMarketEnv::Debug(const std::string& text) {
+    tz_log::CLog::GetInstance().OutputA(tz_log::debug, kCategory, "%s", text);
+}

@@ -1,0 +1,166 @@
+// The load-balancer client against the local load balancer.
+#include <atomic>
+#include <fstream>
+
+#include "CBalanceLoad.h"
+#include "MarketFixture.h"
+#include "TzCfg.h"
+#include "TzGlobal.h"
+#include "TzGlobalKey.h"
+#include "msgid.pb.h"
+
+namespace {
+class BalanceLoad : public MarketFixture {
+protected:
+    void SetUp() override {
+        MarketFixture::SetUp();
+        m_balance = std::make_unique<SimBalanceServer>();
+        ASSERT_TRUE(m_balance->Start(0));
+        WriteBalanceConfig();
+        CBalanceLoad::Tuning t;
+        t.reconnectDelayMs = 300;
+        t.connectTimeoutMs = 1000;
+        CBalanceLoad::SetTuning(t);
+    }
+    void TearDown() override {
+        CBalanceLoad::DestroyBalanceLoad();
+        m_balance->Stop();
+        MarketFixture::TearDown();
+    }
+    void WriteBalanceConfig() {
+        std::ofstream out(m_dir + "/cfg/config.json");
+        out << "{\"BL\":{\"ip\":\"127.0.0.1\",\"port\":" << m_balance->Port() << "},"
+            << "\"TCP\":{\"ip\":\"127.0.1.1\",\"port\":1001},"
+            << "\"Trade\":{\"ip\":\"127.0.1.2\",\"port\":1002},"
+            << "\"TradeCfg\":{\"ip\":\"127.0.1.3\",\"port\":1003}}";
+        out.close();
+        TzCfg().LoadConfigFile("config.json");
+    }
+    static std::string Key(int i) {
+        std::string k = i == 0   ? GlobalKeyIpAddrTcp()
+                        : i == 1 ? GlobalKeyIpAddrTrade()
+                                 : GlobalKeyIpAddrConfig();
+        return TzGlobal::GetInstance()->GetStr(k);
+    }
+    static tzproto::LbReq Lb() {
+        tzproto::LbReq r;
+        r.add_type(0);
+        r.add_type(1);
+        r.add_type(2);
+        return r;
+    }
+    struct Status {
+        std::mutex lock;
+        std::vector<std::pair<int, std::thread::id>> calls;
+        StatusCallback Callback() {
+            return [this](int s) {
+                std::lock_guard<std::mutex> g(lock);
+                calls.push_back({s, std::this_thread::get_id()});
+            };
+        }
+        size_t Count() {
+            std::lock_guard<std::mutex> g(lock);
+            return calls.size();
+        }
+    };
+    std::unique_ptr<SimBalanceServer> m_balance;
+};
+
+TEST_F(BalanceLoad, ConfiguredAddressesFirstThenTheAnswerByPosition) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> values;
+        bool reversed;
+        std::vector<std::string> expected;
+    };
+    std::vector<Case> cases = {
+        {"normal",
+         {"127.0.2.1:1", "127.0.2.2:2", "127.0.2.3:3"},
+         false,
+         {"127.0.2.1:1", "127.0.2.2:2", "127.0.2.3:3"}},
+        {"types reversed",
+         {"127.0.2.1:1", "127.0.2.2:2", "127.0.2.3:3"},
+         true,
+         {"127.0.2.1:1", "127.0.2.2:2", "127.0.2.3:3"}},
+        {"two items",
+         {"127.0.2.1:1", "127.0.2.2:2"},
+         false,
+         {"127.0.2.1:1", "127.0.2.2:2", "127.0.1.3:1003"}},
+        {"empty value",
+         {"", "127.0.2.2:2", "127.0.2.3:3"},
+         false,
+         {"127.0.1.1:1001", "127.0.2.2:2", "127.0.2.3:3"}},
+        {"bad value",
+         {"bad", "127.0.2.2:0", "host:70000"},
+         false,
+         {"127.0.1.1:1001", "127.0.1.2:1002", "127.0.1.3:1003"}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_balance->SetAddresses(c.values);
+        m_balance->SetReversedTypes(c.reversed);
+        CBalanceLoad* bl = CBalanceLoad::getInstance();
+        EXPECT_EQ(Key(0), "127.0.1.1:1001");
+        EXPECT_EQ(Key(1), "127.0.1.2:1002");
+        EXPECT_EQ(Key(2), "127.0.1.3:1003");
+        Status st;
+        EXPECT_EQ(bl->ReqBalanceServerAddr(Lb(), st.Callback()), 1);
+        ASSERT_TRUE(WaitUntil([&] { return st.Count() == 1; }));
+        EXPECT_EQ(st.calls[0].first, 0);
+        EXPECT_NE(st.calls[0].second, std::this_thread::get_id());
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(Key(i), c.expected[size_t(i)]);
+        CBalanceLoad::DestroyBalanceLoad();
+    }
+}
+
+TEST_F(BalanceLoad, AnswerUnderAnotherIdIsIgnored) {
+    m_balance->SetAddresses({"127.0.2.1:1", "127.0.2.2:2", "127.0.2.3:3"});
+    m_balance->SetWrongMsgId(true);
+    Status st;
+    CBalanceLoad::getInstance()->ReqBalanceServerAddr(Lb(), st.Callback());
+    ASSERT_TRUE(m_balance->WaitReceived([](auto& f) { return !f.empty(); }, 5s));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(st.Count(), 0u);
+    EXPECT_EQ(Key(0), "127.0.1.1:1001");
+}
+
+TEST_F(BalanceLoad, RefusedFirstThenAnsweredAfterReconnection) {
+    m_balance->SetAddresses({"127.0.2.1:1", "127.0.2.2:2", "127.0.2.3:3"});
+    m_balance->Refuse(true);
+    Status st;
+    CBalanceLoad::getInstance()->ReqBalanceServerAddr(Lb(), st.Callback());
+    ASSERT_TRUE(WaitUntil([&] { return st.Count() == 1; }));
+    std::this_thread::sleep_for(700ms);  // further failed attempts say nothing more
+    EXPECT_EQ(st.Count(), 1u);
+    EXPECT_EQ(st.calls[0].first, 10061);
+    m_balance->Refuse(false);
+    ASSERT_TRUE(WaitUntil([&] { return st.Count() == 2; }));
+    EXPECT_EQ(st.calls[1].first, 0);
+    EXPECT_EQ(Key(0), "127.0.2.1:1");
+}
+
+TEST_F(BalanceLoad, StartUpRoadConnectsTheCentreToTheAnsweredAddress) {
+    m_balance->SetAddresses(
+        {"127.0.0.1:" + std::to_string(m_market->Port()), "127.0.2.2:2", "127.0.2.3:3"});
+    Status st;
+    CBalanceLoad::getInstance()->ReqBalanceServerAddr(Lb(), st.Callback());
+    ASSERT_TRUE(WaitUntil([&] { return st.Count() == 1; }));
+    CDataCenter* dc = Center();
+    EXPECT_EQ(dc->GetConStatus(), 0);
+    ASSERT_TRUE(m_market->WaitReceived([](auto& f) { return !f.empty(); }, 5s));
+    EXPECT_EQ(m_market->ReceivedMessages()[0].head().msgid(), tzproto::Msg_ClientInfoSetReq);
+}
+
+TEST_F(BalanceLoad, DestroyWhileSilentCallsNothingAfterwards) {
+    m_balance->SetSilent(true);
+    Status st;
+    CBalanceLoad::getInstance()->ReqBalanceServerAddr(Lb(), st.Callback());
+    ASSERT_TRUE(m_balance->WaitReceived([](auto& f) { return !f.empty(); }, 5s));
+    auto start = std::chrono::steady_clock::now();
+    CBalanceLoad::DestroyBalanceLoad();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    m_balance->Stop();
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(st.Count(), 0u);
+}
+}  // namespace

@@ -1,0 +1,142 @@
+// Indicator requests over ZeroMQ.
+#include <atomic>
+
+#include "MarketFixture.h"
+#include "indicator.pb.h"
+#include "msgid.pb.h"
+
+namespace {
+class IndicatorTransport : public MarketFixture {
+protected:
+    void StartService() {
+        m_indicators = std::make_unique<SimIndicatorServer>();
+        ASSERT_TRUE(m_indicators->Start(0));
+        WriteConfig(m_indicators->Port());
+    }
+    static tzproto::IndiReq Bars(int n) {
+        tzproto::IndiReq r;
+        r.add_types(tzproto::MA);
+        r.add_types(tzproto::VOL);
+        r.add_ma()->set_n(5);
+        auto* v = r.add_vol();
+        v->set_m1(5);
+        v->set_m2(10);
+        v->set_m3(20);
+        auto* k = r.mutable_srcdata();
+        for (int i = 0; i < n; ++i) {
+            k->add_time(1700000000 + i * 60);
+            k->add_open(500 + i);
+            k->add_high(501 + i);
+            k->add_low(499 + i);
+            k->add_close(500.5 + i);
+            k->add_volume(10 + i);
+        }
+        return r;
+    }
+    // The service takes a moment to be connected after the centre starts.
+    int Send(CDataCenter* dc, const tzproto::IndiReq& r, DataCallback cb) {
+        int id = -1;
+        WaitUntil([&] { return (id = dc->ReqIndicator(r, cb)) != -1; }, 3s);
+        return id;
+    }
+};
+
+TEST_F(IndicatorTransport, AnswerArrivesOnceOnTheWorker) {
+    StartService();
+    m_indicators->SetReplyTwice(true);
+    CDataCenter* dc = Center();
+    Recorder rec;
+    int id = Send(dc, Bars(120), rec.Callback());
+    ASSERT_GE(id, 1);
+    ASSERT_TRUE(rec.WaitFor(1));
+    std::this_thread::sleep_for(200ms);
+    ASSERT_EQ(rec.Count(), 1u);
+    auto call = rec.Calls()[0];
+    EXPECT_NE(call.thread, std::this_thread::get_id());
+    EXPECT_EQ(call.msgId, tzproto::Msg_IndiRsp);
+    EXPECT_EQ(call.reqId, id);
+    tzproto::IndiRsp rsp;
+    ASSERT_TRUE(rsp.ParseFromString(call.msg.body().msgdata()));
+    ASSERT_EQ(rsp.ma_size(), 1);
+    ASSERT_EQ(rsp.ma(0).ma_size(), 116);  // MA(5) from the fifth bar on
+    EXPECT_DOUBLE_EQ(rsp.ma(0).ma(0), 502.5);
+    auto got = m_indicators->ReceivedMessages();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].parts, 1);
+    tzproto::BaseMsg env;
+    ASSERT_TRUE(env.ParseFromString(got[0].payload));
+    EXPECT_EQ(env.head().msgid(), tzproto::Msg_Request);
+    tzproto::BaseHead bare;
+    bare.set_reqid(uint64_t(id));
+    bare.set_msgid(tzproto::Msg_Request);
+    EXPECT_EQ(env.head().SerializeAsString(), bare.SerializeAsString());
+}
+
+TEST_F(IndicatorTransport, RefusedWhileTheServiceIsDownThenWorks) {
+    CDataCenter* dc = Center();  // port 0: never a peer
+    Recorder rec;
+    EXPECT_EQ(dc->ReqIndicator(Bars(30), rec.Callback()), -1);
+    CDataCenter::DestroyDataCenter();
+    StartService();
+    m_indicators->Unbind();
+    dc = Center();
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(dc->ReqIndicator(Bars(30), rec.Callback()), -1);
+    m_indicators->Bind();
+    int id = Send(dc, Bars(30), rec.Callback());
+    EXPECT_GE(id, 1);
+    ASSERT_TRUE(rec.WaitFor(1, 8s));
+    EXPECT_EQ(rec.Calls()[0].reqId, id);
+}
+
+TEST_F(IndicatorTransport, UnansweredRequestsExpireAndStrayAnswersAreDropped) {
+    StartService();
+    m_indicators->SetDelay(1500);  // beyond the shortened expiry
+    CDataCenter* dc = Center();
+    Recorder rec;
+    ASSERT_GE(Send(dc, Bars(30), rec.Callback()), 1);
+    std::this_thread::sleep_for(2000ms);
+    EXPECT_EQ(rec.Count(), 0u);
+    m_indicators->SetDelay(0);
+    for (auto fault : {1, 2}) {
+        m_indicators->SetWrongId(fault == 1);
+        m_indicators->SetTwoPartReply(fault == 2);
+        ASSERT_GE(Send(dc, Bars(30), rec.Callback()), 1);
+    }
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(rec.Count(), 0u);
+}
+
+TEST_F(IndicatorTransport, ConcurrentRequestsReachTheirOwnCallbacks) {
+    StartService();
+    CDataCenter* dc = Center();
+    ASSERT_GE(Send(dc, Bars(10), [](int, google::protobuf::Message*) {}), 1);
+    std::atomic<int> wrong{0}, answered{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 10; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 5; ++i) {
+                auto req = Bars(20 + t);
+                std::atomic<int> mine{-1};
+                std::atomic<bool> done{false};
+                mine = dc->ReqIndicator(req, [&, t](int reqId, google::protobuf::Message* m) {
+                    auto* msg = static_cast<tzproto::BaseMsg*>(m);
+                    tzproto::IndiRsp rsp;
+                    rsp.ParseFromString(msg->body().msgdata());
+                    // 20 + t bars give 16 + t values of MA(5).
+                    if (rsp.ma_size() != 1 || rsp.ma(0).ma_size() != 16 + t ||
+                        uint64_t(reqId) != msg->head().reqid())
+                        ++wrong;
+                    ++answered;
+                    done = true;
+                });
+                if (mine == -1) continue;
+                for (int w = 0; w < 300 && !done; ++w) std::this_thread::sleep_for(10ms);
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_GT(answered.load(), 40);
+}
+}  // namespace

@@ -1,0 +1,146 @@
+#include "MarketFixture.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
+
+#include "TzCfg.h"
+#include "TzGlobal.h"
+#include "TzGlobalKey.h"
+#include "msgid.pb.h"
+
+Recorder::Recorder() : m_state(std::make_shared<State>()), hook(m_state->hook) {}
+
+DataCallback Recorder::Callback() {
+    auto st = m_state;
+    return [st](int reqId, google::protobuf::Message* m) {
+        if (st->hook) st->hook(reqId, m);
+        auto* msg = static_cast<tzproto::BaseMsg*>(m);
+        Call c;
+        c.thread = std::this_thread::get_id();
+        c.reqId = reqId;
+        c.headReqId = msg->head().reqid();
+        c.msgId = msg->head().msgid();
+        c.errorCode = msg->head().has_error() ? msg->head().error().code() : 0;
+        c.msg.CopyFrom(*msg);
+        if (c.msgId == tzproto::Msg_Response) c.rsp.ParsePartialFromString(msg->body().msgdata());
+        {
+            std::lock_guard<std::mutex> g(st->lock);
+            st->calls.push_back(std::move(c));
+        }
+        st->cv.notify_all();
+    };
+}
+
+bool Recorder::WaitFor(size_t n, std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> g(m_state->lock);
+    return m_state->cv.wait_for(g, timeout, [&] { return m_state->calls.size() >= n; });
+}
+
+std::vector<Recorder::Call> Recorder::Calls() {
+    std::lock_guard<std::mutex> g(m_state->lock);
+    return m_state->calls;
+}
+
+size_t Recorder::Count() {
+    std::lock_guard<std::mutex> g(m_state->lock);
+    return m_state->calls.size();
+}
+
+void Recorder::Clear() {
+    std::lock_guard<std::mutex> g(m_state->lock);
+    m_state->calls.clear();
+}
+
+void MarketFixture::SetUp() {
+    char tmpl[] = "/tmp/tzmarket-XXXXXX";
+    m_dir = ::mkdtemp(tmpl);
+    SimMarketModel::Options opt;
+    opt.markets = {"SGE", "SHFE"};
+    opt.historyDays = 3;
+    m_model = std::make_shared<SimMarketModel>(opt);
+    m_market = std::make_unique<SimMarketServer>(m_model);
+    ASSERT_TRUE(m_market->Start(0));
+    m_tuning.reconnectDelayMs = 300;
+    m_tuning.connectTimeoutMs = 1000;
+    m_tuning.indicatorExpiryMs = 1000;
+    m_tuning.loginExpiryMs = 5000;
+    m_tuning.resetSettleMs = 100;
+    m_tuning.dumpFolder = m_dir + "/dump";
+    WriteConfig(0);
+}
+
+void MarketFixture::TearDown() {
+    CDataCenter::DestroyDataCenter();
+    if (m_indicators) m_indicators->Stop();
+    m_market->Stop();
+    std::string cmd = "rm -rf '" + m_dir + "'";
+    if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << m_dir;
+}
+
+void MarketFixture::WriteConfig(int zmqPort) {
+    std::string cfg = m_dir + "/cfg";
+    ::mkdir(cfg.c_str(), 0700);
+    std::ofstream out(cfg + "/config.json");
+    out << "{\"ZMQ\":{\"ip\":\"127.0.0.1\",\"port\":" << zmqPort << "},"
+        << "\"BL\":{\"ip\":\"127.0.0.1\",\"port\":1},"
+        << "\"TCP\":{\"ip\":\"127.0.0.1\",\"port\":" << m_market->Port() << "},"
+        << "\"Trade\":{\"ip\":\"127.0.0.1\",\"port\":17003},"
+        << "\"TradeCfg\":{\"ip\":\"127.0.0.1\",\"port\":17004}}";
+    out.close();
+    TzCfg::SetBaseDirectory(m_dir);
+    TzCfg().LoadConfigFile("config.json");
+    TzGlobal::GetInstance()->Set(GlobalKeyIpAddrTcp(),
+                                 "127.0.0.1:" + std::to_string(m_market->Port()), false);
+}
+
+CDataCenter* MarketFixture::Center() {
+    CDataCenter::SetTuning(m_tuning);
+    return CDataCenter::getInstance();
+}
+
+tzproto::Request MarketFixture::Req(tzproto::ServiceType service,
+                                    const std::vector<std::string>& objs, tzproto::SubType sub) {
+    tzproto::Request r;
+    r.set_service(service);
+    r.set_sub(sub);
+    for (auto& o : objs) r.add_objs(o);
+    return r;
+}
+
+std::vector<tzproto::BaseMsg> MarketFixture::Received(int msgId) {
+    std::vector<tzproto::BaseMsg> out;
+    for (auto& m : m_market->ReceivedMessages())
+        if (m.head().msgid() == msgId) out.push_back(m);
+    return out;
+}
+
+std::vector<tzproto::BaseMsg> MarketFixture::Requests(tzproto::SubType sub) {
+    std::vector<tzproto::BaseMsg> out;
+    for (auto& m : Received(tzproto::Msg_Request)) {
+        tzproto::Request r;
+        r.ParsePartialFromString(m.body().msgdata());
+        if (r.sub() == sub) out.push_back(m);
+    }
+    return out;
+}
+
+bool MarketFixture::WaitStatus(int status, std::chrono::milliseconds timeout) {
+    return WaitUntil([&] { return Center()->GetConStatus() == status; }, timeout);
+}
+
+bool MarketFixture::WaitUntil(const std::function<bool()>& pred,
+                              std::chrono::milliseconds timeout) {
+    auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        if (pred()) return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return pred();
+}
+
+// ZeroMQ hands messages between its own threads through lock-free queues that ThreadSanitizer
+// cannot see into (the library is not instrumented); its reports from inside it are not ours.
+extern "C" const char* __tsan_default_suppressions() {
+    return "race:libzmq.so\n";
+}
