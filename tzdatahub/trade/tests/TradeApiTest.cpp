@@ -531,3 +531,27 @@ TEST(TradeTransportTest, AnAnnouncedLengthAboveTheCapFailsTheRead) {
     server.join();
     ::close(lfd);
 }
+
+TEST_F(TradeServiceTest, ASecondRequestUnderAnOpenSerialIsAnswered6001AndNotSent) {
+    m_trade->Faults().Set(SimFaults::Mode::NoAnswer);
+    Replies replies;
+    {
+        CTzTradeClient client("127.0.0.1", std::to_string(m_trade->Port()), replies.Callback(),
+                              5000);
+        client.Init();
+        auto request = std::make_shared<BaseMsg>();
+        request->mutable_head()->set_reqid(4242);
+        client.Send(request);
+        client.Send(std::make_shared<BaseMsg>(*request));
+        ASSERT_TRUE(replies.WaitFor(1));
+        auto m = replies.Got().front();
+        EXPECT_EQ(m->head().reqid(), 4242u);
+        EXPECT_EQ(m->head().error().code(), 6001);
+        EXPECT_EQ(m->head().error().message(), "通信流水号重复");
+        EXPECT_EQ(client.OpenTransactions(), 1u);
+        ASSERT_TRUE(Eventually([&] { return m_trade->Received().size() == 1; }));
+        // Stopping with the first still open answers nothing more.
+    }
+    EXPECT_EQ(replies.Count(), 1u);
+    EXPECT_EQ(m_trade->Received().size(), 1u);
+}
