@@ -76,6 +76,7 @@ int AfxWinMain(int argc, char** argv) {
         app = owned.get();
     }
     QApplication::setQuitOnLastWindowClosed(false);
+    tzwin::AttachUiThread();
     CWinApp* theApp = AfxGetApp();
     if (!theApp) return 1;
     int code;

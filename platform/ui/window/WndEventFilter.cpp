@@ -14,6 +14,7 @@
 #include <tzwin/CStatic.h>
 #include <tzwin/CWinApp.h>
 #include <tzwin/Keyboard.h>
+#include <tzwin/UiThread.h>
 
 #include <QApplication>
 #include <QHash>
@@ -431,6 +432,7 @@ void WndPrivate::DeliverNativeNow() {
 
 void InstallWndEventFilter(QWidget* w) {
     if (!g_widgetFilter) {
+        AttachUiThread();
         g_widgetFilter = new WidgetFilter;
         g_appFilter = new AppFilter;
         qApp->installEventFilter(g_appFilter);
