@@ -6,6 +6,10 @@
 
 #include <QApplication>
 
+namespace tzwin {
+void DestroyAllWindows();
+}
+
 namespace {
 CWinApp* g_app = nullptr;
 }  // namespace
@@ -84,6 +88,9 @@ int AfxWinMain(int argc, char** argv) {
         code = theApp->ExitInstance();
     else
         code = theApp->Run();
-    if (owned) tzwin::ShutDownMessageQueue();  // pending cross-thread sends get 0
+    if (owned) {
+        tzwin::ShutDownMessageQueue();  // pending cross-thread sends get 0
+        tzwin::DestroyAllWindows();     // the windows die before the Qt application
+    }
     return code;
 }

@@ -355,6 +355,17 @@ void ForgetWindow(CWnd* wnd) {
     if (g_capture == wnd->m_hWnd) g_capture = nullptr;
 }
 
+void DestroyAllWindows() {
+    // Top-level windows first; their children and owned windows go with them.
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<HWND> handles;
+        for (CWnd* w : LiveWindows())
+            if (pass == 1 || !(w->GetStyle() & WS_CHILD)) handles.push_back(w->m_hWnd);
+        for (HWND h : handles)
+            if (CWnd* w = CWnd::FromHandle(h)) w->DestroyWindow();
+    }
+}
+
 HWND LastDragTarget() {
     return g_lastDrag;
 }
@@ -576,7 +587,15 @@ LPCWSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, void* hbrBackgrou
 CWnd::CWnd() = default;
 
 CWnd::~CWnd() {
-    if (m_hWnd) DestroyWindow();
+    if (m_hWnd && QCoreApplication::instance()) {
+        DestroyWindow();
+    } else if (m_hWnd) {  // after the application: only forget the handle
+        WndRegistry::Instance().Remove(m_hWnd);
+        auto& live = LiveWindows();
+        live.erase(std::remove(live.begin(), live.end(), this), live.end());
+        m_hWnd = nullptr;
+        if (m_pPrivate) m_pPrivate->widget = nullptr;
+    }
     if (m_pPrivate && m_pPrivate->widget) {
         // Never created or destroyed without a widget release: drop the widget quietly.
         tzwin::UnbindWidget(m_pPrivate->widget);
