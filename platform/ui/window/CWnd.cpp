@@ -243,6 +243,30 @@ CRuntimeClass* CObject::GetRuntimeClass() const {
 BOOL CObject::IsKindOf(const CRuntimeClass* pClass) const {
     return GetRuntimeClass()->IsDerivedFrom(pClass);
 }
+namespace {
+std::vector<CRuntimeClass*>& ClassTable() {
+    static auto* t = new std::vector<CRuntimeClass*>;
+    return *t;
+}
+}  // namespace
+
+AFX_CLASSINIT::AFX_CLASSINIT(CRuntimeClass* pNewClass) {
+    ClassTable().push_back(pNewClass);
+}
+
+CRuntimeClass* CRuntimeClass::FromName(const char* name) {
+    if (!name) return nullptr;
+    if (std::strcmp(name, "CObject") == 0) return &CObject::classCObject;
+    for (CRuntimeClass* c : ClassTable())
+        if (std::strcmp(c->m_lpszClassName, name) == 0) return c;
+    return nullptr;
+}
+
+CObject* CRuntimeClass::CreateObject(const char* name) {
+    CRuntimeClass* c = FromName(name);
+    return c ? c->CreateObject() : nullptr;
+}
+
 BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* pBaseClass) const {
     for (const CRuntimeClass* c = this; c; c = c->GetBaseClass())
         if (c == pBaseClass) return TRUE;

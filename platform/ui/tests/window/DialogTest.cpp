@@ -154,6 +154,36 @@ TEST_F(DialogTest, KeyboardEnterEscapeAndTab) {
     }
 }
 
+TEST_F(DialogTest, TemplateControlsAreCreatedAndTheirButtonEndsTheDialog) {
+    tzwin::DialogTemplate about;
+    about.cx = 170;
+    about.cy = 62;
+    about.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SHELLFONT;
+    about.pointSize = 9;
+    about.caption = L"关于 tzterm";
+    about.controls = {{L"STATIC", L"tzterm，alpha 0.1.0.1 版", IDC_STATIC, 42, 14, 114, 8,
+                       WS_CHILD | WS_VISIBLE | SS_NOTIFY},
+                      {L"BUTTON", L"确定", IDOK, 113, 41, 50, 14,
+                       WS_CHILD | WS_VISIBLE | WS_GROUP | BS_DEFPUSHBUTTON}};
+    tzwin::RegisterDialogTemplate("tzterm", 100, about);
+    tzwin::ResourceScope scope("tzterm");
+    CDialog dlg(100);
+    CString staticText;
+    CRect buttonRect;
+    tztesting::DialogDriverScope driver([&](CDialog* d) {
+        CWnd* ok = d->GetDlgItem(IDOK);
+        ASSERT_NE(ok, nullptr);
+        ok->GetWindowRect(&buttonRect);
+        d->ScreenToClient(&buttonRect);
+        if (CWnd* s = d->GetDlgItem(IDC_STATIC)) s->GetWindowText(staticText);
+        tztesting::Click(ok, CPoint(5, 5));
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_STREQ(staticText.GetString(), L"tzterm，alpha 0.1.0.1 版");
+    EXPECT_EQ(buttonRect.left, 113 * 7 / 4);  // 9 pt units
+    EXPECT_EQ(buttonRect.Height(), 14 * 15 / 8);
+}
+
 TEST_F(DialogTest, PostedQuitEndsEveryNestedLoop) {
     tzwin::ResourceScope scope("tzui");
     LoggedDialog outer;

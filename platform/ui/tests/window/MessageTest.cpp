@@ -230,6 +230,10 @@ TEST_F(MessageTest, DynamicCreationByRuntimeClass) {
     EXPECT_FALSE(RUNTIME_CLASS(CWnd)->IsDerivedFrom(RUNTIME_CLASS(CDialog)));
     EXPECT_EQ(RUNTIME_CLASS(CDialog)->CreateObject(), nullptr);  // dynamic, not creatable
     EXPECT_STREQ(rc->m_lpszClassName, "CWnd");
+    EXPECT_EQ(CRuntimeClass::FromName("CEdit"), RUNTIME_CLASS(CEdit));
+    EXPECT_EQ(CRuntimeClass::FromName("NoSuchClass"), nullptr);
+    std::unique_ptr<CObject> byName(CRuntimeClass::CreateObject("CWnd"));
+    EXPECT_NE(dynamic_cast<CWnd*>(byName.get()), nullptr);
 }
 
 }  // namespace
