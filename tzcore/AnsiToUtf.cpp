@@ -5,6 +5,8 @@
 
 #include <tzbase/Windows.h>
 
+#include "CodePageText.h"
+
 AnsiToUtf::~AnsiToUtf() {
     delete[] m_buf;
 }
@@ -13,20 +15,7 @@ void AnsiToUtf::Reset(const char* text) {
     delete[] m_buf;
     m_buf = nullptr;
     m_len = 0;
-    if (!text) return;
-    int inLen = static_cast<int>(std::strlen(text)) + 1;  // with the terminator
-    int n = MultiByteToWideChar(CP_ACP, 0, text, inLen, nullptr, 0);
-    if (n <= 0) {
-        // Nothing converted: hold an empty text.
-        m_buf = new wchar_t[1]();
-        return;
-    }
-    m_buf = new wchar_t[static_cast<size_t>(n)]();
-    n = MultiByteToWideChar(CP_ACP, 0, text, inLen, m_buf, n);
-    if (n <= 0) {
-        m_buf[0] = 0;
-        return;
-    }
-    m_buf[n - 1] = 0;
-    m_len = n - 1;
+    // Nothing converted gives an empty text; a null pointer gives none.
+    if (text)
+        m_buf = CodePageText::NewCopy(CodePageText::ToWide(CP_ACP, text, std::strlen(text)), m_len);
 }

@@ -3,12 +3,6 @@
 #include "TzCfg.h"
 
 namespace {
-const rapidjson::Value* Array(const rapidjson::Value& obj, const char* key) {
-    if (!obj.IsObject()) return nullptr;
-    auto it = obj.FindMember(key);
-    if (it == obj.MemberEnd() || !it->value.IsArray()) return nullptr;
-    return &it->value;
-}
 
 std::string Text(const rapidjson::Value& obj, const char* key) {
     std::string out;
@@ -42,7 +36,7 @@ const CGridLayout& CGridItemMgr::GetCGridItemLayout(EmCGridLayout pos) {
 
 bool CGridItemMgr::GetAttributes(const rapidjson::Value& define, const char* key,
                                  std::map<std::string, int>& out) {
-    const rapidjson::Value* items = Array(define, key);
+    const rapidjson::Value* items = TzCfg::JsonArray(define, key);
     if (!items || items->Empty()) return false;
     for (const rapidjson::Value& item : items->GetArray()) {
         if (!item.IsObject()) continue;
@@ -80,7 +74,7 @@ void CGridItemMgr::LoadCGridItemCfg() {
         GetAttributes(def, "margins", margins);
 
         std::vector<CGridColumn::CGRIDFIELD> fields;
-        if (const rapidjson::Value* items = Array(def, "fields")) {
+        if (const rapidjson::Value* items = TzCfg::JsonArray(def, "fields")) {
             for (const rapidjson::Value& item : items->GetArray()) {
                 CGridColumn::CGRIDFIELD field;
                 field.id = Int(item, "id");
@@ -89,7 +83,7 @@ void CGridItemMgr::LoadCGridItemCfg() {
                 fields.push_back(field);
             }
         }
-        if (const rapidjson::Value* items = Array(def, "columns")) {
+        if (const rapidjson::Value* items = TzCfg::JsonArray(def, "columns")) {
             for (const rapidjson::Value& item : items->GetArray()) {
                 auto column = std::make_shared<CGridColumn>();
                 column->SetID(static_cast<uint32_t>(Int(item, "id")));
@@ -110,13 +104,13 @@ void CGridItemMgr::LoadCGridItemCfg() {
                 column->SetDftMargin(margin);
                 column->SetAlign(align);
                 column->SetDftAlign(align);
-                if (const rapidjson::Value* list = Array(item, "field"))
+                if (const rapidjson::Value* list = TzCfg::JsonArray(item, "field"))
                     for (const rapidjson::Value& pos : list->GetArray())
                         column->PushFieldVct(GetField(pos.IsInt() ? pos.GetInt() : -1, fields));
-                if (const rapidjson::Value* list = Array(item, "connectors"))
+                if (const rapidjson::Value* list = TzCfg::JsonArray(item, "connectors"))
                     for (const rapidjson::Value& text : list->GetArray())
                         column->PushConnectorVct(text.IsString() ? text.GetString() : "");
-                if (const rapidjson::Value* list = Array(item, "reffields"))
+                if (const rapidjson::Value* list = TzCfg::JsonArray(item, "reffields"))
                     for (const rapidjson::Value& pos : list->GetArray())
                         column->PushRefFieldVct(GetField(pos.IsInt() ? pos.GetInt() : -1, fields));
                 columns.push_back(column);
@@ -126,10 +120,10 @@ void CGridItemMgr::LoadCGridItemCfg() {
 
     auto layout = doc.FindMember("layout");
     if (layout == doc.MemberEnd() || !layout->value.IsObject()) return;
-    const rapidjson::Value* exchanges = Array(layout->value, "exchanges");
+    const rapidjson::Value* exchanges = TzCfg::JsonArray(layout->value, "exchanges");
     if (!exchanges) return;
     for (const rapidjson::Value& exchange : exchanges->GetArray()) {
-        const rapidjson::Value* colids = Array(exchange, "colids");
+        const rapidjson::Value* colids = TzCfg::JsonArray(exchange, "colids");
         if (!colids) continue;
         CGridLayout grid;
         for (const rapidjson::Value& pos : colids->GetArray())

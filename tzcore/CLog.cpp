@@ -75,11 +75,12 @@ bool CLog::Init() {
     if (parser.UsesLog4cppCfg()) return !m_categories.empty();
     for (const auto& e : parser.GetCategoryMap()) {
         const Category& c = e.second;
-        if (m_categories.count(c.name)) continue;
         log4cpp::Category& cat =
             c.isRoot ? log4cpp::Category::getRoot() : log4cpp::Category::getInstance(c.name);
+        // The configurator has just made the appenders anew, so they are replaced at every
+        // start, also for a category that the table knows from an earlier one.
         ReplaceAppender(cat, c);
-        m_categories.emplace(c.name, &cat);
+        m_categories.emplace(c.name, &cat);  // a name already there keeps its entry
     }
     return !m_categories.empty();
 }

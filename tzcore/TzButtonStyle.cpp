@@ -8,17 +8,15 @@ std::vector<TButtonStyle>& ButtonStyles() {
     return styles;
 }
 
-const rapidjson::Value* Child(const rapidjson::Value& obj, const char* key) {
-    if (!obj.IsObject()) return nullptr;
-    auto it = obj.FindMember(key);
-    return it == obj.MemberEnd() ? nullptr : &it->value;
-}
-
 void ReadColor(const rapidjson::Value& obj, const char* key, TRgbColor& out) {
-    const rapidjson::Value* v = Child(obj, key);
+    const rapidjson::Value* v = TzCfg::JsonMember(obj, key);
     if (v) out = v->IsString() ? ParseHexColor(v->GetString()) : TRgbColor();
 }
 }  // namespace
+
+void TzButtonStyle::ResetStyles() {
+    ButtonStyles().clear();
+}
 
 bool TzButtonStyle::LoadButtonColorFile(std::string name) {
     TzCfg cfg;
@@ -26,10 +24,11 @@ bool TzButtonStyle::LoadButtonColorFile(std::string name) {
     if (!TzCfg::ParseJson(cfg.GetJsonFile(TzCfg::NormalizePath(name)), doc)) return false;
     std::vector<TButtonStyle>& styles = ButtonStyles();
     styles.clear();
-    const rapidjson::Value* colors = Child(doc, "buttoncolors");
+    const rapidjson::Value* colors = TzCfg::JsonMember(doc, "buttoncolors");
     const rapidjson::Value* sets =
-        colors && colors->IsObject() ? Child(*colors, "styles") : nullptr;
-    const rapidjson::Value* list = sets && sets->IsObject() ? Child(*sets, "style") : nullptr;
+        colors && colors->IsObject() ? TzCfg::JsonMember(*colors, "styles") : nullptr;
+    const rapidjson::Value* list =
+        sets && sets->IsObject() ? TzCfg::JsonMember(*sets, "style") : nullptr;
     if (!list || !list->IsArray()) return true;
     for (const rapidjson::Value& item : list->GetArray()) {
         TButtonStyle style;

@@ -4,6 +4,8 @@
 
 #include "TzCfg.h"
 
+struct TzCoreTestAccess;
+
 // Colours of one button style: normal, under the mouse, pressed.
 struct TButtonStyle {
     TRgbColor normal;
@@ -19,4 +21,9 @@ class TzButtonStyle {
 public:
     bool LoadButtonColorFile(std::string name);
     TButtonStyle GetButtonStyle(EmButtonClrStyle& style);
+
+private:
+    friend struct TzCoreTestAccess;
+    // Empties the module-wide list, as before the first load.
+    static void ResetStyles();
 };

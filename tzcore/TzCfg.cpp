@@ -18,6 +18,12 @@
 #include <tzbase/Windows.h>
 
 #include "AesBase.h"
+#include "CodePageText.h"
+
+namespace tzcfg_internal {
+void ResetSkinStore();
+void ResetDataStore();
+}  // namespace tzcfg_internal
 
 namespace {
 
@@ -162,30 +168,13 @@ void AddInt(rapidjson::Value& obj, const char* key, int32_t v,
     obj.AddMember(rapidjson::Value(key, alloc), rapidjson::Value(v), alloc);
 }
 
-const rapidjson::Value* Section(const rapidjson::Value& root, const char* name) {
-    auto it = root.FindMember(name);
-    if (it == root.MemberEnd() || !it->value.IsObject()) return nullptr;
-    return &it->value;
-}
-
 void ReadEndpoint(const rapidjson::Value& root, const char* name, std::string& ip, int32_t& port,
                   int32_t* delay) {
-    const rapidjson::Value* s = Section(root, name);
+    const rapidjson::Value* s = TzCfg::JsonObject(root, name);
     if (!s) return;
     TzCfg::ReadString(*s, "ip", ip);
     TzCfg::ReadInt(*s, "port", port);
     if (delay) TzCfg::ReadInt(*s, "delay", *delay);
-}
-
-// A file name inside cfg read from config.json: kept only when it stays
-// inside the folder.
-void ReadCfgPath(const rapidjson::Value& obj, std::string& out) {
-    std::string v;
-    bool present = obj.HasMember("cfgpath");
-    if (!present) return;
-    v = out;
-    TzCfg::ReadString(obj, "cfgpath", v);
-    if (v.empty() || TzCfg::IsSafeRelativePath(v)) out = v;
 }
 
 // The string fields of the account records, for the loops below.
@@ -268,6 +257,12 @@ void ReadProxy(const rapidjson::Value& s, TProxyInfo& p) {
 }
 
 }  // namespace
+
+void TzCfg::ResetStores() {
+    Store() = TzCfgStore();
+    tzcfg_internal::ResetSkinStore();
+    tzcfg_internal::ResetDataStore();
+}
 
 // ---- Folders ---------------------------------------------------------------
 
@@ -397,11 +392,33 @@ rapidjson::Value TzCfg::ToValue(int32_t number, rapidjson::Document::AllocatorTy
     return ToValue(std::to_string(number), alloc);
 }
 
+const rapidjson::Value* TzCfg::JsonMember(const rapidjson::Value& obj, const char* key) {
+    if (!obj.IsObject()) return nullptr;
+    auto it = obj.FindMember(key);
+    return it == obj.MemberEnd() ? nullptr : &it->value;
+}
+
+const rapidjson::Value* TzCfg::JsonObject(const rapidjson::Value& obj, const char* key) {
+    const rapidjson::Value* v = JsonMember(obj, key);
+    return v && v->IsObject() ? v : nullptr;
+}
+
+const rapidjson::Value* TzCfg::JsonArray(const rapidjson::Value& obj, const char* key) {
+    const rapidjson::Value* v = JsonMember(obj, key);
+    return v && v->IsArray() ? v : nullptr;
+}
+
 void TzCfg::ReadString(const rapidjson::Value& obj, const char* key, std::string& out) {
     if (!obj.IsObject()) return;
     auto it = obj.FindMember(key);
     if (it == obj.MemberEnd() || !it->value.IsString()) return;
     out = UpToNul(it->value.GetString(), it->value.GetStringLength());
+}
+
+void TzCfg::ReadRelativePath(const rapidjson::Value& obj, const char* key, std::string& out) {
+    std::string v = out;
+    ReadString(obj, key, v);
+    if (v.empty() || IsSafeRelativePath(v)) out = v;
 }
 
 void TzCfg::ReadInt(const rapidjson::Value& obj, const char* key, int32_t& out) {
@@ -433,46 +450,20 @@ void TzCfg::ReadDouble(const rapidjson::Value& obj, const char* key, double& out
 
 // ---- Text conversions --------------------------------------------------------
 
-namespace {
-
-std::wstring ToWide(UINT codePage, const std::string& text) {
-    int len = static_cast<int>(strnlen(text.c_str(), text.size()));
-    if (len == 0) return std::wstring();
-    int n = MultiByteToWideChar(codePage, 0, text.c_str(), len, nullptr, 0);
-    if (n <= 0) return std::wstring();
-    std::wstring out(static_cast<size_t>(n), L'\0');
-    n = MultiByteToWideChar(codePage, 0, text.c_str(), len, &out[0], n);
-    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    return out;
-}
-
-std::string ToNarrow(UINT codePage, const std::wstring& text) {
-    int len = static_cast<int>(wcsnlen(text.c_str(), text.size()));
-    if (len == 0) return std::string();
-    int n = WideCharToMultiByte(codePage, 0, text.c_str(), len, nullptr, 0, nullptr, nullptr);
-    if (n <= 0) return std::string();
-    std::string out(static_cast<size_t>(n), '\0');
-    n = WideCharToMultiByte(codePage, 0, text.c_str(), len, &out[0], n, nullptr, nullptr);
-    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    return out;
-}
-
-}  // namespace
-
 std::string TzCfg::UNICODEtoUTF8(const std::wstring& text) {
-    return ToNarrow(CP_UTF8, text);
+    return CodePageText::ToNarrow(CP_UTF8, text.c_str(), text.size());
 }
 
 std::wstring TzCfg::UTF8toUNICODE(const std::string& text) {
-    return ToWide(CP_UTF8, text);
+    return CodePageText::ToWide(CP_UTF8, text.c_str(), text.size());
 }
 
 std::wstring TzCfg::GBKtoUNICODE(const std::string& text) {
-    return ToWide(936, text);
+    return CodePageText::ToWide(936, text.c_str(), text.size());
 }
 
 std::string TzCfg::UNICODEtoGBK(const std::wstring& text) {
-    return ToNarrow(936, text);
+    return CodePageText::ToNarrow(936, text.c_str(), text.size());
 }
 
 // ---- Instrument ids ----------------------------------------------------------
@@ -508,17 +499,17 @@ bool TzCfg::LoadConfigFile(const std::string& name) {
     if (!doc.IsObject()) return true;  // parsed, but holds no sections
     TzCfgStore& st = Store();
 
-    if (const rapidjson::Value* s = Section(doc, "ShortKey")) {
-        ReadCfgPath(*s, st.shortKey.cfgpath);
+    if (const rapidjson::Value* s = TzCfg::JsonObject(doc, "ShortKey")) {
+        ReadRelativePath(*s, "cfgpath", st.shortKey.cfgpath);
         ReadInt(*s, "type", st.shortKey.type);
     }
-    if (const rapidjson::Value* s = Section(doc, "ThridLogin"))
-        ReadCfgPath(*s, st.thridLogin.cfgpath);
+    if (const rapidjson::Value* s = TzCfg::JsonObject(doc, "ThridLogin"))
+        ReadRelativePath(*s, "cfgpath", st.thridLogin.cfgpath);
     ReadEndpoint(doc, "ZMQ", st.zmqIp, st.zmqPort, nullptr);
     ReadEndpoint(doc, "BL", st.blIp, st.blPort, nullptr);
     ReadEndpoint(doc, "TCP", st.tcpIp, st.tcpPort, nullptr);
     ReadEndpoint(doc, "Trade", st.tradeIp, st.tradePort, &st.tradeDelay);
-    if (const rapidjson::Value* s = Section(doc, "DealInfo")) {
+    if (const rapidjson::Value* s = TzCfg::JsonObject(doc, "DealInfo")) {
         ReadBool(*s, "ShowMonInfo", st.dealInfo.ShowMonInfo);
         ReadBool(*s, "IsOrder", st.dealInfo.IsOrder);
         ReadBool(*s, "QukUnWind", st.dealInfo.QukUnWind);
@@ -528,7 +519,7 @@ bool TzCfg::LoadConfigFile(const std::string& name) {
     }
     // A list found in the file replaces the stored one, so loading twice
     // does not repeat its entries.
-    if (const rapidjson::Value* s = Section(doc, "markets")) {
+    if (const rapidjson::Value* s = TzCfg::JsonObject(doc, "markets")) {
         auto it = s->FindMember("market");
         if (it != s->MemberEnd() && it->value.IsArray()) {
             std::vector<TMarketsInfo> list;
@@ -544,7 +535,7 @@ bool TzCfg::LoadConfigFile(const std::string& name) {
             st.markets = std::move(list);
         }
     }
-    if (const rapidjson::Value* s = Section(doc, "TradePriceInfos")) {
+    if (const rapidjson::Value* s = TzCfg::JsonObject(doc, "TradePriceInfos")) {
         auto it = s->FindMember("TradePriceInfo");
         if (it != s->MemberEnd() && it->value.IsArray()) {
             std::vector<TTradePriceInfo> list;
@@ -558,14 +549,15 @@ bool TzCfg::LoadConfigFile(const std::string& name) {
             st.tradePriceInfos = std::move(list);
         }
     }
-    if (const rapidjson::Value* s = Section(doc, "userinfo")) ReadUserInfo(*s, st.userInfo);
+    if (const rapidjson::Value* s = TzCfg::JsonObject(doc, "userinfo"))
+        ReadUserInfo(*s, st.userInfo);
     ReadEndpoint(doc, "TradeCfg", st.tradeCfgIp, st.tradeCfgPort, &st.tradeCfgDelay);
-    if (const rapidjson::Value* s = Section(doc, "TradeUserInfo"))
+    if (const rapidjson::Value* s = TzCfg::JsonObject(doc, "TradeUserInfo"))
         ReadTradeUserInfo(*s, st.tradeUser);
-    if (const rapidjson::Value* s = Section(doc, "debug"))
+    if (const rapidjson::Value* s = TzCfg::JsonObject(doc, "debug"))
         ReadBool(*s, "outputtick", st.dbgInfo.outputtick);
     // The proxy settings are read back, so they outlive the run that set them.
-    if (const rapidjson::Value* s = Section(doc, "proxy")) ReadProxy(*s, st.proxy);
+    if (const rapidjson::Value* s = TzCfg::JsonObject(doc, "proxy")) ReadProxy(*s, st.proxy);
     return true;
 }
 

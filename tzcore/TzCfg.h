@@ -13,6 +13,8 @@
 
 #include <rapidjson/document.h>
 
+struct TzCoreTestAccess;
+
 struct TMarketsInfo {
     std::string id;
     std::string name;
@@ -361,6 +363,12 @@ public:
                                     rapidjson::Document::AllocatorType& alloc);
     static rapidjson::Value ToValue(int32_t number, rapidjson::Document::AllocatorType& alloc);
 
+    // The member key of obj; null when obj is no object, has no such member,
+    // or (JsonObject, JsonArray) the member is not of that kind.
+    static const rapidjson::Value* JsonMember(const rapidjson::Value& obj, const char* key);
+    static const rapidjson::Value* JsonObject(const rapidjson::Value& obj, const char* key);
+    static const rapidjson::Value* JsonArray(const rapidjson::Value& obj, const char* key);
+
     // Readers of one member of an object, by the rules of every config file:
     // an absent member, or one of another JSON type, leaves out as it is
     // (except bools: a present member is true only for the literal true);
@@ -370,6 +378,10 @@ public:
     static void ReadInt(const rapidjson::Value& obj, const char* key, int32_t& out);
     static void ReadBool(const rapidjson::Value& obj, const char* key, bool& out);
     static void ReadDouble(const rapidjson::Value& obj, const char* key, double& out);
+    // A path relative to a folder, read as ReadString reads it; a value that
+    // would lead out of the folder (IsSafeRelativePath) is refused and leaves
+    // out as it is. An empty value is taken.
+    static void ReadRelativePath(const rapidjson::Value& obj, const char* key, std::string& out);
 
     // ---- Text conversions (no terminator inside the result) -------------
     static std::string UNICODEtoUTF8(const std::wstring& text);
@@ -457,6 +469,12 @@ public:
     static bool GetUrlDefaultWidhtAndHeight(int& width, int& height);
     static bool GetTradeTitleLayOut(std::string item, TLayOutTradeTitle& info);
     // ---- end of layout, skin and data files ----
+
+private:
+    friend struct TzCoreTestAccess;
+    // Puts every module-wide record (config.json, layout, skin and data files)
+    // back to its state before the first load.
+    static void ResetStores();
 };
 
 // Colour text with a "0x" prefix, read as one hexadecimal number: bits 16-23

@@ -29,17 +29,6 @@ DataStore& Data() {
     return store;
 }
 
-const rapidjson::Value* Child(const rapidjson::Value& obj, const char* key) {
-    if (!obj.IsObject()) return nullptr;
-    auto it = obj.FindMember(key);
-    return it == obj.MemberEnd() ? nullptr : &it->value;
-}
-
-const rapidjson::Value* Array(const rapidjson::Value& obj, const char* key) {
-    const rapidjson::Value* v = Child(obj, key);
-    return v && v->IsArray() ? v : nullptr;
-}
-
 // A decimal text read as atoi reads it (leading digits; 0 when there are none).
 int Atoi(const char* text) {
     long v = std::strtol(text, nullptr, 10);
@@ -49,7 +38,7 @@ int Atoi(const char* text) {
 }
 
 bool ReadDecimal(const rapidjson::Value& obj, const char* key, int& out) {
-    const rapidjson::Value* v = Child(obj, key);
+    const rapidjson::Value* v = TzCfg::JsonMember(obj, key);
     if (!v || !v->IsString()) return false;
     out = Atoi(v->GetString());
     return true;
@@ -67,63 +56,56 @@ void LoadTradeTimes(TzCfg& cfg) {
                           std::string(m->value.GetString()));
 }
 
-void LoadComKeys(TzCfg& cfg) {
+// Replaces list with what read makes of the elements of the array member key of the file; a file
+// that does not parse, or has no such array, leaves the list as it was.
+template <typename T, typename Read>
+void LoadList(TzCfg& cfg, const char* file, const char* key, std::vector<T>& list, Read read) {
     rapidjson::Document doc;
-    if (!TzCfg::ParseJson(cfg.GetConfigFile("comkey.json"), doc)) return;
-    const rapidjson::Value* list = Array(doc, "comkeys");
-    if (!list) return;
-    auto& keys = Data().comKeys;
-    keys.clear();
-    for (const rapidjson::Value& item : list->GetArray()) {
-        ComKeyEntry entry;
-        TzCfg::ReadString(item, "first", entry.first);
-        TzCfg::ReadString(item, "second", entry.second);
-        TzCfg::ReadString(item, "third", entry.third);
-        keys.push_back(entry);
-    }
+    if (!TzCfg::ParseJson(cfg.GetConfigFile(file), doc)) return;
+    const rapidjson::Value* items = TzCfg::JsonArray(doc, key);
+    if (!items) return;
+    list.clear();
+    for (const rapidjson::Value& item : items->GetArray()) read(item, list);
+}
+
+void LoadComKeys(TzCfg& cfg) {
+    LoadList(cfg, "comkey.json", "comkeys", Data().comKeys,
+             [](const rapidjson::Value& item, std::vector<ComKeyEntry>& keys) {
+                 ComKeyEntry entry;
+                 TzCfg::ReadString(item, "first", entry.first);
+                 TzCfg::ReadString(item, "second", entry.second);
+                 TzCfg::ReadString(item, "third", entry.third);
+                 keys.push_back(entry);
+             });
 }
 
 void LoadStopOrders(TzCfg& cfg) {
-    rapidjson::Document doc;
-    if (!TzCfg::ParseJson(cfg.GetConfigFile("tradematchstoporder.json"), doc)) return;
-    const rapidjson::Value* list = Array(doc, "TTradeMatchStopOrders");
-    if (!list) return;
-    auto& orders = Data().stopOrders;
-    orders.clear();
-    for (const rapidjson::Value& item : list->GetArray()) {
-        TTradeMatchStopOrder order;
-        TzCfg::ReadString(item, "UserName", order.UserName);
-        TzCfg::ReadString(item, "ContractID", order.ContractID);
-        TzCfg::ReadString(item, "TradeNo", order.TradeNo);
-        TzCfg::ReadString(item, "StopLossID", order.StopLossID);
-        TzCfg::ReadString(item, "StopPlusID", order.StopPlusID);
-        TzCfg::ReadString(item, "strBS", order.strBS);
-        orders.push_back(order);
-    }
+    LoadList(cfg, "tradematchstoporder.json", "TTradeMatchStopOrders", Data().stopOrders,
+             [](const rapidjson::Value& item, std::vector<TTradeMatchStopOrder>& orders) {
+                 TTradeMatchStopOrder order;
+                 TzCfg::ReadString(item, "UserName", order.UserName);
+                 TzCfg::ReadString(item, "ContractID", order.ContractID);
+                 TzCfg::ReadString(item, "TradeNo", order.TradeNo);
+                 TzCfg::ReadString(item, "StopLossID", order.StopLossID);
+                 TzCfg::ReadString(item, "StopPlusID", order.StopPlusID);
+                 TzCfg::ReadString(item, "strBS", order.strBS);
+                 orders.push_back(order);
+             });
 }
 
 void LoadWarningContracts(TzCfg& cfg) {
-    rapidjson::Document doc;
-    if (!TzCfg::ParseJson(cfg.GetConfigFile("warningcontract.json"), doc)) return;
-    const rapidjson::Value* list = Array(doc, "Contracts");
-    if (!list) return;
-    auto& contracts = Data().warningContracts;
-    contracts.clear();
-    for (const rapidjson::Value& item : list->GetArray()) {
-        const rapidjson::Value* name = Child(item, "name");
-        if (name && name->IsString()) contracts.push_back(name->GetString());
-    }
+    LoadList(cfg, "warningcontract.json", "Contracts", Data().warningContracts,
+             [](const rapidjson::Value& item, std::vector<std::string>& contracts) {
+                 const rapidjson::Value* name = TzCfg::JsonMember(item, "name");
+                 if (name && name->IsString()) contracts.push_back(name->GetString());
+             });
 }
 
 void LoadBlackStatic(TzCfg& cfg) {
-    rapidjson::Document doc;
-    if (!TzCfg::ParseJson(cfg.GetConfigFile("blackstatic.json"), doc)) return;
-    const rapidjson::Value* list = Array(doc, "BlackStaticCodes");
-    if (!list) return;
-    auto& codes = Data().blackStaticCodes;
-    codes.clear();
-    for (const rapidjson::Value& item : list->GetArray())
-        if (item.IsString()) codes.push_back(item.GetString());
+    LoadList(cfg, "blackstatic.json", "BlackStaticCodes", Data().blackStaticCodes,
+             [](const rapidjson::Value& item, std::vector<std::string>& codes) {
+                 if (item.IsString()) codes.push_back(item.GetString());
+             });
 }
 
 // Rewrites the stop-order list of tradematchstoporder.json, keeping the file's other members.
@@ -152,6 +134,12 @@ bool SaveStopOrders(TzCfg& cfg) {
     return TzCfg::PutJson(path, doc, true);
 }
 }  // namespace
+
+namespace tzcfg_internal {
+void ResetDataStore() {
+    Data() = DataStore();
+}
+}  // namespace tzcfg_internal
 
 bool TzCfg::LoadOtherFile() {
     tzcfg_internal::LoadSkinFiles(*this);
@@ -236,10 +224,10 @@ bool TzCfg::GetUrlInfo(std::string page, std::map<std::string, std::string>& inf
     TzCfg cfg;
     rapidjson::Document doc;
     if (!ParseJson(cfg.GetConfigFile("urlCfg.json"), doc)) return false;
-    const rapidjson::Value* obj = Child(doc, page.c_str());
+    const rapidjson::Value* obj = TzCfg::JsonMember(doc, page.c_str());
     if (obj && obj->IsObject()) {
         for (const char* key : {"url", "testUrl"}) {
-            const rapidjson::Value* v = Child(*obj, key);
+            const rapidjson::Value* v = TzCfg::JsonMember(*obj, key);
             if (v && v->IsString()) info[key] = v->GetString();
         }
     }
@@ -250,7 +238,7 @@ bool TzCfg::GetUrlDefaultWidhtAndHeight(int& width, int& height) {
     TzCfg cfg;
     rapidjson::Document doc;
     if (!ParseJson(cfg.GetConfigFile("urlCfg.json"), doc)) return false;
-    const rapidjson::Value* size = Child(doc, "defaultWidthAndHeight");
+    const rapidjson::Value* size = TzCfg::JsonMember(doc, "defaultWidthAndHeight");
     if (size && size->IsObject()) {
         ReadDecimal(*size, "width", width);
         ReadDecimal(*size, "height", height);
@@ -262,9 +250,9 @@ bool TzCfg::GetTradeTitleLayOut(std::string item, TLayOutTradeTitle& info) {
     TzCfg cfg;
     rapidjson::Document doc;
     if (!ParseJson(cfg.GetConfigFile("layout.json"), doc)) return false;
-    const rapidjson::Value* title = Child(doc, "tradetitle");
+    const rapidjson::Value* title = TzCfg::JsonMember(doc, "tradetitle");
     const rapidjson::Value* entry =
-        title && title->IsObject() ? Child(*title, item.c_str()) : nullptr;
+        title && title->IsObject() ? TzCfg::JsonMember(*title, item.c_str()) : nullptr;
     if (entry && entry->IsObject()) {
         ReadDecimal(*entry, "left", info.left);
         ReadDecimal(*entry, "top", info.top);

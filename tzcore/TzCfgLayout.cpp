@@ -23,22 +23,6 @@ SkinStore& Skin() {
     return store;
 }
 
-const rapidjson::Value* Child(const rapidjson::Value& obj, const char* key) {
-    if (!obj.IsObject()) return nullptr;
-    auto it = obj.FindMember(key);
-    return it == obj.MemberEnd() ? nullptr : &it->value;
-}
-
-const rapidjson::Value* Object(const rapidjson::Value& obj, const char* key) {
-    const rapidjson::Value* v = Child(obj, key);
-    return v && v->IsObject() ? v : nullptr;
-}
-
-const rapidjson::Value* Array(const rapidjson::Value& obj, const char* key) {
-    const rapidjson::Value* v = Child(obj, key);
-    return v && v->IsArray() ? v : nullptr;
-}
-
 void ReadIntAt(const rapidjson::Value* obj, const char* key, int& out) {
     if (!obj) return;
     int32_t v = out;
@@ -47,7 +31,7 @@ void ReadIntAt(const rapidjson::Value* obj, const char* key, int& out) {
 }
 
 void ReadByte(const rapidjson::Value& obj, const char* key, BYTE& out) {
-    const rapidjson::Value* v = Child(obj, key);
+    const rapidjson::Value* v = TzCfg::JsonMember(obj, key);
     if (!v) return;
     if (v->IsInt())
         out = static_cast<BYTE>(v->GetInt() & 0xFF);
@@ -75,7 +59,7 @@ LONG WeightOf(const std::string& name) {
 }
 
 void ReadFont(const rapidjson::Value& item, LOGFONTW& font) {
-    const rapidjson::Value* face = Child(item, "fontname");
+    const rapidjson::Value* face = TzCfg::JsonMember(item, "fontname");
     if (face && face->IsString()) {
         std::wstring wide = TzCfg::UTF8toUNICODE(face->GetString());
         size_t n = wide.size() < LF_FACESIZE - 1 ? wide.size() : LF_FACESIZE - 1;
@@ -86,7 +70,7 @@ void ReadFont(const rapidjson::Value& item, LOGFONTW& font) {
     ReadLong(item, "Width", font.lfWidth);
     ReadLong(item, "Escapement", font.lfEscapement);
     ReadLong(item, "Orientation", font.lfOrientation);
-    const rapidjson::Value* weight = Child(item, "Weight");
+    const rapidjson::Value* weight = TzCfg::JsonMember(item, "Weight");
     if (weight) font.lfWeight = weight->IsString() ? WeightOf(weight->GetString()) : 0;
     ReadByte(item, "Italic", font.lfItalic);
     ReadByte(item, "Underline", font.lfUnderline);
@@ -99,7 +83,7 @@ void ReadFont(const rapidjson::Value& item, LOGFONTW& font) {
 }
 
 void ReadSizes(const rapidjson::Value& group, std::vector<TBaseInfo>& out) {
-    const rapidjson::Value* list = Array(group, "style");
+    const rapidjson::Value* list = TzCfg::JsonArray(group, "style");
     if (!list) return;
     out.clear();
     for (const rapidjson::Value& item : list->GetArray()) {
@@ -113,7 +97,7 @@ void ReadSizes(const rapidjson::Value& group, std::vector<TBaseInfo>& out) {
 }
 
 void ReadRgb(const rapidjson::Value& obj, const char* key, TRgbColor& out) {
-    const rapidjson::Value* v = Child(obj, key);
+    const rapidjson::Value* v = TzCfg::JsonMember(obj, key);
     if (v && v->IsString()) out = ParseHexColor(v->GetString());
 }
 
@@ -241,33 +225,35 @@ const ImgPath0 kImg0Paths[] = {
     {"indentbtn", nullptr, "down", &TTzImgInfoNew::indentbtn_down},
 };
 
+// An image path, relative to the cfg folder: one that leads out of it is refused.
 void ReadText(const rapidjson::Value* obj, const char* key, std::string& out) {
-    if (obj) TzCfg::ReadString(*obj, key, out);
+    if (obj) TzCfg::ReadRelativePath(*obj, key, out);
 }
 
 void LoadImg(const std::string& path) {
     rapidjson::Document doc;
     if (!TzCfg::ParseJson(path, doc)) return;
-    const rapidjson::Value* imgs = Object(doc, "imgs");
+    const rapidjson::Value* imgs = TzCfg::JsonObject(doc, "imgs");
     if (!imgs) return;
     TTzImgInfo& img = Skin().img;
-    for (const ImgPath& p : kImgPaths) ReadText(Object(*imgs, p.group), p.key, img.*p.field);
+    for (const ImgPath& p : kImgPaths)
+        ReadText(TzCfg::JsonObject(*imgs, p.group), p.key, img.*p.field);
 }
 
 void LoadImg0(const std::string& path) {
     rapidjson::Document doc;
     if (!TzCfg::ParseJson(path, doc)) return;
-    const rapidjson::Value* imgs = Object(doc, "imgs");
+    const rapidjson::Value* imgs = TzCfg::JsonObject(doc, "imgs");
     if (!imgs) return;
     TTzImgInfoNew& img = Skin().img0;
     for (const ImgPath0& p : kImg0Paths) {
         const rapidjson::Value* obj = imgs;
-        if (p.group) obj = Object(*obj, p.group);
-        if (obj && p.sub) obj = Object(*obj, p.sub);
+        if (p.group) obj = TzCfg::JsonObject(*obj, p.group);
+        if (obj && p.sub) obj = TzCfg::JsonObject(*obj, p.sub);
         ReadText(obj, p.key, img.*p.field);
     }
-    if (const rapidjson::Value* icons = Object(*imgs, "icons")) {
-        if (const rapidjson::Value* list = Array(*icons, "icon")) {
+    if (const rapidjson::Value* icons = TzCfg::JsonObject(*imgs, "icons")) {
+        if (const rapidjson::Value* list = TzCfg::JsonArray(*icons, "icon")) {
             img.icons.clear();
             for (const rapidjson::Value& item : list->GetArray()) {
                 TImgIcon icon;
@@ -281,7 +267,7 @@ void LoadImg0(const std::string& path) {
             }
         }
     }
-    if (const rapidjson::Value* mm = Object(*imgs, "maxminicon")) {
+    if (const rapidjson::Value* mm = TzCfg::JsonObject(*imgs, "maxminicon")) {
         ReadText(mm, "leftdown", img.maxminicon.leftdown);
         ReadText(mm, "rightdown", img.maxminicon.rightdown);
         ReadText(mm, "rightup", img.maxminicon.rightup);
@@ -292,8 +278,8 @@ void LoadImg0(const std::string& path) {
 void LoadTabStyles(const std::string& path) {
     rapidjson::Document doc;
     if (!TzCfg::ParseJson(path, doc)) return;
-    const rapidjson::Value* root = Object(doc, "Tabstyles");
-    const rapidjson::Value* list = root ? Array(*root, "style") : nullptr;
+    const rapidjson::Value* root = TzCfg::JsonObject(doc, "Tabstyles");
+    const rapidjson::Value* list = root ? TzCfg::JsonArray(*root, "style") : nullptr;
     if (!list) return;
     std::vector<TTabStyle>& styles = Skin().tabStyles;
     styles.clear();
@@ -312,8 +298,8 @@ void LoadTabStyles(const std::string& path) {
 void LoadEditStyles(const std::string& path) {
     rapidjson::Document doc;
     if (!TzCfg::ParseJson(path, doc)) return;
-    const rapidjson::Value* root = Object(doc, "editstyles");
-    const rapidjson::Value* list = root ? Array(*root, "editstyle") : nullptr;
+    const rapidjson::Value* root = TzCfg::JsonObject(doc, "editstyles");
+    const rapidjson::Value* list = root ? TzCfg::JsonArray(*root, "editstyle") : nullptr;
     if (!list) return;
     std::vector<TEditStyle>& styles = Skin().editStyles;
     styles.clear();
@@ -340,6 +326,10 @@ void LoadColorStyle(const std::string& path) {
 }  // namespace
 
 namespace tzcfg_internal {
+void ResetSkinStore() {
+    Skin() = SkinStore();
+}
+
 // The skin files that LoadOtherFile reads before the data files.
 void LoadSkinFiles(TzCfg& cfg) {
     LoadImg(cfg.GetConfigFile("img.json"));
@@ -354,68 +344,68 @@ bool TzCfg::LoadLayOutFile(const std::string& name) {
     rapidjson::Document doc;
     if (!ParseJson(GetConfigFile(name), doc)) return false;
     SkinStore& s = Skin();
-    if (const rapidjson::Value* mf = Object(doc, "mainframe")) {
+    if (const rapidjson::Value* mf = TzCfg::JsonObject(doc, "mainframe")) {
         TMainFrame& m = s.mainFrame;
-        const rapidjson::Value* g = Object(*mf, "topmenu");
+        const rapidjson::Value* g = TzCfg::JsonObject(*mf, "topmenu");
         ReadIntAt(g, "w", m.topmenu_w);
         ReadIntAt(g, "h", m.topmenu_h);
-        g = Object(*mf, "leftnavigation");
+        g = TzCfg::JsonObject(*mf, "leftnavigation");
         ReadIntAt(g, "w", m.leftnavigation_w);
         ReadIntAt(g, "h", m.leftnavigation_h);
         ReadIntAt(g, "select_w", m.leftnavigation_select_w);
         ReadIntAt(g, "select_h", m.leftnavigation_select_h);
-        g = Object(*mf, "tabnavigation");
+        g = TzCfg::JsonObject(*mf, "tabnavigation");
         ReadIntAt(g, "w", m.tabnavigation_w);
         ReadIntAt(g, "h", m.tabnavigation_h);
         ReadIntAt(g, "tabtitle_h", m.tabnavigation_tabtitle_h);
         ReadIntAt(g, "content_h", m.tabnavigation_content_h);
-        g = Object(*mf, "rightsidebar");
+        g = TzCfg::JsonObject(*mf, "rightsidebar");
         ReadIntAt(g, "w", m.rightsidebar_w);
         ReadIntAt(g, "h", m.rightsidebar_h);
         ReadIntAt(g, "space", m.rightsidebar_space);
-        g = Object(*mf, "leftsidebar");
+        g = TzCfg::JsonObject(*mf, "leftsidebar");
         ReadIntAt(g, "w", m.leftsidebar_w);
         ReadIntAt(g, "h", m.leftsidebar_h);
         ReadIntAt(g, "space", m.leftsidebar_space);
-        g = Object(*mf, "wordnavigation");
+        g = TzCfg::JsonObject(*mf, "wordnavigation");
         ReadIntAt(g, "w", m.wordnavigation_w);
         ReadIntAt(g, "h", m.wordnavigation_h);
     }
-    if (const rapidjson::Value* pb = Object(doc, "popup-box")) {
+    if (const rapidjson::Value* pb = TzCfg::JsonObject(doc, "popup-box")) {
         TPopUpBox& p = s.popUpBox;
         ReadIntAt(pb, "title-word", p.title_word);
         ReadIntAt(pb, "btnspace", p.btnspace);
-        const rapidjson::Value* g = Object(*pb, "captions");
+        const rapidjson::Value* g = TzCfg::JsonObject(*pb, "captions");
         ReadIntAt(g, "w", p.captions_w);
         ReadIntAt(g, "h", p.captions_h);
-        g = Object(*pb, "msgtab");
+        g = TzCfg::JsonObject(*pb, "msgtab");
         ReadIntAt(g, "title_h", p.msgtab_title_h);
         ReadIntAt(g, "tabmsg_h", p.msgtab_tabmsg_h);
-        g = Object(*pb, "content-box");
+        g = TzCfg::JsonObject(*pb, "content-box");
         ReadIntAt(g, "x", p.content_box_x);
         ReadIntAt(g, "y", p.content_box_y);
     }
-    if (const rapidjson::Value* b = Object(doc, "button")) {
+    if (const rapidjson::Value* b = TzCfg::JsonObject(doc, "button")) {
         ReadIntAt(b, "word-contrl_w", s.button.word_contrl_w);
         ReadIntAt(b, "word-contrl_h", s.button.word_contrl_h);
         ReadSizes(*b, s.button.style);
     }
-    if (const rapidjson::Value* b = Object(doc, "inputbox")) {
+    if (const rapidjson::Value* b = TzCfg::JsonObject(doc, "inputbox")) {
         ReadIntAt(b, "word-contrl_w", s.inputBox.word_contrl_w);
         ReadSizes(*b, s.inputBox.style);
     }
-    if (const rapidjson::Value* c = Object(doc, "controls")) {
-        const rapidjson::Value* g = Object(*c, "checkcontrol");
+    if (const rapidjson::Value* c = TzCfg::JsonObject(doc, "controls")) {
+        const rapidjson::Value* g = TzCfg::JsonObject(*c, "checkcontrol");
         ReadIntAt(g, "w", s.controls.checkcontrol_w);
         ReadIntAt(g, "h", s.controls.checkcontrol_h);
         ReadIntAt(g, "word-contrl_w", s.controls.checkcontrol_word_contrl_w);
-        g = Object(*c, "radiocontrol");
+        g = TzCfg::JsonObject(*c, "radiocontrol");
         ReadIntAt(g, "w", s.controls.radiocontrol_w);
         ReadIntAt(g, "h", s.controls.radiocontrol_h);
         ReadIntAt(g, "word-contrl_w", s.controls.radiocontrol_word_contrl_w);
     }
-    if (const rapidjson::Value* fs = Object(doc, "fontstyles")) {
-        if (const rapidjson::Value* list = Array(*fs, "fontstyle")) {
+    if (const rapidjson::Value* fs = TzCfg::JsonObject(doc, "fontstyles")) {
+        if (const rapidjson::Value* list = TzCfg::JsonArray(*fs, "fontstyle")) {
             s.fonts.clear();
             LOGFONTW working{};
             for (const rapidjson::Value& item : list->GetArray()) {

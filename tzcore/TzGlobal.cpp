@@ -70,6 +70,14 @@ void TzGlobal::Destroy() {
     s_instance = nullptr;
 }
 
+void TzGlobal::Clear() {
+    WriteGuard guard;
+    m_str.clear();
+    m_int.clear();
+    m_bool.clear();
+    m_double.clear();
+}
+
 void TzGlobal::LoadGlobalFile() {
     rapidjson::Document doc;
     if (!TzCfg::ParseJson(TzCfg().GetConfigFile("global.json"), doc)) return;

@@ -7,6 +7,8 @@
 
 #include <rapidjson/document.h>
 
+struct TzCoreTestAccess;
+
 // Process-wide store of named, typed values shared by the windows, threads
 // and modules. Each entry carries a persist flag: Save writes the persistent
 // entries to cfg/global.json. Every access is guarded by one module-wide
@@ -38,11 +40,14 @@ public:
     bool Save();
 
 private:
+    friend struct TzCoreTestAccess;
     TzGlobal() = default;
     ~TzGlobal() = default;
     TzGlobal(const TzGlobal&) = delete;
     TzGlobal& operator=(const TzGlobal&) = delete;
     static void Destroy();
+    // Empties every map, as before the first load.
+    void Clear();
 
     template <typename T>
     using Map = std::map<std::string, std::pair<T, bool>>;

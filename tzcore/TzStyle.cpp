@@ -6,19 +6,14 @@
 #include "TzCfg.h"
 
 namespace {
-const rapidjson::Value* Member(const rapidjson::Value& obj, const char* key) {
-    if (!obj.IsObject()) return nullptr;
-    auto it = obj.FindMember(key);
-    return it == obj.MemberEnd() ? nullptr : &it->value;
-}
 
 // "globals" -> section -> list, each of the right kind; null otherwise.
 rapidjson::Value* FindList(rapidjson::Value& root, const char* section, const char* list) {
-    rapidjson::Value* globals = const_cast<rapidjson::Value*>(Member(root, "globals"));
+    rapidjson::Value* globals = const_cast<rapidjson::Value*>(TzCfg::JsonMember(root, "globals"));
     if (!globals || !globals->IsObject()) return nullptr;
-    rapidjson::Value* sec = const_cast<rapidjson::Value*>(Member(*globals, section));
+    rapidjson::Value* sec = const_cast<rapidjson::Value*>(TzCfg::JsonMember(*globals, section));
     if (!sec || !sec->IsObject()) return nullptr;
-    rapidjson::Value* items = const_cast<rapidjson::Value*>(Member(*sec, list));
+    rapidjson::Value* items = const_cast<rapidjson::Value*>(TzCfg::JsonMember(*sec, list));
     if (!items || !items->IsArray()) return nullptr;
     return items;
 }
@@ -31,7 +26,7 @@ std::string Text(const rapidjson::Value& obj, const char* key) {
 
 // A text member holding a decimal integer, read as atoi does; 0 when missing or not a string.
 long Number(const rapidjson::Value& obj, const char* key) {
-    const rapidjson::Value* v = Member(obj, key);
+    const rapidjson::Value* v = TzCfg::JsonMember(obj, key);
     if (!v || !v->IsString()) return 0;
     return std::strtol(v->GetString(), nullptr, 10);
 }
@@ -78,10 +73,10 @@ bool TzStyle::LoadDefaultStyle() {
     rapidjson::Document doc;
     if (!TzCfg::ParseJson(cfg.GetJsonFile("style.json"), doc)) return false;
     m_styles.clear();
-    const rapidjson::Value* globals = Member(doc, "globals");
+    const rapidjson::Value* globals = TzCfg::JsonMember(doc, "globals");
     if (!globals || !globals->IsObject()) return true;
     std::string def = Text(*globals, "default");
-    const rapidjson::Value* styles = Member(*globals, "style");
+    const rapidjson::Value* styles = TzCfg::JsonMember(*globals, "style");
     if (!styles || !styles->IsArray()) return true;
     for (const rapidjson::Value& item : styles->GetArray()) {
         SKIN_STYLE_INFO info;
@@ -90,7 +85,7 @@ bool TzStyle::LoadDefaultStyle() {
         info.img = Text(item, "img");
         info.des = Text(item, "des");
         m_styles.push_back(info);
-        if (Member(*globals, "default") && info.name == def) {
+        if (TzCfg::JsonMember(*globals, "default") && info.name == def) {
             m_current = info;
             ChangeStyle(info.name);
         }

@@ -1,33 +1,33 @@
-#include "SkinTestFolder.h"
+#include "TempCfgDir.h"
 
 #include "CBackCmdMenager.h"
 #include "CCmdCenter.h"
 
 namespace {
 // The data tables are module-wide: each test starts from files with empty lists, then removes them.
-class DataFilesTest : public SkinTestFolder {
+class DataFilesTest : public TempCfgDir {
 protected:
     void SetUp() override {
-        SkinTestFolder::SetUp();
-        Write("futurestradetimes.json", "{}");
-        Write("comkey.json", R"J({"comkeys": []})J");
-        Write("tradematchstoporder.json", R"J({"TTradeMatchStopOrders": []})J");
-        Write("warningcontract.json", R"J({"Contracts": []})J");
-        Write("blackstatic.json", R"J({"BlackStaticCodes": []})J");
+        TempCfgDir::SetUp();
+        WriteCfg("futurestradetimes.json", "{}");
+        WriteCfg("comkey.json", R"J({"comkeys": []})J");
+        WriteCfg("tradematchstoporder.json", R"J({"TTradeMatchStopOrders": []})J");
+        WriteCfg("warningcontract.json", R"J({"Contracts": []})J");
+        WriteCfg("blackstatic.json", R"J({"BlackStaticCodes": []})J");
         TzCfg().LoadOtherFile();
-        std::filesystem::remove_all(m_dir + "/cfg");
+        std::filesystem::remove_all(Root() + "cfg");
     }
 };
 }  // namespace
 
 TEST_F(DataFilesTest, LoadsTablesOnceEvenWhenLoadedTwice) {
-    Write("futurestradetimes.json", R"J({"CL": "0900-1130", "GC": 5, "CL": "x"})J");
-    Write("comkey.json", R"J({"comkeys": [{"first": "page?1", "second": "page?2"}, 3,
+    WriteCfg("futurestradetimes.json", R"J({"CL": "0900-1130", "GC": 5, "CL": "x"})J");
+    WriteCfg("comkey.json", R"J({"comkeys": [{"first": "page?1", "second": "page?2"}, 3,
         {"first": "", "second": "page?x"}, {"first": "page?a", "second": "", "third": "page?c"}]})J");
-    Write("warningcontract.json", R"J({"Contracts": [{"name": "Au(T+D)"
+    WriteCfg("warningcontract.json", R"J({"Contracts": [{"name": "Au(T+D)"
 }, {"x": 1}, 2, {"name": "Ag(T+D)"}]
 })J");
-    Write("blackstatic.json", R"J({"BlackStaticCodes": ["A.SGE", 5, "B.SGE"]})J");
+    WriteCfg("blackstatic.json", R"J({"BlackStaticCodes": ["A.SGE", 5, "B.SGE"]})J");
     TzCfg cfg;
     std::vector<std::string> contracts{"keep"};
     for (int load = 0; load < 2; ++load) {
@@ -83,7 +83,7 @@ TEST_F(DataFilesTest, MissingFilesGiveEmptyAnswers) {
 }
 
 TEST_F(DataFilesTest, StopOrdersAreKeptInTheirFile) {
-    Write("tradematchstoporder.json", R"J({"keep": 1, "TTradeMatchStopOrders": [
+    WriteCfg("tradematchstoporder.json", R"J({"keep": 1, "TTradeMatchStopOrders": [
         {"UserName": "u1", "ContractID": "Au(T+D)", "TradeNo": "t1", "StopLossID": "L1",
          "StopPlusID": "P1", "strBS": "b"}]
 })J");
@@ -102,7 +102,7 @@ TEST_F(DataFilesTest, StopOrdersAreKeptInTheirFile) {
 
     EXPECT_TRUE(cfg.DelMatchStopOrder("u1", "t2"));  // only the first of two
     EXPECT_EQ(cfg.GetTradeMatchStopOrder("u1", "t2", "b").StopLossID, "L2");
-    std::string saved = Read("tradematchstoporder.json");
+    std::string saved = ReadCfg("tradematchstoporder.json");
     EXPECT_NE(saved.find("\"keep\""), std::string::npos);
     EXPECT_LT(saved.find("\"UserName\""), saved.find("\"strBS\""));
 
@@ -112,14 +112,14 @@ TEST_F(DataFilesTest, StopOrdersAreKeptInTheirFile) {
     EXPECT_EQ(cfg.GetTradeMatchStopOrder("u1", "t1", "b").UserName, "");
     EXPECT_EQ(cfg.GetTradeMatchStopOrder("u1", "t2", "b").UserName, "");
     EXPECT_EQ(cfg.GetTradeMatchStopOrder("u2", "t3", "s").StopLossID, "L3");
-    saved = Read("tradematchstoporder.json");
+    saved = ReadCfg("tradematchstoporder.json");
     EXPECT_EQ(saved.find("\"t1\""), std::string::npos);
     EXPECT_NE(saved.find("\"t3\""), std::string::npos);
     EXPECT_EQ(saved.find("\"t3\""), saved.rfind("\"t3\""));
 }
 
 TEST_F(DataFilesTest, StopOrderWriteCreatesFileAndReportsFailure) {
-    std::filesystem::create_directories(m_dir + "/cfg");
+    std::filesystem::create_directories(Root() + "cfg");
     TzCfg cfg;
     cfg.LoadOtherFile();
     TTradeMatchStopOrder o{"u", "c", "t", "l", "p", "b"};
@@ -131,14 +131,14 @@ TEST_F(DataFilesTest, StopOrderWriteCreatesFileAndReportsFailure) {
     EXPECT_EQ(doc.MemberCount(), 1u);
 
     // A folder that cannot take the file: the change stays in memory, the setter says so.
-    std::filesystem::remove_all(m_dir + "/cfg");
+    std::filesystem::remove_all(Root() + "cfg");
     EXPECT_FALSE(cfg.SetTradeMatchStopOrder(o));
     EXPECT_EQ(cfg.GetTradeMatchStopOrder("u", "t", "b").StopLossID, "l");
     cfg.DelGropMatchStopOrder("c", "b");
 }
 
 TEST_F(DataFilesTest, UrlConfig) {
-    Write("urlCfg.json", R"J({"about": {"url": "http://127.0.0.1:17005/about.html",
+    WriteCfg("urlCfg.json", R"J({"about": {"url": "http://127.0.0.1:17005/about.html",
         "testUrl": "http://127.0.0.1:17005/test/about.html"}, "help": {"url": 5},
         "defaultWidthAndHeight": {"width": "800"}})J");
     std::map<std::string, std::string> info;

@@ -2,10 +2,10 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "SkinTestFolder.h"
+#include "TempCfgDir.h"
 
 namespace {
-class DataFormatterTest : public SkinTestFolder {};
+class DataFormatterTest : public TempCfgDir {};
 }  // namespace
 
 TEST_F(DataFormatterTest, DoubleFormatsOfTheDefaultObject) {
@@ -86,9 +86,9 @@ TEST_F(DataFormatterTest, IntegerFormatsScaleByWanAndYi) {
 }
 
 TEST_F(DataFormatterTest, SelectsDigitsByInstrumentThenExchangeDefault) {
-    Write("skin/modules/format/format.json",
-          "\xEF\xBB\xBF"
-          R"({
+    WriteCfg("skin/modules/format/format.json",
+             "\xEF\xBB\xBF"
+             R"({
         "SGE": [{"obj": "Au(T+D).SGE", "fmt_price": 3}, {"obj": "default", "fmt_price": 1},
                 {"obj": "Au(T+D).SGE", "fmt_price": 5}, {"obj": "Ag(T+D).SGE"},
                 {"obj": "Bad.SGE", "fmt_price": 100000}, 7],

@@ -1,10 +1,10 @@
-#include "SkinTestFolder.h"
+#include "TempCfgDir.h"
 
 namespace {
-class GridItemTest : public SkinTestFolder {
+class GridItemTest : public TempCfgDir {
 protected:
     void WriteQuoteList(const std::string& exchanges) {
-        Write("skin/modules/layout/GridItem/quotelist.json", R"({
+        WriteCfg("skin/modules/layout/GridItem/quotelist.json", R"({
           "define": {
             "rowheights": [{"h1": 24}, {"h1": 99, "h2": 30}],
             "rowwidths": [{"w1": 80}, {"w2": 120}],

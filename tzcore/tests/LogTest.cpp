@@ -89,6 +89,9 @@ TEST_F(LogTest, RefusedCategoriesAndBadFiles) {
 TEST_F(LogTest, InitAndOutput) {
     WriteCfg("logcfg.json", kLogCfg);
     tz_log::CLog& log = tz_log::CLog::GetInstance();
+    // A start after an earlier start and shut-down sets the appenders up again.
+    ASSERT_TRUE(log.Init());
+    log.UnInit();
     ASSERT_TRUE(log.Init());
     std::string longText(2000, 'x');
     log.OutputA(tz_log::error, "tzui", "%s", longText.c_str());

@@ -1,18 +1,48 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "CLog.h"
+#include "CUrlHandle.h"
+#include "TzButtonStyle.h"
 #include "TzCfg.h"
+#include "TzCoreTestAccess.h"
 #include "TzGlobal.h"
 #include "TzGlobalKey.h"
 
-// The cfg folder copied beside the test program, read in start-up order.
-TEST(ShippedCfg, LoadsInStartUpOrder) {
+namespace {
+
+// The cfg/ folder copied beside the test program, read into empty stores.
+class ShippedCfg : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_oldBase = TzCfg::BaseDirectory();
+        TzCfg::SetBaseDirectory("");
+        TzCoreTestAccess::ResetStores();
+    }
+    void TearDown() override {
+        TzCoreTestAccess::ResetStores();
+        TzCfg::SetBaseDirectory(m_oldBase);
+    }
+
+private:
+    std::string m_oldBase;
+};
+
+}  // namespace
+
+// The files are read in the order of the program's start-up; every store then finds its values.
+TEST_F(ShippedCfg, LoadsInStartUpOrderAndEveryStoreFindsValues) {
     TzCfg cfg;
     ASSERT_TRUE(cfg.LoadConfigFile("config.json"));
-    // layout.json, the other files and the button colours come next.
+    ASSERT_TRUE(cfg.LoadLayOutFile("layout.json"));
+    ASSERT_TRUE(cfg.LoadOtherFile());
+    TzButtonStyle buttons;
+    ASSERT_TRUE(buttons.LoadButtonColorFile("buttoncolor.json"));
     TzGlobal::GetInstance()->LoadGlobalFile();
     ASSERT_TRUE(tz_log::CLog::GetInstance().Init());
 
+    // config.json and its account records.
     EXPECT_EQ(cfg.GetBLIP(), "127.0.0.1");
     EXPECT_EQ(cfg.GetBLPort(), 17000);
     EXPECT_EQ(cfg.GetTcpPort(), 17001);
@@ -36,10 +66,87 @@ TEST(ShippedCfg, LoadsInStartUpOrder) {
     cfg.GetProxyInfo(p);
     EXPECT_EQ(p.ip, "127.0.0.1");
 
+    // layout.json and the skin files.
+    TMainFrame mf;
+    cfg.GetMainFrame(mf);
+    EXPECT_GT(mf.topmenu_h, 0);
+    EXPECT_GT(cfg.GetButtonWH(EmButtonWH(0)).width, 0);
+    EXPECT_GT(cfg.GetInputBoxWH(EmInputBoxWH(0)).height, 0);
+    EXPECT_EQ(cfg.GetFontStyle(EmFontStyle(0)).lfCharSet, 134);
+    EXPECT_NE(cfg.GetColor("bg1"), 0u);
+    EXPECT_NE(cfg.GetTabStyle(EmTabStyleClr(0)).textclickclr.red, 0);
+    EXPECT_NE(cfg.GetEditStyle(EmEditSyleClr(0)).fatherback.red, 0);
+    EmButtonClrStyle first = EmButtonClrStyle(0);
+    EXPECT_NE(buttons.GetButtonStyle(first).normal.red, 0);
+
+    // Every image the image files name is there.
+    TTzImgInfo img;
+    cfg.GetTzImg(img);
+    TTzImgInfoNew img0;
+    cfg.GetTzNewImg(img0);
+    EXPECT_FALSE(img.back_img.empty());
+    EXPECT_FALSE(img0.window_normalhight.empty());
+    ASSERT_FALSE(img0.icons.empty());
+    for (const std::string& path :
+         {img.back_img, img.systembtn_minbtn1, img0.btnicon_btn_list, img0.window_closewindow_down,
+          img0.indentbtn_down, img0.icons[0].disabled, cfg.GetMaxMinIcon().leftup})
+        EXPECT_TRUE(std::filesystem::exists(cfg.GetCfgDirectory() + path)) << path;
+
+    // The trading and auxiliary data files.
+    EXPECT_FALSE(cfg.GetTradeTime("Au(T+D)").empty());
+    std::vector<std::string> cmds;
+    cfg.GetComKeyInfo(EmComKey(0), cmds);
+    EXPECT_FALSE(cmds.empty());
+    std::vector<std::string> contracts;
+    ASSERT_TRUE(cfg.GetWarningContract(contracts));
+    EXPECT_EQ(contracts.front(), "Au(T+D).SGE");
+    EXPECT_FALSE(cfg.GetBlackStaticCodes().empty());
+
+    // global.json.
     EXPECT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObjID()), "Au(T+D).SGE");
     bool online = true;
     EXPECT_TRUE(TzGlobal::GetInstance()->GetBool("IsUrlOnLineEnviroment", online));
     EXPECT_FALSE(online);
+
+    // logcfg.json.
     tz_log::CLog::GetInstance().OutputA(tz_log::info, "tzui", "shipped configuration loaded");
     tz_log::CLog::GetInstance().UnInit();
+
+    // Read at every call: urlCfg.json and the trading title of layout.json.
+    TLayOutTradeTitle title;
+    EXPECT_TRUE(TzCfg::GetTradeTitleLayOut("drawItemFDYK", title));
+    EXPECT_GT(title.left, 0);
+    for (int type = CUrlHandle::footRoll; type <= CUrlHandle::orvelcom; ++type) {
+        std::string url;
+        CUrlHandle::GetUrlByType(url, CUrlHandle::URL_TYPE(type));
+        EXPECT_FALSE(url.empty()) << type;
+    }
+    std::string about;
+    CUrlHandle::GetUrlByType(about, CUrlHandle::about);
+    EXPECT_EQ(about.find("http://127.0.0.1:17005/"), 0u);
+    int w = 0, h = 0;
+    EXPECT_TRUE(TzCfg::GetUrlDefaultWidhtAndHeight(w, h));
+    EXPECT_GT(w, 0);
+
+    // format.json, quotelist.json and style.json, at the first use of their singletons.
+    auto fmt = TzCoreTestAccess::NewFormatter();
+    fmt->SelectFmtObj("Au(T+D).SGE");
+    EXPECT_EQ(fmt->Format("fmt_price", 512.345), "512.35");
+    fmt->SelectFmtObj("Ag(T+D).SGE");
+    EXPECT_EQ(fmt->Format("fmt_price", 5123.4), "5123");
+
+    auto grid = TzCoreTestAccess::NewGridItemMgr();
+    for (int kind = 0; kind < 3; ++kind) {
+        const CGridLayout& layout = grid->GetCGridItemLayout(CGridItemMgr::EmCGridLayout(kind));
+        ASSERT_GT(layout.GetSize(), 5) << kind;
+        EXPECT_EQ(layout[2]->GetField(0).field, "LastPrice");
+        EXPECT_EQ(layout[2]->GetField(0).fmt_func, "fmt_price");
+        EXPECT_GT(layout[2]->GetWidth(), 0u);
+    }
+
+    auto style = TzCoreTestAccess::NewStyle();
+    std::string name;
+    EXPECT_TRUE(style->GetCurrentStyleName(name));
+    EXPECT_NE(style->GetColor("LST_COLNAME").GetValue(), 0xFFFFFFFFu);
+    EXPECT_EQ(style->GetFont("PLUG_STDFONT").lfHeight, -12);
 }

@@ -1,7 +1,7 @@
-#include "SkinTestFolder.h"
+#include "TempCfgDir.h"
 
 namespace {
-class SkinFilesTest : public SkinTestFolder {};
+class SkinFilesTest : public TempCfgDir {};
 
 const char kLayout[] = R"J({
   "mainframe": {"topmenu": {"w": 1000, "h": 30}, "leftnavigation": {"w": 60, "select_h": 9},
@@ -26,10 +26,10 @@ TEST_F(SkinFilesTest, LayoutFileFillsRecordsAndAReloadDoesNotDuplicateLists) {
     TzCfg cfg;
     EXPECT_FALSE(cfg.LoadLayOutFile("layout.json"));
     // The records are module-wide: a first file sets what the second one leaves alone.
-    Write("layout.json", R"J({"mainframe": {"wordnavigation": {"w": 7}}})J");
+    WriteCfg("layout.json", R"J({"mainframe": {"wordnavigation": {"w": 7}}})J");
     ASSERT_TRUE(cfg.LoadLayOutFile("layout.json"));
 
-    Write("layout.json", "\xEF\xBB\xBF" + std::string(kLayout));
+    WriteCfg("layout.json", "\xEF\xBB\xBF" + std::string(kLayout));
     for (int load = 0; load < 2; ++load) {
         ASSERT_TRUE(cfg.LoadLayOutFile("layout.json"));
         TMainFrame mf;
@@ -83,24 +83,26 @@ TEST_F(SkinFilesTest, LayoutFileFillsRecordsAndAReloadDoesNotDuplicateLists) {
 }
 
 TEST_F(SkinFilesTest, ImageAndStyleFiles) {
-    Write("img0.json", R"J({"imgs": {"btnicon": {"btn_add": "add.png"},
+    WriteCfg("img0.json", R"J({"imgs": {"btnicon": {"btn_add": "add.png"},
         "navigation": {"user": "nav_user.png", "live": {"live_down": "live_d.png"}, "heart": 3},
         "searchbtn": "search.png", "logo": {"menubarlogo": "logo.png"}, "pic": "pic.png",
         "window": {"minwindows": {"miniwindow_Highlight": "min_h.png"}, "normalhight": "nh.png"},
         "icons": {"icon": [{"normal": "i0.png", "disabled": "i0d.png"}, 5, {"press": "i2p.png"}]},
-        "maxminicon": {"leftup": "lu.png"}, "indentbtn": {"down": "down.png"}}})J");
-    Write("skin/style/tabstyle.json", R"J({"Tabstyles": {"style": [
+        "maxminicon": {"leftup": "lu.png", "rightup": "/etc/x.png"},
+        "indentbtn": {"down": "down.png", "up": "skin/../../up.png"}}})J");
+    WriteCfg("skin/style/tabstyle.json", R"J({"Tabstyles": {"style": [
         {"backgroundclr": "0x1A1A1A", "textclickclr": "0xFFC000", "hoverclr": "303030"}]}})J");
-    Write("skin/style/editstyle.json",
-          R"J({"editstyles": {"editstyle": [{}, {"fatherback": "0x0000ff"}]}})J");
-    Write("skin/style/colorstyle.json",
-          R"J({"bg1": "0x102030", "T1": "red", "bg1": "0xFFFFFF", "K7": 5})J");
+    WriteCfg("skin/style/editstyle.json",
+             R"J({"editstyles": {"editstyle": [{}, {"fatherback": "0x0000ff"}]}})J");
+    WriteCfg("skin/style/colorstyle.json",
+             R"J({"bg1": "0x102030", "T1": "red", "bg1": "0xFFFFFF", "K7": 5})J");
     TzCfg cfg;
-    Write("img.json", R"J({"imgs": {"heart": {"img": "h.png"}}})J");
+    WriteCfg("img.json", R"J({"imgs": {"heart": {"img": "h.png"}, "user": {"img": "u.png"}}})J");
     cfg.LoadOtherFile();
-    Write("img.json", R"J({"imgs": {"back": {"img": "skin/img/back.png"},
-        "scroll-bar": {"uppress": "skin/img/up_p.png"}, "systembtn": {"minbtn1": "m1.png"},
-        "heart": "notanobject"}})J");
+    // Image paths that lead out of the cfg folder are refused.
+    WriteCfg("img.json", R"J({"imgs": {"back": {"img": "skin/img/back.png"},
+        "scroll-bar": {"uppress": "skin/img/up_p.png"}, "systembtn": {"minbtn1": "m1.png",
+        "maxbtn": "C:\\x.png"}, "heart": "notanobject", "user": {"img": "..\\..\\u.png"}}})J");
     for (int load = 0; load < 2; ++load) {
         ASSERT_TRUE(cfg.LoadOtherFile());
         TTzImgInfo img;
@@ -109,6 +111,8 @@ TEST_F(SkinFilesTest, ImageAndStyleFiles) {
         EXPECT_EQ(img.scroll_bar_uppress, "skin/img/up_p.png");
         EXPECT_EQ(img.systembtn_minbtn1, "m1.png");
         EXPECT_EQ(img.heart_img, "h.png");
+        EXPECT_EQ(img.user_img, "u.png");  // refused: left as it was
+        EXPECT_EQ(img.systembtn_maxbtn, "");
         TTzImgInfoNew img0;
         cfg.GetTzNewImg(img0);
         EXPECT_EQ(img0.btnicon_btn_add, "add.png");
@@ -120,6 +124,8 @@ TEST_F(SkinFilesTest, ImageAndStyleFiles) {
         EXPECT_EQ(img0.window_miniwindow_Highlight, "min_h.png");
         EXPECT_EQ(img0.window_normalhight, "nh.png");
         EXPECT_EQ(img0.indentbtn_down, "down.png");
+        EXPECT_EQ(img0.indentbtn_up, "");
+        EXPECT_EQ(img0.maxminicon.rightup, "");
         ASSERT_EQ(img0.icons.size(), 3u);
         EXPECT_EQ(cfg.GetTzNewImgIcon(EmImgIcon(0)).disabled, "i0d.png");
         EXPECT_EQ(cfg.GetTzNewImgIcon(EmImgIcon(1)).normal, "");

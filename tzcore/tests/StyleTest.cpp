@@ -1,16 +1,16 @@
-#include "SkinTestFolder.h"
+#include "TempCfgDir.h"
 
 #include "TzButtonStyle.h"
 
 namespace {
-class StyleTest : public SkinTestFolder {
+class StyleTest : public TempCfgDir {
 protected:
     void WriteStyles(const std::string& def = "dark") {
-        Write("skin/style/style.json", R"({"globals": {"default": ")" + def + R"(", "style": [
+        WriteCfg("skin/style/style.json", R"({"globals": {"default": ")" + def + R"(", "style": [
             {"name": "dark", "colorfont": "dark_colorfont.json", "img": "img", "des": "d"},
             {"name": "light", "colorfont": "light.json"},
             {"name": "evil", "colorfont": "../../../outside.json"}]}})");
-        Write("skin/style/dark_colorfont.json", R"({"globals": {
+        WriteCfg("skin/style/dark_colorfont.json", R"({"globals": {
             "colors": {"color": [
                 {"name": "LST_COLNAME", "value": "0xFF000000", "des": "column names"},
                 {"name": "TRANSP", "value": "0xffffff"},
@@ -80,7 +80,7 @@ TEST_F(StyleTest, NoStylesAndUnknownDefault) {
     // folder is not opened.
     EXPECT_FALSE(style->ChangeStyle("light"));
     EXPECT_EQ(style->GetColor("LST_COLNAME").GetValue(), 0xFF000000u);
-    Write("outside.json", "{}");
+    WriteCfg("outside.json", "{}");
     EXPECT_FALSE(style->ChangeStyle("evil"));
 }
 
@@ -94,7 +94,7 @@ TEST_F(StyleTest, SetAndSaveRoundTrip) {
     font.lfCharSet = 255;
     style->SetFont("NUM", font);
     ASSERT_TRUE(style->SaveStyleInfo(true, true));
-    std::string saved = Read("skin/style/dark_colorfont.json");
+    std::string saved = ReadCfg("skin/style/dark_colorfont.json");
     EXPECT_NE(saved.find("\"0x80102030\""), std::string::npos);
     EXPECT_NE(saved.find("\"other\""), std::string::npos);  // other members stay
     EXPECT_EQ(saved.find("nosuch"), std::string::npos);
@@ -111,11 +111,11 @@ TEST_F(StyleTest, SaveIntoMissingFileWritesColoursOnly) {
     auto style = TzCoreTestAccess::NewStyle();
     std::filesystem::remove(CfgPath("skin/style/dark_colorfont.json"));
     EXPECT_FALSE(style->SaveStyleInfo(true, true));  // the new file has no "fonts"
-    EXPECT_NE(Read("skin/style/dark_colorfont.json").find("LST_COLNAME"), std::string::npos);
+    EXPECT_NE(ReadCfg("skin/style/dark_colorfont.json").find("LST_COLNAME"), std::string::npos);
 }
 
 TEST_F(StyleTest, ButtonColours) {
-    Write("skin/style/buttoncolor.json", R"({"buttoncolors": {"styles": {"style": [
+    WriteCfg("skin/style/buttoncolor.json", R"({"buttoncolors": {"styles": {"style": [
         {"normal": "0xff0000", "hot": "00ff00", "press": "0X0000FF"}, 5]}}})");
     TzButtonStyle buttons;
     ASSERT_TRUE(buttons.LoadButtonColorFile("buttoncolor.json"));

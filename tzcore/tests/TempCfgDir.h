@@ -1,7 +1,8 @@
 #pragma once
 
 // A temporary folder that stands for the program folder during one test:
-// TzCfg's base folder points at it, and it holds an empty cfg/ folder.
+// TzCfg's base folder points at it, it holds an empty cfg/ folder, and the
+// module-wide stores start empty.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "TzCfg.h"
+#include "TzCoreTestAccess.h"
 
 class TempCfgDir : public ::testing::Test {
 protected:
@@ -20,24 +22,30 @@ protected:
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         m_root = std::string(tmpl) + "/";
         std::filesystem::create_directories(m_root + "cfg");
+        m_oldBase = TzCfg::BaseDirectory();
         TzCfg::SetBaseDirectory(m_root);
+        TzCoreTestAccess::ResetStores();
     }
     void TearDown() override {
-        TzCfg::SetBaseDirectory("");
+        TzCoreTestAccess::ResetStores();
+        TzCfg::SetBaseDirectory(m_oldBase);
         std::error_code ec;
         std::filesystem::remove_all(m_root, ec);
     }
 
+    // The program folder, with a trailing '/'.
     std::string Root() const { return m_root; }
-    std::string CfgPath(const std::string& name) const { return m_root + "cfg/" + name; }
+    // cfg/<relative>; '/' separates sub-folders.
+    std::string CfgPath(const std::string& relative) const { return m_root + "cfg/" + relative; }
 
-    void WriteFile(const std::string& path, const std::string& text) {
+    // Writes text to path, creating the folders on the way.
+    static void WriteFile(const std::string& path, const std::string& text) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         std::ofstream f(path, std::ios::binary);
         f << text;
     }
-    void WriteCfg(const std::string& name, const std::string& text) {
-        WriteFile(CfgPath(name), text);
+    void WriteCfg(const std::string& relative, const std::string& text) {
+        WriteFile(CfgPath(relative), text);
     }
 
     static std::string ReadFile(const std::string& path) {
@@ -46,8 +54,9 @@ protected:
         ss << f.rdbuf();
         return ss.str();
     }
-    std::string ReadCfg(const std::string& name) const { return ReadFile(CfgPath(name)); }
+    std::string ReadCfg(const std::string& relative) const { return ReadFile(CfgPath(relative)); }
 
 private:
     std::string m_root;
+    std::string m_oldBase;
 };

@@ -54,15 +54,14 @@ TEST_F(TzGlobalTest, MapsAreTypedAndIndependent) {
 
 TEST_F(TzGlobalTest, SaveWritesPersistentEntriesInTypeThenKeyOrder) {
     TzGlobal* g = TzGlobal::GetInstance();
-    rapidjson::Document tree;
-    g->CreateTree(tree, tree.GetAllocator());
-    if (tree.MemberCount() == 0) {  // a store without persistent entries
-        rapidjson::Document empty;
-        ASSERT_TRUE(g->Save());
-        empty.Parse(ReadCfg("global.json").c_str());
-        ASSERT_TRUE(empty.IsObject());
-        EXPECT_EQ(empty.MemberCount(), 0u);
-    }
+    // A store without persistent entries writes an empty object.
+    g->Set("transient", 1, false);
+    ASSERT_TRUE(g->Save());
+    rapidjson::Document empty;
+    empty.Parse(ReadCfg("global.json").c_str());
+    ASSERT_TRUE(empty.IsObject());
+    EXPECT_EQ(empty.MemberCount(), 0u);
+
     g->Set("zeta", std::string("z"), true);
     g->Set("alpha", std::string("a"), true);
     g->Set("alpha", true, true);

@@ -1,4 +1,4 @@
-#include "SkinTestFolder.h"
+#include "TempCfgDir.h"
 
 #include <tzbase/Process.h>
 
@@ -6,7 +6,7 @@
 #include "TzGlobal.h"
 
 namespace {
-class UrlHandleTest : public SkinTestFolder {
+class UrlHandleTest : public TempCfgDir {
 protected:
     URL_HANDLE_RESULT Parse(const std::string& link, bool expectOk = true) {
         URL_HANDLE_RESULT r;
@@ -57,7 +57,7 @@ TEST_F(UrlHandleTest, SizesFromUrlConfigAndAboutQuery) {
     URL_HANDLE_RESULT r = Parse("gw://open?height=5");
     EXPECT_EQ(r.width, 2);
     EXPECT_EQ(r.height, 2);
-    Write("urlCfg.json", R"J({"defaultWidthAndHeight": {"width": "800", "height": "600"}})J");
+    WriteCfg("urlCfg.json", R"J({"defaultWidthAndHeight": {"width": "800", "height": "600"}})J");
     r = Parse("gw://open?height=5");
     EXPECT_EQ(r.width, 802);
     EXPECT_EQ(r.height, 602);
@@ -81,7 +81,8 @@ TEST_F(UrlHandleTest, OverlongValuesAreRefused) {
 }
 
 TEST_F(UrlHandleTest, PageAddressesByTypeAndOnlineSwitch) {
-    Write("urlCfg.json", R"J({"about": {"url": "http://on/about", "testUrl": "http://test/about"},
+    WriteCfg("urlCfg.json",
+             R"J({"about": {"url": "http://on/about", "testUrl": "http://test/about"},
         "accountPersonCookie": {"url": "https://on/acct?u=", "testUrl": "ftp://test/acct"},
         "help": {"url": "javascript:alert(1)", "testUrl": "file:///etc/passwd"}})J");
     std::string url = "keep";

@@ -75,7 +75,8 @@ struct CDataCenter::Listener {
     DataCallback cb;
     bool oneShot = false;
     bool tcp = true;
-    bool answered = false;  // a one-shot whose answer is on its way
+    bool answered = false;       // a one-shot whose answer is on its way
+    bool madeWhileDown = false;  // not part of a loss until the next connection
     std::shared_ptr<Feed> feed;
     Clock::time_point expiry = Clock::time_point::max();
     std::recursive_mutex callLock;  // held around every call of cb
@@ -160,6 +161,11 @@ CDataCenter::~CDataCenter() {
     m_resetFeeds.clear();
     std::lock_guard<std::mutex> q(m_queueLock);
     m_queue.clear();
+}
+
+bool CDataCenter::OnlineLocked() const {
+    // A failure seen by the transport counts at once, before the reconnect thread has handled it.
+    return m_connected && m_status.load() == 0;
 }
 
 int CDataCenter::NextIdLocked() {
@@ -266,7 +272,7 @@ int CDataCenter::ReqQuote(tzproto::Request req, DataCallback cb) {
         std::lock_guard<std::mutex> g(m_lock);
         hit = Stored(req.service()) && StoreAnswerLocked(req, answer);
         if (req.sub() != tzproto::SubOn) {
-            if (!hit && !m_connected) return -1;
+            if (!hit && !OnlineLocked()) return -1;
             l->id = NextIdLocked();
             if (!hit) {
                 // One answer from the server, then the registration goes.
@@ -276,6 +282,7 @@ int CDataCenter::ReqQuote(tzproto::Request req, DataCallback cb) {
             }
         } else {
             l->id = NextIdLocked();
+            l->madeWhileDown = !OnlineLocked();
             m_listeners[l->id] = l;
             bool share = Stored(req.service());
             std::string key = share ? ShareKey(req) : std::string();
@@ -353,7 +360,7 @@ int CDataCenter::ReqUserLogin(tzproto::UserLoginReq req, DataCallback cb) {
     l->oneShot = true;
     l->expiry = Clock::now() + std::chrono::milliseconds(m_tuning.loginExpiryMs);
     std::lock_guard<std::mutex> g(m_lock);
-    if (!m_connected) return -1;
+    if (!OnlineLocked()) return -1;
     l->id = NextIdLocked();
     m_listeners[l->id] = l;
     SendLocked(l->id, tzproto::Msg_UserLoginReq, req.SerializePartialAsString());
@@ -366,7 +373,7 @@ int CDataCenter::ReqPushData(tzproto::PushSubReq req, DataCallback cb) {
     l->cb = std::move(cb);
     std::lock_guard<std::mutex> g(m_lock);
     if (req.type() != tzproto::PushSubReqOn) {
-        if (!m_connected) return -1;
+        if (!OnlineLocked()) return -1;
         l->oneShot = true;
         l->id = NextIdLocked();
         m_listeners[l->id] = l;
@@ -374,6 +381,7 @@ int CDataCenter::ReqPushData(tzproto::PushSubReq req, DataCallback cb) {
         return l->id;
     }
     l->id = NextIdLocked();
+    l->madeWhileDown = !OnlineLocked();
     m_listeners[l->id] = l;
     auto feed = std::make_shared<Feed>();
     feed->wireId = l->id;
@@ -621,6 +629,7 @@ bool CDataCenter::ConnectOnce() {
         std::lock_guard<std::mutex> g(m_lock);
         m_connected = true;
         m_status = 0;
+        for (auto& kv : m_listeners) kv.second->madeWhileDown = false;
         // Client information first, then every open subscription under its own id, oldest first.
         tzproto::ClientInfoSetReq info;
         info.set_clienttype("pc");
@@ -655,7 +664,7 @@ void CDataCenter::LoseConnection(int status) {
             int code = CSockError::LocalCode(status);
             for (auto& kv : m_listeners) {
                 auto& l = kv.second;
-                if (!l->tcp || (l->oneShot && l->answered)) continue;
+                if (!l->tcp || (l->oneShot && l->answered) || l->madeWhileDown) continue;
                 auto msg = std::make_shared<tzproto::BaseMsg>();
                 msg->mutable_head()->set_reqid(static_cast<uint64_t>(int64_t(l->id)));
                 msg->mutable_head()->set_msgid(tzproto::Msg_Response);

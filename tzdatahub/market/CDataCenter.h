@@ -81,6 +81,7 @@ private:
     CDataCenter& operator=(const CDataCenter&) = delete;
 
     int NextIdLocked();
+    bool OnlineLocked() const;
     void SendLocked(int64_t wireId, int msgId, const std::string& data);
     std::shared_ptr<Feed> OpenFeedLocked(const tzproto::Request& req,
                                          const std::shared_ptr<Listener>& first, FeedRole role);

@@ -71,6 +71,7 @@ DCState::~DCState() {
     }
     if (painter && !ownPainter && painter->isActive()) painter->restore();
     ownPainter.reset();
+    if (boundBitmap.get()) boundBitmap->paintedBy = nullptr;
 }
 
 void DCState::BindBitmap() {
@@ -78,8 +79,15 @@ void DCState::BindBitmap() {
     ownPainter.reset();
     painter = nullptr;
     target = nullptr;
-    if (!a.bitmap.get() || a.bitmap->image.isNull()) return;
-    target = &a.bitmap->image;
+    if (boundBitmap.get()) boundBitmap->paintedBy = nullptr;
+    boundBitmap = GdiRef();
+    // The stock 1 x 1 bitmap of a fresh device is shared by all of them: nothing paints into it.
+    GdiObjectData* bitmap = a.bitmap.get();
+    if (!bitmap || bitmap->stock || bitmap->image.isNull()) return;
+    if (bitmap->paintedBy && bitmap->paintedBy != this) return;
+    bitmap->paintedBy = this;
+    boundBitmap = a.bitmap;
+    target = &bitmap->image;
     ownPainter = std::make_unique<QPainter>(target);
     painter = ownPainter.get();
     base = QTransform();
@@ -504,7 +512,8 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ hObject) {
             slot = &s->a.font;
             break;
         case OBJ_BITMAP:
-            if (!s->memory) return nullptr;
+            // Only into a memory device, and not while another device paints into it.
+            if (!s->memory || (d->paintedBy && d->paintedBy != s)) return nullptr;
             slot = &s->a.bitmap;
             break;
         case OBJ_REGION: {

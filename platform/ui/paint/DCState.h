@@ -74,6 +74,8 @@ public:
 
     QPainter* painter = nullptr;
     std::unique_ptr<QPainter> ownPainter;
+    // The bitmap the own painter paints into.
+    GdiRef boundBitmap;
     QImage* target = nullptr;
     // The lent painter's transform and clip when it was attached.
     QTransform base;

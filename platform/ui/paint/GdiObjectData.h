@@ -44,6 +44,8 @@ public:
     QFont font;
     QImage image;
     QRegion region;
+    // The memory device painting into this bitmap (a bitmap is selected into one device at a time).
+    const void* paintedBy = nullptr;
 
 private:
     explicit GdiObjectData(int objectType) : type(objectType) {}

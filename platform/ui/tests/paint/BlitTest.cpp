@@ -3,6 +3,8 @@
 
 #include <tzwin/CDC.h>
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 using painttest::MemoryDC;
@@ -92,4 +94,51 @@ TEST(Blit, RasterOperations) {
     CRect r(0, 0, 4, 1);
     m.dc.InvertRect(&r);
     EXPECT_EQ(m.Pixel(3, 0), RGB(0xF0, 0x0F, 0xAA));
+}
+
+TEST(Blit, DoubleBufferOverAWindowPainter) {
+    painttest::EnsureApp();
+    // A window's surface lent as a painter clipped to its invalid area.
+    QImage surface(50, 30, QImage::Format_RGB32);
+    surface.fill(Qt::white);
+    QPainter painter(&surface);
+    painter.setClipRect(0, 0, 40, 30);
+    CDC window;
+    ASSERT_TRUE(window.AttachPainter(&painter));
+    CRect clip;
+    window.GetClipBox(&clip);
+    EXPECT_EQ(clip, CRect(0, 0, 40, 30));
+    {
+        // Paint off-screen over the clip box, then copy back in one blit.
+        CDC mem;
+        mem.CreateCompatibleDC(&window);
+        CBitmap bmp;
+        bmp.CreateCompatibleBitmap(&window, clip.Width(), clip.Height());
+        CBitmap* old = mem.SelectObject(&bmp);
+        mem.FillSolidRect(0, 0, clip.Width(), clip.Height(), RGB(0xE6, 0xDC, 0xD8));
+        mem.FillSolidRect(5, 5, 10, 10, kRed);
+        window.BitBlt(0, 0, clip.Width(), clip.Height(), &mem, 0, 0, SRCCOPY);
+        mem.SelectObject(old);
+    }
+    window.DetachPainter();
+    painter.end();
+    EXPECT_EQ(surface.pixel(0, 0), qRgb(0xE6, 0xDC, 0xD8));
+    EXPECT_EQ(surface.pixel(5, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(surface.pixel(45, 5), qRgb(255, 255, 255));  // outside the clip
+}
+
+TEST(Blit, ABitmapIsSelectedIntoOneDeviceAtATime) {
+    MemoryDC a(4, 4);
+    CDC other;
+    other.CreateCompatibleDC(nullptr);
+    EXPECT_EQ(other.SelectObject(&a.bitmap), nullptr);
+    // A fresh memory device paints nowhere until a bitmap is selected.
+    other.FillSolidRect(0, 0, 4, 4, kRed);
+    EXPECT_EQ(other.GetPixel(0, 0), CLR_INVALID);
+    EXPECT_EQ(a.Pixel(0, 0), kWhite);
+    CBitmap own;
+    own.CreateCompatibleBitmap(&other, 2, 2);
+    ASSERT_NE(other.SelectObject(&own), nullptr);
+    other.FillSolidRect(0, 0, 2, 2, kRed);
+    EXPECT_EQ(other.GetPixel(1, 1), kRed);
 }

@@ -211,6 +211,37 @@ TEST(GdiplusText, DrawStringAlignsAndMeasureStringPads) {
     EXPECT_TRUE(pointFont.GetQFont().bold());
 }
 
+TEST(GdiplusText, ClipNoWrapAndEllipsis) {
+    MemoryDC m(120, 40);
+    LOGFONTW lf = YaHei(-12);
+    Font font(m.dc.GetSafeHdc(), &lf);
+    Graphics g(m.dc.GetSafeHdc());
+    SolidBrush black(Color(255, 0, 0, 0));
+    StringFormat noWrap(StringFormatFlagsNoWrap);
+    g.DrawString(L"上海黄金交易所延期合约", -1, &font, RectF(10, 10, 40, 20), &noWrap, &black);
+    QRect ink = painttest::InkBox(m.Image(), kWhite);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_TRUE(QRect(10, 10, 40, 20).contains(ink));
+
+    StringFormat ellipsis(StringFormatFlagsNoWrap);
+    ellipsis.SetTrimming(StringTrimmingEllipsisCharacter);
+    RectF whole, cut;
+    g.MeasureString(L"上海黄金交易所延期合约", -1, &font, RectF(0, 0, 0, 0), &noWrap, &whole);
+    g.MeasureString(L"上海黄金交易所延期合约", -1, &font, RectF(0, 0, 60, 20), &ellipsis, &cut);
+    EXPECT_GT(whole.Width, 100);
+    EXPECT_LE(cut.Width, 60);
+
+    // A clip of the graphics applies until it is reset.
+    MemoryDC c(20, 20);
+    Graphics gc(c.dc.GetSafeHdc());
+    gc.SetClip(Rect(0, 0, 10, 10));
+    gc.FillRectangle(&black, 0, 0, 20, 20);
+    EXPECT_EQ(painttest::InkBox(c.Image(), kWhite), QRect(0, 0, 10, 10));
+    gc.ResetClip();
+    gc.FillRectangle(&black, 15, 15, 2, 2);
+    EXPECT_EQ(c.Pixel(16, 16), RGB(0, 0, 0));
+}
+
 TEST(GdiplusImage, LoadsPngAndJpegFromMemoryAndFiles) {
     painttest::EnsureApp();
     QImage source(8, 4, QImage::Format_ARGB32);

@@ -132,6 +132,24 @@ TEST_F(TextTest, CalcRectWordBreakEllipsisAndPrefix) {
     EXPECT_GT(p3.Width(), p2.Width());
 }
 
+TEST_F(TextTest, DrawTextClipsToTheRectangleUnlessNoClip) {
+    for (UINT extra : {0u, static_cast<UINT>(DT_NOCLIP)}) {
+        MemoryDC m(120, 40);
+        m.dc.SelectObject(&font);
+        m.dc.SetBkMode(TRANSPARENT);
+        CRect rc(10, 10, 30, 18);  // narrower and lower than the text
+        m.dc.DrawText(L"1234567.89", -1, &rc, DT_LEFT | DT_SINGLELINE | extra);
+        QRect ink = painttest::InkBox(m.Image(), kWhite);
+        ASSERT_FALSE(ink.isEmpty());
+        if (extra) {
+            EXPECT_GT(ink.right(), 30);
+        } else {
+            EXPECT_TRUE(QRect(10, 10, 20, 8).contains(ink))
+                << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
+        }
+    }
+}
+
 TEST_F(TextTest, ChineseTextRendersVisibleGlyphs) {
     MemoryDC m(160, 40);
     m.dc.SelectObject(&font);

@@ -1,0 +1,154 @@
+#include "SimKeyService.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "common/SimFrame.h"
+
+namespace {
+std::string JsonText(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out.push_back('\\');
+        out.push_back(c);
+    }
+    return out + "\"";
+}
+
+std::string UrlDecode(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size()) {
+            out.push_back(static_cast<char>(std::strtol(s.substr(i + 1, 2).c_str(), nullptr, 16)));
+            i += 2;
+        } else {
+            out.push_back(s[i] == '+' ? ' ' : s[i]);
+        }
+    }
+    return out;
+}
+}  // namespace
+
+SimKeyService::SimKeyService(std::shared_ptr<SimKeyStore> keys) : m_keys(std::move(keys)) {}
+
+SimKeyService::~SimKeyService() {
+    Stop();
+}
+
+bool SimKeyService::Start(uint16_t port) {
+    if (m_running) return true;
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(port);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 16) != 0) {
+        ::close(fd);
+        return false;
+    }
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    m_port = ntohs(addr.sin_port);
+    m_listenFd = fd;
+    m_running = true;
+    m_thread = std::thread([this] { Loop(); });
+    return true;
+}
+
+void SimKeyService::Stop() {
+    if (!m_running.exchange(false)) return;
+    if (m_thread.joinable()) m_thread.join();
+    int fd = m_listenFd.exchange(-1);
+    if (fd >= 0) ::close(fd);
+}
+
+std::string SimKeyService::Url() const {
+    return "http://127.0.0.1:" + std::to_string(m_port) + "/key";
+}
+
+void SimKeyService::Loop() {
+    while (m_running) {
+        pollfd p{m_listenFd.load(), POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        int fd = ::accept4(m_listenFd.load(), nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) continue;
+        Serve(fd);
+        ::close(fd);
+    }
+}
+
+void SimKeyService::Serve(int fd) {
+    timeval tv{2, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    std::string request;
+    char buf[4096];
+    size_t headerEnd = std::string::npos;
+    while (headerEnd == std::string::npos && request.size() < 65536) {
+        ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) return;
+        request.append(buf, static_cast<size_t>(n));
+        headerEnd = request.find("\r\n\r\n");
+    }
+    if (headerEnd == std::string::npos) return;
+    // The body (empty for the key request) is read and ignored.
+    size_t contentLength = 0;
+    std::string lower = request.substr(0, headerEnd);
+    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    size_t cl = lower.find("content-length:");
+    if (cl != std::string::npos) contentLength = std::strtoul(lower.c_str() + cl + 15, nullptr, 10);
+    while (request.size() < headerEnd + 4 + contentLength && contentLength < 65536) {
+        ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        request.append(buf, static_cast<size_t>(n));
+    }
+    size_t sp1 = request.find(' ');
+    size_t sp2 = sp1 == std::string::npos ? sp1 : request.find(' ', sp1 + 1);
+    int status = 400;
+    std::string body = "{\"code\":1,\"message\":\"bad request\"}";
+    if (sp2 != std::string::npos)
+        body = Answer(request.substr(0, sp1), request.substr(sp1 + 1, sp2 - sp1 - 1), &status);
+    ++m_requests;
+    std::string reason = status == 200 ? "OK" : status == 404 ? "Not Found" : "Bad Request";
+    std::string reply = "HTTP/1.1 " + std::to_string(status) + " " + reason +
+                        "\r\nContent-Type: application/json;charset=UTF-8\r\nContent-Length: " +
+                        std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    SimFrame::WriteAll(fd, reply.data(), reply.size());
+}
+
+std::string SimKeyService::Answer(const std::string& method, const std::string& target,
+                                  int* status) {
+    std::string path = target.substr(0, target.find('?'));
+    if (path != "/key") {
+        *status = 404;
+        return "{\"code\":1,\"message\":\"not found\"}";
+    }
+    *status = 200;
+    if (method != "POST" && method != "GET") return "{\"code\":1,\"message\":\"POST only\"}";
+    std::string token;
+    size_t q = target.find('?');
+    if (q != std::string::npos) {
+        std::string query = target.substr(q + 1);
+        size_t pos = 0;
+        while (pos <= query.size()) {
+            size_t amp = query.find('&', pos);
+            std::string pair = query.substr(pos, amp == std::string::npos ? amp : amp - pos);
+            if (pair.rfind("token=", 0) == 0) token = UrlDecode(pair.substr(6));
+            if (amp == std::string::npos) break;
+            pos = amp + 1;
+        }
+    }
+    if (m_refuse) return "{\"code\":1,\"message\":" + JsonText("服务暂不可用") + "}";
+    if (token.empty()) return "{\"code\":2,\"message\":" + JsonText("token无效") + "}";
+    SimKeyPair pair = m_keys->Issue(token);
+    return "{\"code\":0,\"message\":" + JsonText("成功") +
+           ",\"result\":{\"key\":" + JsonText(pair.key) + ",\"ivParameter\":" + JsonText(pair.iv) +
+           "}}";
+}

@@ -1,0 +1,44 @@
+// The HTTP key service of the local service: POST /key?token=<login token> answers a JSON object
+// with "code" (0 = success), "message" and "result" holding the AES "key" and "ivParameter" of
+// that token, from the key store the trade server shares.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "SimKeyStore.h"
+
+class SimKeyService {
+public:
+    explicit SimKeyService(std::shared_ptr<SimKeyStore> keys);
+    ~SimKeyService();
+    SimKeyService(const SimKeyService&) = delete;
+    SimKeyService& operator=(const SimKeyService&) = delete;
+
+    // Listens on 127.0.0.1:port (0 picks a free port).
+    bool Start(uint16_t port);
+    void Stop();
+    uint16_t Port() const { return m_port; }
+    std::string Url() const;
+    // Every answer refuses (code 1) while on.
+    void Refuse(bool on) { m_refuse = on; }
+    uint64_t Requests() const { return m_requests.load(); }
+
+    // The JSON answer for a request target such as "/key?token=abc".
+    std::string Answer(const std::string& method, const std::string& target, int* status);
+
+private:
+    void Loop();
+    void Serve(int fd);
+
+    std::shared_ptr<SimKeyStore> m_keys;
+    std::atomic<int> m_listenFd{-1};
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_refuse{false};
+    std::atomic<uint64_t> m_requests{0};
+    uint16_t m_port = 0;
+    std::thread m_thread;
+};
