@@ -7,7 +7,10 @@
 #include <tztesting/ModalAnswers.h>
 #include <tztesting/UiTestApp.h>
 
+#include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -182,6 +185,49 @@ TEST_F(DialogTest, TemplateControlsAreCreatedAndTheirButtonEndsTheDialog) {
     EXPECT_STREQ(staticText.GetString(), L"tzterm，alpha 0.1.0.1 版");
     EXPECT_EQ(buttonRect.left, 113 * 7 / 4);  // 9 pt units
     EXPECT_EQ(buttonRect.Height(), 14 * 15 / 8);
+}
+
+class WorkerDialog : public CDialog {
+public:
+    WorkerDialog() : CDialog(kDlg) {}
+    std::vector<int> got;
+
+protected:
+    LRESULT OnData(WPARAM wp, LPARAM) {
+        got.push_back((int)wp);
+        if (got.size() == 3) EndDialog(100 + (int)got.size());
+        return (LRESULT)wp * 2;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(WorkerDialog, CDialog)
+ON_MESSAGE(WM_USER + 11035, &WorkerDialog::OnData)
+END_MESSAGE_MAP()
+
+TEST_F(DialogTest, ModalLoopRunsPostsAndSendsFromWorkers) {
+    tzwin::ResourceScope scope("tzui");
+    WorkerDialog dlg;
+    std::atomic<LRESULT> sent{0};
+    std::thread worker;
+    tztesting::DialogDriverScope driver([&](CDialog* d) {
+        HWND h = d->m_hWnd;
+        worker = std::thread([h, &sent] {
+            ::PostMessage(h, WM_USER + 11035, 1, 0);
+            sent = ::SendMessage(h, WM_USER + 11035, 2, 0);  // answered inside the modal loop
+            ::PostMessage(h, WM_USER + 11035, 3, 0);
+        });
+    });
+    EXPECT_EQ(dlg.DoModal(), 103);
+    worker.join();
+    // Sent messages go ahead of posted ones (as the window system delivers them); posts keep
+    // their order.
+    ASSERT_EQ(dlg.got.size(), 3u);
+    std::vector<int> sorted = dlg.got;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<int>{1, 2, 3}));
+    EXPECT_LT(std::find(dlg.got.begin(), dlg.got.end(), 1),
+              std::find(dlg.got.begin(), dlg.got.end(), 3));
+    EXPECT_EQ(sent.load(), 4);
 }
 
 TEST_F(DialogTest, PostedQuitEndsEveryNestedLoop) {
