@@ -230,6 +230,22 @@ TEST_F(DialogTest, ModalLoopRunsPostsAndSendsFromWorkers) {
     EXPECT_EQ(sent.load(), 4);
 }
 
+TEST_F(DialogTest, StringsComeFromTheCurrentModule) {
+    tzwin::RegisterString("tzterm", 101, L"关于 TZTerm(&A)...");
+    CString s;
+    {
+        tzwin::ResourceScope scope("tzterm");
+        EXPECT_TRUE(AfxLoadString(101, s));
+        EXPECT_STREQ(s.GetString(), L"关于 TZTerm(&A)...");
+        wchar_t buf[5];
+        EXPECT_EQ(LoadString(nullptr, 101, buf, 5), 4);
+        EXPECT_STREQ(buf, L"关于 T");
+    }
+    tzwin::ResourceScope other("tzviewer");
+    EXPECT_FALSE(AfxLoadString(101, s));
+    EXPECT_TRUE(s.IsEmpty());
+}
+
 TEST_F(DialogTest, PostedQuitEndsEveryNestedLoop) {
     tzwin::ResourceScope scope("tzui");
     LoggedDialog outer;
