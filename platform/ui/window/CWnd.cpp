@@ -161,6 +161,12 @@ void WndPrivate::EnsureBacking() {
 }
 
 QPainter* WndPrivate::AcquirePainter() {
+    if (nativePaintTarget) {
+        if (!nativePainter) nativePainter = std::make_unique<QPainter>();
+        if (!nativePainter->isActive()) nativePainter->begin(nativePaintTarget);
+        ++nativePainterRefs;
+        return nativePainter.get();
+    }
     EnsureBacking();
     if (!painter) painter = std::make_unique<QPainter>();
     if (!painter->isActive()) {
@@ -172,8 +178,19 @@ QPainter* WndPrivate::AcquirePainter() {
     return painter.get();
 }
 
-void WndPrivate::ReleasePainter() {
+void WndPrivate::ReleasePainter(QPainter* p) {
+    if (p && p == nativePainter.get()) {
+        if (nativePainterRefs > 0 && --nativePainterRefs == 0 && nativePainter->isActive())
+            nativePainter->end();
+        return;
+    }
     if (painterRefs > 0 && --painterRefs == 0 && painter && painter->isActive()) painter->end();
+}
+
+void WndPrivate::EndNativePaint() {
+    if (nativePainter && nativePainter->isActive()) nativePainter->end();
+    nativePainterRefs = 0;
+    nativePaintTarget = nullptr;
 }
 
 void WndPrivate::RunPaintMessages() {
@@ -793,6 +810,7 @@ void CWnd::OnNcDestroy() {
     d->trackHover = d->trackLeave = false;
     if (d->painter && d->painter->isActive()) d->painter->end();
     d->painterRefs = 0;
+    d->EndNativePaint();
     if (d->widget) {
         QWidget* w = d->widget;
         tzwin::UnbindWidget(w);

@@ -401,9 +401,13 @@ public:
                     HWND h = w->m_hWnd;
                     ApplyControlColours(w, widget);
                     if (!IsWindow(h)) return true;
-                    Redelivering().insert(e);
-                    QCoreApplication::sendEvent(o, e);
-                    Redelivering().remove(e);
+                    // WM_PAINT first: its default processing is the control's own painting, and
+                    // device contexts made in the handler paint on the control.
+                    d->nativePaintTarget = widget;
+                    MSG m = MakeMsg(h, WM_PAINT, 0, 0);
+                    DispatchToWindow(w, &m, e, o, WM_PAINT);
+                    if (!IsWindow(h)) return true;
+                    d->EndNativePaint();
                     QPainter p(widget);
                     w->OnPaintOverNative(&p);
                     return true;

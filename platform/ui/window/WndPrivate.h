@@ -53,6 +53,10 @@ struct WndPrivate {
     std::unique_ptr<QPainter> painter;
     int painterRefs = 0;
     bool inPaint = false;
+    // While a native control's WM_PAINT runs, device contexts paint on the control itself.
+    QWidget* nativePaintTarget = nullptr;
+    std::unique_ptr<QPainter> nativePainter;
+    int nativePainterRefs = 0;
 
     // Layered window attributes.
     bool colorKeyed = false;
@@ -83,7 +87,8 @@ struct WndPrivate {
     void RecalcInsets();
     void EnsureBacking();
     QPainter* AcquirePainter();
-    void ReleasePainter();
+    void ReleasePainter(QPainter* p);
+    void EndNativePaint();
     void HandlePaint(QWidget* target, const QRegion& exposed);
     void RunPaintMessages();
     void DeliverNativeNow();

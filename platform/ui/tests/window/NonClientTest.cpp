@@ -95,6 +95,41 @@ public:
     }
 };
 
+// A skinned edit: the native painting first (the base OnPaint), then a frame of its own.
+class FramedEdit : public CEdit {
+public:
+    int paints = 0;
+
+protected:
+    void OnPaint() override {
+        CEdit::OnPaint();
+        ++paints;
+        CClientDC dc(this);
+        CRect rc;
+        GetClientRect(&rc);
+        CPen pen;
+        pen.CreatePen(PS_SOLID, 1, RGB(0, 160, 0));
+        CPen* old = dc.SelectObject(&pen);
+        dc.SelectStockObject(HOLLOW_BRUSH);
+        dc.Rectangle(&rc);
+        dc.SelectObject(old);
+    }
+};
+
+TEST_F(NonClientTest, NativeControlsPaintThroughWmPaint) {
+    CWnd top;
+    ASSERT_TRUE(
+        top.CreateEx(0, nullptr, nullptr, WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 60), nullptr, 0));
+    FramedEdit e;
+    ASSERT_TRUE(e.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 190, 40), &top, 1));
+    e.SetWindowText(L"AU9999");
+    QImage img = tztesting::RenderWindow(&top);
+    EXPECT_GE(e.paints, 1);
+    EXPECT_EQ(img.pixelColor(10, 25), QColor(0, 160, 0));   // the frame's left edge
+    EXPECT_EQ(img.pixelColor(100, 10), QColor(0, 160, 0));  // top edge
+    EXPECT_NE(img.pixelColor(100, 25), QColor(0, 160, 0));
+}
+
 TEST_F(NonClientTest, PaintOverANativeControlAndItsFont) {
     CWnd top;
     ASSERT_TRUE(
