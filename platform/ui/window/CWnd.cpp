@@ -5,6 +5,7 @@
 #include "WndPrivate.h"
 #include "WndRegistry.h"
 
+#include <tzwin/CBrush.h>
 #include <tzwin/CButton.h>
 #include <tzwin/CClientDC.h>
 #include <tzwin/CFont.h>
@@ -45,6 +46,7 @@ struct RegisteredClass {
     UINT style;
     HCURSOR cursor;
     bool brush;
+    COLORREF brushColour;
 };
 std::map<std::wstring, RegisteredClass>& Classes() {
     static std::map<std::wstring, RegisteredClass> c;
@@ -617,7 +619,12 @@ LPCWSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, void* hbrBackgrou
     wchar_t buf[96];
     swprintf(buf, 96, L"Tz:%x:%lx:%d", nClassStyle, (unsigned long)(uintptr_t)hCursor,
              hbrBackground ? 1 : 0);
-    Classes()[buf] = RegisteredClass{nClassStyle, hCursor, hbrBackground != nullptr};
+    LOGBRUSH lb{};
+    bool brush = false;
+    if (CBrush* b =
+            hbrBackground ? CBrush::FromHandle(static_cast<HBRUSH>(hbrBackground)) : nullptr)
+        brush = b->GetLogBrush(&lb) != 0 && lb.lbStyle != BS_NULL;
+    Classes()[buf] = RegisteredClass{nClassStyle, hCursor, brush, lb.lbColor};
     auto& n = (*names)[buf];
     n = buf;
     return n.c_str();
@@ -727,6 +734,11 @@ BOOL CWnd::CreateInternal(CREATESTRUCT& cs, CWnd* pParentWnd, bool messageOnly, 
         if (it != Classes().end()) {
             d->classStyle = it->second.style;
             d->classCursor = it->second.cursor;
+            if (it->second.brush) {
+                d->classBrush = tzwin::ClassBrush::Custom;
+                COLORREF c = it->second.brushColour;
+                d->classBrushColour = QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+            }
         }
     }
     m_hWnd = WndRegistry::Instance().Add(this);
@@ -1114,8 +1126,9 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ERASEBKGND: {
             CDC* dc = wParam ? CDC::FromHandle((HDC)wParam) : nullptr;
             if (d->classBrush == tzwin::ClassBrush::None || !dc || !dc->GetPainter()) return FALSE;
-            QColor c =
-                d->classBrush == tzwin::ClassBrush::DialogFace ? kDialogFace : QColor(Qt::white);
+            QColor c = d->classBrush == tzwin::ClassBrush::DialogFace ? kDialogFace
+                       : d->classBrush == tzwin::ClassBrush::Custom   ? d->classBrushColour
+                                                                      : QColor(Qt::white);
             QRect rc(QPoint(0, 0), d->ClientRectInWidget().size());
             dc->GetPainter()->fillRect(rc, c);
             return TRUE;

@@ -3,6 +3,7 @@
 
 #include <tzwin/CWnd.h>
 
+#include <QColor>
 #include <QImage>
 #include <QPainter>
 #include <QMargins>
@@ -19,7 +20,7 @@ class QPainter;
 
 namespace tzwin {
 
-enum class ClassBrush { None, DialogFace, Window };
+enum class ClassBrush { None, DialogFace, Window, Custom };
 
 struct WndPrivate {
     explicit WndPrivate(CWnd* w) : self(w) {}
@@ -35,6 +36,7 @@ struct WndPrivate {
     CString className;
     UINT classStyle = CS_DBLCLKS;
     ClassBrush classBrush = ClassBrush::None;
+    QColor classBrushColour;  // ClassBrush::Custom
     HCURSOR classCursor = nullptr;
     bool created = false;     // WM_CREATE has succeeded
     bool destroying = false;  // inside DestroyWindow
