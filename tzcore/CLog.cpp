@@ -86,7 +86,9 @@ bool CLog::Init() {
 }
 
 bool CLog::UnInit() {
-    log4cpp::Category::shutdown();
+    // Takes the appenders off the categories and frees them too: the configurator keeps its
+    // appenders by name only, so a later start would otherwise lose the earlier ones.
+    log4cpp::Category::shutdownForced();
     return true;
 }
 

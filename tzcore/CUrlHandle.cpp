@@ -6,6 +6,7 @@
 
 #include <tzbase/Windows.h>
 
+#include "CUrlParameter.h"
 #include "TzCfg.h"
 #include "TzGlobal.h"
 
@@ -58,11 +59,12 @@ int DecimalOf(const std::string& text) {
     return static_cast<int>(v);
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+// Letters, digits and the reserved marks keep their escapes in a decoded link.
+bool KeepsEscape(unsigned char byte) {
+    static const char kept[] = "!$&'()*+,-./:;=?@_";
+    bool alnum = (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') ||
+                 (byte >= 'A' && byte <= 'Z');
+    return alnum || (byte != 0 && std::strchr(kept, byte));
 }
 
 // The parameters of a link, field by field: "key=value" pieces separated by ';' after the first
@@ -188,28 +190,7 @@ void CUrlHandle::CheckWidthAndHeight() {
 }
 
 std::string CUrlHandle::UrlDecode(const std::string& text) {
-    static const char kept[] = "!$&'()*+,-./:;=?@_";
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-            HexValue(text[i + 2]) >= 0) {
-            unsigned char byte =
-                static_cast<unsigned char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-            bool alnum = (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') ||
-                         (byte >= 'A' && byte <= 'Z');
-            if (alnum || (byte != 0 && std::strchr(kept, byte)))
-                out.append(text, i, 3);
-            else
-                out += static_cast<char>(byte);
-            i += 2;
-        } else if (c == '+') {
-            out += ' ';
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    return UrlDecodeKeeping(text, KeepsEscape);
 }
 
 std::string CUrlHandle::U2G(const std::string& utf8) {

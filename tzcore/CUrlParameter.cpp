@@ -32,14 +32,19 @@ bool InSet(unsigned char c, int keepSet) {
 }
 }  // namespace
 
-std::string UrlComponentDecode(const std::string& text) {
+std::string UrlDecodeKeeping(const std::string& text, bool (*keep)(unsigned char)) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (c == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
             HexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            unsigned char byte =
+                static_cast<unsigned char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            if (keep && keep(byte))
+                out.append(text, i, 3);
+            else
+                out += static_cast<char>(byte);
             i += 2;
         } else if (c == '+') {
             out += ' ';
@@ -48,6 +53,10 @@ std::string UrlComponentDecode(const std::string& text) {
         }
     }
     return out;
+}
+
+std::string UrlComponentDecode(const std::string& text) {
+    return UrlDecodeKeeping(text, nullptr);
 }
 
 std::string FormUrlEncode(const std::string& text) {

@@ -45,7 +45,10 @@ enum eUrlParseType {
 
 using UrlParseFunc = std::function<std::string(const std::string&)>;
 
+// Decodes the %XX escapes and '+' (a space) of text. UrlDecodeKeeping leaves the escape of every
+// byte that keep accepts as it stands.
 std::string UrlComponentDecode(const std::string& text);
+std::string UrlDecodeKeeping(const std::string& text, bool (*keep)(unsigned char));
 std::string FormUrlEncode(const std::string& text);
 std::string PercentEncode(const std::string& text, int keepSet);
 

@@ -177,20 +177,38 @@ void ReadEndpoint(const rapidjson::Value& root, const char* name, std::string& i
     if (delay) TzCfg::ReadInt(*s, "delay", *delay);
 }
 
-// The string fields of the account records, for the loops below.
-std::vector<std::pair<const char*, std::string TUserInfo::*>> UserStrings() {
-    return {{"vrsusername", &TUserInfo::vrsusername},
-            {"vrspasswad", &TUserInfo::vrspasswad},
-            {"token", &TUserInfo::token},
-            {"nickName", &TUserInfo::nickName},
-            {"userIcon", &TUserInfo::userIcon},
-            {"userIconUrl", &TUserInfo::userIconUrl},
-            {"lastAcess", &TUserInfo::lastAcess},
-            {"id", &TUserInfo::id},
-            {"email", &TUserInfo::email},
-            {"tgt", &TUserInfo::tgt},
-            {"mobile", &TUserInfo::mobile},
-            {"cascookie", &TUserInfo::cascookie}};
+// The members of "userinfo" in file order: a text (kept enciphered) or a flag.
+struct UserField {
+    const char* key;
+    std::string TUserInfo::*text;
+    bool TUserInfo::*flag;
+};
+
+const UserField kUserFields[] = {
+    {"vrsusername", &TUserInfo::vrsusername, nullptr},
+    {"vrspasswad", &TUserInfo::vrspasswad, nullptr},
+    {"token", &TUserInfo::token, nullptr},
+    {"remember", nullptr, &TUserInfo::remember},
+    {"nickName", &TUserInfo::nickName, nullptr},
+    {"userIcon", &TUserInfo::userIcon, nullptr},
+    {"userIconUrl", &TUserInfo::userIconUrl, nullptr},
+    {"lastAcess", &TUserInfo::lastAcess, nullptr},
+    {"isTourist", nullptr, &TUserInfo::isTourist},
+    {"id", &TUserInfo::id, nullptr},
+    {"email", &TUserInfo::email, nullptr},
+    {"tgt", &TUserInfo::tgt, nullptr},
+    {"mobile", &TUserInfo::mobile, nullptr},
+    {"cascookie", &TUserInfo::cascookie, nullptr},
+    {"isBindingQq", nullptr, &TUserInfo::isBindingQq},
+    {"isBindingWb", nullptr, &TUserInfo::isBindingWb},
+    {"isBindingWx", nullptr, &TUserInfo::isBindingWx},
+};
+
+// Applies code (encipher or decipher) to every text of the record.
+void CodeUserTexts(TUserInfo& u, std::string (AesBase::*code)(const std::string&)) {
+    AesBase aes;
+    for (const UserField& f : kUserFields)
+        if (f.text) u.*f.text = (aes.*code)(u.*f.text);
 }
 
 std::vector<std::pair<const char*, std::string TradeUserInfo::*>> TradeStrings() {
@@ -204,23 +222,12 @@ std::vector<std::pair<const char*, std::string TradeUserInfo::*>> TradeStrings()
 }
 
 void ReadUserInfo(const rapidjson::Value& s, TUserInfo& u) {
-    TzCfg::ReadString(s, "vrsusername", u.vrsusername);
-    TzCfg::ReadString(s, "vrspasswad", u.vrspasswad);
-    TzCfg::ReadString(s, "token", u.token);
-    TzCfg::ReadBool(s, "remember", u.remember);
-    TzCfg::ReadString(s, "nickName", u.nickName);
-    TzCfg::ReadString(s, "userIcon", u.userIcon);
-    TzCfg::ReadString(s, "userIconUrl", u.userIconUrl);
-    TzCfg::ReadString(s, "lastAcess", u.lastAcess);
-    TzCfg::ReadBool(s, "isTourist", u.isTourist);
-    TzCfg::ReadString(s, "id", u.id);
-    TzCfg::ReadString(s, "email", u.email);
-    TzCfg::ReadString(s, "tgt", u.tgt);
-    TzCfg::ReadString(s, "mobile", u.mobile);
-    TzCfg::ReadString(s, "cascookie", u.cascookie);
-    TzCfg::ReadBool(s, "isBindingQq", u.isBindingQq);
-    TzCfg::ReadBool(s, "isBindingWb", u.isBindingWb);
-    TzCfg::ReadBool(s, "isBindingWx", u.isBindingWx);
+    for (const UserField& f : kUserFields) {
+        if (f.text)
+            TzCfg::ReadString(s, f.key, u.*f.text);
+        else
+            TzCfg::ReadBool(s, f.key, u.*f.flag);
+    }
 }
 
 void ReadTradeUserInfo(const rapidjson::Value& s, TradeUserInfo& t) {
@@ -684,38 +691,24 @@ bool TzCfg::GetDbgInfo(TDbgInfo& info) {
 // ---- Account records -------------------------------------------------------------
 
 bool TzCfg::GetUserInfo(TUserInfo& info) {
-    AesBase aes;
     info = Store().userInfo;
-    for (const auto& f : UserStrings())
-        info.*(f.second) = aes.DecrptyAESAndBase64(info.*(f.second));
+    CodeUserTexts(info, &AesBase::DecrptyAESAndBase64);
     if (info.userIcon.empty()) info.userIcon = "img\\custom_user.jpg";
     return true;
 }
 
 bool TzCfg::SetUserInfo(const TUserInfo& info) {
-    AesBase aes;
     TUserInfo& u = Store().userInfo;
     u = info;
-    for (const auto& f : UserStrings()) u.*(f.second) = aes.EncrptyAESAndBase64(u.*(f.second));
+    CodeUserTexts(u, &AesBase::EncrptyAESAndBase64);
     TUserInfo copy = u;
     return RewriteSection("userinfo", [&](rapidjson::Value& o, auto& a) {
-        AddStr(o, "vrsusername", copy.vrsusername, a);
-        AddStr(o, "vrspasswad", copy.vrspasswad, a);
-        AddStr(o, "token", copy.token, a);
-        AddBool(o, "remember", copy.remember, a);
-        AddStr(o, "nickName", copy.nickName, a);
-        AddStr(o, "userIcon", copy.userIcon, a);
-        AddStr(o, "userIconUrl", copy.userIconUrl, a);
-        AddStr(o, "lastAcess", copy.lastAcess, a);
-        AddBool(o, "isTourist", copy.isTourist, a);
-        AddStr(o, "id", copy.id, a);
-        AddStr(o, "email", copy.email, a);
-        AddStr(o, "tgt", copy.tgt, a);
-        AddStr(o, "mobile", copy.mobile, a);
-        AddStr(o, "cascookie", copy.cascookie, a);
-        AddBool(o, "isBindingQq", copy.isBindingQq, a);
-        AddBool(o, "isBindingWb", copy.isBindingWb, a);
-        AddBool(o, "isBindingWx", copy.isBindingWx, a);
+        for (const UserField& f : kUserFields) {
+            if (f.text)
+                AddStr(o, f.key, copy.*f.text, a);
+            else
+                AddBool(o, f.key, copy.*f.flag, a);
+        }
     });
 }
 

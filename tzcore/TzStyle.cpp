@@ -50,6 +50,31 @@ std::wstring FaceName(const LOGFONTW& font) {
     while (n < LF_FACESIZE && font.lfFaceName[n]) ++n;
     return std::wstring(font.lfFaceName, n);
 }
+
+// The named colours and fonts are looked up alike: the first entry of a name counts.
+template <typename Info>
+Info* FindByName(std::vector<Info>& list, const std::string& name) {
+    for (Info& info : list)
+        if (info.name == name) return &info;
+    return nullptr;
+}
+
+// False, with names untouched, when the list is empty.
+template <typename Info>
+bool AllNames(const std::vector<Info>& list, std::vector<std::string>& names) {
+    if (list.empty()) return false;
+    names.clear();
+    for (const Info& info : list) names.push_back(info.name);
+    return true;
+}
+
+// False when the list is empty; an unknown name leaves des untouched.
+template <typename Info>
+bool DesOf(std::vector<Info>& list, const std::string& name, std::string& des) {
+    if (list.empty()) return false;
+    if (const Info* info = FindByName(list, name)) des = info->des;
+    return true;
+}
 }  // namespace
 
 TzStyle* TzStyle::getInstance() {
@@ -169,65 +194,37 @@ bool TzStyle::GetCurrentStyleName(std::string& name) {
 }
 
 bool TzStyle::GetAllColorName(std::vector<std::string>& names) {
-    if (m_colors.empty()) return false;
-    names.clear();
-    for (const SKIN_COLOR_INFO& c : m_colors) names.push_back(c.name);
-    return true;
+    return AllNames(m_colors, names);
 }
 
 Gdiplus::Color TzStyle::GetColor(std::string name) {
-    for (const SKIN_COLOR_INFO& c : m_colors)
-        if (c.name == name) return c.colour;
-    return m_defColor;
+    const SKIN_COLOR_INFO* c = FindByName(m_colors, name);
+    return c ? c->colour : m_defColor;
 }
 
 void TzStyle::SetColor(std::string name, Gdiplus::Color colour) {
-    for (SKIN_COLOR_INFO& c : m_colors)
-        if (c.name == name) {
-            c.colour = colour;
-            return;
-        }
+    if (SKIN_COLOR_INFO* c = FindByName(m_colors, name)) c->colour = colour;
 }
 
 bool TzStyle::GetColorDes(std::string name, std::string& des) {
-    if (m_colors.empty()) return false;
-    for (const SKIN_COLOR_INFO& c : m_colors)
-        if (c.name == name) {
-            des = c.des;
-            break;
-        }
-    return true;
+    return DesOf(m_colors, name, des);
 }
 
 bool TzStyle::GetAllFontName(std::vector<std::string>& names) {
-    if (m_fonts.empty()) return false;
-    names.clear();
-    for (const SKIN_FONT_INFO& f : m_fonts) names.push_back(f.name);
-    return true;
+    return AllNames(m_fonts, names);
 }
 
 LOGFONTW TzStyle::GetFont(std::string name) {
-    for (const SKIN_FONT_INFO& f : m_fonts)
-        if (f.name == name) return f.font;
-    return m_defFont;
+    const SKIN_FONT_INFO* f = FindByName(m_fonts, name);
+    return f ? f->font : m_defFont;
 }
 
 void TzStyle::SetFont(std::string name, const LOGFONTW& font) {
-    for (SKIN_FONT_INFO& f : m_fonts)
-        if (f.name == name) {
-            f.font = font;
-            return;
-        }
+    if (SKIN_FONT_INFO* f = FindByName(m_fonts, name)) f->font = font;
 }
 
 bool TzStyle::GetFontDes(std::string name, std::string& des) {
-    if (m_fonts.empty()) return false;
-    for (const SKIN_FONT_INFO& f : m_fonts)
-        if (f.name == name) {
-            des = f.des;
-            break;
-        }
-    return true;
+    return DesOf(m_fonts, name, des);
 }
 
 bool TzStyle::SaveStyleInfo(bool saveColors, bool saveFonts) {

@@ -12,12 +12,6 @@ namespace {
 
 using AccountRecordsTest = TempCfgDir;
 
-rapidjson::Document ParseCfg(const std::string& text) {
-    rapidjson::Document d;
-    d.Parse(text.c_str());
-    return d;
-}
-
 }  // namespace
 
 TEST_F(AccountRecordsTest, UserInfoIsEncipheredInFileAndStore) {
@@ -34,10 +28,14 @@ TEST_F(AccountRecordsTest, UserInfoIsEncipheredInFileAndStore) {
     ASSERT_TRUE(cfg.SetUserInfo(u));
 
     std::string text = ReadCfg("config.json");
-    rapidjson::Document doc = ParseCfg(text);
+    rapidjson::Document doc = ParseText(text);
     ASSERT_TRUE(doc.HasMember("TCP"));
     const auto& s = doc["userinfo"];
-    ASSERT_EQ(s.MemberCount(), 17u);
+    EXPECT_EQ(MemberNames(s),
+              (std::vector<std::string>{"vrsusername", "vrspasswad", "token", "remember",
+                                        "nickName", "userIcon", "userIconUrl", "lastAcess",
+                                        "isTourist", "id", "email", "tgt", "mobile", "cascookie",
+                                        "isBindingQq", "isBindingWb", "isBindingWx"}));
     EXPECT_STREQ(s["vrspasswad"].GetString(), "") << "an empty field stays empty";
     EXPECT_STRNE(s["vrsusername"].GetString(), "");
     EXPECT_EQ(text.find("tok-123"), std::string::npos);
@@ -84,7 +82,7 @@ TEST_F(AccountRecordsTest, TradeUserInfoWithHistoryNames) {
     t.HistoryNameList = {"A", "B", "C"};
     ASSERT_TRUE(cfg.SetTradeUserInfo(t));
     std::string text = ReadCfg("config.json");
-    rapidjson::Document doc = ParseCfg(text);
+    rapidjson::Document doc = ParseText(text);
     const auto& s = doc["TradeUserInfo"];
     ASSERT_EQ(s.MemberCount(), 16u);
     const auto& names = s["HistoryNameList"];
@@ -121,7 +119,7 @@ TEST_F(AccountRecordsTest, ProxyIsReadBackAndItsPasswordIsNotInClear) {
     ASSERT_TRUE(cfg.SetProxyInfo(p));
     std::string text = ReadCfg("config.json");
     EXPECT_EQ(text.find("s3cret"), std::string::npos);
-    rapidjson::Document doc = ParseCfg(text);
+    rapidjson::Document doc = ParseText(text);
     EXPECT_EQ(doc["proxy"].MemberCount(), 6u);
     EXPECT_EQ(doc["proxy"]["port"].GetInt(), 1080);
 

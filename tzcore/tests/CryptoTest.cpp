@@ -163,3 +163,38 @@ TEST(Crypto, AesBaseReadsTheFormWithAClearHead) {
         EXPECT_EQ(AesBase().DecrptyAESAndBase64(std::string(out, static_cast<size_t>(n))), text);
     }
 }
+
+TEST(Crypto, AesSettingsDefaultToTheBuiltInValuesAndCanBeChanged) {
+    AesBase aes;
+    const std::string saved = aes.EncrptyAESAndBase64("secret");
+    EXPECT_EQ(saved, "uf9vajhcSJcAMRt8KGWBsmpr4GZGiZ6Nq5QyaZLMww0=")
+        << "values saved by earlier runs stay readable";
+
+    const unsigned char defaultKey[16] = {0x3a, 0x7c, 0x51, 0x9e, 0x02, 0xd4, 0x68, 0xb3,
+                                          0x1f, 0xe5, 0x47, 0x8a, 0xc6, 0x2d, 0x90, 0x5b};
+    const unsigned char defaultIv[16] = {'t', 'z', 't', 'e', 'r', 'm', '-', 'i',
+                                         'v', '-', '0', 'x', '2', '0', '1', '6'};
+    const std::string defaultFiller = AesBase::GetFiller();
+    unsigned char other[16];
+    for (int i = 0; i < 16; ++i) other[i] = static_cast<unsigned char>(0xA0 + i);
+
+    crpty::SetAesKey(other);
+    std::string withKey = aes.EncrptyAESAndBase64("secret");
+    EXPECT_NE(withKey, saved);
+    EXPECT_EQ(aes.DecrptyAESAndBase64(withKey), "secret");
+    crpty::SetAesKey(defaultKey);
+
+    crpty::SetAesIv(other);
+    std::string withIv = aes.EncrptyAESAndBase64("secret");
+    EXPECT_NE(withIv, saved);
+    EXPECT_EQ(aes.DecrptyAESAndBase64(withIv), "secret");
+    crpty::SetAesIv(defaultIv);
+
+    AesBase::SetFiller("0123456789abcdefghijklmnopqrstuv");
+    std::string withFiller = aes.EncrptyAESAndBase64("secret");
+    EXPECT_NE(withFiller, saved);
+    EXPECT_EQ(aes.DecrptyAESAndBase64(withFiller), "secret");
+    AesBase::SetFiller(defaultFiller);
+
+    EXPECT_EQ(aes.EncrptyAESAndBase64("secret"), saved);
+}

@@ -112,6 +112,11 @@ TEST_F(StyleTest, SaveIntoMissingFileWritesColoursOnly) {
     std::filesystem::remove(CfgPath("skin/style/dark_colorfont.json"));
     EXPECT_FALSE(style->SaveStyleInfo(true, true));  // the new file has no "fonts"
     EXPECT_NE(ReadCfg("skin/style/dark_colorfont.json").find("LST_COLNAME"), std::string::npos);
+
+    // A folder that cannot be written into is reported.
+    std::filesystem::remove_all(CfgPath("skin/style"));
+    EXPECT_FALSE(style->SaveStyleInfo(true, false));
+    EXPECT_FALSE(std::filesystem::exists(CfgPath("skin/style")));
 }
 
 TEST_F(StyleTest, ButtonColours) {

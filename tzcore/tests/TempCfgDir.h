@@ -11,6 +11,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
 
 #include "TzCfg.h"
 #include "TzCoreTestAccess.h"
@@ -55,6 +58,18 @@ protected:
         return ss.str();
     }
     std::string ReadCfg(const std::string& relative) const { return ReadFile(CfgPath(relative)); }
+
+    static rapidjson::Document ParseText(const std::string& text) {
+        rapidjson::Document d;
+        d.Parse(text.c_str());
+        return d;
+    }
+    // The member names of an object, in file order.
+    static std::vector<std::string> MemberNames(const rapidjson::Value& obj) {
+        std::vector<std::string> names;
+        for (const auto& m : obj.GetObject()) names.push_back(m.name.GetString());
+        return names;
+    }
 
 private:
     std::string m_root;

@@ -13,18 +13,6 @@ namespace {
 
 using TzCfgTest = TempCfgDir;
 
-rapidjson::Document Parse(const std::string& text) {
-    rapidjson::Document d;
-    d.Parse(text.c_str());
-    return d;
-}
-
-std::vector<std::string> MemberNames(const rapidjson::Value& obj) {
-    std::vector<std::string> names;
-    for (const auto& m : obj.GetObject()) names.push_back(m.name.GetString());
-    return names;
-}
-
 const char kConfig[] = R"J({
     "ZMQ": "not an object",
     "BL": {"ip": "10.0.0.1", "port": 17000},
@@ -172,7 +160,7 @@ TEST_F(TzCfgTest, SetDealInfoRewritesOnlyItsSection) {
     d.StopLoss = true;
     TzCfg cfg;
     ASSERT_TRUE(cfg.SetDealInfo(d));
-    rapidjson::Document doc = Parse(ReadCfg("config.json"));
+    rapidjson::Document doc = ParseText(ReadCfg("config.json"));
     ASSERT_TRUE(doc.IsObject());
     EXPECT_EQ(MemberNames(doc), (std::vector<std::string>{"A", "DealInfo", "B"}));
     EXPECT_EQ(MemberNames(doc["DealInfo"]),
@@ -196,14 +184,14 @@ TEST_F(TzCfgTest, SetDealInfoRewritesOnlyItsSection) {
 TEST_F(TzCfgTest, SettersCreateTheFileWithTheirSection) {
     TzCfg cfg;
     ASSERT_TRUE(cfg.SetDealInfo(TDealInfo()));
-    rapidjson::Document doc = Parse(ReadCfg("config.json"));
+    rapidjson::Document doc = ParseText(ReadCfg("config.json"));
     EXPECT_EQ(MemberNames(doc), std::vector<std::string>{"DealInfo"});
 
     std::filesystem::remove(CfgPath("config.json"));
     TTradePriceInfo p{"Au(T+D)", 420.5, 380};
     ASSERT_TRUE(cfg.SetTradPriceInfo(p));
     ASSERT_TRUE(cfg.SetTradPriceInfo(p));
-    doc = Parse(ReadCfg("config.json"));
+    doc = ParseText(ReadCfg("config.json"));
     ASSERT_TRUE(doc.HasMember("TradePriceInfos"));
     const auto& arr = doc["TradePriceInfos"]["TradePriceInfo"];
     ASSERT_EQ(arr.Size(), 2u) << "the setter appends";
@@ -216,7 +204,7 @@ TEST_F(TzCfgTest, TradePriceInfosKeepsItsOtherMembers) {
     WriteCfg("config.json", R"({"TradePriceInfos": {"note": "keep", "TradePriceInfo": 5}})");
     TzCfg cfg;
     ASSERT_TRUE(cfg.SetTradPriceInfo(TTradePriceInfo{"Ag(T+D)", 6000, 5000}));
-    rapidjson::Document doc = Parse(ReadCfg("config.json"));
+    rapidjson::Document doc = ParseText(ReadCfg("config.json"));
     EXPECT_STREQ(doc["TradePriceInfos"]["note"].GetString(), "keep");
     ASSERT_TRUE(doc["TradePriceInfos"]["TradePriceInfo"].IsArray());
 }
@@ -241,7 +229,7 @@ TEST_F(TzCfgTest, SetterThatCannotWriteSaysSo) {
 TEST_F(TzCfgTest, PutJsonKeepsPermissionsOfOtherFiles) {
     WriteCfg("other.json", "{}");
     chmod(CfgPath("other.json").c_str(), 0640);
-    rapidjson::Document doc = Parse(R"({"a":[1,2]})");
+    rapidjson::Document doc = ParseText(R"({"a":[1,2]})");
     ASSERT_TRUE(TzCfg::PutJson(CfgPath("other.json"), doc, false));
     EXPECT_EQ(ReadCfg("other.json"), R"({"a":[1,2]})");
     struct stat st;

@@ -73,9 +73,8 @@ TEST_F(TzGlobalTest, SaveWritesPersistentEntriesInTypeThenKeyOrder) {
     rapidjson::Document d;
     d.Parse(text.c_str());
     ASSERT_TRUE(d.IsObject());
-    std::vector<std::string> names;
-    for (const auto& m : d.GetObject()) names.push_back(m.name.GetString());
-    EXPECT_EQ(names, (std::vector<std::string>{"alpha", "zeta", "alpha", "count", "CurrCanUse"}));
+    EXPECT_EQ(MemberNames(d),
+              (std::vector<std::string>{"alpha", "zeta", "alpha", "count", "CurrCanUse"}));
     EXPECT_NE(text.find("2.0"), std::string::npos) << "a whole double keeps its fraction";
     EXPECT_EQ(text.find("hidden"), std::string::npos);
 

@@ -571,14 +571,20 @@ void CDataCenter::StartResetQuotesLocked(const std::shared_ptr<Feed>& staticFeed
 void CDataCenter::Enqueue(std::vector<Delivery>& items) {
     if (items.empty()) return;
     std::unique_lock<std::mutex> g(m_queueLock);
+    bool wake = m_queue.empty();
     for (auto& d : items) {
-        m_queueSpace.wait(
-            g, [this] { return m_queue.size() < m_tuning.maxQueuedDeliveries || m_stop; });
+        if (m_queue.size() >= m_tuning.maxQueuedDeliveries) {
+            // Full: the receive thread waits for room (back-pressure, nothing is dropped).
+            m_queueCv.notify_one();
+            m_queueSpace.wait(
+                g, [this] { return m_queue.size() < m_tuning.maxQueuedDeliveries || m_stop; });
+            wake = m_queue.empty();
+        }
         if (m_stop) return;
         m_queue.push_back(std::move(d));
     }
     g.unlock();
-    m_queueCv.notify_one();
+    if (wake) m_queueCv.notify_one();  // a non-empty queue means the delivery thread is awake
 }
 
 void CDataCenter::Deliver(const Delivery& d) {

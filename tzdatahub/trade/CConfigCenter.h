@@ -27,6 +27,7 @@ public:
                   google::protobuf::Message& request, tzproto::ReqConfigHead* head, MsgCallback cb);
     bool DelCallback(uint64_t serial);
     size_t PendingCount() const;
+    size_t OpenTransactions() const { return m_client.OpenTransactions(); }
 
 private:
     void AddCallback(uint64_t serial, MsgCallback cb);

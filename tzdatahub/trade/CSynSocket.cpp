@@ -33,6 +33,13 @@ void CSynSocket::Request(int delay, uint64_t serial, std::shared_ptr<tz_pb_msg> 
         m_io = std::make_unique<asio::io_context>(1);
         m_socket = std::make_unique<tcp::socket>(*m_io);
     }
+    bool portOk = !port.empty() && port.size() <= 5 &&
+                  port.find_first_not_of("0123456789") == std::string::npos &&
+                  std::stoul(port) <= 65535;
+    if (!portOk) {
+        ReportError(kAddressText);
+        return;
+    }
     boost::system::error_code ec;
     tcp::resolver resolver(*m_io);
     endpoints = resolver.resolve(host, port,

@@ -27,6 +27,8 @@ public:
     void SetKeyAndIv(const std::string& key, const std::string& iv);
     bool DelCallback(uint64_t serial);
     size_t PendingCount() const;
+    // Requests whose connection is still open.
+    size_t OpenTransactions() const { return m_client.OpenTransactions(); }
     std::string UserId() const;
     std::string SessionToken() const;
 

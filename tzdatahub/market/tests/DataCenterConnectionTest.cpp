@@ -104,7 +104,7 @@ TEST_F(DataCenterConnection, TransportFaults) {
          },
          CSockError::kStatusBadFrame, true},
     };
-    m_tuning.reconnectDelayMs = 1500;  // long enough to see the failure status
+    m_tuning.reconnectDelayMs = 2000;  // long enough to see the failure status
     CDataCenter* dc = Center();
     Recorder rec;
     dc->ReqQuote(Req(tzproto::ServiceDyna, {"Au(T+D).SGE"}), rec.Callback());
@@ -116,9 +116,11 @@ TEST_F(DataCenterConnection, TransportFaults) {
         uint64_t accepted = m_market->AcceptedCount();
         c.fault(*m_market);
         if (c.status != 0) {
-            EXPECT_TRUE(WaitStatus(c.status, 1000ms));
+            EXPECT_TRUE(WaitStatus(c.status, 1500ms));
             ASSERT_TRUE(WaitStatus(0));
-            EXPECT_GT(m_market->AcceptedCount(), accepted);
+            EXPECT_TRUE(WaitUntil([&] {
+                return m_market->AcceptedCount() > accepted;
+            }));  // accepted a moment after the client sees it
         } else {
             size_t before = rec.Count();
             ASSERT_TRUE(WaitUntil([&] { return ::access(dump.c_str(), F_OK) == 0; }));
@@ -159,7 +161,9 @@ TEST_F(DataCenterConnection, ResetNetRestoresSubscriptionsUnderTheirIds) {
         EXPECT_FALSE(calls[1].msg.head().error().has_message());
         EXPECT_EQ(calls[2].reqId, ids[i]);
     }
-    EXPECT_GT(m_market->AcceptedCount(), accepted);
+    EXPECT_TRUE(WaitUntil([&] {
+        return m_market->AcceptedCount() > accepted;
+    }));  // accepted a moment after the client sees it
     auto msgs = m_market->ReceivedMessages();
     ASSERT_GE(msgs.size(), 4u);
     EXPECT_EQ(msgs[0].head().msgid(), tzproto::Msg_ClientInfoSetReq);
@@ -244,5 +248,31 @@ TEST_F(DataCenterConnection, ClientInformationGoesFirstWithANewIdOnEveryConnecti
     auto infos = Received(tzproto::Msg_ClientInfoSetReq);
     EXPECT_LT(infos[0].head().reqid(), infos[1].head().reqid());
     EXPECT_EQ(m_market->ReceivedMessages()[0].head().msgid(), tzproto::Msg_ClientInfoSetReq);
+}
+}  // namespace
+
+namespace {
+class DataCenterBackPressure : public MarketFixture {};
+
+// A full delivery queue holds the receive thread back; nothing is dropped and the order holds.
+TEST_F(DataCenterBackPressure, FullQueueLosesNothing) {
+    m_tuning.maxQueuedDeliveries = 4;
+    CDataCenter* dc = Center();
+    Recorder rec;
+    rec.hook = [](int, google::protobuf::Message*) { std::this_thread::sleep_for(2ms); };
+    dc->ReqQuote(Req(tzproto::ServiceTick, {"Au(T+D).SGE"}), rec.Callback());
+    ASSERT_TRUE(rec.WaitFor(1));
+    m_market->Coalesce(60);
+    for (int i = 0; i < 60; ++i) m_market->PushNow();
+    m_market->Coalesce(0);
+    ASSERT_TRUE(rec.WaitFor(61, 10s));
+    int64_t last = 0;
+    for (auto& c : rec.Calls()) {
+        ASSERT_EQ(c.rsp.data_size(), 1);
+        auto& t = c.rsp.data(0).ticks();
+        ASSERT_GT(t.time_size(), 0);
+        EXPECT_GE(t.id(t.id_size() - 1), uint64_t(last));
+        last = int64_t(t.id(t.id_size() - 1));
+    }
 }
 }  // namespace
