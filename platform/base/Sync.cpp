@@ -1,10 +1,12 @@
 #include <tzbase/Sync.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <tzbase/CodePage.h>
@@ -142,7 +144,17 @@ HANDLE CreateNamed(LPCWSTR name, Make make) {
     return handle;
 }
 
+std::atomic<void (*)()> g_waitService{nullptr};
+std::atomic<std::thread::id> g_waitServiceThread{};
+
+// The service of the calling thread, or null.
+void (*ServiceHere())() {
+    void (*service)() = g_waitService.load();
+    return service && g_waitServiceThread.load() == std::this_thread::get_id() ? service : nullptr;
+}
+
 DWORD WaitOn(const std::vector<std::shared_ptr<Waitable>>& objects, bool all, DWORD ms) {
+    void (*service)() = ServiceHere();
     SyncState& state = State();
     ThreadRecord* me = &CurrentThread();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -168,6 +180,15 @@ DWORD WaitOn(const std::vector<std::shared_ptr<Waitable>>& objects, bool all, DW
         if (ms == 0) return WAIT_TIMEOUT;
         if (ms != INFINITE && std::chrono::steady_clock::now() >= deadline) return WAIT_TIMEOUT;
         ++state.blocked;
+        if (service) {
+            auto slice = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
+            state.changed.wait_until(lock, ms == INFINITE ? slice : std::min(slice, deadline));
+            --state.blocked;
+            lock.unlock();
+            service();
+            lock.lock();
+            continue;
+        }
         if (ms == INFINITE)
             state.changed.wait(lock);
         else
@@ -313,5 +334,12 @@ int BlockedWaitCount() {
     SyncState& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
     return state.blocked;
+}
+}  // namespace tzbase
+
+namespace tzbase {
+void SetWaitService(void (*service)()) {
+    g_waitServiceThread.store(std::this_thread::get_id());
+    g_waitService.store(service);
 }
 }  // namespace tzbase

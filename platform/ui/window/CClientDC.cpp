@@ -16,7 +16,8 @@ CClientDC::~CClientDC() {
     DetachPainter();
     CWnd* w = CWnd::FromHandle(m_hWnd);
     tzwin::WndPrivate* d = w ? w->Private() : nullptr;
-    if (!d || !d->painter || !d->painter->isActive()) return;
-    d->ReleasePainter();
-    if (d->widget) d->widget->update();
+    if (!d || !m_pPainter->isActive()) return;  // destroyed while painting
+    bool onBacking = m_pPainter != d->nativePainter.get();
+    d->ReleasePainter(m_pPainter);
+    if (onBacking && d->widget) d->widget->update();
 }

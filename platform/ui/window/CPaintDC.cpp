@@ -8,7 +8,9 @@ CPaintDC::CPaintDC(CWnd* pWnd) : m_ps{}, m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) {
     tzwin::WndPrivate* d = pWnd ? pWnd->Private() : nullptr;
     if (!d || !d->widget) return;
     QRegion rgn;
-    if (d->inPaint) {
+    if (d->nativePaintTarget) {  // a native control's own paint: the whole control
+        rgn = QRegion(d->nativePaintTarget->rect());
+    } else if (d->inPaint) {
         rgn = d->paintRegion;
     } else {  // a paint DC outside WM_PAINT validates what is invalid
         rgn = d->invalid;
@@ -20,7 +22,7 @@ CPaintDC::CPaintDC(CWnd* pWnd) : m_ps{}, m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) {
     QRect b = rgn.boundingRect();
     m_ps.rcPaint = RECT{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
     AttachPainter(m_pPainter);
-    if (d->eraseNeeded) {
+    if (d->eraseNeeded && !d->nativePaintTarget) {
         d->eraseNeeded = false;
         m_ps.fErase = ::SendMessage(m_hWnd, WM_ERASEBKGND, (WPARAM)GetSafeHdc(), 0) ? FALSE : TRUE;
     }
@@ -31,7 +33,7 @@ CPaintDC::~CPaintDC() {
     DetachPainter();
     CWnd* w = CWnd::FromHandle(m_hWnd);
     tzwin::WndPrivate* d = w ? w->Private() : nullptr;
-    if (!d || !d->painter || !d->painter->isActive()) return;  // destroyed while painting
+    if (!d || !m_pPainter->isActive()) return;  // destroyed while painting
     m_pPainter->restore();
-    d->ReleasePainter();
+    d->ReleasePainter(m_pPainter);
 }

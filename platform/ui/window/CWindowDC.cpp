@@ -19,8 +19,9 @@ CWindowDC::~CWindowDC() {
     DetachPainter();
     CWnd* w = CWnd::FromHandle(m_hWnd);
     tzwin::WndPrivate* d = w ? w->Private() : nullptr;
-    if (!d || !d->painter || !d->painter->isActive()) return;
+    if (!d || !m_pPainter->isActive()) return;  // destroyed while painting
     m_pPainter->restore();
-    d->ReleasePainter();
-    if (d->widget) d->widget->update();
+    bool onBacking = m_pPainter != d->nativePainter.get();
+    d->ReleasePainter(m_pPainter);
+    if (onBacking && d->widget) d->widget->update();
 }

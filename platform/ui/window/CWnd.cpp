@@ -5,6 +5,7 @@
 #include "WndPrivate.h"
 #include "WndRegistry.h"
 
+#include <tzwin/CBrush.h>
 #include <tzwin/CButton.h>
 #include <tzwin/CClientDC.h>
 #include <tzwin/CFont.h>
@@ -45,6 +46,7 @@ struct RegisteredClass {
     UINT style;
     HCURSOR cursor;
     bool brush;
+    COLORREF brushColour;
 };
 std::map<std::wstring, RegisteredClass>& Classes() {
     static std::map<std::wstring, RegisteredClass> c;
@@ -161,6 +163,12 @@ void WndPrivate::EnsureBacking() {
 }
 
 QPainter* WndPrivate::AcquirePainter() {
+    if (nativePaintTarget) {
+        if (!nativePainter) nativePainter = std::make_unique<QPainter>();
+        if (!nativePainter->isActive()) nativePainter->begin(nativePaintTarget);
+        ++nativePainterRefs;
+        return nativePainter.get();
+    }
     EnsureBacking();
     if (!painter) painter = std::make_unique<QPainter>();
     if (!painter->isActive()) {
@@ -172,8 +180,19 @@ QPainter* WndPrivate::AcquirePainter() {
     return painter.get();
 }
 
-void WndPrivate::ReleasePainter() {
+void WndPrivate::ReleasePainter(QPainter* p) {
+    if (p && p == nativePainter.get()) {
+        if (nativePainterRefs > 0 && --nativePainterRefs == 0 && nativePainter->isActive())
+            nativePainter->end();
+        return;
+    }
     if (painterRefs > 0 && --painterRefs == 0 && painter && painter->isActive()) painter->end();
+}
+
+void WndPrivate::EndNativePaint() {
+    if (nativePainter && nativePainter->isActive()) nativePainter->end();
+    nativePainterRefs = 0;
+    nativePaintTarget = nullptr;
 }
 
 void WndPrivate::RunPaintMessages() {
@@ -243,6 +262,30 @@ CRuntimeClass* CObject::GetRuntimeClass() const {
 BOOL CObject::IsKindOf(const CRuntimeClass* pClass) const {
     return GetRuntimeClass()->IsDerivedFrom(pClass);
 }
+namespace {
+std::vector<CRuntimeClass*>& ClassTable() {
+    static auto* t = new std::vector<CRuntimeClass*>;
+    return *t;
+}
+}  // namespace
+
+AFX_CLASSINIT::AFX_CLASSINIT(CRuntimeClass* pNewClass) {
+    ClassTable().push_back(pNewClass);
+}
+
+CRuntimeClass* CRuntimeClass::FromName(const char* name) {
+    if (!name) return nullptr;
+    if (std::strcmp(name, "CObject") == 0) return &CObject::classCObject;
+    for (CRuntimeClass* c : ClassTable())
+        if (std::strcmp(c->m_lpszClassName, name) == 0) return c;
+    return nullptr;
+}
+
+CObject* CRuntimeClass::CreateObject(const char* name) {
+    CRuntimeClass* c = FromName(name);
+    return c ? c->CreateObject() : nullptr;
+}
+
 BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* pBaseClass) const {
     for (const CRuntimeClass* c = this; c; c = c->GetBaseClass())
         if (c == pBaseClass) return TRUE;
@@ -353,6 +396,17 @@ void ChangeFocus(CWnd* newFocus) {
 void ForgetWindow(CWnd* wnd) {
     if (g_focus == wnd->m_hWnd) g_focus = nullptr;
     if (g_capture == wnd->m_hWnd) g_capture = nullptr;
+}
+
+void DestroyAllWindows() {
+    // Top-level windows first; their children and owned windows go with them.
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<HWND> handles;
+        for (CWnd* w : LiveWindows())
+            if (pass == 1 || !(w->GetStyle() & WS_CHILD)) handles.push_back(w->m_hWnd);
+        for (HWND h : handles)
+            if (CWnd* w = CWnd::FromHandle(h)) w->DestroyWindow();
+    }
 }
 
 HWND LastDragTarget() {
@@ -565,7 +619,12 @@ LPCWSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, void* hbrBackgrou
     wchar_t buf[96];
     swprintf(buf, 96, L"Tz:%x:%lx:%d", nClassStyle, (unsigned long)(uintptr_t)hCursor,
              hbrBackground ? 1 : 0);
-    Classes()[buf] = RegisteredClass{nClassStyle, hCursor, hbrBackground != nullptr};
+    LOGBRUSH lb{};
+    bool brush = false;
+    if (CBrush* b =
+            hbrBackground ? CBrush::FromHandle(static_cast<HBRUSH>(hbrBackground)) : nullptr)
+        brush = b->GetLogBrush(&lb) != 0 && lb.lbStyle != BS_NULL;
+    Classes()[buf] = RegisteredClass{nClassStyle, hCursor, brush, lb.lbColor};
     auto& n = (*names)[buf];
     n = buf;
     return n.c_str();
@@ -576,7 +635,15 @@ LPCWSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, void* hbrBackgrou
 CWnd::CWnd() = default;
 
 CWnd::~CWnd() {
-    if (m_hWnd) DestroyWindow();
+    if (m_hWnd && QCoreApplication::instance()) {
+        DestroyWindow();
+    } else if (m_hWnd) {  // after the application: only forget the handle
+        WndRegistry::Instance().Remove(m_hWnd);
+        auto& live = LiveWindows();
+        live.erase(std::remove(live.begin(), live.end(), this), live.end());
+        m_hWnd = nullptr;
+        if (m_pPrivate) m_pPrivate->widget = nullptr;
+    }
     if (m_pPrivate && m_pPrivate->widget) {
         // Never created or destroyed without a widget release: drop the widget quietly.
         tzwin::UnbindWidget(m_pPrivate->widget);
@@ -667,6 +734,11 @@ BOOL CWnd::CreateInternal(CREATESTRUCT& cs, CWnd* pParentWnd, bool messageOnly, 
         if (it != Classes().end()) {
             d->classStyle = it->second.style;
             d->classCursor = it->second.cursor;
+            if (it->second.brush) {
+                d->classBrush = tzwin::ClassBrush::Custom;
+                COLORREF c = it->second.brushColour;
+                d->classBrushColour = QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+            }
         }
     }
     m_hWnd = WndRegistry::Instance().Add(this);
@@ -750,6 +822,7 @@ void CWnd::OnNcDestroy() {
     d->trackHover = d->trackLeave = false;
     if (d->painter && d->painter->isActive()) d->painter->end();
     d->painterRefs = 0;
+    d->EndNativePaint();
     if (d->widget) {
         QWidget* w = d->widget;
         tzwin::UnbindWidget(w);
@@ -1053,8 +1126,9 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ERASEBKGND: {
             CDC* dc = wParam ? CDC::FromHandle((HDC)wParam) : nullptr;
             if (d->classBrush == tzwin::ClassBrush::None || !dc || !dc->GetPainter()) return FALSE;
-            QColor c =
-                d->classBrush == tzwin::ClassBrush::DialogFace ? kDialogFace : QColor(Qt::white);
+            QColor c = d->classBrush == tzwin::ClassBrush::DialogFace ? kDialogFace
+                       : d->classBrush == tzwin::ClassBrush::Custom   ? d->classBrushColour
+                                                                      : QColor(Qt::white);
             QRect rc(QPoint(0, 0), d->ClientRectInWidget().size());
             dc->GetPainter()->fillRect(rc, c);
             return TRUE;

@@ -9,6 +9,8 @@
 
 #include <tzwin/UiThread.h>
 
+#include <tzbase/Sync.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
@@ -309,6 +311,12 @@ int ServicePendingSends() {
         ++count;
     }
     return count;
+}
+
+void AttachUiThread() {
+    if (!QCoreApplication::instance() || !IsUiThread()) return;
+    GetDispatcher();
+    tzbase::SetWaitService([] { ServicePendingSends(); });
 }
 
 void ShutDownMessageQueue() {

@@ -80,4 +80,10 @@ namespace tzbase {
 // The number of threads blocked right now in WaitForSingleObject/WaitForMultipleObjects (lets
 // tests see that a thread has reached its wait without sleeping).
 int BlockedWaitCount();
+
+// Work one thread keeps doing while it blocks in the waits above and in Sleep: the UI thread
+// answers the messages other threads send it (and wait for), so that a UI thread waiting for a
+// worker that waits for the UI thread does not deadlock. The service runs with no lock held,
+// between wait slices of a few milliseconds. Null removes it.
+void SetWaitService(void (*service)());
 }  // namespace tzbase
