@@ -795,6 +795,12 @@ void CDataCenter::OnIndicator(const std::string& payload) {
         std::lock_guard<std::mutex> g(m_lock);
         auto it = m_listeners.find(wire);
         if (it == m_listeners.end() || it->second->tcp || it->second->answered) return;
+        if (it->second->expiry <= Clock::now()) {
+            // Expired before the sweep came round: as late as one the sweep had removed.
+            it->second->alive = false;
+            m_listeners.erase(it);
+            return;
+        }
         l = it->second;
         l->answered = true;
     }

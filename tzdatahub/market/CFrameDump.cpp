@@ -8,16 +8,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <tzbase/Files.h>
+
 namespace {
 constexpr size_t kDumpCap = 64 * 1024;
 
-bool PrivateDir(const std::string& dir) {
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
+// Opens dir as this user's private folder, creating it (0700) when missing: never through a link,
+// only a folder this user owns, closed to others before anything is written into it. -1 when not.
+int OpenPrivateDir(std::string dir) {
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();  // a trailing '/' follows links
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return -1;
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return -1;
     struct stat st;
-    if (::lstat(dir.c_str(), &st) != 0) return false;
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return false;
-    if ((st.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0) return false;
-    return true;
+    if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+        ((st.st_mode & 077) != 0 && ::fchmod(fd, 0700) != 0)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 void Hex(std::string& out, const std::string& bytes) {
@@ -33,11 +42,12 @@ void Hex(std::string& out, const std::string& bytes) {
 }  // namespace
 
 std::string CFrameDump::PrivateFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string base = (tmp && *tmp) ? tmp : "/tmp";
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
-    std::string dir = base + "/Varesto-" + std::to_string(::getuid()) + "/";
-    return PrivateDir(dir) ? dir : std::string();
+    // No shared temporary product folder exists: the product's own, one per user.
+    std::string dir = tzbase::GetTempDirectory() + "Varesto-" + std::to_string(::getuid()) + "/";
+    int fd = OpenPrivateDir(dir);
+    if (fd < 0) return std::string();
+    ::close(fd);
+    return dir;
 }
 
 std::string CFrameDump::Write(const std::string& folder, const std::string& previous,
@@ -45,10 +55,14 @@ std::string CFrameDump::Write(const std::string& folder, const std::string& prev
     std::string dir = folder.empty() ? PrivateFolder() : folder;
     if (dir.empty()) return std::string();
     if (dir.back() != '/') dir += '/';
-    if (!folder.empty() && !PrivateDir(dir)) return std::string();
-    std::string path = dir + "errorData.txt";
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // The file is opened relative to the folder checked, so neither can be swapped for a link.
+    int dirFd = OpenPrivateDir(dir);
+    if (dirFd < 0) return std::string();
+    int fd = ::openat(dirFd, "errorData.txt", O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                      0600);
+    ::close(dirFd);
     if (fd < 0) return std::string();
+    std::string path = dir + "errorData.txt";
     ::fchmod(fd, 0600);
     char stamp[64];
     time_t now = ::time(nullptr);

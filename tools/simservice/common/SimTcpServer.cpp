@@ -82,6 +82,8 @@ void SimTcpServer::AcceptLoop() {
             if (lfd >= 0) {
                 m_listenFd = -1;
                 ::close(lfd);
+                { std::lock_guard<std::mutex> g(m_lock); }  // a waiting Refuse sees it
+                m_changed.notify_all();
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             continue;
@@ -184,8 +186,10 @@ void SimTcpServer::Refuse(bool on) {
     m_refuse = on;
     if (on) {
         // Wait until the accept loop has closed the listener, so that a connect fails at once.
-        for (int i = 0; i < 100 && m_listenFd.load() >= 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // The bound only keeps a wedged server from hanging its caller.
+        std::unique_lock<std::mutex> g(m_lock);
+        m_changed.wait_for(g, std::chrono::seconds(30),
+                           [this] { return m_listenFd.load() < 0 || !m_running; });
     }
 }
 

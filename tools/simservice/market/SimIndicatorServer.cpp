@@ -152,6 +152,7 @@ void SimIndicatorServer::Loop() {
             if (m_twoPart) zmq_send(m_sock, "x", 1, ZMQ_SNDMORE);
             zmq_send(m_sock, payload.data(), payload.size(), 0);
         }
+        ++m_replies;
     }
 }
 

@@ -41,6 +41,8 @@ public:
         std::string payload;  // the last part
     };
     std::vector<Received> ReceivedMessages() const;
+    // How many answers were sent (a repeated answer counts once).
+    size_t RepliesSent() const { return m_replies.load(); }
     bool WaitReceived(size_t n, std::chrono::milliseconds timeout) const;
 
 private:
@@ -54,6 +56,7 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_running{false};
     std::atomic<int> m_delayMs{0};
+    std::atomic<size_t> m_replies{0};
     std::atomic<bool> m_silent{false};
     std::atomic<bool> m_twice{false};
     std::atomic<bool> m_wrongId{false};

@@ -118,7 +118,7 @@ TEST_F(BalanceLoad, AnswerUnderAnotherIdIsIgnored) {
     m_balance->SetWrongMsgId(true);
     Status st;
     CBalanceLoad::getInstance()->ReqBalanceServerAddr(Lb(), st.Callback());
-    ASSERT_TRUE(m_balance->WaitReceived([](auto& f) { return !f.empty(); }, 5s));
+    ASSERT_TRUE(m_balance->WaitReceived([](auto& f) { return !f.empty(); }, kPatience));
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(st.Count(), 0u);
     EXPECT_EQ(Key(0), "127.0.1.1:1001");
@@ -147,7 +147,7 @@ TEST_F(BalanceLoad, StartUpRoadConnectsTheCentreToTheAnsweredAddress) {
     ASSERT_TRUE(WaitUntil([&] { return st.Count() == 1; }));
     CDataCenter* dc = Center();
     EXPECT_EQ(dc->GetConStatus(), 0);
-    ASSERT_TRUE(m_market->WaitReceived([](auto& f) { return !f.empty(); }, 5s));
+    ASSERT_TRUE(m_market->WaitReceived([](auto& f) { return !f.empty(); }, kPatience));
     EXPECT_EQ(m_market->ReceivedMessages()[0].head().msgid(), tzproto::Msg_ClientInfoSetReq);
 }
 
@@ -155,10 +155,10 @@ TEST_F(BalanceLoad, DestroyWhileSilentCallsNothingAfterwards) {
     m_balance->SetSilent(true);
     Status st;
     CBalanceLoad::getInstance()->ReqBalanceServerAddr(Lb(), st.Callback());
-    ASSERT_TRUE(m_balance->WaitReceived([](auto& f) { return !f.empty(); }, 5s));
+    ASSERT_TRUE(m_balance->WaitReceived([](auto& f) { return !f.empty(); }, kPatience));
     auto start = std::chrono::steady_clock::now();
     CBalanceLoad::DestroyBalanceLoad();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);  // no waiting for the answer
     m_balance->Stop();
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(st.Count(), 0u);

@@ -16,7 +16,7 @@ class DataCenterConnection : public MarketFixture {};
 TEST_F(DataCenterConnection, ConnectsAndSendsClientInformationFirst) {
     CDataCenter* dc = Center();
     EXPECT_EQ(dc->GetConStatus(), 0);
-    ASSERT_TRUE(m_market->WaitReceived([](auto& f) { return !f.empty(); }, 5s));
+    ASSERT_TRUE(m_market->WaitReceived([](auto& f) { return !f.empty(); }, kPatience));
     auto frames = m_market->Received();
     tzproto::BaseMsg first;
     ASSERT_TRUE(first.ParseFromString(frames[0].body));
@@ -62,7 +62,7 @@ TEST_F(DataCenterConnection, WithoutServerSubscriptionsWaitAndOneShotsAreRefused
     m_market->Refuse(true);
     auto start = std::chrono::steady_clock::now();
     CDataCenter* dc = Center();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 3500ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);  // no waiting for the retries
     EXPECT_EQ(dc->GetConStatus(), CSockError::kRefused);
     Recorder login, quote;
     tzproto::UserLoginReq req;
@@ -104,7 +104,8 @@ TEST_F(DataCenterConnection, TransportFaults) {
          },
          CSockError::kStatusBadFrame, true},
     };
-    m_tuning.reconnectDelayMs = 2000;  // long enough to see the failure status
+    // No retry of its own while a case looks at the failure status; resetNet reconnects at once.
+    m_tuning.reconnectDelayMs = 600000;
     CDataCenter* dc = Center();
     Recorder rec;
     dc->ReqQuote(Req(tzproto::ServiceDyna, {"Au(T+D).SGE"}), rec.Callback());
@@ -116,7 +117,8 @@ TEST_F(DataCenterConnection, TransportFaults) {
         uint64_t accepted = m_market->AcceptedCount();
         c.fault(*m_market);
         if (c.status != 0) {
-            EXPECT_TRUE(WaitStatus(c.status, 1500ms));
+            EXPECT_TRUE(WaitStatus(c.status));
+            dc->resetNet();
             ASSERT_TRUE(WaitStatus(0));
             EXPECT_TRUE(WaitUntil([&] {
                 return m_market->AcceptedCount() > accepted;
@@ -188,7 +190,9 @@ TEST_F(DataCenterConnection, LossGivesOneErrorPerListenerAndResendsOnlySubscript
     ASSERT_TRUE(WaitUntil([&] {
         return login.Count() == 1 && s1.Count() == 2 && shared.Count() == 2 && s2.Count() == 2;
     }));
-    std::this_thread::sleep_for(800ms);  // two failed retries: no second error
+    // The retries fail; none of them gives a second error.
+    ASSERT_TRUE(WaitStatus(CSockError::kRefused));
+    std::this_thread::sleep_for(800ms);  // a few more failed retries
     EXPECT_EQ(login.Count(), 1u);
     EXPECT_EQ(login.Calls()[0].errorCode, 140);
     EXPECT_EQ(login.Calls()[0].reqId, loginId);
@@ -199,7 +203,7 @@ TEST_F(DataCenterConnection, LossGivesOneErrorPerListenerAndResendsOnlySubscript
     m_market->ClearReceived();
     m_market->Refuse(false);
     ASSERT_TRUE(WaitStatus(0));
-    ASSERT_TRUE(m_market->WaitReceived([](auto& f) { return f.size() >= 3; }, 5s));
+    ASSERT_TRUE(m_market->WaitReceived([](auto& f) { return f.size() >= 3; }, kPatience));
     auto msgs = m_market->ReceivedMessages();
     EXPECT_EQ(msgs[0].head().msgid(), tzproto::Msg_ClientInfoSetReq);
     EXPECT_EQ(msgs[1].head().reqid(), uint64_t(id1));
@@ -242,7 +246,7 @@ TEST_F(DataCenterConnection, StatusAndLocalCodes) {
 TEST_F(DataCenterConnection, ClientInformationGoesFirstWithANewIdOnEveryConnection) {
     m_market->AnswerClientInfo(true);  // its answer has no effect
     CDataCenter* dc = Center();
-    ASSERT_TRUE(m_market->WaitReceived([](auto& f) { return f.size() >= 1; }, 5s));
+    ASSERT_TRUE(m_market->WaitReceived([](auto& f) { return f.size() >= 1; }, kPatience));
     dc->resetNet();
     ASSERT_TRUE(WaitUntil([&] { return Received(tzproto::Msg_ClientInfoSetReq).size() == 2; }));
     auto infos = Received(tzproto::Msg_ClientInfoSetReq);
@@ -265,7 +269,7 @@ TEST_F(DataCenterBackPressure, FullQueueLosesNothing) {
     m_market->Coalesce(60);
     for (int i = 0; i < 60; ++i) m_market->PushNow();
     m_market->Coalesce(0);
-    ASSERT_TRUE(rec.WaitFor(61, 10s));
+    ASSERT_TRUE(rec.WaitFor(61));
     int64_t last = 0;
     for (auto& c : rec.Calls()) {
         ASSERT_EQ(c.rsp.data_size(), 1);

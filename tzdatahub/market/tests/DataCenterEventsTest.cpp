@@ -41,7 +41,7 @@ TEST_F(DataCenterEvents, LoginAnswerArrivesOnceOnADataCentreThread) {
         Recorder rec;
         int id = dc->ReqUserLogin(Login(), rec.Callback());
         ASSERT_GE(id, 1);
-        ASSERT_TRUE(rec.WaitFor(1, 5s));
+        ASSERT_TRUE(rec.WaitFor(1));
         std::this_thread::sleep_for(50ms);
         ASSERT_EQ(rec.Count(), 1u);
         auto call = rec.Calls()[0];

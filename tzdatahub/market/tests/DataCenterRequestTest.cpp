@@ -40,7 +40,7 @@ TEST_F(DataCenterRequests, OneCounterNumbersEveryKind) {
     EXPECT_GT(indicator, quote);
     EXPECT_EQ(login, indicator + 1);
     EXPECT_EQ(push, login + 1);
-    ASSERT_TRUE(m_market->WaitReceived([](auto& f) { return f.size() >= 4; }, 5s));
+    ASSERT_TRUE(m_market->WaitReceived([](auto& f) { return f.size() >= 4; }, kPatience));
     auto msgs = m_market->ReceivedMessages();
     EXPECT_EQ(msgs[1].head().reqid(), uint64_t(quote));
     EXPECT_EQ(msgs[2].head().reqid(), uint64_t(login));
@@ -162,12 +162,14 @@ TEST_F(DataCenterRequests, StaticStoreKeepsOnlyGoodAnswers) {
     dc->ReqCancel(idA, tzproto::ServiceStaticCode);
     m_market->AnswerWithResult(tzproto::ServiceStaticCode, "SGE", 0);
     dc->ReqQuote(Req(tzproto::ServiceStaticCode, {"SGE"}), b.Callback());
-    EXPECT_EQ(b.Count(), 0u);  // the failed answer was not stored
     ASSERT_TRUE(b.WaitFor(1));
+    // The failed answer was not stored: the first answer is the server's, on the delivery thread.
+    EXPECT_NE(b.Calls()[0].thread, std::this_thread::get_id());
     size_t requests = Requests(tzproto::SubOn).size();
     EXPECT_EQ(requests, 2u);
     int idC = dc->ReqQuote(Req(tzproto::ServiceStaticCode, {"SGE"}), c.Callback());
-    ASSERT_EQ(c.Count(), 1u);
+    ASSERT_GE(c.Count(), 1u);  // from the store, before ReqQuote returned
+    EXPECT_EQ(c.Calls()[0].thread, std::this_thread::get_id());
     EXPECT_EQ(c.Calls()[0].headReqId, uint64_t(idC));
     EXPECT_EQ(c.Calls()[0].rsp.data(0).staticcodes().exchangeid(), "SGE");
     std::this_thread::sleep_for(100ms);
@@ -176,7 +178,8 @@ TEST_F(DataCenterRequests, StaticStoreKeepsOnlyGoodAnswers) {
     dc->ReqQuote(Req(tzproto::ServiceStaticCode, {"SHFE"}), shfe.Callback());
     ASSERT_TRUE(shfe.WaitFor(1));
     int idD = dc->ReqQuote(Req(tzproto::ServiceStaticCode, {"SGE", "SHFE"}), d.Callback());
-    ASSERT_EQ(d.Count(), 1u);
+    ASSERT_GE(d.Count(), 1u);
+    EXPECT_EQ(d.Calls()[0].thread, std::this_thread::get_id());
     EXPECT_EQ(d.Calls()[0].rsp.data_size(), 2);
     ASSERT_TRUE(d.WaitFor(2));  // and the server's own answer to the new request
     EXPECT_EQ(d.Calls()[1].rsp.data_size(), 2);
@@ -398,6 +401,7 @@ TEST_F(DataCenterStress, RequestsAndCancelsWhileTheConnectionComesAndGoes) {
         std::this_thread::sleep_for(400ms);
         m_market->Drop();
     }
+    EXPECT_TRUE(WaitUntil([&] { return calls.load() > 0; }));
     stop = true;
     for (auto& t : threads) t.join();
     m_market->SetPushRate(0);

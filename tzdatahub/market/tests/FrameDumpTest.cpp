@@ -54,6 +54,14 @@ TEST_F(FrameDump, NeverThroughALinkNorIntoAnOpenFolder) {
     std::string kept;
     in >> kept;
     EXPECT_EQ(kept, "keep");
+    // Nor into a folder that is a link, even to a folder of this user's.
+    std::string elsewhere = m_dir + "/elsewhere";
+    ASSERT_EQ(::mkdir(elsewhere.c_str(), 0700), 0);
+    std::string linked = m_dir + "/linked";
+    ASSERT_EQ(::symlink(elsewhere.c_str(), linked.c_str()), 0);
+    EXPECT_EQ(CFrameDump::Write(linked, "a", "b", "x"), "");
+    EXPECT_EQ(CFrameDump::Write(linked + "/", "a", "b", "x"), "");
+    EXPECT_NE(::access((elsewhere + "/errorData.txt").c_str(), F_OK), 0);
     // A folder others can enter is closed before anything is written into it.
     std::string open = m_dir + "/open";
     ASSERT_EQ(::mkdir(open.c_str(), 0777), 0);
@@ -62,5 +70,32 @@ TEST_F(FrameDump, NeverThroughALinkNorIntoAnOpenFolder) {
     struct stat st;
     ASSERT_EQ(::stat(open.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+// Without a folder of its own the dump goes to the user's folder in the temporary folder, which
+// is refused when someone put a link in its place.
+TEST_F(FrameDump, DefaultFolderIsTheUsersOwnInTheTemporaryFolder) {
+    const char* old = std::getenv("TMPDIR");
+    std::string saved = old ? old : "";
+    ::setenv("TMPDIR", m_dir.c_str(), 1);
+    std::string mine = m_dir + "/Varesto-" + std::to_string(::getuid()) + "/";
+    EXPECT_EQ(CFrameDump::PrivateFolder(), mine);
+    EXPECT_EQ(CFrameDump::Write("", "a", "b", "x"), mine + "errorData.txt");
+    struct stat st;
+    ASSERT_EQ(::lstat(mine.substr(0, mine.size() - 1).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    std::string cmd = "rm -rf '" + mine + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::string elsewhere = m_dir + "/elsewhere";
+    ASSERT_EQ(::mkdir(elsewhere.c_str(), 0700), 0);
+    ASSERT_EQ(::symlink(elsewhere.c_str(), mine.substr(0, mine.size() - 1).c_str()), 0);
+    EXPECT_EQ(CFrameDump::PrivateFolder(), "");
+    EXPECT_EQ(CFrameDump::Write("", "a", "b", "x"), "");
+    EXPECT_NE(::access((elsewhere + "/errorData.txt").c_str(), F_OK), 0);
+    if (old) {
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    } else {
+        ::unsetenv("TMPDIR");
+    }
 }
 }  // namespace

@@ -8,6 +8,20 @@
 namespace {
 class IndicatorTransport : public MarketFixture {
 protected:
+    struct Done {
+        std::mutex lock;
+        std::condition_variable cv;
+        bool done = false;
+        void Set() {
+            std::lock_guard<std::mutex> g(lock);
+            done = true;
+            cv.notify_all();
+        }
+        bool Wait() {
+            std::unique_lock<std::mutex> g(lock);
+            return cv.wait_for(g, kPatience, [this] { return done; });
+        }
+    };
     void StartService() {
         m_indicators = std::make_unique<SimIndicatorServer>();
         ASSERT_TRUE(m_indicators->Start(0));
@@ -36,7 +50,7 @@ protected:
     // The service takes a moment to be connected after the centre starts.
     int Send(CDataCenter* dc, const tzproto::IndiReq& r, DataCallback cb) {
         int id = -1;
-        WaitUntil([&] { return (id = dc->ReqIndicator(r, cb)) != -1; }, 3s);
+        WaitUntil([&] { return (id = dc->ReqIndicator(r, cb)) != -1; });
         return id;
     }
 };
@@ -49,7 +63,11 @@ TEST_F(IndicatorTransport, AnswerArrivesOnceOnTheWorker) {
     int id = Send(dc, Bars(120), rec.Callback());
     ASSERT_GE(id, 1);
     ASSERT_TRUE(rec.WaitFor(1));
-    std::this_thread::sleep_for(200ms);
+    // Answers come back in order: once the next request is answered, the repeat has been seen.
+    m_indicators->SetReplyTwice(false);
+    Recorder next;
+    ASSERT_GE(Send(dc, Bars(30), next.Callback()), 1);
+    ASSERT_TRUE(next.WaitFor(1));
     ASSERT_EQ(rec.Count(), 1u);
     auto call = rec.Calls()[0];
     EXPECT_NE(call.thread, std::this_thread::get_id());
@@ -61,7 +79,7 @@ TEST_F(IndicatorTransport, AnswerArrivesOnceOnTheWorker) {
     ASSERT_EQ(rsp.ma(0).ma_size(), 116);  // MA(5) from the fifth bar on
     EXPECT_DOUBLE_EQ(rsp.ma(0).ma(0), 502.5);
     auto got = m_indicators->ReceivedMessages();
-    ASSERT_EQ(got.size(), 1u);
+    ASSERT_EQ(got.size(), 2u);  // the request above and the next one
     EXPECT_EQ(got[0].parts, 1);
     tzproto::BaseMsg env;
     ASSERT_TRUE(env.ParseFromString(got[0].payload));
@@ -85,25 +103,26 @@ TEST_F(IndicatorTransport, RefusedWhileTheServiceIsDownThenWorks) {
     m_indicators->Bind();
     int id = Send(dc, Bars(30), rec.Callback());
     EXPECT_GE(id, 1);
-    ASSERT_TRUE(rec.WaitFor(1, 8s));
+    ASSERT_TRUE(rec.WaitFor(1));
     EXPECT_EQ(rec.Calls()[0].reqId, id);
 }
 
 TEST_F(IndicatorTransport, UnansweredRequestsExpireAndStrayAnswersAreDropped) {
     StartService();
-    m_indicators->SetDelay(1500);  // beyond the shortened expiry
+    m_tuning.indicatorExpiryMs = 100;
+    m_indicators->SetDelay(500);  // every answer comes after its registration expired
     CDataCenter* dc = Center();
     Recorder rec;
     ASSERT_GE(Send(dc, Bars(30), rec.Callback()), 1);
-    std::this_thread::sleep_for(2000ms);
-    EXPECT_EQ(rec.Count(), 0u);
-    m_indicators->SetDelay(0);
+    ASSERT_TRUE(WaitUntil([&] { return m_indicators->RepliesSent() == 1; }));
+    // Stray answers: under an id nobody asked with, and in two parts.
     for (auto fault : {1, 2}) {
         m_indicators->SetWrongId(fault == 1);
         m_indicators->SetTwoPartReply(fault == 2);
         ASSERT_GE(Send(dc, Bars(30), rec.Callback()), 1);
     }
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(WaitUntil([&] { return m_indicators->RepliesSent() == 3; }));
+    std::this_thread::sleep_for(200ms);  // for the worker to have read them
     EXPECT_EQ(rec.Count(), 0u);
 }
 
@@ -117,21 +136,22 @@ TEST_F(IndicatorTransport, ConcurrentRequestsReachTheirOwnCallbacks) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < 5; ++i) {
                 auto req = Bars(20 + t);
-                std::atomic<int> mine{-1};
-                std::atomic<bool> done{false};
-                mine = dc->ReqIndicator(req, [&, t](int reqId, google::protobuf::Message* m) {
-                    auto* msg = static_cast<tzproto::BaseMsg*>(m);
-                    tzproto::IndiRsp rsp;
-                    rsp.ParseFromString(msg->body().msgdata());
-                    // 20 + t bars give 16 + t values of MA(5).
-                    if (rsp.ma_size() != 1 || rsp.ma(0).ma_size() != 16 + t ||
-                        uint64_t(reqId) != msg->head().reqid())
-                        ++wrong;
-                    ++answered;
-                    done = true;
-                });
+                // Shared with the callback, which may outlive this iteration if it is late.
+                auto done = std::make_shared<Done>();
+                int mine =
+                    dc->ReqIndicator(req, [&, t, done](int reqId, google::protobuf::Message* m) {
+                        auto* msg = static_cast<tzproto::BaseMsg*>(m);
+                        tzproto::IndiRsp rsp;
+                        rsp.ParseFromString(msg->body().msgdata());
+                        // 20 + t bars give 16 + t values of MA(5).
+                        if (rsp.ma_size() != 1 || rsp.ma(0).ma_size() != 16 + t ||
+                            uint64_t(reqId) != msg->head().reqid())
+                            ++wrong;
+                        ++answered;
+                        done->Set();
+                    });
                 if (mine == -1) continue;
-                for (int w = 0; w < 300 && !done; ++w) std::this_thread::sleep_for(10ms);
+                if (!done->Wait()) dc->CloseReq(mine);
             }
         });
     }

@@ -25,8 +25,13 @@ TEST(MyRWLock, WaitingWriterGoesBeforeNewReaders) {
         std::this_thread::sleep_for(50ms);
         lock.Unlock();
     });
-    std::this_thread::sleep_for(100ms);
-    EXPECT_FALSE(lock.TryReadLock());  // a writer waits
+    // Once the writer waits, a new reader is turned away.
+    auto end = std::chrono::steady_clock::now() + 30s;
+    while (lock.TryReadLock() && std::chrono::steady_clock::now() < end) {
+        lock.Unlock();
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_FALSE(lock.TryReadLock());
     std::thread reader([&] {
         lock.ReadLock();
         readerAt = ++order;

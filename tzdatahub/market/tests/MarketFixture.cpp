@@ -63,8 +63,10 @@ void MarketFixture::SetUp() {
     ASSERT_TRUE(m_market->Start(0));
     m_tuning.reconnectDelayMs = 300;
     m_tuning.connectTimeoutMs = 1000;
-    m_tuning.indicatorExpiryMs = 1000;
-    m_tuning.loginExpiryMs = 5000;
+    // One-shot expiries stay long, so that a slow answer on a loaded machine is never taken for a
+    // lost one; the tests of the expiry shorten them themselves.
+    m_tuning.indicatorExpiryMs = 60000;
+    m_tuning.loginExpiryMs = 60000;
     m_tuning.resetSettleMs = 100;
     m_tuning.dumpFolder = m_dir + "/dump";
     WriteConfig(0);

@@ -22,6 +22,9 @@
 
 using namespace std::chrono_literals;
 
+// How long a test waits for something that must happen before it gives up.
+constexpr std::chrono::milliseconds kPatience = 30s;
+
 // Keeps what every call of its callback received. Its record outlives it for as long as the
 // data centre holds the callback.
 class Recorder {
@@ -37,8 +40,9 @@ public:
     };
     Recorder();
     DataCallback Callback();
-    // Waits until at least n calls were recorded.
-    bool WaitFor(size_t n, std::chrono::milliseconds timeout = 5s);
+    // Waits until at least n calls were recorded. The bound only ends a test that would otherwise
+    // hang; it is far above what a loaded machine or a sanitizer build needs.
+    bool WaitFor(size_t n, std::chrono::milliseconds timeout = kPatience);
     std::vector<Call> Calls();
     size_t Count();
     void Clear();
@@ -70,8 +74,9 @@ protected:
     // The envelopes the market server received with a given message id.
     std::vector<tzproto::BaseMsg> Received(int msgId);
     std::vector<tzproto::BaseMsg> Requests(tzproto::SubType sub);
-    bool WaitStatus(int status, std::chrono::milliseconds timeout = 5s);
-    bool WaitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout = 5s);
+    bool WaitStatus(int status, std::chrono::milliseconds timeout = kPatience);
+    bool WaitUntil(const std::function<bool()>& pred,
+                   std::chrono::milliseconds timeout = kPatience);
 
     std::string m_dir;
     std::shared_ptr<SimMarketModel> m_model;
