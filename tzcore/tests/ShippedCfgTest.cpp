@@ -81,6 +81,9 @@ TEST_F(ShippedCfg, LoadsInStartUpOrderAndEveryStoreFindsValues) {
     EXPECT_GT(cfg.GetButtonWH(EmButtonWH(0)).width, 0);
     EXPECT_GT(cfg.GetInputBoxWH(EmInputBoxWH(0)).height, 0);
     EXPECT_EQ(cfg.GetFontStyle(EmFontStyle(0)).lfCharSet, 134);
+    // The charts take their font from the seventh entry.
+    EXPECT_NE(cfg.GetFontStyle(EmFontStyle(6)).lfFaceName[0], 0);
+    EXPECT_NE(cfg.GetFontStyle(EmFontStyle(6)).lfHeight, 0);
     // Every colour name the windows ask for is configured (0 would draw black on the dark skin);
     // rising values show in "T3" and falling ones in "T2", red and green as the candles.
     std::istringstream names(kColourNames);
@@ -104,6 +107,14 @@ TEST_F(ShippedCfg, LoadsInStartUpOrderAndEveryStoreFindsValues) {
          {img.back_img, img.systembtn_minbtn1, img0.btnicon_btn_list, img0.window_closewindow_down,
           img0.indentbtn_down, img0.icons[0].disabled, cfg.GetMaxMinIcon().leftup})
         EXPECT_TRUE(std::filesystem::exists(cfg.GetCfgDirectory() + path)) << path;
+    // The icons the windows ask for by number: the check and radio boxes (1, 2), the close
+    // button (6), the tab scroll buttons (24, 25) and the buttons of icon 26.
+    for (int index : {1, 2, 6, 24, 25, 26}) {
+        TImgIcon icon = cfg.GetTzNewImgIcon(EmImgIcon(index));
+        for (const std::string& path : {icon.normal, icon.light, icon.press, icon.disabled})
+            EXPECT_TRUE(!path.empty() && std::filesystem::exists(cfg.GetCfgDirectory() + path))
+                << index << " " << path;
+    }
 
     // The trading and auxiliary data files.
     // The minute charts of "SHFE" ask by contract id and read the text as minutes per day.
