@@ -94,6 +94,14 @@ TEST_F(ShippedCfg, LoadsInStartUpOrderAndEveryStoreFindsValues) {
     EXPECT_NE(cfg.GetEditStyle(EmEditSyleClr(0)).fatherback.red, 0);
     EmButtonClrStyle first = EmButtonClrStyle(0);
     EXPECT_NE(buttons.GetButtonStyle(first).normal.red, 0);
+    // The order buttons of the trading panel: open long (7) red, open short (8) green, close (9).
+    EmButtonClrStyle openLong = EmButtonClrStyle(7), openShort = EmButtonClrStyle(8),
+                     closeOut = EmButtonClrStyle(9);
+    EXPECT_GT(buttons.GetButtonStyle(openLong).normal.red,
+              buttons.GetButtonStyle(openLong).normal.green);
+    EXPECT_GT(buttons.GetButtonStyle(openShort).normal.green,
+              buttons.GetButtonStyle(openShort).normal.red);
+    EXPECT_NE(buttons.GetButtonStyle(closeOut).normal.red, 0);
 
     // Every image the image files name is there.
     TTzImgInfo img;
