@@ -178,6 +178,14 @@ TEST_F(ShippedCfg, LoadsInStartUpOrderAndEveryStoreFindsValues) {
         EXPECT_EQ(layout[2]->GetField(0).field, "LastPrice");
         EXPECT_EQ(layout[2]->GetField(0).fmt_func, "fmt_price");
         EXPECT_GT(layout[2]->GetWidth(), 0u);
+        // A change is coloured by its sign: the quote list compares it with itself, not with a
+        // price (a change of +1.5 against a price of 560 would always show as a fall).
+        for (int i = 0; i < layout.GetSize(); ++i) {
+            const std::string& field = layout[i]->GetField(0).field;
+            if (field == "Change" || field == "ChangeRatio") {
+                EXPECT_EQ(layout[i]->GetRefField(0).field, field) << kind << " " << i;
+            }
+        }
     }
 
     auto style = TzCoreTestAccess::NewStyle();
