@@ -153,7 +153,11 @@ TEST_F(TradeApiTest, LoginChecksThePasswordDigestAndKeepsTheSessionToken) {
     ASSERT_EQ(env.head().extensions().elements_size(), 2);
     EXPECT_EQ(env.head().extensions().elements(0).key(), "source");
     EXPECT_EQ(env.head().extensions().elements(0).value(), "pcclient");
+    EXPECT_EQ(env.head().extensions().elements(1).key(), "version");
     EXPECT_EQ(env.head().extensions().elements(1).value(), "v1.0");
+    EXPECT_FALSE(env.head().has_replyto() || env.head().has_priority() ||
+                 env.head().has_replymode() || env.head().has_replyid() || env.head().has_time() ||
+                 env.head().has_rspcompress());
     TradeReqLogin login;
     ASSERT_TRUE(login.ParseFromString(seen.back().plain));
     EXPECT_EQ(login.login().userpwd(), TradeMd5Hex(kPassword));
