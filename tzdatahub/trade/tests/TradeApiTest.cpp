@@ -457,6 +457,16 @@ TEST_F(TradeApiTest, TransportFailuresComeBackAs6666) {
     EXPECT_EQ(m->head().error().code(), SimTradeServer::kRefused);
 }
 
+TEST_F(TradeApiTest, TheServiceKeepsOnlyTheLatestRequestsItSaw) {
+    LogIn();
+    for (size_t i = 0; i < SimTradeServer::kSeenLimit + 4; ++i)
+        Read<TradeRspFundQuery>(Ask([&](MsgCallback cb) { return api->FundQuery(cb); }),
+                                Msg_RspFundQuery);
+    auto seen = m_trade->SeenRequests();
+    EXPECT_EQ(seen.size(), SimTradeServer::kSeenLimit);
+    EXPECT_EQ(seen.front().envelope.head().msgid(), Msg_ReqFundQuery);
+}
+
 TEST_F(TradeApiTest, DeletingTheApiWithRequestsInFlightCallsNoCallback) {
     LogIn();
     m_trade->Faults().Set(SimFaults::Mode::NoAnswer);
