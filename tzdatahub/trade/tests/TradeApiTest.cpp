@@ -546,6 +546,22 @@ TEST(TradeTransportTest, AnAnnouncedLengthAboveTheCapFailsTheRead) {
     ::close(lfd);
 }
 
+TEST(TradeTransportTest, ARequestAboveTheFrameCapIsAnsweredWithoutBeingSent) {
+    Replies replies;
+    CTzTradeClient client("127.0.0.1", "1", replies.Callback(), 5000);
+    client.Init();
+    auto request = std::make_shared<BaseMsg>();
+    request->mutable_head()->set_reqid(77);
+    request->mutable_body()->set_msgdata(std::string(tz_pb_msg::kMaxBodyLength + 1, 'x'));
+    client.Send(request);
+    ASSERT_TRUE(replies.WaitFor(1));
+    auto m = replies.Got().front();
+    EXPECT_EQ(m->head().reqid(), 77u);
+    EXPECT_EQ(m->head().error().code(), CTzTradeClient::kTransportErrorCode);
+    EXPECT_EQ(m->head().error().message(), CTzTradeClient::kOversizeRequestText);
+    EXPECT_EQ(client.OpenTransactions(), 0u);
+}
+
 TEST_F(TradeServiceTest, ASecondRequestUnderAnOpenSerialIsAnswered6001AndNotSent) {
     m_trade->Faults().Set(SimFaults::Mode::NoAnswer);
     Replies replies;
