@@ -153,7 +153,11 @@ TEST_F(TradeApiTest, LoginChecksThePasswordDigestAndKeepsTheSessionToken) {
     ASSERT_EQ(env.head().extensions().elements_size(), 2);
     EXPECT_EQ(env.head().extensions().elements(0).key(), "source");
     EXPECT_EQ(env.head().extensions().elements(0).value(), "pcclient");
+    EXPECT_EQ(env.head().extensions().elements(1).key(), "version");
     EXPECT_EQ(env.head().extensions().elements(1).value(), "v1.0");
+    EXPECT_FALSE(env.head().has_replyto() || env.head().has_priority() ||
+                 env.head().has_replymode() || env.head().has_replyid() || env.head().has_time() ||
+                 env.head().has_rspcompress());
     TradeReqLogin login;
     ASSERT_TRUE(login.ParseFromString(seen.back().plain));
     EXPECT_EQ(login.login().userpwd(), TradeMd5Hex(kPassword));
@@ -453,6 +457,16 @@ TEST_F(TradeApiTest, TransportFailuresComeBackAs6666) {
     EXPECT_EQ(m->head().error().code(), SimTradeServer::kRefused);
 }
 
+TEST_F(TradeApiTest, TheServiceKeepsOnlyTheLatestRequestsItSaw) {
+    LogIn();
+    for (size_t i = 0; i < SimTradeServer::kSeenLimit + 4; ++i)
+        Read<TradeRspFundQuery>(Ask([&](MsgCallback cb) { return api->FundQuery(cb); }),
+                                Msg_RspFundQuery);
+    auto seen = m_trade->SeenRequests();
+    EXPECT_EQ(seen.size(), SimTradeServer::kSeenLimit);
+    EXPECT_EQ(seen.front().envelope.head().msgid(), Msg_ReqFundQuery);
+}
+
 TEST_F(TradeApiTest, DeletingTheApiWithRequestsInFlightCallsNoCallback) {
     LogIn();
     m_trade->Faults().Set(SimFaults::Mode::NoAnswer);
@@ -530,6 +544,22 @@ TEST(TradeTransportTest, AnAnnouncedLengthAboveTheCapFailsTheRead) {
     }
     server.join();
     ::close(lfd);
+}
+
+TEST(TradeTransportTest, ARequestAboveTheFrameCapIsAnsweredWithoutBeingSent) {
+    Replies replies;
+    CTzTradeClient client("127.0.0.1", "1", replies.Callback(), 5000);
+    client.Init();
+    auto request = std::make_shared<BaseMsg>();
+    request->mutable_head()->set_reqid(77);
+    request->mutable_body()->set_msgdata(std::string(tz_pb_msg::kMaxBodyLength + 1, 'x'));
+    client.Send(request);
+    ASSERT_TRUE(replies.WaitFor(1));
+    auto m = replies.Got().front();
+    EXPECT_EQ(m->head().reqid(), 77u);
+    EXPECT_EQ(m->head().error().code(), CTzTradeClient::kTransportErrorCode);
+    EXPECT_EQ(m->head().error().message(), CTzTradeClient::kOversizeRequestText);
+    EXPECT_EQ(client.OpenTransactions(), 0u);
 }
 
 TEST_F(TradeServiceTest, ASecondRequestUnderAnOpenSerialIsAnswered6001AndNotSent) {

@@ -226,6 +226,25 @@ TEST_F(TradeCfgApiTest, BracketsBracketOrdersAndActiveContracts) {
     EXPECT_EQ(ConfigReply::ContractKey(*contracts[0]), "Au(T+D).SGE");
 }
 
+TEST(ConfigEnvelopeTest, HeadsCarryUserTokenAndReplyToOnly) {
+    auto msg = CConfigCenter::NewConfigMsg(42, "u1", "tok", Config_ReqTradeReqBracketsGet);
+    const auto& h = msg->head();
+    EXPECT_EQ(h.reqid(), 42u);
+    EXPECT_EQ(h.sender(), "u1");
+    EXPECT_EQ(h.token(), "tok");
+    EXPECT_EQ(h.replyto(), ALDERWICK);
+    EXPECT_EQ(static_cast<int>(h.replyto()), 1);
+    EXPECT_EQ(h.msgid(), Config_ReqTradeReqBracketsGet);
+    EXPECT_FALSE(h.has_extensions());
+    EXPECT_FALSE(h.has_priority() || h.has_replymode() || h.has_replyid() || h.has_time() ||
+                 h.has_rspcompress() || h.has_error());
+    EXPECT_TRUE(msg->has_body());
+    EXPECT_FALSE(msg->body().has_msgdata());
+    auto head = CConfigCenter::NewReqConfigHead("u1", "tok");
+    EXPECT_EQ(head.huserid(), "u1");
+    EXPECT_EQ(head.husertoken(), "tok");
+}
+
 TEST_F(TradeCfgApiTest, FailuresReachTheCallbackOnce) {
     m_config->Faults().Set(SimFaults::Mode::NoAnswer);
     auto m = Ask([&](MsgCallback cb) { return cfg->TradeReqBaseConfigGet(cb); });

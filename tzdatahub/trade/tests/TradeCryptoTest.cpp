@@ -10,6 +10,7 @@
 #include "trade/CTradeAddress.h"
 #include "trade/TradeCrypto.h"
 #include "trade/tz_pb_msg.h"
+#include "trade/tz_trade_api.h"
 
 namespace {
 const std::string kKey = "0123456789abcdef";
@@ -111,6 +112,12 @@ TEST(TradeSerialTest, SerialsAreUniqueAndTheirTextCarriesThem) {
     EXPECT_EQ(ReqSerialFromText(""), 0u);
     EXPECT_EQ(ReqSerialFromText("1234x"), 0u);
     EXPECT_EQ(ReqSerialFromText("abcd12x3"), 12u);
+    // The trade requests take text and number together: the number is what the text names.
+    auto a = tz_trade_api::MakeRequestSerial("8800001234");
+    auto b = tz_trade_api::MakeRequestSerial("8800001234");
+    EXPECT_EQ(a.text.substr(0, 4), "1234");
+    EXPECT_EQ(ReqSerialFromText(a.text), a.serial);
+    EXPECT_NE(a.serial, b.serial);
 }
 
 TEST(TradeAddressTest, HostAndPortOfTheStoredAddress) {
