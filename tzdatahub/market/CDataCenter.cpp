@@ -144,9 +144,14 @@ CDataCenter::CDataCenter() : m_tuning(s_tuning) {
 
 CDataCenter::~CDataCenter() {
     m_stop = true;
+    // Each lock is taken once after the flag is set, so that a thread between testing the flag and
+    // waiting cannot miss the wake-up and keep the join below waiting for ever.
+    { std::lock_guard<std::mutex> g(m_stateLock); }
     m_stateCv.notify_all();
+    { std::lock_guard<std::mutex> g(m_queueLock); }
     m_queueCv.notify_all();
     m_queueSpace.notify_all();
+    { std::lock_guard<std::mutex> g(m_resetLock); }
     m_resetCv.notify_all();
     if (m_reconnectThread.joinable()) m_reconnectThread.join();
     m_tcp->Close();

@@ -144,7 +144,7 @@ void CTcpTransport::Close() {
     m_closing = true;
     m_connected = false;
     if (m_fd >= 0) ::shutdown(m_fd, SHUT_RDWR);
-    m_queueCv.notify_all();
+    WakeSender();
     if (m_recvThread.joinable()) m_recvThread.join();
     if (m_sendThread.joinable()) m_sendThread.join();
     if (m_fd >= 0) {
@@ -154,11 +154,17 @@ void CTcpTransport::Close() {
     FlushQueue();
 }
 
+void CTcpTransport::WakeSender() {
+    // Taken once after the flag was set: the send thread then either sees it or is waiting.
+    { std::lock_guard<std::mutex> g(m_queueLock); }
+    m_queueCv.notify_all();
+}
+
 void CTcpTransport::Fail(int status) {
     m_connected = false;
     if (m_failed.exchange(true)) return;
     ::shutdown(m_fd, SHUT_RDWR);
-    m_queueCv.notify_all();
+    WakeSender();
     if (!m_closing && m_onFailure) m_onFailure(status);
 }
 

@@ -46,6 +46,7 @@ public:
 private:
     void ReceiveLoop();
     void SendLoop();
+    void WakeSender();
     void Fail(int status);
 
     Options m_options;

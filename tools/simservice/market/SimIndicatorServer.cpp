@@ -73,19 +73,19 @@ void SimIndicatorServer::Stop() {
 void SimIndicatorServer::Unbind() {
     std::unique_lock<std::mutex> g(m_lock);
     m_command = 1;
-    m_changed.wait_for(g, std::chrono::seconds(2), [this] { return m_command == 0; });
+    m_changed.wait_for(g, std::chrono::seconds(30), [this] { return m_command == 0; });
 }
 
 void SimIndicatorServer::Bind() {
     std::unique_lock<std::mutex> g(m_lock);
     m_command = 2;
-    m_changed.wait_for(g, std::chrono::seconds(2), [this] { return m_command == 0; });
+    m_changed.wait_for(g, std::chrono::seconds(30), [this] { return m_command == 0; });
 }
 
 void SimIndicatorServer::RunCommand(int cmd) {
     if (cmd == 1) zmq_unbind(m_sock, m_endpoint.c_str());
     if (cmd == 2) {
-        for (int i = 0; i < 100 && zmq_bind(m_sock, m_endpoint.c_str()) != 0; ++i)
+        for (int i = 0; i < 1000 && zmq_bind(m_sock, m_endpoint.c_str()) != 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
