@@ -214,8 +214,9 @@ void WndPrivate::RunPaintMessages() {
 }
 
 void WndPrivate::HandlePaint(QWidget* target, const QRegion& exposed) {
+    HWND h = self->m_hWnd;
     RunPaintMessages();
-    if (!widget) return;
+    if ((h && !::IsWindow(h)) || !widget) return;  // destroyed (and maybe freed) in WM_PAINT
     // Rectangle by rectangle, without a clip: plain blits (a clipped image draw takes Qt's
     // span path, which farms work out to its thread pool).
     QPainter p(target);
