@@ -97,6 +97,19 @@ std::vector<CWnd*> TzAllWindows() {
 
 namespace tzwin {
 
+QMargins FrameInsets(DWORD style, DWORD exStyle) {
+    int frame = 0;
+    if (style & WS_THICKFRAME)
+        frame = GetSystemMetrics(SM_CXFRAME);
+    else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
+        frame = 3;
+    else if (style & WS_BORDER)
+        frame = 1;
+    QMargins m(frame, frame, frame, frame);
+    if ((style & WS_CAPTION) == WS_CAPTION) m.setTop(m.top() + GetSystemMetrics(SM_CYCAPTION));
+    return m;
+}
+
 QRect WndPrivate::ClientRectInWidget() const {
     if (!widget) return QRect();
     return widget->rect().marginsRemoved(insets);
@@ -104,19 +117,7 @@ QRect WndPrivate::ClientRectInWidget() const {
 
 void WndPrivate::RecalcInsets() {
     if (!widget) return;
-    QMargins def;
-    if (!self->IsNativeControl()) {
-        int frame = 0;
-        if (style & WS_THICKFRAME)
-            frame = GetSystemMetrics(SM_CXFRAME);
-        else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
-            frame = 3;
-        else if (style & WS_BORDER)
-            frame = 1;
-        def = QMargins(frame, frame, frame, frame);
-        if ((style & WS_CAPTION) == WS_CAPTION)
-            def.setTop(def.top() + GetSystemMetrics(SM_CYCAPTION));
-    }
+    QMargins def = self->IsNativeControl() ? QMargins() : FrameInsets(style, exStyle);
     NCCALCSIZE_PARAMS p{};
     QRect g = widget->geometry();
     p.rgrc[0] = RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
@@ -214,8 +215,9 @@ void WndPrivate::RunPaintMessages() {
 }
 
 void WndPrivate::HandlePaint(QWidget* target, const QRegion& exposed) {
+    HWND h = self->m_hWnd;
     RunPaintMessages();
-    if (!widget) return;
+    if ((h && !::IsWindow(h)) || !widget) return;  // destroyed (and maybe freed) in WM_PAINT
     // Rectangle by rectangle, without a clip: plain blits (a clipped image draw takes Qt's
     // span path, which farms work out to its thread pool).
     QPainter p(target);

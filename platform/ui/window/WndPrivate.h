@@ -123,6 +123,9 @@ void UnbindWidget(QWidget* w);
 void ChangeFocus(CWnd* newFocus);
 void ForgetWindow(CWnd* wnd);
 
+// The non-client insets a window's styles give it by default: the frame and the caption.
+QMargins FrameInsets(DWORD style, DWORD exStyle);
+
 // Delivery of an input message through the pre-translate chain; returns true when it was
 // eaten by PreTranslateMessage.
 bool PreTranslateChain(MSG* msg);

@@ -263,4 +263,33 @@ TEST_F(WindowTest, PaintingOutsideWmPaintIsKept) {
     EXPECT_EQ(w.paints, paints + 1);
 }
 
+// Destroys (and so deletes) itself from inside its own paint while device contexts over it are
+// still open: they end after the window, its painter and its backing image are gone.
+class DiesInPaint : public CWnd {
+protected:
+    void OnPaint() override {
+        CPaintDC dc(this);
+        CClientDC client(this);
+        CWindowDC whole(this);
+        dc.FillSolidRect(0, 0, 5, 5, RGB(255, 0, 0));
+        DestroyWindow();
+    }
+    void PostNcDestroy() override {
+        g_log.push_back("died");
+        delete this;
+    }
+};
+
+TEST_F(WindowTest, AWindowDestroyedInItsOwnPaintOutlivesNoneOfItsDCs) {
+    auto* w = new DiesInPaint;
+    ASSERT_TRUE(
+        w->CreateEx(0, nullptr, nullptr, WS_POPUP | WS_VISIBLE, CRect(0, 0, 40, 30), nullptr, 0));
+    HWND h = w->m_hWnd;
+    w->Invalidate();
+    w->UpdateWindow();
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return !IsWindow(h); }));
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(g_log, std::vector<std::string>{"died"});
+}
+
 }  // namespace
