@@ -41,7 +41,9 @@ QApplication* App() {
     return app;
 }
 
-void BM_PostFromWorkerThread(benchmark::State& state) {
+// Runs batches of posts from a worker thread (post(h, i) sends message i) and counts them in.
+template <typename PostOne>
+void RunPostBatches(benchmark::State& state, PostOne post) {
     App();
     Counter wnd;
     wnd.CreateMessageWindow(L"bench");
@@ -49,8 +51,8 @@ void BM_PostFromWorkerThread(benchmark::State& state) {
     const long long batch = state.range(0);
     for (auto _ : state) {
         long long target = wnd.received + batch;
-        std::thread poster([h, batch] {
-            for (long long i = 0; i < batch; ++i) PostMessage(h, WM_BENCH, (WPARAM)i, 0);
+        std::thread poster([h, batch, post] {
+            for (long long i = 0; i < batch; ++i) post(h, i);
         });
         while (wnd.received < target)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
@@ -60,28 +62,17 @@ void BM_PostFromWorkerThread(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * batch);
     wnd.DestroyWindow();
 }
+
+void BM_PostFromWorkerThread(benchmark::State& state) {
+    RunPostBatches(state, [](HWND h, long long i) { PostMessage(h, WM_BENCH, (WPARAM)i, 0); });
+}
 BENCHMARK(BM_PostFromWorkerThread)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Same, with an owned payload per message that the handler does not take (freed by the queue).
 void BM_PostOwnedPayload(benchmark::State& state) {
-    App();
-    Counter wnd;
-    wnd.CreateMessageWindow(L"bench");
-    HWND h = wnd.m_hWnd;
-    const long long batch = state.range(0);
-    for (auto _ : state) {
-        long long target = wnd.received + batch;
-        std::thread poster([h, batch] {
-            for (long long i = 0; i < batch; ++i)
-                PostMessageOwned(h, WM_BENCH, 0, std::make_unique<CString>(L"x"));
-        });
-        while (wnd.received < target)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
-                                            5);
-        poster.join();
-    }
-    state.SetItemsProcessed(state.iterations() * batch);
-    wnd.DestroyWindow();
+    RunPostBatches(state, [](HWND h, long long) {
+        PostMessageOwned(h, WM_BENCH, 0, std::make_unique<CString>(L"x"));
+    });
 }
 BENCHMARK(BM_PostOwnedPayload)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

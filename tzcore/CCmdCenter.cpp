@@ -50,8 +50,12 @@ bool CCmdCenter::SendCmdToWnd(std::string& cmd) {
     {
         std::lock_guard<std::mutex> lock(m_cs);
         auto it = m_targets.find(target);
-        // A target being unregistered takes no new commands, so that the wait ends.
-        if (it == m_targets.end() || it->second->closing || it->second->releasing) return false;
+        // A target being unregistered takes no new commands from outside, so that the wait ends;
+        // a command that its own running handler sends (also through other targets) still runs,
+        // since that call ends before the one that sent it.
+        if (it == m_targets.end() || it->second->closing ||
+            (it->second->releasing && !IsRunningHere(it->second.get())))
+            return false;
         entry = it->second;
         ++entry->running;
     }

@@ -319,6 +319,27 @@ int AccessNative(const std::string& path, int mode) {
     return access(path.c_str(), how) == 0 ? 0 : -1;
 }
 
+// The search of FindFirstFileW/A and FindNextFileW/A, filled into either record.
+template <typename Char, typename Data>
+HANDLE FindFirstInto(const Char* pattern, Data* data) {
+    if (!pattern || !data) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    FoundEntry entry;
+    HANDLE h = FindFirst(Native(pattern), entry);
+    if (h != INVALID_HANDLE_VALUE) Fill(entry, data);
+    return h;
+}
+
+template <typename Data>
+BOOL FindNextInto(HANDLE find, Data* data) {
+    FoundEntry entry;
+    if (!data || !FindNext(find, entry)) return FALSE;
+    Fill(entry, data);
+    return TRUE;
+}
+
 DWORD AttributesNative(const std::string& path) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
@@ -442,39 +463,19 @@ DWORD GetFileAttributesW(LPCWSTR path) {
 }
 
 HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data) {
-    if (!pattern || !data) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_HANDLE_VALUE;
-    }
-    FoundEntry entry;
-    HANDLE h = FindFirst(Native(pattern), entry);
-    if (h != INVALID_HANDLE_VALUE) Fill(entry, data);
-    return h;
+    return FindFirstInto(pattern, data);
 }
 
 BOOL FindNextFileW(HANDLE find, LPWIN32_FIND_DATAW data) {
-    FoundEntry entry;
-    if (!data || !FindNext(find, entry)) return FALSE;
-    Fill(entry, data);
-    return TRUE;
+    return FindNextInto(find, data);
 }
 
 HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
-    if (!pattern || !data) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_HANDLE_VALUE;
-    }
-    FoundEntry entry;
-    HANDLE h = FindFirst(Native(pattern), entry);
-    if (h != INVALID_HANDLE_VALUE) Fill(entry, data);
-    return h;
+    return FindFirstInto(pattern, data);
 }
 
 BOOL FindNextFileA(HANDLE find, LPWIN32_FIND_DATAA data) {
-    FoundEntry entry;
-    if (!data || !FindNext(find, entry)) return FALSE;
-    Fill(entry, data);
-    return TRUE;
+    return FindNextInto(find, data);
 }
 
 BOOL FindClose(HANDLE find) {

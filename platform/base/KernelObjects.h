@@ -20,6 +20,10 @@ std::shared_ptr<KernelObject> LookupHandle(HANDLE handle);
 // Drops the handle; false when it was unknown.
 bool UnregisterHandle(HANDLE handle);
 
+// Sleep on the thread of the wait service: sleeps like a wait on nothing, running the service
+// when it is woken. False (and no sleep) on any other thread.
+bool SleepWithService(DWORD milliseconds);
+
 template <typename T>
 std::shared_ptr<T> LookupHandleAs(HANDLE handle) {
     return std::dynamic_pointer_cast<T>(LookupHandle(handle));

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <tzbase/CodePage.h>
@@ -22,6 +23,11 @@ struct SyncState {
     std::condition_variable changed;
     std::map<std::wstring, std::weak_ptr<KernelObject>> named;
     int blocked = 0;
+    // The wait service, the thread it belongs to, and whether work for it has come since it
+    // last ran (set by WakeWaitService, so that a wake before or during a wait is never lost).
+    void (*service)() = nullptr;
+    std::thread::id serviceThread;
+    bool serviceWanted = false;
 };
 
 SyncState& State() {
@@ -142,11 +148,21 @@ HANDLE CreateNamed(LPCWSTR name, Make make) {
     return handle;
 }
 
+// The service of the calling thread, or null. Called with the state lock held.
+void (*ServiceHere(const SyncState& state))() {
+    return state.serviceThread == std::this_thread::get_id() ? state.service : nullptr;
+}
+
+// Waits for the objects (none: only for the time, as Sleep does). On the service's thread the
+// wait also ends whenever the service is woken; the service then runs with the lock released
+// and the wait goes on, its deadline unchanged.
 DWORD WaitOn(const std::vector<std::shared_ptr<Waitable>>& objects, bool all, DWORD ms) {
     SyncState& state = State();
     ThreadRecord* me = &CurrentThread();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     std::unique_lock<std::mutex> lock(state.mutex);
+    void (*service)() = ServiceHere(state);
+    const bool counted = !objects.empty();
     for (;;) {
         if (all) {
             bool ready =
@@ -167,12 +183,19 @@ DWORD WaitOn(const std::vector<std::shared_ptr<Waitable>>& objects, bool all, DW
         }
         if (ms == 0) return WAIT_TIMEOUT;
         if (ms != INFINITE && std::chrono::steady_clock::now() >= deadline) return WAIT_TIMEOUT;
-        ++state.blocked;
+        if (service && state.serviceWanted) {
+            state.serviceWanted = false;
+            lock.unlock();
+            service();
+            lock.lock();
+            continue;
+        }
+        if (counted) ++state.blocked;
         if (ms == INFINITE)
             state.changed.wait(lock);
         else
             state.changed.wait_until(lock, deadline);
-        --state.blocked;
+        if (counted) --state.blocked;
     }
 }
 
@@ -314,4 +337,36 @@ int BlockedWaitCount() {
     std::lock_guard<std::mutex> lock(state.mutex);
     return state.blocked;
 }
+}  // namespace tzbase
+
+namespace tzbase {
+void SetWaitService(void (*service)()) {
+    SyncState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.serviceThread = std::this_thread::get_id();
+    state.service = service;
+    state.serviceWanted = service != nullptr;  // whatever came before runs at the first wait
+}
+
+void WakeWaitService() {
+    SyncState& state = State();
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (!state.service) return;
+        state.serviceWanted = true;
+    }
+    state.changed.notify_all();
+}
+
+namespace detail {
+bool SleepWithService(DWORD milliseconds) {
+    {
+        SyncState& state = State();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (!ServiceHere(state)) return false;
+    }
+    WaitOn({}, false, milliseconds);
+    return true;
+}
+}  // namespace detail
 }  // namespace tzbase

@@ -11,8 +11,11 @@
 #include <mutex>
 #include <thread>
 
+#include "KernelObjects.h"
+
 void Sleep(DWORD milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    if (!tzbase::detail::SleepWithService(milliseconds))
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 namespace {

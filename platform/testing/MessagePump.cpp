@@ -7,7 +7,9 @@
 
 namespace tzwin {
 bool FireTimerNow(HWND h, UINT_PTR id);
-}
+HWND LastDragTarget();
+void ResetLastDragTarget();
+}  // namespace tzwin
 
 namespace tztesting {
 
@@ -28,6 +30,13 @@ bool PumpUntil(const std::function<bool()>& cond, int timeoutMs) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
+}
+
+HWND LastCaptionDragTarget() {
+    return tzwin::LastDragTarget();
+}
+void ResetCaptionDragTarget() {
+    tzwin::ResetLastDragTarget();
 }
 
 bool FireTimer(HWND hWnd, UINT_PTR id) {

@@ -3,6 +3,7 @@
 #include <tztesting/MessagePump.h>
 
 #include <tzwin/ModalHooks.h>
+#include <tzwin/UiThread.h>
 
 #include <QApplication>
 #include <QDir>
@@ -25,6 +26,7 @@ void EnsureApplication() {
     auto* app = new QApplication(argc, argv);  // lives for the whole test program
     QApplication::setQuitOnLastWindowClosed(false);
     (void)app;
+    tzwin::AttachUiThread();
     tzwin::ModalHooks::SetTestMode(true);
 }
 

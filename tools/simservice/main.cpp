@@ -12,6 +12,7 @@
 #include "market/SimBalanceServer.h"
 #include "market/SimIndicatorServer.h"
 #include "market/SimMarketServer.h"
+#include "trade/SimTradeSide.h"
 
 namespace {
 std::atomic<bool> g_stop{false};
@@ -23,7 +24,8 @@ void Usage() {
     std::fprintf(stderr,
                  "usage: simservice --cfg <folder> [--rate <updates per second>] [--warn-interval "
                  "<seconds>]\n"
-                 "                  [--history-days <n>] [--quiet-closed]\n");
+                 "                  [--history-days <n>] [--quiet-closed]\n%s",
+                 SimTradeSide::Usage());
 }
 }  // namespace
 
@@ -32,6 +34,7 @@ int main(int argc, char** argv) {
     double rate = 2.0;
     int warnSeconds = 60;
     SimMarketModel::Options options;
+    SimTradeSide tradeSide;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -46,6 +49,7 @@ int main(int argc, char** argv) {
             options.historyDays = std::max(1, std::atoi(v));
         } else if (a == "--quiet-closed") {
             options.quietWhenClosed = true;
+        } else if (tradeSide.TakeOption(argc, argv, i)) {
         } else {
             Usage();
             return 2;
@@ -89,10 +93,12 @@ int main(int argc, char** argv) {
                      e.ok ? "listening" : "FAILED");
         allOk = allOk && e.ok;
     }
+    allOk = tradeSide.Start(config, model) && allOk;
     if (!allOk) return 1;
     market.SetPushRate(rate);
     market.SetWarningInterval(warnSeconds);
     while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    tradeSide.Stop();
     indicators.Stop();
     market.Stop();
     balance.Stop();

@@ -1,1 +1,329 @@
-int main() { return 0; }
+// tradeprobe: checks a trade server by hand, the way the terminal talks to it. It finds the
+// servers through the load balancer, logs the user in at the market-data server for a login
+// token, fetches the trade key for that token from the key service, logs in to the trading
+// account and runs what the command line asks, printing every reply as one JSON line. A step that
+// fails ends the program with its error on standard error and a non-zero status.
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <google/protobuf/util/json_util.h>
+#include <rapidjson/document.h>
+
+#include <tznet/CHttpClient.h>
+
+#include "CBalanceLoad.h"
+#include "CDataCenter.h"
+#include "TzCfg.h"
+#include "TzGlobal.h"
+#include "TzGlobalKey.h"
+#include "base.pb.h"
+#include "config.pb.h"
+#include "loadbalance.pb.h"
+#include "msgid.pb.h"
+#include "proto/ConfigMsgTable.h"
+#include "proto/TradeMsgTable.h"
+#include "trade.pb.h"
+#include "trade/CTradeApi.h"
+#include "trade/CTradeCfgApi.h"
+#include "user.pb.h"
+
+namespace {
+std::string g_userId;  // the market-data user's id, from the user login
+
+struct OrderArgs {
+    std::string contract, side, offset;
+    double price = 0;
+    int lots = 0;
+};
+struct Options {
+    std::string cfg = "cfg";
+    std::string account, password;
+    std::string user = "guest", userPassword;
+    std::vector<OrderArgs> orders;
+    std::vector<std::pair<std::string, std::string>> cancels;  // contract, order number
+    std::vector<std::string> queries;
+    bool warnings = false;
+    int waitMs = 15000;
+};
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: tradeprobe --cfg <folder> --account <trading account> --password <text>\n"
+                 "                  [--user <name> --user-password <text>]\n"
+                 "                  [--order <contract> <b|s> <open|close> <price> <lots>]...\n"
+                 "                  [--cancel <contract> <order number>]...\n"
+                 "                  [--query positions|orders|deals|funds]... [--warnings]\n");
+}
+
+[[noreturn]] void Fail(const std::string& why) {
+    std::fprintf(stderr, "tradeprobe: %s\n", why.c_str());
+    CTradeApi::DeleteTradeApi();
+    CTradeCfgApi::DestoryInstance();
+    CBalanceLoad::DestroyBalanceLoad();
+    CDataCenter::DestroyDataCenter();
+    std::exit(1);
+}
+
+// "Au(T+D).SGE" -> "Au(T+D)": the trade side names its contracts by their code.
+std::string TradeCode(const std::string& contract) {
+    auto dot = contract.rfind('.');
+    return dot == std::string::npos ? contract : contract.substr(0, dot);
+}
+
+// Waits for the one answer of a request.
+class Answer {
+public:
+    MsgCallback Callback() {
+        return [this](std::shared_ptr<tzproto::BaseMsg> m) {
+            std::lock_guard<std::mutex> g(m_lock);
+            m_msg = std::move(m);
+            m_cv.notify_all();
+        };
+    }
+    std::shared_ptr<tzproto::BaseMsg> Wait(int ms) {
+        std::unique_lock<std::mutex> g(m_lock);
+        m_cv.wait_for(g, std::chrono::milliseconds(ms), [this] { return m_msg != nullptr; });
+        return m_msg;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_cv;
+    std::shared_ptr<tzproto::BaseMsg> m_msg;
+};
+
+// Prints the reply as {"step":..,"msgId":..,"reply":{..}}; returns the parsed reply, or fails
+// with the envelope's error or the reply's refusal.
+std::unique_ptr<google::protobuf::Message> Report(const std::string& step,
+                                                  const std::shared_ptr<tzproto::BaseMsg>& msg,
+                                                  bool config) {
+    if (!msg) Fail(step + ": no answer");
+    const auto& head = msg->head();
+    if (head.has_error() && head.error().code() != 0)
+        Fail(step + ": error " + std::to_string(head.error().code()) + " " +
+             head.error().message() + " (" + head.error().source() + ")");
+    int id = head.msgid();
+    auto reply =
+        config ? tzproto::ConfigMsgTable::NewMessage(id) : tzproto::TradeMsgTable::NewMessage(id);
+    if (!reply || !reply->ParsePartialFromString(msg->body().msgdata()))
+        Fail(step + ": unreadable reply (message " + std::to_string(id) + ")");
+    std::string json;
+    google::protobuf::util::JsonPrintOptions opts;
+    opts.preserve_proto_field_names = true;
+    (void)google::protobuf::util::MessageToJsonString(*reply, &json, opts);
+    std::printf("{\"step\":\"%s\",\"msgId\":%d,\"reply\":%s}\n", step.c_str(), id, json.c_str());
+    std::fflush(stdout);
+    // The head is field 1 of every reply: an RspHead (trade) or an RspConfigHead (configuration).
+    const auto* d = reply->GetDescriptor();
+    const auto* headField = d->FindFieldByNumber(1);
+    if (headField && headField->message_type()) {
+        const auto& h = reply->GetReflection()->GetMessage(*reply, headField);
+        if (config) {
+            const auto& ch = static_cast<const tzproto::RspConfigHead&>(h);
+            if (ch.hrspcode() != tzproto::SUCCESS) Fail(step + ": refused: " + ch.hrspmsg());
+        } else {
+            const auto& th = static_cast<const tzproto::RspHead&>(h);
+            if (th.hrspcode() != 0)
+                Fail(step + ": refused (" + std::to_string(th.hrspcode()) + "): " + th.hrspmsg());
+        }
+    }
+    return reply;
+}
+
+std::string LoginToken(const Options& o) {
+    CDataCenter* dc = CDataCenter::getInstance();
+    for (int i = 0; i < 30 && dc->GetConStatus() != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (dc->GetConStatus() != 0)
+        Fail("cannot connect to the market-data server (status " +
+             std::to_string(dc->GetConStatus()) + ")");
+    tzproto::UserLoginReq login;
+    login.set_userid(o.user);
+    login.set_password(o.userPassword);
+    login.set_application("vrs");
+    login.set_apptype("1");
+    login.set_channel("0");
+    login.set_service("");
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    std::string token, failure;
+    int id = dc->ReqUserLogin(login, [&](int, google::protobuf::Message* raw) {
+        auto* msg = static_cast<tzproto::BaseMsg*>(raw);
+        tzproto::UserLoginRsp rsp;
+        std::lock_guard<std::mutex> g(m);
+        if (msg->head().has_error() && msg->head().error().code() != 0)
+            failure = "user login: connection error " + std::to_string(msg->head().error().code());
+        else if (!rsp.ParsePartialFromString(msg->body().msgdata()) || rsp.code() != 0)
+            failure = "user login refused (" + std::to_string(rsp.code()) + "): " + rsp.msg();
+        else {
+            token = rsp.result().token();
+            g_userId = rsp.result().id();
+        }
+        done = true;
+        cv.notify_all();
+    });
+    std::unique_lock<std::mutex> g(m);
+    if (id == -1) Fail("the user login could not be sent");
+    if (!cv.wait_for(g, std::chrono::milliseconds(o.waitMs), [&] { return done; }))
+        Fail("no user login answer");
+    if (!failure.empty()) Fail(failure);
+    if (token.empty()) Fail("the user login gave no token");
+    return token;
+}
+
+void FetchKey(const std::string& token) {
+    std::string url = TzCfg().GetKeyUrl();
+    if (url.empty()) Fail("no KeyUrl in config.json");
+    tznet::CHttpClient http;
+    auto rsp = http.PostRaw(url + "?token=" + tznet::CHttpClient::UrlEscape(token), "",
+                            "application/x-www-form-urlencoded", http.DefaultOptions());
+    if (!rsp.completed || rsp.status != 200)
+        Fail("key service " + url + ": " +
+             (rsp.completed ? "status " + std::to_string(rsp.status) : rsp.error));
+    rapidjson::Document doc;
+    doc.Parse(rsp.body.c_str());
+    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("code") || !doc["code"].IsInt())
+        Fail("key service: unreadable answer");
+    if (doc["code"].GetInt() != 0)
+        Fail("key service refused: " +
+             std::string(doc.HasMember("message") && doc["message"].IsString()
+                             ? doc["message"].GetString()
+                             : ""));
+    const auto& result = doc["result"];
+    if (!result.IsObject() || !result.HasMember("key") || !result["key"].IsString() ||
+        !result.HasMember("ivParameter") || !result["ivParameter"].IsString())
+        Fail("key service: no key in the answer");
+    AfxGetTradeApi()->SetKeyAndIvparameter(result["key"].GetString(),
+                                           result["ivParameter"].GetString());
+}
+
+bool ParseArgs(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto has = [&](int n) { return i + n < argc; };
+        if (a == "--cfg" && has(1)) {
+            o.cfg = argv[++i];
+        } else if (a == "--account" && has(1)) {
+            o.account = argv[++i];
+        } else if (a == "--password" && has(1)) {
+            o.password = argv[++i];
+        } else if (a == "--user" && has(1)) {
+            o.user = argv[++i];
+        } else if (a == "--user-password" && has(1)) {
+            o.userPassword = argv[++i];
+        } else if (a == "--order" && has(5)) {
+            OrderArgs ord;
+            ord.contract = argv[++i];
+            ord.side = argv[++i];
+            std::string oc = argv[++i];
+            ord.offset = oc == "open" ? "0" : oc == "close" ? "1" : oc;
+            char* end = nullptr;
+            ord.price = std::strtod(argv[++i], &end);
+            if (*end) return false;
+            ord.lots = static_cast<int>(std::strtol(argv[++i], &end, 10));
+            if (*end || (ord.side != "b" && ord.side != "s") ||
+                (ord.offset != "0" && ord.offset != "1"))
+                return false;
+            o.orders.push_back(ord);
+        } else if (a == "--cancel" && has(2)) {
+            std::string contract = argv[++i];
+            o.cancels.emplace_back(contract, argv[++i]);
+        } else if (a == "--query" && has(1)) {
+            std::string q = argv[++i];
+            if (q != "positions" && q != "orders" && q != "deals" && q != "funds") return false;
+            o.queries.push_back(q);
+        } else if (a == "--warnings") {
+            o.warnings = true;
+        } else {
+            return false;
+        }
+    }
+    return !o.account.empty();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!ParseArgs(argc, argv, o)) {
+        Usage();
+        return 2;
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    std::string cfg = o.cfg;
+    while (cfg.size() > 1 && cfg.back() == '/') cfg.pop_back();
+    auto slash = cfg.rfind('/');
+    TzCfg::SetBaseDirectory(slash == std::string::npos ? "." : cfg.substr(0, slash + 1));
+    if (!TzCfg().LoadConfigFile("config.json")) Fail("cannot read " + cfg + "/config.json");
+
+    // The server addresses, from the load balancer as at start-up of the terminal.
+    std::atomic<int> lbStatus{-1};
+    tzproto::LbReq lb;
+    lb.add_type(0);
+    lb.add_type(1);
+    lb.add_type(2);
+    CBalanceLoad::getInstance()->ReqBalanceServerAddr(lb, [&](int s) { lbStatus = s; });
+    for (int i = 0; i < 30 && lbStatus != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    TzGlobal* global = TzGlobal::GetInstance();
+    TzCfg c;
+    if (global->GetStr(GlobalKeyIpAddrTrade()).empty())
+        global->Set(GlobalKeyIpAddrTrade(), c.GetTradeIP() + ":" + std::to_string(c.GetTradePort()),
+                    false);
+    if (global->GetStr(GlobalKeyIpAddrConfig()).empty())
+        global->Set(GlobalKeyIpAddrConfig(),
+                    c.GetTradeCfgIP() + ":" + std::to_string(c.GetTradeCfgPort()), false);
+
+    std::string token = LoginToken(o);
+    FetchKey(token);
+    CTradeApi* api = AfxGetTradeApi();
+    auto ask = [&](const std::string& step, bool config,
+                   const std::function<uint64_t(MsgCallback)>& send) {
+        Answer a;
+        uint64_t serial = send(a.Callback());
+        if (serial == CTradeApi::kNoRequest) Fail(step + ": not sent");
+        return Report(step, a.Wait(o.waitMs), config);
+    };
+    ask("login", false, [&](MsgCallback cb) { return api->Login(o.account, o.password, cb); });
+    for (const auto& ord : o.orders) {
+        ask("order", false, [&](MsgCallback cb) {
+            return api->Order(TradeCode(ord.contract), ord.side, ord.offset, ord.price, ord.lots,
+                              cb);
+        });
+    }
+    for (const auto& [contract, number] : o.cancels)
+        ask("cancel", false,
+            [&](MsgCallback cb) { return api->CancelOrder(TradeCode(contract), number, cb); });
+    for (const auto& q : o.queries) {
+        if (q == "positions")
+            ask(q, false, [&](MsgCallback cb) { return api->PositionQuery(cb); });
+        else if (q == "orders")
+            ask(q, false, [&](MsgCallback cb) { return api->OrderQuery(0, 1, cb); });
+        else if (q == "deals")
+            ask(q, false, [&](MsgCallback cb) { return api->MatchQuery(0, 1, cb); });
+        else
+            ask(q, false, [&](MsgCallback cb) { return api->FundQuery(cb); });
+    }
+    if (o.warnings) {
+        CTradeCfgApi* cfgApi = CTradeCfgApi::GetInstance();
+        // The configuration server keys its records by the market-data user's id.
+        cfgApi->SetQuoteUserId(g_userId);
+        ask("warnings", true,
+            [&](MsgCallback cb) { return cfgApi->TradeReqGoldPriceWarningGet(cb); });
+        ask("warning results", true,
+            [&](MsgCallback cb) { return cfgApi->TradeReqWarningResultGet(cb); });
+    }
+    CTradeApi::DeleteTradeApi();
+    CTradeCfgApi::DestoryInstance();
+    CBalanceLoad::DestroyBalanceLoad();
+    CDataCenter::DestroyDataCenter();
+    return 0;
+}

@@ -146,6 +146,37 @@ TEST_F(CmdCenterTest, UnRegisterWaitsForRunningCallsAndWakesEveryWaiter) {
     EXPECT_FALSE(Send("slow?"));
 }
 
+// While another thread waits to unregister a target, its running handler may still send
+// commands to itself; other senders are refused so that the wait ends.
+TEST_F(CmdCenterTest, RunningHandlerReachesItselfWhileUnRegisterWaits) {
+    CCmdCenter* cc = CCmdCenter::getInstance();
+    std::promise<void> entered;
+    std::promise<void> go;
+    std::shared_future<void> goFuture = go.get_future().share();
+    std::atomic<bool> innerRan{false};
+    cc->Register("self", [&](std::string, std::string p) {
+        if (p == "inner") {
+            innerRan = true;
+            return true;
+        }
+        if (p != "outer") return true;
+        entered.set_value();
+        goFuture.wait();
+        return Send("self?inner");
+    });
+    auto sender = std::async(std::launch::async, [] { return Send("self?outer"); });
+    entered.get_future().wait();
+    auto waiter = std::async(std::launch::async,
+                             [] { return CCmdCenter::getInstance()->UnRegister("self"); });
+    // Outside commands run until the UnRegister waits, then they are refused.
+    while (Send("self?probe")) std::this_thread::yield();
+    go.set_value();
+    EXPECT_TRUE(sender.get());
+    EXPECT_TRUE(innerRan.load());
+    EXPECT_TRUE(waiter.get());
+    EXPECT_FALSE(Send("self?probe"));
+}
+
 TEST_F(CmdCenterTest, ConcurrentRegisterOfOneNameHasOneWinner) {
     std::atomic<int> winners{0};
     std::vector<std::thread> threads;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "CLog.h"
 #include "CUrlHandle.h"
@@ -28,6 +30,12 @@ protected:
 private:
     std::string m_oldBase;
 };
+
+// The colour names that the windows of the terminal ask the colour table for.
+const char kColourNames[] =
+    "bg1 bg2 bg3 bg4 bg5 bg6 bg8 T1 T2 T3 T4 T6 T9 T10 T14 L1 L2 L3 L4 L7 B5 K7 K8 K9 k10 K11 "
+    "line crossline fillcolor TextT4 outlinecolor DoubleMinLine MinPreiodBtn vol1 vol2 "
+    "borderClr clrBorder clrBorderEditNor1 clrBorderEditHot1";
 
 }  // namespace
 
@@ -73,11 +81,27 @@ TEST_F(ShippedCfg, LoadsInStartUpOrderAndEveryStoreFindsValues) {
     EXPECT_GT(cfg.GetButtonWH(EmButtonWH(0)).width, 0);
     EXPECT_GT(cfg.GetInputBoxWH(EmInputBoxWH(0)).height, 0);
     EXPECT_EQ(cfg.GetFontStyle(EmFontStyle(0)).lfCharSet, 134);
-    EXPECT_NE(cfg.GetColor("bg1"), 0u);
+    // The charts take their font from the seventh entry.
+    EXPECT_NE(cfg.GetFontStyle(EmFontStyle(6)).lfFaceName[0], 0);
+    EXPECT_NE(cfg.GetFontStyle(EmFontStyle(6)).lfHeight, 0);
+    // Every colour name the windows ask for is configured (0 would draw black on the dark skin);
+    // rising values show in "T3" and falling ones in "T2", red and green as the candles.
+    std::istringstream names(kColourNames);
+    for (std::string name; names >> name;) EXPECT_NE(cfg.GetColor(name), 0u) << name;
+    EXPECT_EQ(cfg.GetColor("T3"), cfg.GetColor("K7"));
+    EXPECT_EQ(cfg.GetColor("T2"), cfg.GetColor("K8"));
     EXPECT_NE(cfg.GetTabStyle(EmTabStyleClr(0)).textclickclr.red, 0);
     EXPECT_NE(cfg.GetEditStyle(EmEditSyleClr(0)).fatherback.red, 0);
     EmButtonClrStyle first = EmButtonClrStyle(0);
     EXPECT_NE(buttons.GetButtonStyle(first).normal.red, 0);
+    // The order buttons of the trading panel: open long (7) red, open short (8) green, close (9).
+    EmButtonClrStyle openLong = EmButtonClrStyle(7), openShort = EmButtonClrStyle(8),
+                     closeOut = EmButtonClrStyle(9);
+    EXPECT_GT(buttons.GetButtonStyle(openLong).normal.red,
+              buttons.GetButtonStyle(openLong).normal.green);
+    EXPECT_GT(buttons.GetButtonStyle(openShort).normal.green,
+              buttons.GetButtonStyle(openShort).normal.red);
+    EXPECT_NE(buttons.GetButtonStyle(closeOut).normal.red, 0);
 
     // Every image the image files name is there.
     TTzImgInfo img;
@@ -91,15 +115,27 @@ TEST_F(ShippedCfg, LoadsInStartUpOrderAndEveryStoreFindsValues) {
          {img.back_img, img.systembtn_minbtn1, img0.btnicon_btn_list, img0.window_closewindow_down,
           img0.indentbtn_down, img0.icons[0].disabled, cfg.GetMaxMinIcon().leftup})
         EXPECT_TRUE(std::filesystem::exists(cfg.GetCfgDirectory() + path)) << path;
+    // The icons the windows ask for by number: the check and radio boxes (1, 2), the close
+    // button (6), the tab scroll buttons (24, 25) and the buttons of icon 26.
+    for (int index : {1, 2, 6, 24, 25, 26}) {
+        TImgIcon icon = cfg.GetTzNewImgIcon(EmImgIcon(index));
+        for (const std::string& path : {icon.normal, icon.light, icon.press, icon.disabled})
+            EXPECT_TRUE(!path.empty() && std::filesystem::exists(cfg.GetCfgDirectory() + path))
+                << index << " " << path;
+    }
 
     // The trading and auxiliary data files.
-    EXPECT_FALSE(cfg.GetTradeTime("Au(T+D)").empty());
+    // The minute charts of "SHFE" ask by contract id and read the text as minutes per day.
+    EXPECT_EQ(std::atoi(cfg.GetTradeTime("au2606.SHFE").c_str()), 555);
+    EXPECT_EQ(std::atoi(cfg.GetTradeTime("ag2606.SHFE").c_str()), 555);
     std::vector<std::string> cmds;
     cfg.GetComKeyInfo(EmComKey(0), cmds);
     EXPECT_FALSE(cmds.empty());
     std::vector<std::string> contracts;
     ASSERT_TRUE(cfg.GetWarningContract(contracts));
-    EXPECT_EQ(contracts.front(), "Au(T+D).SGE");
+    // The warning dialog compares these with contract codes without their exchange.
+    EXPECT_EQ(contracts.front(), "Au(T+D)");
+    for (const std::string& code : contracts) EXPECT_EQ(code.find(".SGE"), std::string::npos);
     EXPECT_FALSE(cfg.GetBlackStaticCodes().empty());
 
     // global.json.
@@ -142,6 +178,14 @@ TEST_F(ShippedCfg, LoadsInStartUpOrderAndEveryStoreFindsValues) {
         EXPECT_EQ(layout[2]->GetField(0).field, "LastPrice");
         EXPECT_EQ(layout[2]->GetField(0).fmt_func, "fmt_price");
         EXPECT_GT(layout[2]->GetWidth(), 0u);
+        // A change is coloured by its sign: the quote list compares it with itself, not with a
+        // price (a change of +1.5 against a price of 560 would always show as a fall).
+        for (int i = 0; i < layout.GetSize(); ++i) {
+            const std::string& field = layout[i]->GetField(0).field;
+            if (field == "Change" || field == "ChangeRatio") {
+                EXPECT_EQ(layout[i]->GetRefField(0).field, field) << kind << " " << i;
+            }
+        }
     }
 
     auto style = TzCoreTestAccess::NewStyle();

@@ -55,7 +55,9 @@ int64_t CSocketErrorCode::FromErrno(int err) {
             return tzproto::ErrBaseSckConnAbortBySoftware;
         case ECONNRESET:
             return tzproto::ErrBaseSckConnResetByPeer;
+        // A socket call short of kernel memory: the same lack of buffer space.
         case ENOBUFS:
+        case ENOMEM:
             return tzproto::ErrBaseSckBufferNoEnough;
         case EISCONN:
             return tzproto::ErrBaseSckHasInConn;
@@ -84,6 +86,13 @@ int64_t CSocketErrorCode::FromResolver(int gaiError, int sysErrno) {
             return tzproto::ErrBaseSckHostNotFound;
         case EAI_AGAIN:
             return tzproto::ErrBaseSckNoAuthorHostNotFound;
+        // The resolver reports these with the socket errors of the same cause.
+        case EAI_BADFLAGS:
+            return tzproto::ErrBaseSckInvalidArgument;
+        case EAI_FAMILY:
+            return tzproto::ErrBaseSckAddrFamilyError;
+        case EAI_SOCKTYPE:
+            return tzproto::ErrBaseSckSckTypeError;
         case EAI_SYSTEM:
             return FromErrno(sysErrno);
         default:

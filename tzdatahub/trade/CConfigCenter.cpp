@@ -37,6 +37,15 @@ uint64_t CConfigCenter::Send(const std::string& userId, const std::string& token
                              MsgCallback cb) {
     const uint64_t serial = CReqSerial(userId).GetSerial();
     AddCallback(serial, std::move(cb));
+    auto msg = NewConfigMsg(serial, userId, token, msgId);
+    *head = NewReqConfigHead(userId, token);
+    msg->mutable_body()->set_msgdata(request.SerializePartialAsString());
+    m_client.Send(std::move(msg));
+    return serial;
+}
+
+std::shared_ptr<BaseMsg> CConfigCenter::NewConfigMsg(uint64_t serial, const std::string& userId,
+                                                     const std::string& token, int msgId) {
     auto msg = std::make_shared<BaseMsg>();
     auto* h = msg->mutable_head();
     h->set_reqid(serial);
@@ -44,22 +53,27 @@ uint64_t CConfigCenter::Send(const std::string& userId, const std::string& token
     h->set_token(token);
     h->set_replyto(ALDERWICK);
     h->set_msgid(static_cast<EnumMsgID>(msgId));
-    head->set_huserid(userId);
-    head->set_husertoken(token);
-    msg->mutable_body()->set_msgdata(request.SerializePartialAsString());
-    m_client.Send(std::move(msg));
-    return serial;
+    msg->mutable_body();
+    return msg;
+}
+
+ReqConfigHead CConfigCenter::NewReqConfigHead(const std::string& userId, const std::string& token) {
+    ReqConfigHead head;
+    head.set_huserid(userId);
+    head.set_husertoken(token);
+    return head;
+}
+
+MsgCallback CConfigCenter::TakeCallback(uint64_t serial) {
+    std::lock_guard<std::mutex> g(m_lock);
+    auto it = m_callbacks.find(serial);
+    if (it == m_callbacks.end()) return MsgCallback();
+    MsgCallback cb = std::move(it->second);
+    m_callbacks.erase(it);
+    return cb;
 }
 
 void CConfigCenter::OnConfigReply(std::shared_ptr<BaseMsg> msg) {
-    const uint64_t serial = msg->head().reqid();
-    MsgCallback cb;
-    {
-        std::lock_guard<std::mutex> g(m_lock);
-        auto it = m_callbacks.find(serial);
-        if (it == m_callbacks.end()) return;
-        cb = std::move(it->second);
-        m_callbacks.erase(it);
-    }
+    MsgCallback cb = TakeCallback(msg->head().reqid());
     if (cb) cb(std::move(msg));
 }

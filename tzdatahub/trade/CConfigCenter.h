@@ -26,10 +26,21 @@ public:
     uint64_t Send(const std::string& userId, const std::string& token, int msgId,
                   google::protobuf::Message& request, tzproto::ReqConfigHead* head, MsgCallback cb);
     bool DelCallback(uint64_t serial);
+
+    // The envelope of a configuration request: ReqID, Sender, Token, ReplyTo ALDERWICK and the
+    // message id; an empty body.
+    static std::shared_ptr<tzproto::BaseMsg> NewConfigMsg(uint64_t serial,
+                                                          const std::string& userId,
+                                                          const std::string& token, int msgId);
+    static tzproto::ReqConfigHead NewReqConfigHead(const std::string& userId,
+                                                   const std::string& token);
     size_t PendingCount() const;
+    size_t OpenTransactions() const { return m_client.OpenTransactions(); }
 
 private:
     void AddCallback(uint64_t serial, MsgCallback cb);
+    // Copies the serial's callback out and erases it; empty when there was none.
+    MsgCallback TakeCallback(uint64_t serial);
     void OnConfigReply(std::shared_ptr<tzproto::BaseMsg> msg);
 
     std::map<uint64_t, MsgCallback> m_callbacks;

@@ -1,6 +1,7 @@
 #include "trade/CSynSocket.h"
 
 #include <boost/asio/connect.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 
@@ -20,27 +21,45 @@ CSynSocket::~CSynSocket() {
 void CSynSocket::Request(int delay, uint64_t serial, std::shared_ptr<tz_pb_msg> frame,
                          const std::string& host, const std::string& port, ReplyCallback onReply,
                          ErrorCallback onError) {
-    tcp::resolver::results_type endpoints;
     {
         std::lock_guard<std::mutex> g(m_lock);
         if (m_io) return;  // one request per connection
         m_serial = serial;
-        m_delay = delay;
         m_request = std::move(frame);
+    }
+    if (Open(delay, host, port, std::move(onReply), std::move(onError))) Start();
+}
+
+bool CSynSocket::Open(int delay, const std::string& host, const std::string& port,
+                      ReplyCallback onReply, ErrorCallback onError) {
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_delay = delay;
         m_reply = std::make_shared<tz_pb_msg>();
         m_onReply = std::move(onReply);
         m_onError = std::move(onError);
         m_io = std::make_unique<asio::io_context>(1);
         m_socket = std::make_unique<tcp::socket>(*m_io);
     }
+    bool portOk = !port.empty() && port.size() <= 5 &&
+                  port.find_first_not_of("0123456789") == std::string::npos &&
+                  std::stoul(port) <= 65535;
+    if (!portOk) {
+        ReportError(kAddressText);
+        return false;
+    }
     boost::system::error_code ec;
     tcp::resolver resolver(*m_io);
-    endpoints = resolver.resolve(host, port,
-                                 tcp::resolver::numeric_host | tcp::resolver::numeric_service, ec);
-    if (ec || endpoints.empty()) {
+    m_endpoints = resolver.resolve(
+        host, port, tcp::resolver::numeric_host | tcp::resolver::numeric_service, ec);
+    if (ec || m_endpoints.empty()) {
         ReportError(kAddressText);
-        return;
+        return false;
     }
+    return true;
+}
+
+void CSynSocket::Start() {
     std::string timerError;
     m_timeout = std::make_unique<CHeartBear>(*m_io, m_delay,
                                              [this](const std::string& t) { ReportError(t); });
@@ -50,7 +69,7 @@ void CSynSocket::Request(int delay, uint64_t serial, std::shared_ptr<tz_pb_msg> 
     }
     m_work.emplace(m_io->get_executor());
     asio::async_connect(
-        *m_socket, endpoints,
+        *m_socket, m_endpoints,
         [this](const boost::system::error_code& e, const tcp::endpoint&) { OnConnect(e); });
     std::lock_guard<std::mutex> g(m_lock);
     m_running = true;
@@ -70,6 +89,14 @@ void CSynSocket::OnConnect(const boost::system::error_code& ec) {
         ReportError(kThreadText);
         return;
     }
+    PostWrite();
+}
+
+void CSynSocket::PostWrite() {
+    asio::post(*m_io, [this] { DoWrite(); });
+}
+
+void CSynSocket::DoWrite() {
     asio::async_write(*m_socket, asio::buffer(m_request->data(), m_request->length()),
                       [this](const boost::system::error_code& e, size_t) { OnWrite(e); });
 }
@@ -79,6 +106,10 @@ void CSynSocket::OnWrite(const boost::system::error_code& ec) {
         ReportError(kThreadText);
         return;
     }
+    ReadHeader();
+}
+
+void CSynSocket::ReadHeader() {
     asio::async_read(*m_socket, asio::buffer(m_reply->data(), tz_pb_msg::kHeaderLength),
                      [this](const boost::system::error_code& e, size_t) { OnReadHeader(e); });
 }
@@ -88,6 +119,10 @@ void CSynSocket::OnReadHeader(const boost::system::error_code& ec) {
         ReportError(kReadText);
         return;
     }
+    ReadBody();
+}
+
+void CSynSocket::ReadBody() {
     asio::async_read(*m_socket, asio::buffer(m_reply->body(), m_reply->body_length()),
                      [this](const boost::system::error_code& e, size_t) { OnReadBody(e); });
 }

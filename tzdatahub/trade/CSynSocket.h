@@ -45,10 +45,20 @@ public:
     static constexpr const char* kTimerText = "通信超时定时器启动失败";
 
 private:
+    // Stores the callbacks and the delay, makes the I/O service and resolves host and port;
+    // false (reported) when they do not resolve.
+    bool Open(int delay, const std::string& host, const std::string& port, ReplyCallback onReply,
+              ErrorCallback onError);
+    // Arms the time-out, starts the connect and the I/O thread.
+    void Start();
     void Run();
     void OnConnect(const boost::system::error_code& ec);
+    void PostWrite();
+    void DoWrite();
     void OnWrite(const boost::system::error_code& ec);
+    void ReadHeader();
     void OnReadHeader(const boost::system::error_code& ec);
+    void ReadBody();
     void OnReadBody(const boost::system::error_code& ec);
     // Reports the first outcome only; later ones are dropped.
     void ReportError(const std::string& text);
@@ -67,6 +77,7 @@ private:
     std::unique_ptr<boost::asio::io_context> m_io;
     std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> m_work;
     std::unique_ptr<boost::asio::ip::tcp::socket> m_socket;
+    boost::asio::ip::tcp::resolver::results_type m_endpoints;
     std::unique_ptr<CHeartBear> m_timeout;
     std::thread m_thread;
 };

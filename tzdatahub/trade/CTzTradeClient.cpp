@@ -64,8 +64,8 @@ void CTzTradeClient::OnSendMessage(std::shared_ptr<tzproto::BaseMsg> request) {
         return;
     }
     std::string bytes;
-    if (!request->SerializeToString(&bytes) || bytes.size() > tz_pb_msg::kMaxBodyLength) {
-        OnSocketError(serial, kDamagedReplyText);
+    if (!request->SerializePartialToString(&bytes) || bytes.size() > tz_pb_msg::kMaxBodyLength) {
+        OnSocketError(serial, kOversizeRequestText);
         return;
     }
     auto frame = std::make_shared<tz_pb_msg>();

@@ -32,6 +32,7 @@ public:
     static constexpr const char* kDuplicateSerialText = "通信流水号重复";
     static constexpr const char* kDamagedReplyText = "应答数据无法解析";
     static constexpr const char* kForeignReplyText = "应答流水号与请求不符";
+    static constexpr const char* kOversizeRequestText = "请求数据过长";
     static constexpr const char* kErrorSource = "socket";
 
     // A local error envelope: the serial, Error {code, text, "socket"}, no body.

@@ -78,6 +78,36 @@ bool tz_trade_api::TakeCallback(uint64_t serial, Pending& out) {
     return true;
 }
 
+tz_trade_api::RequestSerial tz_trade_api::MakeRequestSerial(const std::string& userId) {
+    CReqSerial maker(userId);
+    return {maker.GetSerialText(), ReqSerialFromText(maker.GetSerialText())};
+}
+
+std::shared_ptr<BaseMsg> tz_trade_api::MakeRequestEnvelope(uint64_t serial,
+                                                           const Session& session) {
+    auto msg = std::make_shared<BaseMsg>();
+    auto* h = msg->mutable_head();
+    h->set_reqid(serial);
+    h->set_sender(session.userId);
+    h->set_token(TradeAesEncrypt(session.sessionToken, session.key, session.iv));
+    auto* ext = h->mutable_extensions();
+    auto* source = ext->add_elements();
+    source->set_key("source");
+    source->set_value("pcclient");
+    auto* version = ext->add_elements();
+    version->set_key("version");
+    version->set_value("v1.0");
+    msg->mutable_body();
+    return msg;
+}
+
+ReqHead tz_trade_api::MakeReqHead(const std::string& serialText, const Session& session) {
+    ReqHead head;
+    head.set_huserid(session.userId);
+    head.set_hserialno(serialText);
+    return head;
+}
+
 uint64_t tz_trade_api::SendRequest(int msgId, google::protobuf::Message& request, ReqHead* head,
                                    const MsgCallback& cb, const std::string* loginAccount) {
     Session session;
@@ -94,30 +124,16 @@ uint64_t tz_trade_api::SendRequest(int msgId, google::protobuf::Message& request
         if (cb) cb(MakeNoKeyError());
         return 0;
     }
-    CReqSerial serial(session.userId);
-    const uint64_t id = serial.GetSerial();
-    RegisterCallback(id, cb, session);
+    const RequestSerial serial = MakeRequestSerial(session.userId);
+    RegisterCallback(serial.serial, cb, session);
 
-    auto msg = std::make_shared<BaseMsg>();
-    auto* h = msg->mutable_head();
-    h->set_reqid(id);
-    h->set_sender(session.userId);
-    h->set_token(TradeAesEncrypt(session.sessionToken, session.key, session.iv));
-    auto* ext = h->mutable_extensions();
-    auto* source = ext->add_elements();
-    source->set_key("source");
-    source->set_value("pcclient");
-    auto* version = ext->add_elements();
-    version->set_key("version");
-    version->set_value("v1.0");
-    h->set_msgid(static_cast<EnumMsgID>(msgId));
-
-    head->set_huserid(session.userId);
-    head->set_hserialno(serial.GetSerialText());
+    auto msg = MakeRequestEnvelope(serial.serial, session);
+    *head = MakeReqHead(serial.text, session);
+    msg->mutable_head()->set_msgid(static_cast<EnumMsgID>(msgId));
     msg->mutable_body()->set_msgdata(
         TradeAesEncrypt(request.SerializeAsString(), session.key, session.iv));
     m_client.Send(std::move(msg));
-    return id;
+    return serial.serial;
 }
 
 void tz_trade_api::OnTradeMessage(std::shared_ptr<BaseMsg> msg) {

@@ -27,6 +27,8 @@ public:
     void SetKeyAndIv(const std::string& key, const std::string& iv);
     bool DelCallback(uint64_t serial);
     size_t PendingCount() const;
+    // Requests whose connection is still open.
+    size_t OpenTransactions() const { return m_client.OpenTransactions(); }
     std::string UserId() const;
     std::string SessionToken() const;
 
@@ -35,6 +37,14 @@ public:
     static constexpr int64_t kNoKeyCode = 141;
     static constexpr const char* kNoKeyText = "未设置加密密钥";
     static constexpr const char* kNoKeySource = "tradeapi";
+
+    // The serial text (for the request head) and serial (for the envelope) of a request of the
+    // account userId.
+    struct RequestSerial {
+        std::string text;
+        uint64_t serial = 0;
+    };
+    static RequestSerial MakeRequestSerial(const std::string& userId);
 
     uint64_t Login(const std::string& account, const std::string& password, MsgCallback cb);
     uint64_t UpExchPwd(const std::string& oldPwd, const std::string& newPwd, MsgCallback cb);
@@ -85,6 +95,11 @@ private:
     // request head to fill. loginAccount, when given, becomes the session's account first.
     uint64_t SendRequest(int msgId, google::protobuf::Message& request, tzproto::ReqHead* head,
                          const MsgCallback& cb, const std::string* loginAccount);
+    // The envelope of a request: ReqID, Sender, the enciphered session token and the two
+    // extensions; an empty body.
+    static std::shared_ptr<tzproto::BaseMsg> MakeRequestEnvelope(uint64_t serial,
+                                                                 const Session& session);
+    static tzproto::ReqHead MakeReqHead(const std::string& serialText, const Session& session);
     void RegisterCallback(uint64_t serial, const MsgCallback& cb, const Session& session);
     bool TakeCallback(uint64_t serial, Pending& out);
     void OnTradeMessage(std::shared_ptr<tzproto::BaseMsg> msg);

@@ -246,4 +246,75 @@ TEST(Interlocked, Operations) {
     EXPECT_EQ(v, 4);
 }
 
+// The wait service of the test thread: counts its runs and, when asked, sets an event (as the
+// UI thread answers a message sent to it).
+class WaitService : public ::testing::Test {
+protected:
+    static std::atomic<int> runs;
+    static std::atomic<HANDLE> setOnRun;
+    static void Service() {
+        ++runs;
+        if (HANDLE e = setOnRun.exchange(nullptr)) SetEvent(e);
+    }
+    void SetUp() override {
+        tzbase::SetWaitService(&Service);
+        Sleep(1);  // runs it once for what may have come before
+        runs = 0;
+    }
+    void TearDown() override {
+        tzbase::SetWaitService(nullptr);
+        CloseHandle(event);
+    }
+    HANDLE event = CreateEvent(NULL, FALSE, FALSE, NULL);
+};
+std::atomic<int> WaitService::runs{0};
+std::atomic<HANDLE> WaitService::setOnRun{nullptr};
+
+TEST_F(WaitService, AWakeBeforeOrDuringAWaitIsAnswered) {
+    setOnRun = event;
+    tzbase::WakeWaitService();  // before the wait: kept for it
+    EXPECT_EQ(WaitForSingleObject(event, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(runs.load(), 1);
+
+    setOnRun = event;
+    std::thread waker([] {
+        ASSERT_TRUE(Blocked(1));
+        tzbase::WakeWaitService();
+    });
+    EXPECT_EQ(WaitForSingleObject(event, INFINITE), WAIT_OBJECT_0);
+    waker.join();
+    EXPECT_EQ(runs.load(), 2);
+
+    setOnRun = event;  // Sleep answers too
+    tzbase::WakeWaitService();
+    Sleep(1);
+    EXPECT_EQ(runs.load(), 3);
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
+}
+
+TEST_F(WaitService, AnIdleWaitDoesNotPollAndTimeoutsHold) {
+    std::thread setter([this] {
+        ASSERT_TRUE(Blocked(1));
+        Sleep(100);
+        SetEvent(event);
+    });
+    EXPECT_EQ(WaitForSingleObject(event, INFINITE), WAIT_OBJECT_0);
+    setter.join();
+    EXPECT_EQ(runs.load(), 0);  // nothing asked for it in 100 ms: it never ran
+
+    std::atomic<bool> stop{false};
+    std::thread waker([&] {
+        while (!stop) tzbase::WakeWaitService(), std::this_thread::yield();
+    });
+    HANDLE both[2] = {event, CreateMutex(NULL, FALSE, NULL)};
+    EXPECT_EQ(WaitForSingleObject(event, 20), WAIT_TIMEOUT);  // served all along, still times out
+    EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, 20), WAIT_TIMEOUT);
+    stop = true;
+    waker.join();
+    EXPECT_GT(runs.load(), 0);
+    EXPECT_EQ(WaitForSingleObject(both[1], 0), WAIT_OBJECT_0);  // the failed wait-all took nothing
+    ReleaseMutex(both[1]);
+    CloseHandle(both[1]);
+}
+
 }  // namespace

@@ -437,6 +437,13 @@ QPainter* CDC::DetachPainter() {
     return p;
 }
 
+void CDC::ForgetPainter() {
+    DCState* s = State();
+    if (!s || s->memory) return;
+    s->painter = nullptr;
+    s->target = nullptr;
+}
+
 QPainter* CDC::GetPainter() const {
     DCState* s = State();
     return s ? s->painter : nullptr;

@@ -167,6 +167,7 @@ void CButton::OnPaint() {
     dis.itemState = (m_pressed ? ODS_SELECTED : 0) | (IsWindowEnabled() ? 0 : ODS_DISABLED) |
                     (GetFocus() == this ? ODS_FOCUS : 0);
     dis.hwndItem = m_hWnd;
+    dis.hDC = dc.GetSafeHdc();
     dis.pDC = &dc;
     GetClientRect(&dis.rcItem);
     if (CWnd* p = GetParent())

@@ -65,19 +65,6 @@ std::unique_ptr<CWnd> MakeControl(const tzwin::DialogControlTemplate& c, const R
     return nullptr;
 }
 
-QMargins FrameOf(DWORD style, DWORD exStyle) {
-    int frame = 0;
-    if (style & WS_THICKFRAME)
-        frame = GetSystemMetrics(SM_CXFRAME);
-    else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
-        frame = 3;
-    else if (style & WS_BORDER)
-        frame = 1;
-    QMargins m(frame, frame, frame, frame);
-    if ((style & WS_CAPTION) == WS_CAPTION) m.setTop(m.top() + GetSystemMetrics(SM_CYCAPTION));
-    return m;
-}
-
 // Tab order: the order of creation among the dialog's descendants that take WS_TABSTOP.
 void CollectTabStops(CWnd* w, std::vector<CWnd*>& out) {
     for (CWnd* c = w->GetWindow(GW_CHILD) ? w->GetWindow(GW_CHILD)->GetWindow(GW_HWNDLAST)
@@ -116,7 +103,7 @@ BOOL CDialog::CreateFromTemplate(UINT nIDTemplate, CWnd* pParentWnd, bool modal)
     bool visible = (style & WS_VISIBLE) != 0;
     style &= ~WS_VISIBLE;
     SIZE client = tzwin::DialogUnitsToPixels(tmpl.pointSize, tmpl.cx, tmpl.cy);
-    QMargins f = FrameOf(style, tmpl.exStyle);
+    QMargins f = tzwin::FrameInsets(style, tmpl.exStyle);
     int w = client.cx + f.left() + f.right();
     int h = client.cy + f.top() + f.bottom();
     int x = 0, y = 0;

@@ -6,6 +6,10 @@
 
 #include <QApplication>
 
+namespace tzwin {
+void DestroyAllWindows();
+}
+
 namespace {
 CWinApp* g_app = nullptr;
 }  // namespace
@@ -76,6 +80,7 @@ int AfxWinMain(int argc, char** argv) {
         app = owned.get();
     }
     QApplication::setQuitOnLastWindowClosed(false);
+    tzwin::AttachUiThread();
     CWinApp* theApp = AfxGetApp();
     if (!theApp) return 1;
     int code;
@@ -83,6 +88,9 @@ int AfxWinMain(int argc, char** argv) {
         code = theApp->ExitInstance();
     else
         code = theApp->Run();
-    if (owned) tzwin::ShutDownMessageQueue();  // pending cross-thread sends get 0
+    if (owned) {
+        tzwin::ShutDownMessageQueue();  // pending cross-thread sends get 0
+        tzwin::DestroyAllWindows();     // the windows die before the Qt application
+    }
     return code;
 }

@@ -4,23 +4,9 @@
 
 #include <QPainter>
 
-CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) {
-    tzwin::WndPrivate* d = pWnd ? pWnd->Private() : nullptr;
-    if (!d || !d->widget) return;
-    m_pPainter = d->AcquirePainter();
-    m_pPainter->save();
-    m_pPainter->resetTransform();
-    m_pPainter->setClipRect(QRect(QPoint(0, 0), d->widget->size()));
-    AttachPainter(m_pPainter);
-}
-
-CWindowDC::~CWindowDC() {
+CWindowDC::CWindowDC(CWnd* pWnd) : CWndDC(pWnd, kKeepPainterState | kShowAtEnd) {
     if (!m_pPainter) return;
-    DetachPainter();
-    CWnd* w = CWnd::FromHandle(m_hWnd);
-    tzwin::WndPrivate* d = w ? w->Private() : nullptr;
-    if (!d || !d->painter || !d->painter->isActive()) return;
-    m_pPainter->restore();
-    d->ReleasePainter();
-    if (d->widget) d->widget->update();
+    m_pPainter->resetTransform();
+    m_pPainter->setClipRect(QRect(QPoint(0, 0), pWnd->Private()->widget->size()));
+    AttachPainter(m_pPainter);
 }

@@ -5,6 +5,7 @@
 #include "WndPrivate.h"
 #include "WndRegistry.h"
 
+#include <tzwin/CBrush.h>
 #include <tzwin/CButton.h>
 #include <tzwin/CClientDC.h>
 #include <tzwin/CFont.h>
@@ -45,6 +46,7 @@ struct RegisteredClass {
     UINT style;
     HCURSOR cursor;
     bool brush;
+    COLORREF brushColour;
 };
 std::map<std::wstring, RegisteredClass>& Classes() {
     static std::map<std::wstring, RegisteredClass> c;
@@ -95,6 +97,19 @@ std::vector<CWnd*> TzAllWindows() {
 
 namespace tzwin {
 
+QMargins FrameInsets(DWORD style, DWORD exStyle) {
+    int frame = 0;
+    if (style & WS_THICKFRAME)
+        frame = GetSystemMetrics(SM_CXFRAME);
+    else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
+        frame = 3;
+    else if (style & WS_BORDER)
+        frame = 1;
+    QMargins m(frame, frame, frame, frame);
+    if ((style & WS_CAPTION) == WS_CAPTION) m.setTop(m.top() + GetSystemMetrics(SM_CYCAPTION));
+    return m;
+}
+
 QRect WndPrivate::ClientRectInWidget() const {
     if (!widget) return QRect();
     return widget->rect().marginsRemoved(insets);
@@ -102,19 +117,7 @@ QRect WndPrivate::ClientRectInWidget() const {
 
 void WndPrivate::RecalcInsets() {
     if (!widget) return;
-    QMargins def;
-    if (!self->IsNativeControl()) {
-        int frame = 0;
-        if (style & WS_THICKFRAME)
-            frame = GetSystemMetrics(SM_CXFRAME);
-        else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
-            frame = 3;
-        else if (style & WS_BORDER)
-            frame = 1;
-        def = QMargins(frame, frame, frame, frame);
-        if ((style & WS_CAPTION) == WS_CAPTION)
-            def.setTop(def.top() + GetSystemMetrics(SM_CYCAPTION));
-    }
+    QMargins def = self->IsNativeControl() ? QMargins() : FrameInsets(style, exStyle);
     NCCALCSIZE_PARAMS p{};
     QRect g = widget->geometry();
     p.rgrc[0] = RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
@@ -161,6 +164,12 @@ void WndPrivate::EnsureBacking() {
 }
 
 QPainter* WndPrivate::AcquirePainter() {
+    if (nativePaintTarget) {
+        if (!nativePainter) nativePainter = std::make_unique<QPainter>();
+        if (!nativePainter->isActive()) nativePainter->begin(nativePaintTarget);
+        ++nativePainterRefs;
+        return nativePainter.get();
+    }
     EnsureBacking();
     if (!painter) painter = std::make_unique<QPainter>();
     if (!painter->isActive()) {
@@ -172,8 +181,19 @@ QPainter* WndPrivate::AcquirePainter() {
     return painter.get();
 }
 
-void WndPrivate::ReleasePainter() {
+void WndPrivate::ReleasePainter(QPainter* p) {
+    if (p && p == nativePainter.get()) {
+        if (nativePainterRefs > 0 && --nativePainterRefs == 0 && nativePainter->isActive())
+            nativePainter->end();
+        return;
+    }
     if (painterRefs > 0 && --painterRefs == 0 && painter && painter->isActive()) painter->end();
+}
+
+void WndPrivate::EndNativePaint() {
+    if (nativePainter && nativePainter->isActive()) nativePainter->end();
+    nativePainterRefs = 0;
+    nativePaintTarget = nullptr;
 }
 
 void WndPrivate::RunPaintMessages() {
@@ -195,8 +215,9 @@ void WndPrivate::RunPaintMessages() {
 }
 
 void WndPrivate::HandlePaint(QWidget* target, const QRegion& exposed) {
+    HWND h = self->m_hWnd;
     RunPaintMessages();
-    if (!widget) return;
+    if ((h && !::IsWindow(h)) || !widget) return;  // destroyed (and maybe freed) in WM_PAINT
     // Rectangle by rectangle, without a clip: plain blits (a clipped image draw takes Qt's
     // span path, which farms work out to its thread pool).
     QPainter p(target);
@@ -243,6 +264,30 @@ CRuntimeClass* CObject::GetRuntimeClass() const {
 BOOL CObject::IsKindOf(const CRuntimeClass* pClass) const {
     return GetRuntimeClass()->IsDerivedFrom(pClass);
 }
+namespace {
+std::vector<CRuntimeClass*>& ClassTable() {
+    static auto* t = new std::vector<CRuntimeClass*>;
+    return *t;
+}
+}  // namespace
+
+AFX_CLASSINIT::AFX_CLASSINIT(CRuntimeClass* pNewClass) {
+    ClassTable().push_back(pNewClass);
+}
+
+CRuntimeClass* CRuntimeClass::FromName(const char* name) {
+    if (!name) return nullptr;
+    if (std::strcmp(name, "CObject") == 0) return &CObject::classCObject;
+    for (CRuntimeClass* c : ClassTable())
+        if (std::strcmp(c->m_lpszClassName, name) == 0) return c;
+    return nullptr;
+}
+
+CObject* CRuntimeClass::CreateObject(const char* name) {
+    CRuntimeClass* c = FromName(name);
+    return c ? c->CreateObject() : nullptr;
+}
+
 BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* pBaseClass) const {
     for (const CRuntimeClass* c = this; c; c = c->GetBaseClass())
         if (c == pBaseClass) return TRUE;
@@ -353,6 +398,17 @@ void ChangeFocus(CWnd* newFocus) {
 void ForgetWindow(CWnd* wnd) {
     if (g_focus == wnd->m_hWnd) g_focus = nullptr;
     if (g_capture == wnd->m_hWnd) g_capture = nullptr;
+}
+
+void DestroyAllWindows() {
+    // Top-level windows first; their children and owned windows go with them.
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<HWND> handles;
+        for (CWnd* w : LiveWindows())
+            if (pass == 1 || !(w->GetStyle() & WS_CHILD)) handles.push_back(w->m_hWnd);
+        for (HWND h : handles)
+            if (CWnd* w = CWnd::FromHandle(h)) w->DestroyWindow();
+    }
 }
 
 HWND LastDragTarget() {
@@ -565,7 +621,12 @@ LPCWSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, void* hbrBackgrou
     wchar_t buf[96];
     swprintf(buf, 96, L"Tz:%x:%lx:%d", nClassStyle, (unsigned long)(uintptr_t)hCursor,
              hbrBackground ? 1 : 0);
-    Classes()[buf] = RegisteredClass{nClassStyle, hCursor, hbrBackground != nullptr};
+    LOGBRUSH lb{};
+    bool brush = false;
+    if (CBrush* b =
+            hbrBackground ? CBrush::FromHandle(static_cast<HBRUSH>(hbrBackground)) : nullptr)
+        brush = b->GetLogBrush(&lb) != 0 && lb.lbStyle != BS_NULL;
+    Classes()[buf] = RegisteredClass{nClassStyle, hCursor, brush, lb.lbColor};
     auto& n = (*names)[buf];
     n = buf;
     return n.c_str();
@@ -576,7 +637,15 @@ LPCWSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, void* hbrBackgrou
 CWnd::CWnd() = default;
 
 CWnd::~CWnd() {
-    if (m_hWnd) DestroyWindow();
+    if (m_hWnd && QCoreApplication::instance()) {
+        DestroyWindow();
+    } else if (m_hWnd) {  // after the application: only forget the handle
+        WndRegistry::Instance().Remove(m_hWnd);
+        auto& live = LiveWindows();
+        live.erase(std::remove(live.begin(), live.end(), this), live.end());
+        m_hWnd = nullptr;
+        if (m_pPrivate) m_pPrivate->widget = nullptr;
+    }
     if (m_pPrivate && m_pPrivate->widget) {
         // Never created or destroyed without a widget release: drop the widget quietly.
         tzwin::UnbindWidget(m_pPrivate->widget);
@@ -667,6 +736,11 @@ BOOL CWnd::CreateInternal(CREATESTRUCT& cs, CWnd* pParentWnd, bool messageOnly, 
         if (it != Classes().end()) {
             d->classStyle = it->second.style;
             d->classCursor = it->second.cursor;
+            if (it->second.brush) {
+                d->classBrush = tzwin::ClassBrush::Custom;
+                COLORREF c = it->second.brushColour;
+                d->classBrushColour = QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+            }
         }
     }
     m_hWnd = WndRegistry::Instance().Add(this);
@@ -750,6 +824,7 @@ void CWnd::OnNcDestroy() {
     d->trackHover = d->trackLeave = false;
     if (d->painter && d->painter->isActive()) d->painter->end();
     d->painterRefs = 0;
+    d->EndNativePaint();
     if (d->widget) {
         QWidget* w = d->widget;
         tzwin::UnbindWidget(w);
@@ -1053,8 +1128,9 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ERASEBKGND: {
             CDC* dc = wParam ? CDC::FromHandle((HDC)wParam) : nullptr;
             if (d->classBrush == tzwin::ClassBrush::None || !dc || !dc->GetPainter()) return FALSE;
-            QColor c =
-                d->classBrush == tzwin::ClassBrush::DialogFace ? kDialogFace : QColor(Qt::white);
+            QColor c = d->classBrush == tzwin::ClassBrush::DialogFace ? kDialogFace
+                       : d->classBrush == tzwin::ClassBrush::Custom   ? d->classBrushColour
+                                                                      : QColor(Qt::white);
             QRect rc(QPoint(0, 0), d->ClientRectInWidget().size());
             dc->GetPainter()->fillRect(rc, c);
             return TRUE;

@@ -9,6 +9,8 @@
 
 #include <tzwin/UiThread.h>
 
+#include <tzbase/Sync.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
@@ -221,6 +223,7 @@ LRESULT SendFromOtherThread(HWND h, UINT message, WPARAM wParam, LPARAM lParam,
         s.pending.push_back(rec);
     }
     Post(d, new QEvent(kWakeType), Qt::HighEventPriority);
+    tzbase::WakeWaitService();  // in case the UI thread is blocked in a wait
     std::unique_lock<std::mutex> lock(s.mutex);
     s.cv.wait(lock, [&] { return rec->done; });
     if (ran) *ran = rec->ran;
@@ -309,6 +312,12 @@ int ServicePendingSends() {
         ++count;
     }
     return count;
+}
+
+void AttachUiThread() {
+    if (!QCoreApplication::instance() || !IsUiThread()) return;
+    GetDispatcher();
+    tzbase::SetWaitService([] { ServicePendingSends(); });
 }
 
 void ShutDownMessageQueue() {

@@ -14,6 +14,7 @@
 #include <tzwin/CStatic.h>
 #include <tzwin/CWinApp.h>
 #include <tzwin/Keyboard.h>
+#include <tzwin/UiThread.h>
 
 #include <QApplication>
 #include <QHash>
@@ -400,9 +401,13 @@ public:
                     HWND h = w->m_hWnd;
                     ApplyControlColours(w, widget);
                     if (!IsWindow(h)) return true;
-                    Redelivering().insert(e);
-                    QCoreApplication::sendEvent(o, e);
-                    Redelivering().remove(e);
+                    // WM_PAINT first: its default processing is the control's own painting, and
+                    // device contexts made in the handler paint on the control.
+                    d->nativePaintTarget = widget;
+                    MSG m = MakeMsg(h, WM_PAINT, 0, 0);
+                    DispatchToWindow(w, &m, e, o, WM_PAINT);
+                    if (!IsWindow(h)) return true;
+                    d->EndNativePaint();
                     QPainter p(widget);
                     w->OnPaintOverNative(&p);
                     return true;
@@ -431,6 +436,7 @@ void WndPrivate::DeliverNativeNow() {
 
 void InstallWndEventFilter(QWidget* w) {
     if (!g_widgetFilter) {
+        AttachUiThread();
         g_widgetFilter = new WidgetFilter;
         g_appFilter = new AppFilter;
         qApp->installEventFilter(g_appFilter);

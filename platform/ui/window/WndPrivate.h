@@ -3,6 +3,7 @@
 
 #include <tzwin/CWnd.h>
 
+#include <QColor>
 #include <QImage>
 #include <QPainter>
 #include <QMargins>
@@ -19,7 +20,7 @@ class QPainter;
 
 namespace tzwin {
 
-enum class ClassBrush { None, DialogFace, Window };
+enum class ClassBrush { None, DialogFace, Window, Custom };
 
 struct WndPrivate {
     explicit WndPrivate(CWnd* w) : self(w) {}
@@ -35,6 +36,7 @@ struct WndPrivate {
     CString className;
     UINT classStyle = CS_DBLCLKS;
     ClassBrush classBrush = ClassBrush::None;
+    QColor classBrushColour;  // ClassBrush::Custom
     HCURSOR classCursor = nullptr;
     bool created = false;     // WM_CREATE has succeeded
     bool destroying = false;  // inside DestroyWindow
@@ -53,6 +55,10 @@ struct WndPrivate {
     std::unique_ptr<QPainter> painter;
     int painterRefs = 0;
     bool inPaint = false;
+    // While a native control's WM_PAINT runs, device contexts paint on the control itself.
+    QWidget* nativePaintTarget = nullptr;
+    std::unique_ptr<QPainter> nativePainter;
+    int nativePainterRefs = 0;
 
     // Layered window attributes.
     bool colorKeyed = false;
@@ -83,7 +89,8 @@ struct WndPrivate {
     void RecalcInsets();
     void EnsureBacking();
     QPainter* AcquirePainter();
-    void ReleasePainter();
+    void ReleasePainter(QPainter* p);
+    void EndNativePaint();
     void HandlePaint(QWidget* target, const QRegion& exposed);
     void RunPaintMessages();
     void DeliverNativeNow();
@@ -115,6 +122,9 @@ void UnbindWidget(QWidget* w);
 // Focus bookkeeping (WM_KILLFOCUS/WM_SETFOCUS in that order, synchronously).
 void ChangeFocus(CWnd* newFocus);
 void ForgetWindow(CWnd* wnd);
+
+// The non-client insets a window's styles give it by default: the frame and the caption.
+QMargins FrameInsets(DWORD style, DWORD exStyle);
 
 // Delivery of an input message through the pre-translate chain; returns true when it was
 // eaten by PreTranslateMessage.

@@ -223,6 +223,7 @@ bool SimTradeServer::Handle(const BaseMsg& req, BaseMsg* reply) {
     std::string plain;
     bool decrypted = FindKey(req, &key, &plain);
     m_seen.push_back({req, decrypted ? plain : std::string()});
+    if (m_seen.size() > kSeenLimit) m_seen.erase(m_seen.begin());
     if (!decrypted) return fail(kNotLoggedIn, "无法解密请求，请重新获取密钥并登录");
 
     auto acctIt = m_accounts.find(head.sender());

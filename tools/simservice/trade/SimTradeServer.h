@@ -42,7 +42,9 @@ public:
     void SetClock(std::function<std::time_t()> clock);
     // Prices instead of the market model's (tests fix them).
     void SetPrices(SimTradeAccount::PriceFn prices);
+    // The latest requests (at most kSeenLimit), oldest first.
     std::vector<Seen> SeenRequests() const;
+    static constexpr size_t kSeenLimit = 256;
     void ClearSeen();
 
     static constexpr int64_t kNotLoggedIn = 7000;

@@ -37,6 +37,7 @@ TEST(SocketErrorCodeTest, ErrnoValuesMapToTheirCodes) {
         {ECONNABORTED, 123},
         {ECONNRESET, 124},
         {ENOBUFS, 125},
+        {ENOMEM, 125},
         {EISCONN, 126},
         {ENOTCONN, 127},
         {ESHUTDOWN, 128},
@@ -59,8 +60,13 @@ TEST(SocketErrorCodeTest, ResolverResults) {
     EXPECT_EQ(CSocketErrorCode::FromResolver(EAI_NONAME, 0), 137);
     EXPECT_EQ(CSocketErrorCode::FromResolver(EAI_AGAIN, 0), 138);
     EXPECT_EQ(CSocketErrorCode::FromResolver(EAI_SYSTEM, ECONNREFUSED), 130);
+    // Bad hints are the socket errors of the same cause, not "other".
+    EXPECT_EQ(CSocketErrorCode::FromResolver(EAI_BADFLAGS, 0), 104);
+    EXPECT_EQ(CSocketErrorCode::FromResolver(EAI_FAMILY, 0), 117);
+    EXPECT_EQ(CSocketErrorCode::FromResolver(EAI_SOCKTYPE, 0), 114);
     EXPECT_EQ(CSocketErrorCode::FromResolver(EAI_FAIL, 0), 140);
     EXPECT_EQ(CSocketErrorCode::FromResolver(EAI_MEMORY, 0), 140);
+    EXPECT_EQ(CSocketErrorCode::FromResolver(EAI_SERVICE, 0), 140);
 }
 
 }  // namespace

@@ -80,4 +80,14 @@ namespace tzbase {
 // The number of threads blocked right now in WaitForSingleObject/WaitForMultipleObjects (lets
 // tests see that a thread has reached its wait without sleeping).
 int BlockedWaitCount();
+
+// Work one thread keeps doing while it blocks in the waits above and in Sleep: the UI thread
+// answers the messages other threads send it (and wait for), so that a UI thread waiting for a
+// worker that waits for the UI thread does not deadlock. The calling thread becomes the one that
+// runs it. The service runs with no lock held, each time WakeWaitService was called since it last
+// ran (also when that was before the wait began); a wait's timeout still holds. Null removes it.
+void SetWaitService(void (*service)());
+// Asks the service's thread to run its service: at once when it is blocked in a wait or Sleep,
+// else at its next one. Callable from any thread.
+void WakeWaitService();
 }  // namespace tzbase

@@ -15,6 +15,11 @@ void PumpUntilIdle();
 // measurement). Returns cond().
 bool PumpUntil(const std::function<bool()>& cond, int timeoutMs = 10000);
 
+// The window whose caption drag (WM_NCLBUTTONDOWN with HTCAPTION) the default processing
+// started last, or null; a drag cannot run under the offscreen platform, so tests look here.
+HWND LastCaptionDragTarget();
+void ResetCaptionDragTarget();
+
 // Runs WM_TIMER for the window's timer id at once. False when no such timer is set.
 bool FireTimer(HWND hWnd, UINT_PTR id);
 

@@ -23,6 +23,7 @@
 #include <tzwin/CDialogEx.h>
 #include <tzwin/DialogTemplate.h>
 #include <tzwin/ResourceScope.h>
+#include <tzwin/StringTable.h>
 #include <tzwin/CEdit.h>
 #include <tzwin/CButton.h>
 #include <tzwin/CStatic.h>

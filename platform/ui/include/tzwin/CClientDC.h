@@ -2,21 +2,9 @@
 // window's backing image and shown at the next screen update.
 #pragma once
 
-#include <tzwin/CDC.h>
-#include <tzwin/Messages.h>
+#include <tzwin/CWndDC.h>
 
-class CWnd;
-
-class CClientDC : public CDC {
+class CClientDC : public CWndDC {
 public:
     explicit CClientDC(CWnd* pWnd);
-    ~CClientDC() override;
-
-protected:
-    HWND m_hWnd;
-    QPainter* m_pPainter = nullptr;
-
-private:
-    CClientDC(const CClientDC&) = delete;
-    CClientDC& operator=(const CClientDC&) = delete;
 };

@@ -189,6 +189,8 @@ public:
 
 protected:
     tzwin::detail::DCState* State() const;
+    // Drops a lent painter without touching it (its owner has already freed it).
+    void ForgetPainter();
 
 private:
     bool m_ownsState;

@@ -12,6 +12,9 @@ struct CRuntimeClass {
     CRuntimeClass* (*m_pfnGetBaseClass)();
 
     CObject* CreateObject() const { return m_pfnCreateObject ? m_pfnCreateObject() : nullptr; }
+    // Classes by name (every class with IMPLEMENT_DYNAMIC/DYNCREATE); null when unknown.
+    static CRuntimeClass* FromName(const char* lpszClassName);
+    static CObject* CreateObject(const char* lpszClassName);
     BOOL IsDerivedFrom(const CRuntimeClass* pBaseClass) const;
     CRuntimeClass* GetBaseClass() const {
         return m_pfnGetBaseClass ? m_pfnGetBaseClass() : nullptr;
@@ -29,6 +32,11 @@ public:
 };
 
 #define RUNTIME_CLASS(class_name) (class_name::GetThisClass())
+
+// Adds a class to the by-name table at static-initialisation time.
+struct AFX_CLASSINIT {
+    explicit AFX_CLASSINIT(CRuntimeClass* pNewClass);
+};
 
 #define DECLARE_DYNAMIC(class_name)         \
 public:                                     \
@@ -48,7 +56,8 @@ public:                                     \
     }                                                                               \
     CRuntimeClass* class_name::GetRuntimeClass() const {                            \
         return &class_name::class##class_name;                                      \
-    }
+    }                                                                               \
+    static const AFX_CLASSINIT _init_##class_name(&class_name::class##class_name);
 
 #define IMPLEMENT_DYNAMIC(class_name, base_class_name) \
     TZ_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, nullptr)

@@ -3,28 +3,16 @@
 // (WM_ERASEBKGND with this DC as wParam).
 #pragma once
 
-#include <tzwin/CDC.h>
-#include <tzwin/Messages.h>
-
-class CWnd;
+#include <tzwin/CWndDC.h>
 
 struct PAINTSTRUCT {
     BOOL fErase;  // TRUE when the background still needs erasing (WM_ERASEBKGND returned FALSE)
     RECT rcPaint;
 };
 
-class CPaintDC : public CDC {
+class CPaintDC : public CWndDC {
 public:
     explicit CPaintDC(CWnd* pWnd);
-    ~CPaintDC() override;
 
     PAINTSTRUCT m_ps;
-
-protected:
-    HWND m_hWnd;
-    QPainter* m_pPainter = nullptr;
-
-private:
-    CPaintDC(const CPaintDC&) = delete;
-    CPaintDC& operator=(const CPaintDC&) = delete;
 };

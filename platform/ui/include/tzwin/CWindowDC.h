@@ -2,21 +2,9 @@
 // top-left corner.
 #pragma once
 
-#include <tzwin/CDC.h>
-#include <tzwin/Messages.h>
+#include <tzwin/CWndDC.h>
 
-class CWnd;
-
-class CWindowDC : public CDC {
+class CWindowDC : public CWndDC {
 public:
     explicit CWindowDC(CWnd* pWnd);
-    ~CWindowDC() override;
-
-protected:
-    HWND m_hWnd;
-    QPainter* m_pPainter = nullptr;
-
-private:
-    CWindowDC(const CWindowDC&) = delete;
-    CWindowDC& operator=(const CWindowDC&) = delete;
 };

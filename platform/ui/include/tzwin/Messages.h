@@ -593,8 +593,7 @@ struct MONITORINFO {
 };
 typedef MONITORINFO* LPMONITORINFO;
 
-// Owner-drawn buttons: the layer fills the item, the owner draws into pDC (the hDC field of the
-// original record is replaced by a device-context object, which is what owners use).
+// Owner-drawn buttons: hDC is the paint DC's handle; pDC the same device as an object.
 class CDC;
 #define ODT_BUTTON 4
 #define ODA_DRAWENTIRE 0x0001
@@ -610,6 +609,7 @@ struct DRAWITEMSTRUCT {
     UINT itemAction;
     UINT itemState;
     HWND hwndItem;
+    HDC hDC;
     CDC* pDC;
     RECT rcItem;
     DWORD_PTR itemData;

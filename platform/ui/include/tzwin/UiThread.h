@@ -22,6 +22,11 @@ bool RunOnUiThreadBlocking(const std::function<void()>& fn);
 // Returns the number of records run.
 int ServicePendingSends();
 
+// Makes the calling thread (the application's main thread) the UI thread's queue owner and lets
+// the base layer's waits on it run ServicePendingSends. Done by the application start, the test
+// fixture and the first window; calling it again is harmless.
+void AttachUiThread();
+
 // Pending cross-thread sends are answered 0 and new ones fail at once (application shut-down).
 void ShutDownMessageQueue();
 

@@ -10,6 +10,7 @@
 #include <QPainterPathStroker>
 
 #include <cmath>
+#include <vector>
 
 namespace Gdiplus {
 
@@ -119,12 +120,9 @@ Status GraphicsPath::AddPolygon(const PointF* points, INT count) {
 
 Status GraphicsPath::AddPolygon(const Point* points, INT count) {
     if (!points || count < 3) return m_status = InvalidParameter;
-    QPolygonF poly;
-    for (INT i = 0; i < count; ++i) poly << QPointF(points[i].X, points[i].Y);
-    m_path.addPolygon(poly);
-    m_path.closeSubpath();
-    m_figureOpen = false;
-    return Ok;
+    std::vector<PointF> converted;
+    for (INT i = 0; i < count; ++i) converted.emplace_back((REAL)points[i].X, (REAL)points[i].Y);
+    return AddPolygon(converted.data(), count);
 }
 
 Status GraphicsPath::AddString(const WCHAR* string, INT length, const FontFamily* family, INT style,

@@ -243,6 +243,33 @@ TEST_F(ControlTest, ButtonsNotifyTheirParent) {
     EXPECT_STREQ(t.GetString(), L"2");
 }
 
+class SkinButton : public CButton {
+public:
+    int draws = 0;
+    void DrawItem(LPDRAWITEMSTRUCT dis) override {
+        ++draws;
+        CDC* dc = CDC::FromHandle(dis->hDC);
+        dc->FillSolidRect(&dis->rcItem,
+                          (dis->itemState & ODS_SELECTED) ? RGB(0, 0, 200) : RGB(0, 200, 0));
+    }
+};
+
+TEST_F(ControlTest, OwnerDrawnButtonDrawsItselfAndClicks) {
+    SkinButton b;
+    ASSERT_TRUE(
+        b.Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 130, 60, 160), &host, 300));
+    QImage img = tztesting::RenderWindow(&host);
+    EXPECT_GE(b.draws, 1);  // the host does not handle WM_DRAWITEM: reflected to DrawItem
+    EXPECT_EQ(img.pixelColor(30, 145), QColor(0, 200, 0));
+    host.commands.clear();
+    tztesting::MouseDown(&b, CPoint(5, 5));
+    img = tztesting::RenderWindow(&host);
+    EXPECT_EQ(img.pixelColor(30, 145), QColor(0, 0, 200));  // pressed
+    tztesting::MouseUp(&b, CPoint(5, 5));
+    ASSERT_EQ(host.commands.size(), 1u);
+    EXPECT_EQ(host.commands[0], std::make_pair(300u, (UINT)BN_CLICKED));
+}
+
 TEST_F(ControlTest, ComboBoxReportsOnlyUserSelections) {
     CComboBox box;
     ASSERT_TRUE(

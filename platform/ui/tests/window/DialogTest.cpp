@@ -7,7 +7,10 @@
 #include <tztesting/ModalAnswers.h>
 #include <tztesting/UiTestApp.h>
 
+#include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -152,6 +155,95 @@ TEST_F(DialogTest, KeyboardEnterEscapeAndTab) {
             [&](CDialog* d) { d->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0); });
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     }
+}
+
+TEST_F(DialogTest, TemplateControlsAreCreatedAndTheirButtonEndsTheDialog) {
+    tzwin::DialogTemplate about;
+    about.cx = 170;
+    about.cy = 62;
+    about.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SHELLFONT;
+    about.pointSize = 9;
+    about.caption = L"关于 tzterm";
+    about.controls = {{L"STATIC", L"tzterm，alpha 0.1.0.1 版", IDC_STATIC, 42, 14, 114, 8,
+                       WS_CHILD | WS_VISIBLE | SS_NOTIFY},
+                      {L"BUTTON", L"确定", IDOK, 113, 41, 50, 14,
+                       WS_CHILD | WS_VISIBLE | WS_GROUP | BS_DEFPUSHBUTTON}};
+    tzwin::RegisterDialogTemplate("tzterm", 100, about);
+    tzwin::ResourceScope scope("tzterm");
+    CDialog dlg(100);
+    CString staticText;
+    CRect buttonRect;
+    tztesting::DialogDriverScope driver([&](CDialog* d) {
+        CWnd* ok = d->GetDlgItem(IDOK);
+        ASSERT_NE(ok, nullptr);
+        ok->GetWindowRect(&buttonRect);
+        d->ScreenToClient(&buttonRect);
+        if (CWnd* s = d->GetDlgItem(IDC_STATIC)) s->GetWindowText(staticText);
+        tztesting::Click(ok, CPoint(5, 5));
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_STREQ(staticText.GetString(), L"tzterm，alpha 0.1.0.1 版");
+    EXPECT_EQ(buttonRect.left, 113 * 7 / 4);  // 9 pt units
+    EXPECT_EQ(buttonRect.Height(), 14 * 15 / 8);
+}
+
+class WorkerDialog : public CDialog {
+public:
+    WorkerDialog() : CDialog(kDlg) {}
+    std::vector<int> got;
+
+protected:
+    LRESULT OnData(WPARAM wp, LPARAM) {
+        got.push_back((int)wp);
+        if (got.size() == 3) EndDialog(100 + (int)got.size());
+        return (LRESULT)wp * 2;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(WorkerDialog, CDialog)
+ON_MESSAGE(WM_USER + 11035, &WorkerDialog::OnData)
+END_MESSAGE_MAP()
+
+TEST_F(DialogTest, ModalLoopRunsPostsAndSendsFromWorkers) {
+    tzwin::ResourceScope scope("tzui");
+    WorkerDialog dlg;
+    std::atomic<LRESULT> sent{0};
+    std::thread worker;
+    tztesting::DialogDriverScope driver([&](CDialog* d) {
+        HWND h = d->m_hWnd;
+        worker = std::thread([h, &sent] {
+            ::PostMessage(h, WM_USER + 11035, 1, 0);
+            sent = ::SendMessage(h, WM_USER + 11035, 2, 0);  // answered inside the modal loop
+            ::PostMessage(h, WM_USER + 11035, 3, 0);
+        });
+    });
+    EXPECT_EQ(dlg.DoModal(), 103);
+    worker.join();
+    // Sent messages go ahead of posted ones (as the window system delivers them); posts keep
+    // their order.
+    ASSERT_EQ(dlg.got.size(), 3u);
+    std::vector<int> sorted = dlg.got;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<int>{1, 2, 3}));
+    EXPECT_LT(std::find(dlg.got.begin(), dlg.got.end(), 1),
+              std::find(dlg.got.begin(), dlg.got.end(), 3));
+    EXPECT_EQ(sent.load(), 4);
+}
+
+TEST_F(DialogTest, StringsComeFromTheCurrentModule) {
+    tzwin::RegisterString("tzterm", 101, L"关于 TZTerm(&A)...");
+    CString s;
+    {
+        tzwin::ResourceScope scope("tzterm");
+        EXPECT_TRUE(AfxLoadString(101, s));
+        EXPECT_STREQ(s.GetString(), L"关于 TZTerm(&A)...");
+        wchar_t buf[5];
+        EXPECT_EQ(LoadString(nullptr, 101, buf, 5), 4);
+        EXPECT_STREQ(buf, L"关于 T");
+    }
+    tzwin::ResourceScope other("tzviewer");
+    EXPECT_FALSE(AfxLoadString(101, s));
+    EXPECT_TRUE(s.IsEmpty());
 }
 
 TEST_F(DialogTest, PostedQuitEndsEveryNestedLoop) {

@@ -204,6 +204,23 @@ TEST_F(MessageTest, SendFromAnotherThreadWaitsForTheUiThread) {
     EXPECT_EQ(r1.load(), 0);
 }
 
+TEST_F(MessageTest, UiThreadWaitingOnAnEventStillAnswersSends) {
+    // The UI thread blocks on an event that a worker sets only after its SendMessage returned.
+    Probe p;
+    ASSERT_TRUE(p.CreateChild());
+    HWND h = p.m_hWnd;
+    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<LRESULT> r{0};
+    std::thread t([&] {
+        r = ::SendMessage(h, WM_ECHO, 2, 5);
+        SetEvent(done);
+    });
+    EXPECT_EQ(WaitForSingleObject(done, INFINITE), (DWORD)WAIT_OBJECT_0);
+    t.join();
+    CloseHandle(done);
+    EXPECT_EQ(r.load(), 25);
+}
+
 TEST_F(MessageTest, DynamicCreationByRuntimeClass) {
     CRuntimeClass* rc = RUNTIME_CLASS(CWnd);
     std::unique_ptr<CObject> o(rc->CreateObject());
@@ -213,6 +230,10 @@ TEST_F(MessageTest, DynamicCreationByRuntimeClass) {
     EXPECT_FALSE(RUNTIME_CLASS(CWnd)->IsDerivedFrom(RUNTIME_CLASS(CDialog)));
     EXPECT_EQ(RUNTIME_CLASS(CDialog)->CreateObject(), nullptr);  // dynamic, not creatable
     EXPECT_STREQ(rc->m_lpszClassName, "CWnd");
+    EXPECT_EQ(CRuntimeClass::FromName("CEdit"), RUNTIME_CLASS(CEdit));
+    EXPECT_EQ(CRuntimeClass::FromName("NoSuchClass"), nullptr);
+    std::unique_ptr<CObject> byName(CRuntimeClass::CreateObject("CWnd"));
+    EXPECT_NE(dynamic_cast<CWnd*>(byName.get()), nullptr);
 }
 
 }  // namespace

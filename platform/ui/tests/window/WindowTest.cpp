@@ -217,6 +217,28 @@ protected:
     }
 };
 
+TEST_F(WindowTest, RegisteredClassesGiveCursorBrushAndClicks) {
+    // Class style 0: no double clicks, two plain clicks instead.
+    LPCWSTR plain = AfxRegisterWndClass(0, LoadCursor(nullptr, IDC_ARROW), nullptr, nullptr);
+    Logged w("w");
+    ASSERT_TRUE(w.CreateEx(WS_EX_TOPMOST, plain, nullptr, WS_POPUP | WS_VISIBLE,
+                           CRect(0, 0, 50, 50), nullptr, 0));
+    tztesting::DoubleClick(&w, CPoint(5, 5));
+    std::vector<UINT> buttons;
+    for (UINT m : w.mouse)
+        if (m != WM_MOUSEMOVE) buttons.push_back(m);
+    EXPECT_EQ(buttons,
+              (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    // A class brush erases the background.
+    CBrush green(RGB(0, 128, 0));
+    LPCWSTR brushed = AfxRegisterWndClass(CS_DBLCLKS, nullptr, (HBRUSH)green, nullptr);
+    CWnd b;
+    ASSERT_TRUE(
+        b.CreateEx(0, brushed, nullptr, WS_POPUP | WS_VISIBLE, CRect(0, 0, 30, 30), nullptr, 0));
+    QImage img = tztesting::RenderWindow(&b);
+    EXPECT_EQ(img.pixelColor(15, 15), QColor(0, 128, 0));
+}
+
 TEST_F(WindowTest, PaintingOutsideWmPaintIsKept) {
     Painter w;
     ASSERT_TRUE(w.CreateEx(0, nullptr, nullptr, WS_POPUP | WS_VISIBLE | WS_BORDER,
@@ -239,6 +261,35 @@ TEST_F(WindowTest, PaintingOutsideWmPaintIsKept) {
     tztesting::PumpUntilIdle();
     tztesting::RenderWindow(&w);
     EXPECT_EQ(w.paints, paints + 1);
+}
+
+// Destroys (and so deletes) itself from inside its own paint while device contexts over it are
+// still open: they end after the window, its painter and its backing image are gone.
+class DiesInPaint : public CWnd {
+protected:
+    void OnPaint() override {
+        CPaintDC dc(this);
+        CClientDC client(this);
+        CWindowDC whole(this);
+        dc.FillSolidRect(0, 0, 5, 5, RGB(255, 0, 0));
+        DestroyWindow();
+    }
+    void PostNcDestroy() override {
+        g_log.push_back("died");
+        delete this;
+    }
+};
+
+TEST_F(WindowTest, AWindowDestroyedInItsOwnPaintOutlivesNoneOfItsDCs) {
+    auto* w = new DiesInPaint;
+    ASSERT_TRUE(
+        w->CreateEx(0, nullptr, nullptr, WS_POPUP | WS_VISIBLE, CRect(0, 0, 40, 30), nullptr, 0));
+    HWND h = w->m_hWnd;
+    w->Invalidate();
+    w->UpdateWindow();
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return !IsWindow(h); }));
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(g_log, std::vector<std::string>{"died"});
 }
 
 }  // namespace

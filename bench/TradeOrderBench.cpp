@@ -1,0 +1,151 @@
+// Round trips of an order request through CTradeApi against the local trade server on loopback
+// (serial, envelope, encryption, send worker, one connection and thread per request, reply
+// worker, decryption, callback), next to a bare TCP connect, write, read and close of the same
+// frame bytes. Both report their p50 and p99 latency.
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "SimMarketModel.h"
+#include "TzGlobal.h"
+#include "TzGlobalKey.h"
+#include "common/SimFrame.h"
+#include "trade/CTradeApi.h"
+#include "trade/SimKeyStore.h"
+#include "trade/SimTradeServer.h"
+
+namespace {
+constexpr const char* kAccount = "8800009999";
+constexpr const char* kPassword = "bench-pw";
+
+struct Env {
+    std::shared_ptr<SimKeyStore> keys;
+    std::unique_ptr<SimTradeServer> server;
+    CTradeApi* api = nullptr;
+    std::string frame;  // one order request as the client framed it
+};
+
+Env* g_env = nullptr;
+
+// Waits for the one answer of a request.
+class Answer {
+public:
+    MsgCallback Callback() {
+        return [this](std::shared_ptr<tzproto::BaseMsg> m) {
+            std::lock_guard<std::mutex> g(m_lock);
+            m_msg = std::move(m);
+            m_cv.notify_all();
+        };
+    }
+    std::shared_ptr<tzproto::BaseMsg> Wait() {
+        std::unique_lock<std::mutex> g(m_lock);
+        m_cv.wait(g, [this] { return m_msg != nullptr; });
+        return m_msg;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_cv;
+    std::shared_ptr<tzproto::BaseMsg> m_msg;
+};
+
+Env& Setup() {
+    if (g_env) return *g_env;
+    g_env = new Env;
+    Env& e = *g_env;
+    e.keys = std::make_shared<SimKeyStore>();
+    e.server = std::make_unique<SimTradeServer>(e.keys, nullptr);
+    e.server->AddAccount(kAccount, kPassword, 1e15);
+    e.server->SetPrices([](const std::string&) { return 560.0; });
+    e.server->Start(0);
+    TzGlobal::GetInstance()->Set(GlobalKeyIpAddrTrade(),
+                                 "127.0.0.1:" + std::to_string(e.server->Port()), false);
+    e.api = CTradeApi::GetTradeApi();
+    SimKeyPair key = e.keys->Issue("bench-token");
+    e.api->SetKeyAndIvparameter(key.key, key.iv);
+    Answer login;
+    e.api->Login(kAccount, kPassword, login.Callback());
+    login.Wait();
+    Answer order;
+    e.api->Order("Au(T+D)", "b", "0", 561.0, 1, order.Callback());
+    order.Wait();
+    e.frame = SimFrame::Encode(e.server->Received().back().body);
+    e.server->ClearReceived();
+    return e;
+}
+
+void Percentiles(benchmark::State& state, std::vector<double>& us) {
+    if (us.empty()) return;
+    std::sort(us.begin(), us.end());
+    state.counters["p50_us"] = us[us.size() / 2];
+    state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+    state.counters["round_trips_per_s"] =
+        benchmark::Counter(double(us.size()), benchmark::Counter::kIsRate);
+}
+
+void BM_OrderThroughTradeApi(benchmark::State& state) {
+    Env& e = Setup();
+    std::vector<double> us;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        Answer a;
+        e.api->Order("Au(T+D)", "b", "0", 561.0, 1, a.Callback());
+        auto msg = a.Wait();
+        us.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+                .count());
+        if (msg->head().has_error()) state.SkipWithError(msg->head().error().message().c_str());
+        if (us.size() % 1000 == 0) e.server->ClearReceived();
+    }
+    e.server->ClearReceived();
+    Percentiles(state, us);
+}
+
+void BM_BareTcpRoundTrip(benchmark::State& state) {
+    Env& e = Setup();
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(e.server->Port());
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::vector<double> us;
+    std::string body;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        unsigned char head[4];
+        bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+                  SimFrame::WriteAll(fd, e.frame.data(), e.frame.size()) &&
+                  SimFrame::ReadExact(fd, head, 4);
+        if (ok) {
+            body.resize(SimFrame::DecodePrefix(head));
+            ok = body.empty() || SimFrame::ReadExact(fd, &body[0], body.size());
+        }
+        ::close(fd);
+        us.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+                .count());
+        if (!ok) state.SkipWithError("bare round trip failed");
+        if (us.size() % 1000 == 0) e.server->ClearReceived();
+    }
+    e.server->ClearReceived();
+    Percentiles(state, us);
+}
+}  // namespace
+
+BENCHMARK(BM_OrderThroughTradeApi)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_BareTcpRoundTrip)->UseRealTime()->MinTime(2.0);
+BENCHMARK_MAIN();

@@ -1,0 +1,104 @@
+#include "SimTradeSide.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <rapidjson/document.h>
+
+#include "SimConfigServer.h"
+#include "SimKeyService.h"
+#include "SimKeyStore.h"
+#include "SimTradeServer.h"
+#include "common/SimConfig.h"
+
+namespace {
+// The account of a local service started without --trade-account (a setting, not a secret: the
+// service is a local paper account).
+constexpr const char* kDefaultAccount = "8800000001";
+constexpr const char* kDefaultPassword = "123456";
+
+uint16_t KeyServicePort(const std::string& cfgFolder) {
+    std::ifstream f(cfgFolder + "/config.json", std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    rapidjson::Document doc;
+    doc.Parse(ss.str().c_str());
+    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("KeyUrl") ||
+        !doc["KeyUrl"].IsString())
+        return 17005;
+    std::string url = doc["KeyUrl"].GetString();
+    size_t scheme = url.find("://");
+    size_t hostStart = scheme == std::string::npos ? 0 : scheme + 3;
+    size_t colon = url.find(':', hostStart);
+    size_t slash = url.find('/', hostStart);
+    if (colon == std::string::npos || (slash != std::string::npos && colon > slash)) return 80;
+    long port = std::strtol(url.c_str() + colon + 1, nullptr, 10);
+    return port > 0 && port < 65536 ? static_cast<uint16_t>(port) : 17005;
+}
+}  // namespace
+
+SimTradeSide::SimTradeSide() = default;
+
+SimTradeSide::~SimTradeSide() {
+    Stop();
+}
+
+const char* SimTradeSide::Usage() {
+    return "                  [--data <folder>] [--trade-account <account>:<password>]...\n";
+}
+
+bool SimTradeSide::TakeOption(int argc, char** argv, int& i) {
+    std::string a = argv[i];
+    if (i + 1 >= argc) return false;
+    if (a == "--data") {
+        m_dataFolder = argv[++i];
+        return true;
+    }
+    if (a == "--trade-account") {
+        std::string v = argv[++i];
+        size_t colon = v.find(':');
+        if (colon == std::string::npos || colon == 0) {
+            std::fprintf(stderr, "simservice: --trade-account wants <account>:<password>\n");
+            return false;
+        }
+        m_accounts.emplace_back(v.substr(0, colon), v.substr(colon + 1));
+        return true;
+    }
+    return false;
+}
+
+bool SimTradeSide::Start(const SimConfig& config, std::shared_ptr<SimMarketModel> model) {
+    m_keys = std::make_shared<SimKeyStore>();
+    m_keyService = std::make_unique<SimKeyService>(m_keys);
+    m_trade = std::make_unique<SimTradeServer>(m_keys, model);
+    m_config = std::make_unique<SimConfigServer>(model);
+    if (m_accounts.empty()) m_accounts.emplace_back(kDefaultAccount, kDefaultPassword);
+    for (const auto& [account, password] : m_accounts) m_trade->AddAccount(account, password);
+
+    std::string error;
+    bool ok = true;
+    auto report = [&](const char* name, uint16_t port, bool started) {
+        std::fprintf(stderr, "simservice: %-14s 127.0.0.1:%u %s\n", name, port,
+                     started ? "listening" : "FAILED");
+        ok = ok && started;
+    };
+    uint16_t keyPort = KeyServicePort(config.Folder());
+    report("key service", keyPort, m_keyService->Start(keyPort));
+    uint16_t tradePort = config.Port("Trade", 17003);
+    report("trade", tradePort, m_trade->Start(tradePort));
+    uint16_t cfgPort = config.Port("TradeCfg", 17004);
+    bool opened = m_config->Open(m_dataFolder, &error);
+    if (!opened) std::fprintf(stderr, "simservice: %s\n", error.c_str());
+    report("configuration", cfgPort, opened && m_config->Start(cfgPort));
+    for (const auto& acc : m_accounts)
+        std::fprintf(stderr, "simservice: trade account %s\n", acc.first.c_str());
+    return ok;
+}
+
+void SimTradeSide::Stop() {
+    if (m_config) m_config->Stop();
+    if (m_trade) m_trade->Stop();
+    if (m_keyService) m_keyService->Stop();
+}

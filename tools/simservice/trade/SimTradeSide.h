@@ -1,0 +1,41 @@
+// The trade side of the local service as the simservice program runs it: the key service on the
+// port of the configuration's "KeyUrl", the trade server and the configuration server on the
+// ports of "Trade" and "TradeCfg", sharing the market model of the market-data server.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class SimConfig;
+class SimMarketModel;
+class SimKeyStore;
+class SimKeyService;
+class SimTradeServer;
+class SimConfigServer;
+
+class SimTradeSide {
+public:
+    SimTradeSide();
+    ~SimTradeSide();
+
+    // Takes an option of its own at argv[i] ("--data <folder>", "--trade-account
+    // <account>:<password>", repeatable), advancing i; false when the option is not one of them.
+    bool TakeOption(int argc, char** argv, int& i);
+    static const char* Usage();
+
+    // Starts the three servers; one line per server on standard error. False when one of them
+    // could not start.
+    bool Start(const SimConfig& config, std::shared_ptr<SimMarketModel> model);
+    void Stop();
+
+private:
+    std::string m_dataFolder = "simdata";
+    std::vector<std::pair<std::string, std::string>> m_accounts;
+    std::shared_ptr<SimKeyStore> m_keys;
+    std::unique_ptr<SimKeyService> m_keyService;
+    std::unique_ptr<SimTradeServer> m_trade;
+    std::unique_ptr<SimConfigServer> m_config;
+};

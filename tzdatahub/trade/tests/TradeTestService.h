@@ -1,0 +1,172 @@
+#pragma once
+
+// The trade side of the local service in-process on free loopback ports, with a temporary
+// program folder whose cfg/config.json holds short reply time-outs, and the helpers the trade
+// client tests share.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "SimMarketModel.h"
+#include "TzCfg.h"
+#include "TzGlobal.h"
+#include "TzGlobalKey.h"
+#include "trade/MsgCallback.h"
+#include "trade/SimConfigServer.h"
+#include "trade/SimKeyService.h"
+#include "trade/SimKeyStore.h"
+#include "trade/SimTradeServer.h"
+
+// Collects the answers of requests, from whichever thread delivers them.
+class Replies {
+public:
+    MsgCallback Callback() {
+        return [this](std::shared_ptr<tzproto::BaseMsg> msg) {
+            // Notified under the lock: the waiter may destroy this object once it wakes.
+            std::lock_guard<std::mutex> g(m_lock);
+            m_got.push_back(std::move(msg));
+            m_threads.push_back(std::this_thread::get_id());
+            m_changed.notify_all();
+        };
+    }
+    bool WaitFor(size_t n, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+        std::unique_lock<std::mutex> g(m_lock);
+        return m_changed.wait_for(g, timeout, [&] { return m_got.size() >= n; });
+    }
+    std::vector<std::shared_ptr<tzproto::BaseMsg>> Got() {
+        std::lock_guard<std::mutex> g(m_lock);
+        return m_got;
+    }
+    size_t Count() {
+        std::lock_guard<std::mutex> g(m_lock);
+        return m_got.size();
+    }
+    std::vector<std::thread::id> Threads() {
+        std::lock_guard<std::mutex> g(m_lock);
+        return m_threads;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<std::shared_ptr<tzproto::BaseMsg>> m_got;
+    std::vector<std::thread::id> m_threads;
+};
+
+// Sends one request and waits for its one answer.
+inline std::shared_ptr<tzproto::BaseMsg> Ask(const std::function<uint64_t(MsgCallback)>& send,
+                                             uint64_t* serial = nullptr) {
+    Replies r;
+    uint64_t s = send(r.Callback());
+    if (serial) *serial = s;
+    if (!r.WaitFor(1)) return nullptr;
+    return r.Got().front();
+}
+
+// Polls a condition until it holds or the deadline passes (for states with no event to wait on).
+inline bool Eventually(const std::function<bool()>& pred,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        if (pred()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return pred();
+}
+
+class TradeServiceTest : public ::testing::Test {
+protected:
+    static constexpr int kDelayMs = 1500;
+    static constexpr const char* kAccount = "8800001234";
+    static constexpr const char* kPassword = "pw-123456";
+    static constexpr const char* kLoginToken = "tk-test-1";
+
+    void SetUp() override {
+        char tmpl[] = "/tmp/tztrade-test-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        m_root = std::string(tmpl) + "/";
+        std::filesystem::create_directories(m_root + "cfg");
+        std::ofstream(m_root + "cfg/config.json")
+            << "{\"Trade\":{\"ip\":\"127.0.0.1\",\"port\":1,\"delay\":" << kDelayMs
+            << "},\"TradeCfg\":{\"ip\":\"127.0.0.1\",\"port\":1,\"delay\":" << kDelayMs << "}}";
+        TzCfg::SetBaseDirectory(m_root);
+        TzCfg cfg;
+        ASSERT_TRUE(cfg.LoadConfigFile("config.json"));
+        TUserInfo user;
+        user.id = "u-5001";
+        user.token = kLoginToken;
+        cfg.SetUserInfo(user);
+        TradeUserInfo trader;
+        trader.UserId = kAccount;
+        cfg.SetTradeUserInfo(trader);
+
+        SimMarketModel::Options options;
+        options.historyDays = 1;
+        m_model = std::make_shared<SimMarketModel>(options);
+        m_keys = std::make_shared<SimKeyStore>();
+        m_trade = std::make_unique<SimTradeServer>(m_keys, m_model);
+        m_trade->AddAccount(kAccount, kPassword);
+        m_trade->SetPrices([this](const std::string& code) { return PriceOf(code); });
+        ASSERT_TRUE(m_trade->Start(0));
+        StartConfig();
+        m_keyService = std::make_unique<SimKeyService>(m_keys);
+        ASSERT_TRUE(m_keyService->Start(0));
+        PointClientsAt(m_trade->Port(), m_config->Port());
+    }
+
+    void TearDown() override {
+        m_keyService.reset();
+        m_config.reset();
+        m_trade.reset();
+        TzCfg::SetBaseDirectory("");
+        std::error_code ec;
+        std::filesystem::remove_all(m_root, ec);
+    }
+
+    void StartConfig() {
+        m_config = std::make_unique<SimConfigServer>(m_model);
+        std::string error;
+        ASSERT_TRUE(m_config->Open(m_root + "data", &error)) << error;
+        m_config->SetPrices(
+            [this](const std::string& obj) { return PriceOf(obj.substr(0, obj.rfind('.'))); },
+            [](const std::string&) { return 500.0; });
+        ASSERT_TRUE(m_config->Start(0));
+    }
+
+    static void PointClientsAt(uint16_t tradePort, uint16_t configPort) {
+        TzGlobal::GetInstance()->Set(GlobalKeyIpAddrTrade(),
+                                     "127.0.0.1:" + std::to_string(tradePort), false);
+        TzGlobal::GetInstance()->Set(GlobalKeyIpAddrConfig(),
+                                     "127.0.0.1:" + std::to_string(configPort), false);
+    }
+
+    double PriceOf(const std::string& code) {
+        std::lock_guard<std::mutex> g(m_priceLock);
+        auto it = m_prices.find(code);
+        return it == m_prices.end() ? 0 : it->second;
+    }
+    void SetPrice(const std::string& code, double price) {
+        std::lock_guard<std::mutex> g(m_priceLock);
+        m_prices[code] = price;
+    }
+
+    std::string m_root;
+    std::shared_ptr<SimMarketModel> m_model;
+    std::shared_ptr<SimKeyStore> m_keys;
+    std::unique_ptr<SimTradeServer> m_trade;
+    std::unique_ptr<SimConfigServer> m_config;
+    std::unique_ptr<SimKeyService> m_keyService;
+    std::mutex m_priceLock;
+    std::map<std::string, double> m_prices{{"Au(T+D)", 560.0}, {"Ag(T+D)", 7300.0}};
+};
