@@ -11,6 +11,7 @@
 #include "base.pb.h"
 #include "clientinfo.pb.h"
 #include "msgid.pb.h"
+#include "proto/CSocketErrorCode.h"
 #include "quote.pb.h"
 
 namespace {
@@ -672,7 +673,7 @@ void CDataCenter::LoseConnection(int status) {
         m_connected = false;
         if (wasConnected) {
             // One local error answer per listener and per loss; one-shot requests end with it.
-            int code = CSockError::LocalCode(status);
+            int64_t code = CSocketErrorCode::FromWinsock(status);
             for (auto& kv : m_listeners) {
                 auto& l = kv.second;
                 if (!l->tcp || (l->oneShot && l->answered) || l->madeWhileDown) continue;

@@ -1,4 +1,5 @@
-// Socket failures in the numbering of Windows Sockets, and the local error codes of answers.
+// The statuses of the market-data connection: Windows Sockets error numbers, and the
+// connection's own failures that have none.
 #pragma once
 
 class CSockError {
@@ -8,14 +9,12 @@ public:
     static constexpr int kTimedOut = 10060;
     static constexpr int kRefused = 10061;
     static constexpr int kHostNotFound = 11001;
-    static constexpr int kTryAgain = 11002;
     static constexpr int kStatusPeerClosed = 60001;  // the peer closed the connection
     static constexpr int kStatusBadFrame = 6001;     // a frame too long, or a stream out of step
+    static constexpr int kStatusSystem = 60002;  // a system error with no Windows Sockets number
 
-    // A Linux errno as the Windows Sockets error it stands for (10000 + errno when none does).
+    // The status of a failed socket call.
     static int FromErrno(int err);
-    // A getaddrinfo result (EAI_*) as a Windows Sockets error.
-    static int FromResolver(int eai);
-    // The code (101-140) of a local error answer for a status.
-    static int LocalCode(int wsa);
+    // The status of a failed getaddrinfo.
+    static int FromResolver(int gaiError, int sysErrno);
 };

@@ -80,7 +80,7 @@ int CTcpTransport::Connect(const std::string& hostPort) {
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* res = nullptr;
     int rc = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &res);
-    if (rc != 0 || !res) return CSockError::FromResolver(rc);
+    if (rc != 0 || !res) return CSockError::FromResolver(rc, errno);
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
         ::freeaddrinfo(res);

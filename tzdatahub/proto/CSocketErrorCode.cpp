@@ -5,97 +5,165 @@
 
 #include "errorcode.pb.h"
 
-int64_t CSocketErrorCode::FromErrno(int err) {
+int CSocketErrorCode::WinsockFromErrno(int err) {
     switch (err) {
         case EINTR:
-            return tzproto::ErrBaseSckInterrupted;
+            return 10004;
         case EACCES:
-            return tzproto::ErrBaseSckPermissionDenied;
+            return 10013;
         case EFAULT:
-            return tzproto::ErrBaseSckBadAddr;
+            return 10014;
         case EINVAL:
-            return tzproto::ErrBaseSckInvalidArgument;
+            return 10022;
         case EMFILE:
-            return tzproto::ErrBaseSckOpenTooMuchSck;
+            return 10024;
         case EINPROGRESS:
-            return tzproto::ErrBaseSckOperationNowInProgress;
+            return 10036;
         case EALREADY:
-            return tzproto::ErrBaseSckOperationHasInProgress;
+            return 10037;
         case ENOTSOCK:
-            return tzproto::ErrBaseSckOperationNonSck;
+            return 10038;
         case EDESTADDRREQ:
-            return tzproto::ErrBaseSckDestAddrError;
+            return 10039;
         case EMSGSIZE:
-            return tzproto::ErrBaseSckMsgTooLong;
+            return 10040;
         case EPROTOTYPE:
-            return tzproto::ErrBaseSckProtocolWrongType;
+            return 10041;
         case ENOPROTOOPT:
-            return tzproto::ErrBaseSckBadProtocolOption;
+            return 10042;
         case EPROTONOSUPPORT:
-            return tzproto::ErrBaseSckProtocolNotSupport;
+            return 10043;
         case ESOCKTNOSUPPORT:
-            return tzproto::ErrBaseSckSckTypeError;
+            return 10044;
         case EOPNOTSUPP:
-            return tzproto::ErrBaseSckOperationError;
+            return 10045;
         case EPFNOSUPPORT:
-            return tzproto::ErrBaseSckProtocolFamilyError;
+            return 10046;
         case EAFNOSUPPORT:
-            return tzproto::ErrBaseSckAddrFamilyError;
+            return 10047;
         case EADDRINUSE:
-            return tzproto::ErrBaseSckAddrInUse;
+            return 10048;
         case EADDRNOTAVAIL:
-            return tzproto::ErrBaseSckAddrAssignError;
+            return 10049;
         case ENETDOWN:
-            return tzproto::ErrBaseSckNetHasClosed;
+            return 10050;
         case ENETUNREACH:
-            return tzproto::ErrBaseSckNetUnreachable;
+            return 10051;
         case ENETRESET:
-            return tzproto::ErrBaseSckNetReset;
+            return 10052;
         case ECONNABORTED:
-            return tzproto::ErrBaseSckConnAbortBySoftware;
+            return 10053;
         case ECONNRESET:
-            return tzproto::ErrBaseSckConnResetByPeer;
+            return 10054;
         // A socket call short of kernel memory: the same lack of buffer space.
         case ENOBUFS:
         case ENOMEM:
-            return tzproto::ErrBaseSckBufferNoEnough;
+            return 10055;
         case EISCONN:
-            return tzproto::ErrBaseSckHasInConn;
+            return 10056;
         case ENOTCONN:
-            return tzproto::ErrBaseSckNoInConn;
+            return 10057;
         // Writing to a socket whose sending side is shut down: EPIPE here.
         case ESHUTDOWN:
         case EPIPE:
-            return tzproto::ErrBaseSckNoSndAfterSckClosed;
+            return 10058;
         case ETIMEDOUT:
-            return tzproto::ErrBaseSckConnTimeOut;
+            return 10060;
         case ECONNREFUSED:
-            return tzproto::ErrBaseSckConnRefused;
+            return 10061;
         case EHOSTDOWN:
-            return tzproto::ErrBaseSckHostIsDown;
+            return 10064;
         case EHOSTUNREACH:
-            return tzproto::ErrBaseSckNoRouteToHost;
+            return 10065;
         default:
-            return tzproto::ErrBaseSckOthers;
+            return 0;
     }
 }
 
-int64_t CSocketErrorCode::FromResolver(int gaiError, int sysErrno) {
+int CSocketErrorCode::WinsockFromResolver(int gaiError, int sysErrno) {
+    // The resolver's failures under their Windows Sockets numbers.
     switch (gaiError) {
         case EAI_NONAME:
-            return tzproto::ErrBaseSckHostNotFound;
+            return 11001;  // host not found
         case EAI_AGAIN:
-            return tzproto::ErrBaseSckNoAuthorHostNotFound;
-        // The resolver reports these with the socket errors of the same cause.
+            return 11002;  // try again
+        case EAI_FAIL:
+            return 11003;  // no recovery
+#ifdef EAI_NODATA
+        case EAI_NODATA:
+            return 11004;  // no data of the asked kind
+#endif
+        case EAI_SERVICE:
+            return 10109;  // service not found
+        case EAI_MEMORY:
+            return 8;  // not enough memory
+        // Bad hints are the socket errors of the same cause.
         case EAI_BADFLAGS:
-            return tzproto::ErrBaseSckInvalidArgument;
+            return 10022;
         case EAI_FAMILY:
-            return tzproto::ErrBaseSckAddrFamilyError;
+            return 10047;
         case EAI_SOCKTYPE:
-            return tzproto::ErrBaseSckSckTypeError;
+            return 10044;
         case EAI_SYSTEM:
-            return FromErrno(sysErrno);
+            return WinsockFromErrno(sysErrno);
         default:
-            return tzproto::ErrBaseSckOthers;
+            return 0;
     }
+}
+
+int64_t CSocketErrorCode::FromWinsock(int wsa) {
+    static const struct {
+        int wsa;
+        tzproto::BaseErrorCode code;
+    } table[] = {
+        {10004, tzproto::ErrBaseSckInterrupted},
+        {10013, tzproto::ErrBaseSckPermissionDenied},
+        {10014, tzproto::ErrBaseSckBadAddr},
+        {10022, tzproto::ErrBaseSckInvalidArgument},
+        {10024, tzproto::ErrBaseSckOpenTooMuchSck},
+        {10036, tzproto::ErrBaseSckOperationNowInProgress},
+        {10037, tzproto::ErrBaseSckOperationHasInProgress},
+        {10038, tzproto::ErrBaseSckOperationNonSck},
+        {10039, tzproto::ErrBaseSckDestAddrError},
+        {10040, tzproto::ErrBaseSckMsgTooLong},
+        {10041, tzproto::ErrBaseSckProtocolWrongType},
+        {10042, tzproto::ErrBaseSckBadProtocolOption},
+        {10043, tzproto::ErrBaseSckProtocolNotSupport},
+        {10044, tzproto::ErrBaseSckSckTypeError},
+        {10045, tzproto::ErrBaseSckOperationError},
+        {10046, tzproto::ErrBaseSckProtocolFamilyError},
+        {10047, tzproto::ErrBaseSckAddrFamilyError},
+        {10048, tzproto::ErrBaseSckAddrInUse},
+        {10049, tzproto::ErrBaseSckAddrAssignError},
+        {10050, tzproto::ErrBaseSckNetHasClosed},
+        {10051, tzproto::ErrBaseSckNetUnreachable},
+        {10052, tzproto::ErrBaseSckNetReset},
+        {10053, tzproto::ErrBaseSckConnAbortBySoftware},
+        {10054, tzproto::ErrBaseSckConnResetByPeer},
+        {10055, tzproto::ErrBaseSckBufferNoEnough},
+        {10056, tzproto::ErrBaseSckHasInConn},
+        {10057, tzproto::ErrBaseSckNoInConn},
+        {10058, tzproto::ErrBaseSckNoSndAfterSckClosed},
+        {10060, tzproto::ErrBaseSckConnTimeOut},
+        {10061, tzproto::ErrBaseSckConnRefused},
+        {10064, tzproto::ErrBaseSckHostIsDown},
+        {10065, tzproto::ErrBaseSckNoRouteToHost},
+        {10067, tzproto::ErrBaseSckTooManyProcesses},
+        {10091, tzproto::ErrBaseSckNetSubSystemUnavailable},
+        {10092, tzproto::ErrBaseSckWinsockVersionOutRange},
+        {10093, tzproto::ErrBaseSckWSAStartupNotPerformSucc},
+        {11001, tzproto::ErrBaseSckHostNotFound},
+        {11002, tzproto::ErrBaseSckNoAuthorHostNotFound},
+    };
+    for (const auto& e : table)
+        if (e.wsa == wsa) return e.code;
+    return tzproto::ErrBaseSckOthers;
+}
+
+int64_t CSocketErrorCode::FromErrno(int err) {
+    return FromWinsock(WinsockFromErrno(err));
+}
+
+int64_t CSocketErrorCode::FromResolver(int gaiError, int sysErrno) {
+    return FromWinsock(WinsockFromResolver(gaiError, sysErrno));
 }

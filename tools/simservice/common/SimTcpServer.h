@@ -32,7 +32,7 @@ public:
     // Listens on 127.0.0.1:port (0 picks a free port). False when the port cannot be bound.
     bool Start(uint16_t port);
     void Stop();
-    uint16_t Port() const { return m_port; }
+    uint16_t Port() const { return m_port.load(); }
     const std::string& Name() const { return m_name; }
 
     // Transport faults.
@@ -75,7 +75,7 @@ private:
     void Reap();
 
     std::string m_name;
-    uint16_t m_port = 0;
+    std::atomic<uint16_t> m_port{0};  // rewritten by the accept thread when it listens again
     std::atomic<int> m_listenFd{-1};
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_refuse{false};

@@ -1,8 +1,10 @@
 // Connection, framing, status, faults of the transport and reconnection.
 #include <cerrno>
+#include <netdb.h>
 #include <sys/stat.h>
 
 #include "CSockError.h"
+#include "proto/CSocketErrorCode.h"
 #include "TzGlobal.h"
 #include "TzGlobalKey.h"
 #include "MarketFixture.h"
@@ -232,15 +234,20 @@ TEST_F(DataCenterConnection, StatusAndLocalCodes) {
         TzGlobal::GetInstance()->Set(GlobalKeyIpAddrTcp(), std::string(c.address), false);
         CDataCenter* dc = Center();
         EXPECT_EQ(dc->GetConStatus(), c.status);
-        EXPECT_EQ(CSockError::LocalCode(c.status), c.code);
+        EXPECT_EQ(CSocketErrorCode::FromWinsock(c.status), c.code);
         CDataCenter::DestroyDataCenter();
     }
-    EXPECT_EQ(CSockError::LocalCode(CSockError::kStatusPeerClosed), 140);
-    EXPECT_EQ(CSockError::LocalCode(CSockError::kStatusBadFrame), 140);
-    EXPECT_EQ(CSockError::LocalCode(10054), 124);
-    EXPECT_EQ(CSockError::LocalCode(10094), 140);
-    EXPECT_EQ(CSockError::LocalCode(CSockError::FromErrno(ECONNRESET)), 124);
-    EXPECT_EQ(CSockError::LocalCode(CSockError::FromErrno(ETIMEDOUT)), 129);
+    EXPECT_EQ(CSocketErrorCode::FromWinsock(CSockError::kStatusPeerClosed), 140);
+    EXPECT_EQ(CSocketErrorCode::FromWinsock(CSockError::kStatusBadFrame), 140);
+    EXPECT_EQ(CSocketErrorCode::FromWinsock(10054), 124);
+    EXPECT_EQ(CSocketErrorCode::FromWinsock(10094), 140);
+    EXPECT_EQ(CSocketErrorCode::FromWinsock(CSockError::FromErrno(ECONNRESET)), 124);
+    EXPECT_EQ(CSocketErrorCode::FromWinsock(CSockError::FromErrno(ETIMEDOUT)), 129);
+    // An errno with no Windows Sockets number is a status of its own, never a listed one.
+    EXPECT_EQ(CSockError::FromErrno(ENAMETOOLONG), CSockError::kStatusSystem);
+    EXPECT_EQ(CSocketErrorCode::FromWinsock(CSockError::FromErrno(ENAMETOOLONG)), 140);
+    EXPECT_EQ(CSockError::FromResolver(EAI_AGAIN, 0), 11002);
+    EXPECT_EQ(CSockError::FromResolver(EAI_BADFLAGS, 0), 10022);
 }
 
 TEST_F(DataCenterConnection, ClientInformationGoesFirstWithANewIdOnEveryConnection) {

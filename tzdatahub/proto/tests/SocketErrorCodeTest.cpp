@@ -67,6 +67,29 @@ TEST(SocketErrorCodeTest, ResolverResults) {
     EXPECT_EQ(CSocketErrorCode::FromResolver(EAI_FAIL, 0), 140);
     EXPECT_EQ(CSocketErrorCode::FromResolver(EAI_MEMORY, 0), 140);
     EXPECT_EQ(CSocketErrorCode::FromResolver(EAI_SERVICE, 0), 140);
+    EXPECT_EQ(CSocketErrorCode::FromResolver(EAI_NODATA, 0), 140);
+    EXPECT_EQ(CSocketErrorCode::FromResolver(EAI_SYSTEM, ENAMETOOLONG), 140);
+}
+
+TEST(SocketErrorCodeTest, WinsockNumbers) {
+    // The errno and resolver causes keep their Windows Sockets number; none gives 0.
+    EXPECT_EQ(CSocketErrorCode::WinsockFromErrno(ECONNREFUSED), 10061);
+    EXPECT_EQ(CSocketErrorCode::WinsockFromErrno(EPIPE), 10058);
+    EXPECT_EQ(CSocketErrorCode::WinsockFromErrno(ENAMETOOLONG), 0);
+    EXPECT_EQ(CSocketErrorCode::WinsockFromResolver(EAI_NONAME, 0), 11001);
+    EXPECT_EQ(CSocketErrorCode::WinsockFromResolver(EAI_FAIL, 0), 11003);
+    EXPECT_EQ(CSocketErrorCode::WinsockFromResolver(EAI_SYSTEM, ETIMEDOUT), 10060);
+    // Numbers no errno reaches still have their codes; unlisted ones give 140.
+    const struct {
+        int wsa;
+        int64_t code;
+    } cases[] = {
+        {10067, 133}, {10091, 134}, {10092, 135}, {10093, 136}, {11001, 137},
+        {11002, 138}, {10094, 140}, {11003, 140}, {0, 140},     {60001, 140},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CSocketErrorCode::FromWinsock(c.wsa), c.code) << "error " << c.wsa;
+    }
 }
 
 }  // namespace
