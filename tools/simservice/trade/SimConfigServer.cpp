@@ -61,6 +61,7 @@ SimConfigServer::SimConfigServer(std::shared_ptr<SimMarketModel> model)
     : SimTcpServer("configuration"), m_model(std::move(model)) {}
 
 SimConfigServer::~SimConfigServer() {
+    m_faults.Release(SimFaults::Mode::NoAnswer);
     Stop();
 }
 
@@ -78,6 +79,10 @@ void SimConfigServer::SetPrices(std::function<double(const std::string&)> prices
 
 void SimConfigServer::OnFrame(const std::shared_ptr<SimConnection>& conn, const std::string& body) {
     SimFaults::Mode mode = m_faults.Current();
+    if (mode == SimFaults::Mode::Hold) {
+        m_faults.WaitWhileHeld();
+        mode = m_faults.Current();
+    }
     if (mode == SimFaults::Mode::NoAnswer) return;
     if (mode == SimFaults::Mode::Late)
         std::this_thread::sleep_for(std::chrono::milliseconds(m_faults.LateMs()));

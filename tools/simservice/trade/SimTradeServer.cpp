@@ -109,6 +109,7 @@ SimTradeServer::SimTradeServer(std::shared_ptr<SimKeyStore> keys,
 }
 
 SimTradeServer::~SimTradeServer() {
+    m_faults.Release(SimFaults::Mode::NoAnswer);
     Stop();
 }
 
@@ -176,6 +177,10 @@ bool SimTradeServer::FindKey(const BaseMsg& req, SimKeyPair* key, std::string* p
 
 void SimTradeServer::OnFrame(const std::shared_ptr<SimConnection>& conn, const std::string& body) {
     SimFaults::Mode mode = m_faults.Current();
+    if (mode == SimFaults::Mode::Hold) {
+        m_faults.WaitWhileHeld();
+        mode = m_faults.Current();
+    }
     if (mode == SimFaults::Mode::NoAnswer) return;
     if (mode == SimFaults::Mode::Late)
         std::this_thread::sleep_for(std::chrono::milliseconds(m_faults.LateMs()));

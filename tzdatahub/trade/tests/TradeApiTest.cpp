@@ -255,11 +255,15 @@ TEST_F(TradeApiTest, CancelAllReportsEveryCancelAndQueriesKeepOnlyTheNewest) {
         Msg_RspCancelOrder, ReplyStatus::Refused);
     EXPECT_EQ(again.head().hrspmsg(), "委托已成交或已撤销");
 
-    // Two order queries in a row: the first one's callback is withdrawn.
+    // Two order queries in a row: the first one's callback is withdrawn. The server holds both
+    // answers until then, so the first cannot come back before the second query is made.
+    m_trade->Faults().Set(SimFaults::Mode::Hold);
     Replies first, second;
     uint64_t s1 = api->OrderQuery(0, 1, first.Callback());
     uint64_t s2 = api->OrderQuery(0, 1, second.Callback());
     EXPECT_NE(s1, s2);
+    ASSERT_TRUE(m_trade->Faults().WaitHeld(2));
+    m_trade->Faults().Release();
     ASSERT_TRUE(second.WaitFor(1));
     ASSERT_TRUE(Eventually([&] { return api->Impl()->OpenTransactions() == 0; }));
     EXPECT_EQ(first.Count(), 0u);
@@ -403,11 +407,12 @@ TEST_F(TradeApiTest, SerialsStayUniqueAcrossThreadsAndEveryOrderIsAnswered) {
 
 TEST_F(TradeApiTest, AReplyIsDecryptedWithTheKeyItsRequestWentOutWith) {
     LogIn();
-    m_trade->Faults().Set(SimFaults::Mode::Late, 300);
+    m_trade->Faults().Set(SimFaults::Mode::Hold);
     Replies r;
     api->FundQuery(r.Callback());
-    ASSERT_TRUE(Eventually([&] { return m_trade->Received().size() >= 2; }));
+    ASSERT_TRUE(m_trade->Faults().WaitHeld(1));
     api->SetKeyAndIvparameter("", "");
+    m_trade->Faults().Release();
     ASSERT_TRUE(r.WaitFor(1));
     auto funds = Read<TradeRspFundQuery>(r.Got().front(), Msg_RspFundQuery);
     EXPECT_EQ(funds.fundquery_size(), 1);
@@ -424,7 +429,8 @@ TEST_F(TradeApiTest, TransportFailuresComeBackAs6666) {
     } cases[] = {
         {"no answer", [&] { m_trade->Faults().Set(SimFaults::Mode::NoAnswer); },
          CHeartBear::kTimeoutText},
-        {"late answer", [&] { m_trade->Faults().Set(SimFaults::Mode::Late, kDelayMs + 500); },
+        // Held past the time-out, then answered to a connection the client has given up.
+        {"late answer", [&] { m_trade->Faults().Set(SimFaults::Mode::Hold); },
          CHeartBear::kTimeoutText},
         {"damaged frame", [&] { m_trade->Faults().Set(SimFaults::Mode::Damaged); },
          CTzTradeClient::kDamagedReplyText},
@@ -443,7 +449,7 @@ TEST_F(TradeApiTest, TransportFailuresComeBackAs6666) {
         EXPECT_EQ(m->head().error().code(), 6666);
         EXPECT_EQ(m->head().error().message(), c.text);
         EXPECT_EQ(m->head().error().source(), "socket");
-        m_trade->Faults().Set(SimFaults::Mode::None);
+        m_trade->Faults().Release();
         m_trade->WrongId(false);
         m_trade->CloseOnReceipt(false);
         m_trade->Refuse(false);

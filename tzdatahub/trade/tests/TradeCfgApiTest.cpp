@@ -267,10 +267,14 @@ TEST_F(TradeCfgApiTest, FailuresReachTheCallbackOnce) {
     m = Ask([&](MsgCallback cb) { return cfg->TradeReqBaseConfigGet(cb); });
     EXPECT_EQ(ConfigReply::Read(*m, Config_RspTradeBaseConfigGet, rsp), ReplyStatus::Refused);
 
+    // The server holds the answer until the callback is withdrawn, so it always comes late.
+    m_config->Faults().Set(SimFaults::Mode::Hold);
     Replies late;
     uint64_t serial = cfg->CfgOptionalShareGet(late.Callback());
+    ASSERT_TRUE(m_config->Faults().WaitHeld(1));
     EXPECT_TRUE(cfg->DelCallback(serial));
     EXPECT_FALSE(cfg->DelCallback(serial));
+    m_config->Faults().Release();
     ASSERT_TRUE(Eventually([&] { return cfg->Impl()->OpenTransactions() == 0; }));
     EXPECT_EQ(late.Count(), 0u);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The trade side of the local service in-process on free loopback ports, with a temporary
-// program folder whose cfg/config.json holds short reply time-outs, and the helpers the trade
+// program folder whose cfg/config.json holds reply time-outs short enough for the failure
+// cases yet far above what a loaded machine needs for a loopback answer, and the helpers the trade
 // client tests share.
 
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ inline bool Eventually(const std::function<bool()>& pred,
 
 class TradeServiceTest : public ::testing::Test {
 protected:
-    static constexpr int kDelayMs = 1500;
+    static constexpr int kDelayMs = 3000;
     static constexpr const char* kAccount = "8800001234";
     static constexpr const char* kPassword = "pw-123456";
     static constexpr const char* kLoginToken = "tk-test-1";
