@@ -1,6 +1,7 @@
 #include "SimTcpServer.h"
 
 #include "SimFrame.h"
+#include "SimListen.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -24,21 +25,10 @@ SimTcpServer::~SimTcpServer() {
 }
 
 bool SimTcpServer::Listen() {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    uint16_t bound = 0;
+    int fd = SimListenLoopback(m_port.load(), 64, &bound);
     if (fd < 0) return false;
-    int one = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(m_port.load());
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 64) != 0) {
-        ::close(fd);
-        return false;
-    }
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    m_port = ntohs(addr.sin_port);
+    m_port = bound;
     m_listenFd = fd;
     return true;
 }

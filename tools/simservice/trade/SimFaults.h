@@ -6,7 +6,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <string>
+#include <thread>
 
 class SimFaults {
 public:
@@ -37,6 +40,23 @@ public:
         std::lock_guard<std::mutex> g(m_holdLock);
         m_released = true;
         m_holdChanged.notify_all();
+    }
+    // The switches that act before a request is read: holds it, withholds or delays the answer, or
+    // sends a frame that is no message through sendRaw. False when the request gets no real answer;
+    // otherwise mode is the switch then in force.
+    bool BeforeAnswer(Mode& mode, const std::function<void(const std::string&)>& sendRaw) {
+        mode = Current();
+        if (mode == Mode::Hold) {
+            WaitWhileHeld();
+            mode = Current();
+        }
+        if (mode == Mode::NoAnswer) return false;
+        if (mode == Mode::Late) std::this_thread::sleep_for(std::chrono::milliseconds(LateMs()));
+        if (mode == Mode::Damaged) {
+            sendRaw(std::string("\x0a\x05\x08\x01\x12\xff\xff", 7));
+            return false;
+        }
+        return true;
     }
     // Waits (up to the bound) until n requests are held.
     bool WaitHeld(int n, std::chrono::milliseconds bound = std::chrono::seconds(10)) {

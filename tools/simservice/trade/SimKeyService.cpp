@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "common/SimFrame.h"
+#include "common/SimListen.h"
 
 namespace {
 std::string JsonText(const std::string& s) {
@@ -42,21 +43,10 @@ SimKeyService::~SimKeyService() {
 
 bool SimKeyService::Start(uint16_t port) {
     if (m_running) return true;
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    uint16_t bound = 0;
+    int fd = SimListenLoopback(port, 16, &bound);
     if (fd < 0) return false;
-    int one = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(port);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 16) != 0) {
-        ::close(fd);
-        return false;
-    }
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    m_port = ntohs(addr.sin_port);
+    m_port = bound;
     m_listenFd = fd;
     m_running = true;
     m_thread = std::thread([this] { Loop(); });

@@ -176,18 +176,8 @@ bool SimTradeServer::FindKey(const BaseMsg& req, SimKeyPair* key, std::string* p
 }
 
 void SimTradeServer::OnFrame(const std::shared_ptr<SimConnection>& conn, const std::string& body) {
-    SimFaults::Mode mode = m_faults.Current();
-    if (mode == SimFaults::Mode::Hold) {
-        m_faults.WaitWhileHeld();
-        mode = m_faults.Current();
-    }
-    if (mode == SimFaults::Mode::NoAnswer) return;
-    if (mode == SimFaults::Mode::Late)
-        std::this_thread::sleep_for(std::chrono::milliseconds(m_faults.LateMs()));
-    if (mode == SimFaults::Mode::Damaged) {
-        SendFrame(conn, std::string("\x0a\x05\x08\x01\x12\xff\xff", 7));
-        return;
-    }
+    SimFaults::Mode mode;
+    if (!m_faults.BeforeAnswer(mode, [&](const std::string& raw) { SendFrame(conn, raw); })) return;
     BaseMsg req, reply;
     if (!req.ParseFromString(body)) {
         conn->Close();
