@@ -437,7 +437,8 @@ bool CDataCenter::OnFrame(std::string& body) {
     }
     // Only a whole answer of a known kind under an id of ours is data; the others are told to the
     // request their low 32 bits name, and never reach a store.
-    bool data = whole && CAnswerCheck::IsData(*msg);
+    tzproto::Response rsp;
+    bool data = whole && CAnswerCheck::IsData(*msg, &rsp);
     int wire = static_cast<int>(static_cast<uint32_t>(reqId));
     std::vector<Delivery> out;
     {
@@ -445,7 +446,7 @@ bool CDataCenter::OnFrame(std::string& body) {
         auto f = m_feeds.find(wire);
         if (f != m_feeds.end()) {
             if (data) {
-                RouteFeedLocked(f->second, msg, out);
+                RouteFeedLocked(f->second, msg, rsp, out);
             } else {
                 for (int id : f->second->listeners) {
                     auto it = m_listeners.find(id);
@@ -479,13 +480,12 @@ void CDataCenter::ReportDamagedLocked(const std::shared_ptr<Listener>& l,
 
 void CDataCenter::RouteFeedLocked(const std::shared_ptr<Feed>& feed,
                                   const std::shared_ptr<tzproto::BaseMsg>& msg,
-                                  std::vector<Delivery>& out) {
-    tzproto::Response rsp;
+                                  tzproto::Response& rsp, std::vector<Delivery>& out) {
     bool parsed = false;
     if (feed->msgId == tzproto::Msg_Request && msg->head().msgid() == tzproto::Msg_Response) {
         // Only a whole, well-formed answer of the feed's own service, and a good one, reaches the
         // stores.
-        parsed = rsp.ParseFromString(msg->body().msgdata());
+        parsed = rsp.has_result();  // read whole, or left clear
         int service = feed->request.service();
         if (parsed && rsp.has_service() && rsp.service() == service &&
             rsp.result() == tzproto::ErrServiceOK) {

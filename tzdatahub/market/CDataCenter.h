@@ -92,8 +92,10 @@ private:
 
     bool OnFrame(std::string& body);
     void OnFailure(int status);
+    // rsp: the answer's Response when it was read whole, else clear.
     void RouteFeedLocked(const std::shared_ptr<Feed>& feed,
-                         const std::shared_ptr<tzproto::BaseMsg>& msg, std::vector<Delivery>& out);
+                         const std::shared_ptr<tzproto::BaseMsg>& msg, tzproto::Response& rsp,
+                         std::vector<Delivery>& out);
     void ReportDamagedLocked(const std::shared_ptr<Listener>& l, std::vector<Delivery>& out);
     void UpdateStoresLocked(int service, tzproto::Response& rsp, bool& changed);
     void FanOutLocked(const std::shared_ptr<Feed>& feed, const tzproto::Response& rsp,

@@ -71,9 +71,15 @@ bool CAnswerCheck::KnownMsgId(const tzproto::BaseMsg& msg) {
     return CBaseMsgHelper::GetMsgID(msg, nullptr);
 }
 
-bool CAnswerCheck::BodyComplete(const tzproto::BaseMsg& msg) {
-    if (CBaseMsgHelper::IsFailure(msg)) return true;
+bool CAnswerCheck::BodyComplete(const tzproto::BaseMsg& msg, tzproto::Response* rsp) {
     const std::string& body = msg.body().msgdata();
+    if (rsp && msg.head().msgid() == tzproto::Msg_Response) {
+        // Read once for the caller, also the body of a failed answer.
+        bool complete = CBaseMsgHelper::Parse(body, rsp);
+        if (!complete) rsp->Clear();
+        return complete || CBaseMsgHelper::IsFailure(msg);
+    }
+    if (CBaseMsgHelper::IsFailure(msg)) return true;
     switch (msg.head().msgid()) {
         case tzproto::Msg_Response:
             return Complete<tzproto::Response>(body);
@@ -104,9 +110,9 @@ bool CAnswerCheck::OwnRequestId(uint64_t reqId) {
     return reqId >= 1 && reqId <= static_cast<uint64_t>(INT32_MAX);
 }
 
-bool CAnswerCheck::IsData(const tzproto::BaseMsg& msg) {
+bool CAnswerCheck::IsData(const tzproto::BaseMsg& msg, tzproto::Response* rsp) {
     return msg.IsInitialized() && KnownMsgId(msg) && OwnRequestId(msg.head().reqid()) &&
-           BodyComplete(msg);
+           BodyComplete(msg, rsp);
 }
 
 std::shared_ptr<tzproto::BaseMsg> CAnswerCheck::MakeDamagedAnswer(uint64_t reqId) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base.pb.h"
+#include "service.pb.h"
 
 // What makes a received envelope data for the request it names: the envelope is complete, its
 // message id is one the protocol knows, its request id is one this side can have given (a positive
@@ -27,12 +28,14 @@ public:
     static bool KnownMsgId(const tzproto::BaseMsg& msg);
     // The body is complete as the message its id names, for every answer a receiver reads; a
     // failed answer (an Error with a non-zero Code) needs no body.
-    static bool BodyComplete(const tzproto::BaseMsg& msg);
+    // For Msg_Response, rsp (when given) receives the Response when it is complete, and is left
+    // clear otherwise.
+    static bool BodyComplete(const tzproto::BaseMsg& msg, tzproto::Response* rsp = nullptr);
     // A request id this side can have sent: 1 to 2^31 - 1.
     static bool OwnRequestId(uint64_t reqId);
 
-    // A complete envelope that passes the three tests above.
-    static bool IsData(const tzproto::BaseMsg& msg);
+    // A complete envelope that passes the three tests above; rsp as for BodyComplete.
+    static bool IsData(const tzproto::BaseMsg& msg, tzproto::Response* rsp = nullptr);
 
     // The local answer for a damaged one: the request id, Msg_Response and an Error with
     // kDamagedCode and DamagedText.
