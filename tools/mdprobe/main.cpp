@@ -22,6 +22,7 @@
 #include "TzCfg.h"
 #include "base.pb.h"
 #include "msgid.pb.h"
+#include "proto/CBaseMsgHelper.h"
 #include "quote.pb.h"
 #include "service.pb.h"
 #include "user.pb.h"
@@ -142,16 +143,23 @@ void Print(int reqId, google::protobuf::Message* m) {
     auto* msg = static_cast<tzproto::BaseMsg*>(m);
     std::string line =
         "{\"reqId\":" + std::to_string(reqId) + ",\"msgId\":" + std::to_string(msg->head().msgid());
-    if (msg->head().has_error() && msg->head().error().code() != 0)
-        line += ",\"error\":" + std::to_string(msg->head().error().code());
-    if (msg->head().msgid() == tzproto::Msg_Response) {
+    if (CBaseMsgHelper::IsFailure(*msg)) {
+        // A failed request, told by the server or by the data centre itself: an error line, and
+        // nothing of the body.
+        line += ",\"error\":" + std::to_string(CBaseMsgHelper::ErrorCode(*msg));
+        if (msg->head().error().has_message())
+            line += ",\"message\":" + Quote(msg->head().error().message());
+    } else if (msg->head().msgid() == tzproto::Msg_Response) {
         tzproto::Response rsp;
-        rsp.ParsePartialFromString(msg->body().msgdata());
-        line += ",\"service\":" + Quote(tzproto::ServiceType_Name(rsp.service())) +
-                ",\"result\":" + std::to_string(rsp.result());
-        if (rsp.data_size() > 0) {
-            line +=
-                ",\"object\":" + Quote(rsp.data(0).obj()) + ",\"fields\":" + Fields(rsp.data(0));
+        if (!CBaseMsgHelper::Parse(msg->body().msgdata(), &rsp)) {
+            line += ",\"error\":\"the answer does not parse\"";
+        } else {
+            line += ",\"service\":" + Quote(tzproto::ServiceType_Name(rsp.service())) +
+                    ",\"result\":" + std::to_string(rsp.result());
+            if (rsp.data_size() > 0) {
+                line += ",\"object\":" + Quote(rsp.data(0).obj()) +
+                        ",\"fields\":" + Fields(rsp.data(0));
+            }
         }
     }
     line += "}";

@@ -24,7 +24,7 @@ void Usage() {
     std::fprintf(stderr,
                  "usage: simservice --cfg <folder> [--rate <updates per second>] [--warn-interval "
                  "<seconds>]\n"
-                 "                  [--history-days <n>] [--quiet-closed]\n%s",
+                 "                  [--history-days <n>] [--quiet-closed] [--damaged]\n%s",
                  SimTradeSide::Usage());
 }
 }  // namespace
@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     std::string cfg = "cfg";
     double rate = 2.0;
     int warnSeconds = 60;
+    bool damaged = false;
     SimMarketModel::Options options;
     SimTradeSide tradeSide;
     for (int i = 1; i < argc; ++i) {
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
             options.historyDays = std::max(1, std::atoi(v));
         } else if (a == "--quiet-closed") {
             options.quietWhenClosed = true;
+        } else if (a == "--damaged") {
+            damaged = true;
         } else if (tradeSide.TakeOption(argc, argv, i)) {
         } else {
             Usage();
@@ -97,6 +100,7 @@ int main(int argc, char** argv) {
     if (!allOk) return 1;
     market.SetPushRate(rate);
     market.SetWarningInterval(warnSeconds);
+    market.SetDamagedUpdates(damaged);
     while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     tradeSide.Stop();
     indicators.Stop();

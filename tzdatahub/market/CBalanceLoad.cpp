@@ -8,6 +8,8 @@
 #include "CTcpTransport.h"
 #include "base.pb.h"
 #include "msgid.pb.h"
+#include "proto/CAnswerCheck.h"
+#include "proto/CBaseMsgHelper.h"
 
 namespace {
 std::mutex s_instanceLock;
@@ -88,11 +90,29 @@ int CBalanceLoad::ReqBalanceServerAddr(tzproto::LbReq req, StatusCallback cb) {
 
 bool CBalanceLoad::OnFrame(std::string& body) {
     tzproto::BaseMsg msg;
-    if (!msg.ParsePartialFromString(body) || !msg.has_head() || !msg.head().has_reqid())
+    bool headRead = false;
+    uint64_t reqId = 0;
+    bool whole = CAnswerCheck::ParseFrame(body.data(), body.size(), &msg, &headRead, &reqId);
+    if (!headRead) return false;
+    bool other = whole && CAnswerCheck::KnownMsgId(msg) && CAnswerCheck::OwnRequestId(reqId) &&
+                 msg.head().msgid() != tzproto::Msg_LbRsp;
+    if (other) return true;  // not an answer: the request stays
+    if (!whole || !CAnswerCheck::IsData(msg)) {
+        // A damaged answer is not stored: its request is told once and stays, as after a failure.
+        StatusCallback cb;
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            auto it = m_pending.find(static_cast<int>(static_cast<uint32_t>(reqId)));
+            if (it != m_pending.end() && !it->second.told) {
+                it->second.told = true;
+                cb = it->second.cb;
+            }
+        }
+        if (cb && !m_stop) cb(static_cast<int>(CAnswerCheck::kDamagedCode));
         return false;
-    if (msg.head().msgid() != tzproto::Msg_LbRsp) return true;  // not an answer: the request stays
+    }
     tzproto::LbRsp rsp;
-    rsp.ParsePartialFromString(msg.body().msgdata());
+    CBaseMsgHelper::Parse(msg.body().msgdata(), &rsp);
     for (int i = 0; i < 3; ++i) {
         // A missing or unusable item keeps the configured address.
         if (i < rsp.items_size() && ValidAddress(rsp.items(i).lbvalue())) {

@@ -29,8 +29,9 @@ public:
     static void DestroyBalanceLoad();
 
     // Sends the request (or keeps it until connected) and returns its id. The callback gets 0 once
-    // the answer is stored; a connection failure is reported once with its non-zero status, and the
-    // request stays pending and goes out again after reconnection.
+    // the answer is stored; a connection failure, or an answer that arrives damaged (status 139),
+    // is reported once with its non-zero status, and the request stays pending and goes out again
+    // after reconnection.
     int ReqBalanceServerAddr(tzproto::LbReq req, StatusCallback cb);
 
     // True for "host:port" with a port from 1 to 65535.

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <climits>
 
+#include "CFrameDump.h"
 #include "CMarketEnv.h"
 #include "CSockError.h"
 #include "CTcpTransport.h"
@@ -11,6 +12,8 @@
 #include "base.pb.h"
 #include "clientinfo.pb.h"
 #include "msgid.pb.h"
+#include "proto/CAnswerCheck.h"
+#include "proto/CBaseMsgHelper.h"
 #include "proto/CSocketErrorCode.h"
 #include "quote.pb.h"
 
@@ -78,6 +81,7 @@ struct CDataCenter::Listener {
     bool tcp = true;
     bool answered = false;       // a one-shot whose answer is on its way
     bool madeWhileDown = false;  // not part of a loss until the next connection
+    bool inDoubt = false;        // told that an answer arrived damaged, until its next answer
     std::shared_ptr<Feed> feed;
     Clock::time_point expiry = Clock::time_point::max();
     std::recursive_mutex callLock;  // held around every call of cb
@@ -416,11 +420,13 @@ void CDataCenter::resetNet() {
 
 bool CDataCenter::OnFrame(std::string& body) {
     auto msg = std::make_shared<tzproto::BaseMsg>();
-    if (!msg->ParsePartialFromArray(body.data(), int(body.size()))) return false;
-    if (!msg->has_head() || !msg->head().has_reqid()) return false;
-    if (msg->head().msgid() == tzproto::Msg_MarketReset) {
+    bool headRead = false;
+    uint64_t reqId = 0;
+    bool whole = CAnswerCheck::ParseFrame(body.data(), body.size(), msg.get(), &headRead, &reqId);
+    if (!headRead) return false;  // nobody to tell: the transport dumps and counts it
+    if (whole && CBaseMsgHelper::IsMsg(*msg, tzproto::Msg_MarketReset)) {
         tzproto::MarketReset reset;
-        if (reset.ParseFromString(msg->body().msgdata()) && reset.markets_size() > 0) {
+        if (CBaseMsgHelper::Parse(msg->body().msgdata(), &reset) && reset.markets_size() > 0) {
             {
                 std::lock_guard<std::mutex> g(m_resetLock);
                 for (auto& m : reset.markets()) m_resetMarkets.push_back(m);
@@ -429,35 +435,57 @@ bool CDataCenter::OnFrame(std::string& body) {
             return true;
         }
     }
-    int wire = static_cast<int>(static_cast<uint32_t>(msg->head().reqid()));
+    // Only a whole answer of a known kind under an id of ours is data; the others are told to the
+    // request their low 32 bits name, and never reach a store.
+    tzproto::Response rsp;
+    bool data = whole && CAnswerCheck::IsData(*msg, &rsp);
+    int wire = static_cast<int>(static_cast<uint32_t>(reqId));
     std::vector<Delivery> out;
     {
         std::lock_guard<std::mutex> g(m_lock);
         auto f = m_feeds.find(wire);
         if (f != m_feeds.end()) {
-            RouteFeedLocked(f->second, msg, out);
+            if (data) {
+                RouteFeedLocked(f->second, msg, rsp, out);
+            } else {
+                for (int id : f->second->listeners) {
+                    auto it = m_listeners.find(id);
+                    if (it != m_listeners.end()) ReportDamagedLocked(it->second, out);
+                }
+            }
         } else {
             auto it = m_listeners.find(wire);
             if (it != m_listeners.end() && it->second->oneShot && it->second->tcp &&
                 !it->second->answered) {
-                it->second->answered = true;
-                out.push_back({it->second, msg});
+                if (data) {
+                    it->second->answered = true;
+                    out.push_back({it->second, msg});
+                } else {
+                    ReportDamagedLocked(it->second, out);
+                }
             }
         }
     }
     Enqueue(out);
-    return true;
+    return data;
+}
+
+void CDataCenter::ReportDamagedLocked(const std::shared_ptr<Listener>& l,
+                                      std::vector<Delivery>& out) {
+    if (l->inDoubt) return;  // told already; its next answer ends the doubt
+    l->inDoubt = true;
+    if (l->oneShot) l->answered = true;
+    out.push_back({l, CAnswerCheck::MakeDamagedAnswer(static_cast<uint64_t>(int64_t(l->id)))});
 }
 
 void CDataCenter::RouteFeedLocked(const std::shared_ptr<Feed>& feed,
                                   const std::shared_ptr<tzproto::BaseMsg>& msg,
-                                  std::vector<Delivery>& out) {
-    tzproto::Response rsp;
+                                  tzproto::Response& rsp, std::vector<Delivery>& out) {
     bool parsed = false;
     if (feed->msgId == tzproto::Msg_Request && msg->head().msgid() == tzproto::Msg_Response) {
         // Only a whole, well-formed answer of the feed's own service, and a good one, reaches the
         // stores.
-        parsed = rsp.ParseFromString(msg->body().msgdata());
+        parsed = rsp.has_result();  // read whole, or left clear
         int service = feed->request.service();
         if (parsed && rsp.has_service() && rsp.service() == service &&
             rsp.result() == tzproto::ErrServiceOK) {
@@ -476,7 +504,9 @@ void CDataCenter::RouteFeedLocked(const std::shared_ptr<Feed>& feed,
     }
     for (int id : feed->listeners) {
         auto it = m_listeners.find(id);
-        if (it != m_listeners.end()) out.push_back({it->second, msg});
+        if (it == m_listeners.end()) continue;
+        it->second->inDoubt = false;
+        out.push_back({it->second, msg});
     }
 }
 
@@ -531,7 +561,9 @@ void CDataCenter::FanOutLocked(const std::shared_ptr<Feed>& feed, const tzproto:
         msg->mutable_body()->set_msgdata(part.SerializePartialAsString());
         for (int id : f->listeners) {
             auto it = m_listeners.find(id);
-            if (it != m_listeners.end()) out.push_back({it->second, msg});
+            if (it == m_listeners.end()) continue;
+            it->second->inDoubt = false;
+            out.push_back({it->second, msg});
         }
     }
 }
@@ -793,9 +825,14 @@ void CDataCenter::ResetLoop() {
 
 void CDataCenter::OnIndicator(const std::string& payload) {
     tzproto::BaseMsg parsed;
-    if (!parsed.ParsePartialFromString(payload) || !parsed.has_head() || !parsed.head().has_reqid())
-        return;
-    int wire = static_cast<int>(static_cast<uint32_t>(parsed.head().reqid()));
+    bool headRead = false;
+    uint64_t reqId = 0;
+    bool whole =
+        CAnswerCheck::ParseFrame(payload.data(), payload.size(), &parsed, &headRead, &reqId);
+    bool data = whole && CAnswerCheck::IsData(parsed);
+    if (!data) CFrameDump::Write(m_tuning.dumpFolder, m_lastIndicator, payload, "not an answer");
+    if (!headRead) return;
+    int wire = static_cast<int>(static_cast<uint32_t>(reqId));
     std::shared_ptr<Listener> l;
     {
         std::lock_guard<std::mutex> g(m_lock);
@@ -810,7 +847,13 @@ void CDataCenter::OnIndicator(const std::string& payload) {
         l = it->second;
         l->answered = true;
     }
-    auto msg = std::make_shared<tzproto::BaseMsg>(std::move(parsed));
+    std::shared_ptr<tzproto::BaseMsg> msg;
+    if (data) {
+        m_lastIndicator = payload;
+        msg = std::make_shared<tzproto::BaseMsg>(std::move(parsed));
+    } else {
+        msg = CAnswerCheck::MakeDamagedAnswer(static_cast<uint64_t>(int64_t(l->id)));
+    }
     Deliver({l, msg});
 }
 

@@ -92,8 +92,11 @@ private:
 
     bool OnFrame(std::string& body);
     void OnFailure(int status);
+    // rsp: the answer's Response when it was read whole, else clear.
     void RouteFeedLocked(const std::shared_ptr<Feed>& feed,
-                         const std::shared_ptr<tzproto::BaseMsg>& msg, std::vector<Delivery>& out);
+                         const std::shared_ptr<tzproto::BaseMsg>& msg, tzproto::Response& rsp,
+                         std::vector<Delivery>& out);
+    void ReportDamagedLocked(const std::shared_ptr<Listener>& l, std::vector<Delivery>& out);
     void UpdateStoresLocked(int service, tzproto::Response& rsp, bool& changed);
     void FanOutLocked(const std::shared_ptr<Feed>& feed, const tzproto::Response& rsp,
                       const tzproto::BaseMsg& head, std::vector<Delivery>& out);
@@ -126,6 +129,7 @@ private:
 
     std::unique_ptr<CTcpTransport> m_tcp;
     std::unique_ptr<CZmqTransport> m_zmq;
+    std::string m_lastIndicator;  // the last good indicator answer, for the dump; its worker's own
     std::atomic<int> m_status{10057};
     bool m_connected = false;  // under m_lock: frames may be queued
     std::atomic<bool> m_stop{false};

@@ -37,5 +37,10 @@ void SimBalanceServer::OnFrame(const std::shared_ptr<SimConnection>& conn,
     out.mutable_head()->set_reqid(ReplyId(in.head().reqid()));
     out.mutable_head()->set_msgid(m_wrongMsgId ? tzproto::Msg_Response : tzproto::Msg_LbRsp);
     out.mutable_body()->set_msgdata(rsp.SerializeAsString());
+    if (int kind = m_damaged.load(); kind >= 0) {
+        SendFrame(conn, SimDamagedAnswer::Make(static_cast<SimDamagedAnswer::Kind>(kind),
+                                               out.head().reqid(), out.head().msgid(), rsp));
+        return;
+    }
     SendFrame(conn, out.SerializeAsString());
 }

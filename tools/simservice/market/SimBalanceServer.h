@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "SimDamagedAnswer.h"
 #include "common/SimTcpServer.h"
 
 class SimBalanceServer : public SimTcpServer {
@@ -20,6 +21,9 @@ public:
     void SetWrongMsgId(bool on) { m_wrongMsgId = on; }
     // Item types in the reverse order (the values stay by position).
     void SetReversedTypes(bool on) { m_reversed = on; }
+    // Every answer damaged in the way of a kind, until cleared.
+    void SetDamagedReply(SimDamagedAnswer::Kind kind) { m_damaged = static_cast<int>(kind); }
+    void ClearDamagedReply() { m_damaged = -1; }
 
 protected:
     void OnFrame(const std::shared_ptr<SimConnection>& conn, const std::string& body) override;
@@ -31,4 +35,5 @@ private:
     std::atomic<bool> m_silent{false};
     std::atomic<bool> m_wrongMsgId{false};
     std::atomic<bool> m_reversed{false};
+    std::atomic<int> m_damaged{-1};
 };

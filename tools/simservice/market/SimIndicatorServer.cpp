@@ -4,6 +4,7 @@
 #include <cstring>
 #include <zmq.h>
 
+#include "SimDamagedAnswer.h"
 #include "SimIndicators.h"
 #include "base.pb.h"
 #include "msgid.pb.h"
@@ -146,6 +147,11 @@ void SimIndicatorServer::Loop() {
         out.mutable_head()->set_msgid(tzproto::Msg_IndiRsp);
         out.mutable_body()->set_msgdata(Compute(req).SerializeAsString());
         std::string payload = out.SerializeAsString();
+        if (int kind = m_damaged.load(); kind >= 0) {
+            payload =
+                SimDamagedAnswer::Make(static_cast<SimDamagedAnswer::Kind>(kind),
+                                       out.head().reqid(), tzproto::Msg_IndiRsp, Compute(req));
+        }
         int times = m_twice ? 2 : 1;
         for (int t = 0; t < times; ++t) {
             zmq_send(m_sock, parts.front().data(), parts.front().size(), ZMQ_SNDMORE);

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "SimDamagedAnswer.h"
 #include "indicator.pb.h"
 
 class SimIndicatorServer {
@@ -29,6 +30,9 @@ public:
     void SetReplyTwice(bool on) { m_twice = on; }
     void SetWrongId(bool on) { m_wrongId = on; }
     void SetTwoPartReply(bool on) { m_twoPart = on; }
+    // Every answer damaged in the way of a kind, until cleared.
+    void SetDamagedReply(SimDamagedAnswer::Kind kind) { m_damaged = static_cast<int>(kind); }
+    void ClearDamagedReply() { m_damaged = -1; }
     // Service down and up again on the same port.
     void Unbind();
     void Bind();
@@ -61,6 +65,7 @@ private:
     std::atomic<bool> m_twice{false};
     std::atomic<bool> m_wrongId{false};
     std::atomic<bool> m_twoPart{false};
+    std::atomic<int> m_damaged{-1};
     mutable std::mutex m_lock;
     mutable std::condition_variable m_changed;
     std::vector<Received> m_received;

@@ -117,6 +117,11 @@ void SimMarketServer::PushRound(bool dynaOnly) {
         tzproto::Response rsp;
         Answer(sub.request, false, &rsp, now);
         Send(conn, sub.reqId, tzproto::Msg_Response, rsp.SerializeAsString());
+        if (m_damagedUpdates) {
+            const auto& kinds = SimDamagedAnswer::AllKinds();
+            auto kind = kinds[m_nextDamage++ % kinds.size()];
+            SendFrame(conn, SimDamagedAnswer::Make(kind, ReplyId(sub.reqId), rsp));
+        }
     }
 }
 
@@ -382,6 +387,17 @@ void SimMarketServer::SendEnvelope(const tzproto::BaseMsg& msg) {
 void SimMarketServer::SendResponse(uint64_t reqId, const tzproto::Response& rsp) {
     std::string data = rsp.SerializePartialAsString();
     for (auto& c : Connections()) Send(c, reqId, tzproto::Msg_Response, data);
+}
+
+void SimMarketServer::SendDamaged(SimDamagedAnswer::Kind kind, uint64_t reqId,
+                                  const tzproto::Response& rsp) {
+    std::string body = SimDamagedAnswer::Make(kind, reqId, rsp);
+    for (auto& c : Connections()) SendFrame(c, body);
+}
+
+void SimMarketServer::SendTruncated(uint64_t reqId, const tzproto::Response& rsp, size_t n) {
+    std::string body = SimDamagedAnswer::Valid(reqId, rsp).substr(0, n);
+    for (auto& c : Connections()) SendFrame(c, body);
 }
 
 std::vector<SimMarketServer::Subscription> SimMarketServer::Subscriptions() const {

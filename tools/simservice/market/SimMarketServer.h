@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "SimDamagedAnswer.h"
 #include "SimMarketModel.h"
 #include "common/SimTcpServer.h"
 #include "base.pb.h"
@@ -60,6 +61,12 @@ public:
     void SendEnvelope(const tzproto::BaseMsg& msg);
     // An answer under a given request id to every connection.
     void SendResponse(uint64_t reqId, const tzproto::Response& rsp);
+    // Damaged answers made from rsp to every connection: one of a kind, or the valid answer's
+    // frame cut to its first n bytes.
+    void SendDamaged(SimDamagedAnswer::Kind kind, uint64_t reqId, const tzproto::Response& rsp);
+    void SendTruncated(uint64_t reqId, const tzproto::Response& rsp, size_t n);
+    // Every pushed update is followed by a damaged copy of it, of each kind in turn.
+    void SetDamagedUpdates(bool on) { m_damagedUpdates = on; }
 
     std::vector<Subscription> Subscriptions() const;
     std::vector<PushSubscription> PushSubscriptions() const;
@@ -94,6 +101,8 @@ private:
     std::string m_loginMsg;
     int m_loginDelayMs = 0;
     std::atomic<bool> m_answerClientInfo{false};
+    std::atomic<bool> m_damagedUpdates{false};
+    size_t m_nextDamage = 0;  // under m_roundLock
     std::atomic<double> m_hz{0};
     std::atomic<int> m_warnSeconds{0};
     std::atomic<bool> m_running{false};

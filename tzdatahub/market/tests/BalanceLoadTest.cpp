@@ -124,6 +124,34 @@ TEST_F(BalanceLoad, AnswerUnderAnotherIdIsIgnored) {
     EXPECT_EQ(Key(0), "127.0.1.1:1001");
 }
 
+TEST_F(BalanceLoad, DamagedAnswerIsToldOnceAndStoresNothing) {
+    m_balance->SetAddresses({"127.0.2.1:1", "127.0.2.2:2", "127.0.2.3:3"});
+    using Kind = SimDamagedAnswer::Kind;
+    for (Kind kind :
+         {Kind::CutResponse, Kind::RandomBytes, Kind::DeepGroups, Kind::ErrorWithoutCode,
+          Kind::ExtensionWithoutKey, Kind::WideRequestId, Kind::UnknownMsgId}) {
+        SCOPED_TRACE(SimDamagedAnswer::Name(kind));
+        m_balance->SetDamagedReply(kind);
+        CBalanceLoad* bl = CBalanceLoad::getInstance();
+        Status bad;
+        bl->ReqBalanceServerAddr(Lb(), bad.Callback());
+        ASSERT_TRUE(WaitUntil([&] { return bad.Count() == 1; }));
+        EXPECT_EQ(bad.calls[0].first, 139);
+        EXPECT_EQ(Key(0), "127.0.1.1:1001");
+        // A whole answer on the same connection is stored, and the damaged request says no more.
+        uint64_t accepted = m_balance->AcceptedCount();
+        m_balance->ClearDamagedReply();
+        Status good;
+        bl->ReqBalanceServerAddr(Lb(), good.Callback());
+        ASSERT_TRUE(WaitUntil([&] { return good.Count() == 1; }));
+        EXPECT_EQ(good.calls[0].first, 0);
+        EXPECT_EQ(Key(0), "127.0.2.1:1");
+        EXPECT_EQ(bad.Count(), 1u);
+        EXPECT_EQ(m_balance->AcceptedCount(), accepted);
+        CBalanceLoad::DestroyBalanceLoad();
+    }
+}
+
 TEST_F(BalanceLoad, RefusedFirstThenAnsweredAfterReconnection) {
     m_balance->SetAddresses({"127.0.2.1:1", "127.0.2.2:2", "127.0.2.3:3"});
     m_balance->Refuse(true);

@@ -26,12 +26,14 @@ TEST_F(DataCenterEvents, LoginAnswerArrivesOnceOnADataCentreThread) {
         int delayMs;
         int msgId;
         int code;
+        int64_t errorCode;  // a local error answer in place of the server's
     };
     std::vector<Case> cases = {
-        {"accepted", SimMarketServer::LoginMode::Accept, 0, tzproto::Msg_UserLoginRsp, 0},
-        {"refused", SimMarketServer::LoginMode::Refuse, 0, tzproto::Msg_UserLoginRsp, 7},
-        {"other id", SimMarketServer::LoginMode::WrongMsgId, 0, tzproto::Msg_Response, 0},
-        {"late", SimMarketServer::LoginMode::Accept, 1500, tzproto::Msg_UserLoginRsp, 0},
+        {"accepted", SimMarketServer::LoginMode::Accept, 0, tzproto::Msg_UserLoginRsp, 0, 0},
+        {"refused", SimMarketServer::LoginMode::Refuse, 0, tzproto::Msg_UserLoginRsp, 7, 0},
+        // A login answer under Msg_Response is no Response: it is not handed on as data.
+        {"other id", SimMarketServer::LoginMode::WrongMsgId, 0, tzproto::Msg_Response, 0, 139},
+        {"late", SimMarketServer::LoginMode::Accept, 1500, tzproto::Msg_UserLoginRsp, 0, 0},
     };
     CDataCenter* dc = Center();
     for (auto& c : cases) {
@@ -48,9 +50,14 @@ TEST_F(DataCenterEvents, LoginAnswerArrivesOnceOnADataCentreThread) {
         EXPECT_NE(call.thread, std::this_thread::get_id());
         EXPECT_EQ(call.msgId, c.msgId);
         EXPECT_EQ(call.reqId, id);
-        tzproto::UserLoginRsp rsp;
-        ASSERT_TRUE(rsp.ParseFromString(call.msg.body().msgdata()));
-        EXPECT_EQ(rsp.code(), c.code);
+        EXPECT_EQ(call.errorCode, c.errorCode);
+        if (c.errorCode == 0) {
+            tzproto::UserLoginRsp rsp;
+            ASSERT_TRUE(rsp.ParseFromString(call.msg.body().msgdata()));
+            EXPECT_EQ(rsp.code(), c.code);
+        } else {
+            EXPECT_FALSE(call.msg.has_body());
+        }
         auto sent = Received(tzproto::Msg_UserLoginReq);
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].body().msgdata(), Login().SerializeAsString());

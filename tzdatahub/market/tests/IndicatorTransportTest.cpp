@@ -126,6 +126,33 @@ TEST_F(IndicatorTransport, UnansweredRequestsExpireAndStrayAnswersAreDropped) {
     EXPECT_EQ(rec.Count(), 0u);
 }
 
+TEST_F(IndicatorTransport, DamagedAnswersEndTheirRequestWithALocalError) {
+    StartService();
+    CDataCenter* dc = Center();
+    using Kind = SimDamagedAnswer::Kind;
+    for (Kind kind :
+         {Kind::CutResponse, Kind::RandomBytes, Kind::DeepGroups, Kind::ErrorWithoutCode,
+          Kind::ExtensionWithoutValue, Kind::WideRequestId, Kind::UnknownMsgId}) {
+        SCOPED_TRACE(SimDamagedAnswer::Name(kind));
+        m_indicators->SetDamagedReply(kind);
+        Recorder bad;
+        ASSERT_GE(Send(dc, Bars(30), bad.Callback()), 1);
+        ASSERT_TRUE(bad.WaitFor(1));
+        auto call = bad.Calls()[0];
+        EXPECT_EQ(call.errorCode, 139);
+        EXPECT_FALSE(call.msg.has_body());
+        // The next whole answer reaches its own request.
+        m_indicators->ClearDamagedReply();
+        Recorder good;
+        ASSERT_GE(Send(dc, Bars(30), good.Callback()), 1);
+        ASSERT_TRUE(good.WaitFor(1));
+        tzproto::IndiRsp rsp;
+        EXPECT_EQ(good.Calls()[0].msgId, tzproto::Msg_IndiRsp);
+        EXPECT_TRUE(rsp.ParseFromString(good.Calls()[0].msg.body().msgdata()));
+        EXPECT_EQ(bad.Count(), 1u);
+    }
+}
+
 TEST_F(IndicatorTransport, ConcurrentRequestsReachTheirOwnCallbacks) {
     StartService();
     CDataCenter* dc = Center();
