@@ -1,4 +1,4 @@
-#include <tzwin/FontMapper.h>
+#include <tzwin/private/QtFontMapper.h>
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -82,7 +82,9 @@ double CellPer100(const QFont& font) {
 
 }  // namespace
 
-QString FontMapper::MapFaceName(const QString& faceName) {
+namespace tzwin {
+
+QString QtFontMapper::MapFaceName(const QString& faceName) {
     QString key = faceName.trimmed().toLower();
     for (const Substitute& s : kSubstitutes) {
         if (key == QString::fromUtf8(s.face)) return QString::fromLatin1(s.family);
@@ -90,8 +92,8 @@ QString FontMapper::MapFaceName(const QString& faceName) {
     return faceName.trimmed();
 }
 
-QFont FontMapper::FromFace(const QString& faceName, int pixelSize, int weight, bool italic,
-                           bool underline, bool strikeOut) {
+QFont QtFontMapper::FromFace(const QString& faceName, int pixelSize, int weight, bool italic,
+                             bool underline, bool strikeOut) {
     QString family = MapFaceName(faceName);
     QFont font;
     QStringList families{family};
@@ -110,13 +112,13 @@ QFont FontMapper::FromFace(const QString& faceName, int pixelSize, int weight, b
     return font;
 }
 
-int FontMapper::PixelSizeForCellHeight(const QFont& font, int cellHeight) {
+int QtFontMapper::PixelSizeForCellHeight(const QFont& font, int cellHeight) {
     if (cellHeight <= 0) return kDefaultPixelSize;
     double em = cellHeight * 100.0 / CellPer100(font);
     return std::max(1, static_cast<int>(std::lround(em)));
 }
 
-QFont FontMapper::FromLogFont(const LOGFONTW& lf) {
+QFont QtFontMapper::FromLogFont(const LOGFONTW& lf) {
     QFont font = FromFace(FaceFromLogFont(lf), kDefaultPixelSize, lf.lfWeight, lf.lfItalic != 0,
                           lf.lfUnderline != 0, lf.lfStrikeOut != 0);
     if (lf.lfHeight < 0) {
@@ -139,7 +141,7 @@ QFont FontMapper::FromLogFont(const LOGFONTW& lf) {
     return font;
 }
 
-void FontMapper::ToLogFont(const QFont& font, LOGFONTW* lf) {
+void QtFontMapper::ToLogFont(const QFont& font, LOGFONTW* lf) {
     if (!lf) return;
     *lf = LOGFONTW{};
     lf->lfHeight = -(font.pixelSize() > 0 ? font.pixelSize() : kDefaultPixelSize);
@@ -151,3 +153,5 @@ void FontMapper::ToLogFont(const QFont& font, LOGFONTW* lf) {
     std::wstring face = font.family().toStdWString();
     wcsncpy(lf->lfFaceName, face.c_str(), LF_FACESIZE - 1);
 }
+
+}  // namespace tzwin

@@ -3,6 +3,7 @@
 
 #include <tzwin/CDC.h>
 #include <tzwin/Gdiplus.h>
+#include <tzwin/private/QtPaint.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -207,8 +208,8 @@ TEST(GdiplusText, DrawStringAlignsAndMeasureStringPads) {
     EXPECT_LT(outline.Height, 20);
 
     Font pointFont(&family, 9, FontStyleBold);  // points by default: 12 px
-    EXPECT_EQ(pointFont.GetQFont().pixelSize(), 12);
-    EXPECT_TRUE(pointFont.GetQFont().bold());
+    EXPECT_EQ(tzwin::GetQFont(pointFont).pixelSize(), 12);
+    EXPECT_TRUE(tzwin::GetQFont(pointFont).bold());
 }
 
 TEST(GdiplusText, ClipNoWrapAndEllipsis) {
@@ -307,7 +308,7 @@ TEST(GdiplusImage, GraphicsOnABitmapAndBackToGdi) {
     CBitmap gdi;
     gdi.Attach(hbm);
     EXPECT_EQ(gdi.GetBitmapDimension(), CSize(10, 10));
-    EXPECT_EQ(gdi.GetImage()->pixel(8, 8), 0xFFFFFFFFu);
+    EXPECT_EQ(tzwin::GetImage(gdi)->pixel(8, 8), 0xFFFFFFFFu);
 }
 
 TEST(GdiplusGallery, MixedPaintingToPng) {
