@@ -3,7 +3,6 @@
 #include <tzwin/CDC.h>
 
 #include <QGuiApplication>
-#include <QImage>
 
 #include <benchmark/benchmark.h>
 
@@ -94,7 +93,7 @@ void BM_PaintCellsAndLines(benchmark::State& state) {
     int frame = 0;
     for (auto _ : state) {
         PaintFrame(dc, font, gridPen, linePen, frame++, static_cast<int>(state.range(0)));
-        benchmark::DoNotOptimize(bitmap.GetImage()->constBits());
+        benchmark::DoNotOptimize(dc.GetPixel(kWidth - 1, kHeight - 1));
     }
     dc.SelectObject(old);
     state.counters["cells"] = kColumns * kRows;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test in the AddressSanitizer + UndefinedBehaviorSanitizer build,
-# then the tests that cross threads once more under ThreadSanitizer.
+# Checks that Qt stays inside platform/, then sets up, builds and runs every test in the
+# AddressSanitizer + UndefinedBehaviorSanitizer build, then the tests that cross threads once more
+# under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,6 +10,9 @@ bash scripts/install-deps.sh
 export QT_QPA_PLATFORM=offscreen
 export TZ=Asia/Shanghai
 jobs=$(nproc)
+
+# Qt stays behind the platform's walls (no build needed to tell).
+bash scripts/check-walls.sh
 
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"

@@ -1,5 +1,7 @@
 #include <tzwin/CBitmap.h>
 
+#include <tzwin/private/QtPaint.h>
+
 #include "GdiObjectData.h"
 
 #include <cstring>
@@ -44,11 +46,11 @@ BOOL CBitmap::CreateBitmap(int nWidth, int nHeight, UINT, UINT nBitcount, const 
     return Attach(d->Handle());
 }
 
-BOOL CBitmap::CreateFromImage(const QImage& image) {
-    if (image.isNull()) return FALSE;
+BOOL tzwin::CreateFromImage(CBitmap* bitmap, const QImage& image) {
+    if (!bitmap || image.isNull()) return FALSE;
     GdiObjectData* d = GdiObjectData::Create(OBJ_BITMAP);
     d->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    return Attach(d->Handle());
+    return bitmap->Attach(d->Handle());
 }
 
 int CBitmap::GetBitmap(BITMAP* pBitMap) const {
@@ -56,11 +58,11 @@ int CBitmap::GetBitmap(BITMAP* pBitMap) const {
 }
 
 CSize CBitmap::GetBitmapDimension() const {
-    QImage* image = GetImage();
+    QImage* image = tzwin::GetImage(*this);
     return image ? CSize(image->width(), image->height()) : CSize();
 }
 
-QImage* CBitmap::GetImage() const {
-    GdiObjectData* d = GdiObjectData::Lookup(m_hObject, OBJ_BITMAP);
+QImage* tzwin::GetImage(const CBitmap& bitmap) {
+    GdiObjectData* d = GdiObjectData::Lookup(bitmap.m_hObject, OBJ_BITMAP);
     return d ? &d->image : nullptr;
 }

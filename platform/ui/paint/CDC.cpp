@@ -1,6 +1,7 @@
 #include <tzwin/CDC.h>
 
-#include <tzwin/FontMapper.h>
+#include <tzwin/private/QtFontMapper.h>
+#include <tzwin/private/QtPaint.h>
 
 #include "DCState.h"
 
@@ -404,17 +405,19 @@ HDC CDC::Detach() {
     return h;
 }
 
-BOOL CDC::AttachPainter(QPainter* painter) {
-    if (!painter || !painter->isActive()) return FALSE;
-    DCState* s = State();
+namespace tzwin::detail {
+
+BOOL DCState::AttachPainter(CDC* dc, QPainter* painter) {
+    if (!dc || !painter || !painter->isActive()) return FALSE;
+    DCState* s = Of(dc);
     if (s && s->memory) return FALSE;
     if (!s) {
         s = DCState::Create(false);
-        s->owner = this;
-        m_hDC = m_hAttribDC = s->Handle();
-        m_ownsState = true;
+        s->owner = dc;
+        dc->m_hDC = dc->m_hAttribDC = s->Handle();
+        dc->m_ownsState = true;
     }
-    if (s->painter) DetachPainter();
+    if (s->painter) tzwin::DetachPainter(dc);
     painter->save();
     s->painter = painter;
     s->base = painter->transform();
@@ -427,8 +430,14 @@ BOOL CDC::AttachPainter(QPainter* painter) {
     return TRUE;
 }
 
-QPainter* CDC::DetachPainter() {
-    DCState* s = State();
+}  // namespace tzwin::detail
+
+BOOL tzwin::AttachPainter(CDC* dc, QPainter* painter) {
+    return DCState::AttachPainter(dc, painter);
+}
+
+QPainter* tzwin::DetachPainter(CDC* dc) {
+    DCState* s = DCState::Of(dc);
     if (!s || s->memory || !s->painter) return nullptr;
     QPainter* p = s->painter;
     if (p->isActive()) p->restore();
@@ -444,13 +453,13 @@ void CDC::ForgetPainter() {
     s->target = nullptr;
 }
 
-QPainter* CDC::GetPainter() const {
-    DCState* s = State();
+QPainter* tzwin::GetPainter(const CDC* dc) {
+    DCState* s = DCState::Of(dc);
     return s ? s->painter : nullptr;
 }
 
-QImage* CDC::GetTargetImage() const {
-    DCState* s = State();
+QImage* tzwin::GetTargetImage(const CDC* dc) {
+    DCState* s = DCState::Of(dc);
     return s ? s->target : nullptr;
 }
 
@@ -471,7 +480,7 @@ BOOL CDC::DeleteDC() {
         Detach();
         return FALSE;
     }
-    if (s->painter && !s->memory) DetachPainter();
+    if (s->painter && !s->memory) tzwin::DetachPainter(this);
     s->owner = nullptr;
     m_hDC = m_hAttribDC = nullptr;
     m_ownsState = false;
@@ -708,7 +717,7 @@ int CDC::SelectClipRgn(CRgn* pRgn, int nMode) {
         s->a.hasClip = false;
         s->a.clip = QRegion();
     } else {
-        const QRegion& r = pRgn->GetRegion();
+        const QRegion& r = tzwin::GetRegion(*pRgn);
         switch (nMode) {
             case RGN_COPY:
                 s->a.clip = r;
@@ -1156,7 +1165,7 @@ BOOL CDC::FillRgn(CRgn* pRgn, CBrush* pBrush) {
     if (!pRgn || !PrepareFill(s)) return FALSE;
     QBrush brush = BrushOf(pBrush);
     if (brush.style() == Qt::NoBrush) return TRUE;
-    for (const QRect& r : pRgn->GetRegion()) s->painter->fillRect(r, brush);
+    for (const QRect& r : tzwin::GetRegion(*pRgn)) s->painter->fillRect(r, brush);
     return TRUE;
 }
 
@@ -1164,7 +1173,7 @@ BOOL CDC::PaintRgn(CRgn* pRgn) {
     DCState* s = State();
     if (!pRgn || !PrepareFill(s)) return FALSE;
     if (s->qbrush.style() == Qt::NoBrush) return TRUE;
-    for (const QRect& r : pRgn->GetRegion()) s->painter->fillRect(r, s->qbrush);
+    for (const QRect& r : tzwin::GetRegion(*pRgn)) s->painter->fillRect(r, s->qbrush);
     return TRUE;
 }
 
@@ -1483,7 +1492,8 @@ BOOL CDC::GetTextMetrics(LPTEXTMETRICW tm) const {
     tm->tmAscent = fm.ascent();
     tm->tmDescent = fm.descent();
     tm->tmHeight = fm.ascent() + fm.descent();
-    int em = s->qfont.pixelSize() > 0 ? s->qfont.pixelSize() : FontMapper::kDefaultPixelSize;
+    int em =
+        s->qfont.pixelSize() > 0 ? s->qfont.pixelSize() : tzwin::QtFontMapper::kDefaultPixelSize;
     tm->tmInternalLeading = std::max(0, static_cast<int>(tm->tmHeight) - em);
     tm->tmExternalLeading = std::max(0, fm.leading());
     tm->tmAveCharWidth = fm.averageCharWidth();

@@ -1,6 +1,7 @@
 #include <tzwin/CFont.h>
 
-#include <tzwin/FontMapper.h>
+#include <tzwin/private/QtFontMapper.h>
+#include <tzwin/private/QtPaint.h>
 
 #include "GdiObjectData.h"
 
@@ -61,8 +62,8 @@ int CFont::GetLogFont(LOGFONTW* pLogFont) const {
     return GetObject(sizeof(LOGFONTW), pLogFont) ? TRUE : FALSE;
 }
 
-QFont CFont::GetQFont() const {
-    if (GdiObjectData* d = GdiObjectData::Lookup(m_hObject, OBJ_FONT)) return d->font;
+QFont tzwin::GetQFont(const CFont& font) {
+    if (GdiObjectData* d = GdiObjectData::Lookup(font.m_hObject, OBJ_FONT)) return d->font;
     return GdiObjectData::Stock(DEFAULT_GUI_FONT)->font;
 }
 
@@ -72,6 +73,6 @@ HFONT CreateFontIndirectW(const LOGFONTW* lpLogFont) {
     d->logFont = *lpLogFont;
     // The face name may arrive without its terminating zero.
     d->logFont.lfFaceName[LF_FACESIZE - 1] = L'\0';
-    d->font = FontMapper::FromLogFont(d->logFont);
+    d->font = tzwin::QtFontMapper::FromLogFont(d->logFont);
     return static_cast<HFONT>(d->Handle());
 }

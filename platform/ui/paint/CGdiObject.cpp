@@ -5,7 +5,7 @@
 #include <tzwin/CFont.h>
 #include <tzwin/CPen.h>
 #include <tzwin/CRgn.h>
-#include <tzwin/FontMapper.h>
+#include <tzwin/private/QtFontMapper.h>
 
 #include "GdiObjectData.h"
 
@@ -97,12 +97,12 @@ GdiObjectData* GdiObjectData::Stock(int index) {
         auto font = [&](int i, const wchar_t* face, bool fixed) {
             stock[i] = make(OBJ_FONT);
             LOGFONTW& lf = stock[i]->logFont;
-            lf.lfHeight = -FontMapper::kDefaultPixelSize;
+            lf.lfHeight = -tzwin::QtFontMapper::kDefaultPixelSize;
             lf.lfWeight = FW_NORMAL;
             lf.lfCharSet = DEFAULT_CHARSET;
             lf.lfPitchAndFamily = fixed ? FIXED_PITCH : VARIABLE_PITCH;
             wcsncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
-            stock[i]->font = FontMapper::FromLogFont(lf);
+            stock[i]->font = tzwin::QtFontMapper::FromLogFont(lf);
         };
         font(OEM_FIXED_FONT, L"Courier New", true);
         font(ANSI_FIXED_FONT, L"Courier New", true);

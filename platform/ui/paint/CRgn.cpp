@@ -1,5 +1,7 @@
 #include <tzwin/CRgn.h>
 
+#include <tzwin/private/QtPaint.h>
+
 #include "GdiObjectData.h"
 
 #include <QPainterPath>
@@ -76,8 +78,8 @@ BOOL CRgn::CreatePolygonRgn(const POINT* lpPoints, int nCount, int nPolyFillMode
     return Attach(::CreatePolygonRgn(lpPoints, nCount, nPolyFillMode));
 }
 
-BOOL CRgn::CreateFromQRegion(const QRegion& region) {
-    return Attach(Make(region));
+BOOL tzwin::CreateFromQRegion(CRgn* rgn, const QRegion& region) {
+    return rgn && rgn->Attach(Make(region));
 }
 
 void CRgn::SetRectRgn(int x1, int y1, int x2, int y2) {
@@ -143,9 +145,9 @@ BOOL CRgn::RectInRegion(LPCRECT lpRect) const {
     return !r.isEmpty() && d->region.intersects(r);
 }
 
-const QRegion& CRgn::GetRegion() const {
+const QRegion& tzwin::GetRegion(const CRgn& rgn) {
     static const QRegion empty;
-    GdiObjectData* d = Data(m_hObject);
+    GdiObjectData* d = Data(rgn.m_hObject);
     return d ? d->region : empty;
 }
 

@@ -52,6 +52,10 @@ public:
     static DCState* Create(bool memory);
     static DCState* Lookup(HDC handle);
     static void Destroy(DCState* state);
+    // The state dc names (null for none).
+    static DCState* Of(const CDC* dc) { return dc ? dc->State() : nullptr; }
+    // Binds dc to a painter owned elsewhere (tzwin::AttachPainter).
+    static BOOL AttachPainter(CDC* dc, QPainter* painter);
 
     HDC Handle() { return reinterpret_cast<HDC>(this); }
 

@@ -15,6 +15,7 @@
 #include <tzwin/Keyboard.h>
 #include <tzwin/ModalHooks.h>
 #include <tzwin/ResourceScope.h>
+#include <tzwin/private/QtPaint.h>
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -355,10 +356,11 @@ void CDialogEx::SetBackgroundColor(COLORREF color, BOOL bRepaint) {
 }
 
 BOOL CDialogEx::OnEraseBkgnd(CDC* pDC) {
-    if (!m_hasBack || !pDC || !pDC->GetPainter()) return CDialog::OnEraseBkgnd(pDC);
+    if (!m_hasBack || !pDC || !tzwin::GetPainter(pDC)) return CDialog::OnEraseBkgnd(pDC);
     CRect rc;
     GetClientRect(&rc);
-    pDC->GetPainter()->fillRect(QRect(rc.left, rc.top, rc.Width(), rc.Height()),
-                                QColor(GetRValue(m_back), GetGValue(m_back), GetBValue(m_back)));
+    tzwin::GetPainter(pDC)->fillRect(
+        QRect(rc.left, rc.top, rc.Width(), rc.Height()),
+        QColor(GetRValue(m_back), GetGValue(m_back), GetBValue(m_back)));
     return TRUE;
 }

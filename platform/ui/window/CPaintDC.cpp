@@ -1,11 +1,15 @@
 #include <tzwin/CPaintDC.h>
 
+#include <tzwin/private/QtPaint.h>
+#include <tzwin/private/WndDCPrivate.h>
+
 #include "WndPrivate.h"
 
 #include <QPainter>
 
 CPaintDC::CPaintDC(CWnd* pWnd) : CWndDC(pWnd, kKeepPainterState), m_ps{} {
-    if (!m_pPainter) return;
+    QPainter* painter = m_lent->painter;
+    if (!painter) return;
     tzwin::WndPrivate* d = pWnd->Private();
     QRegion rgn;
     if (d->nativePaintTarget) {  // a native control's own paint: the whole control
@@ -16,10 +20,10 @@ CPaintDC::CPaintDC(CWnd* pWnd) : CWndDC(pWnd, kKeepPainterState), m_ps{} {
         rgn = d->invalid;
         d->invalid = QRegion();
     }
-    m_pPainter->setClipRegion(rgn);
+    painter->setClipRegion(rgn);
     QRect b = rgn.boundingRect();
     m_ps.rcPaint = RECT{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
-    AttachPainter(m_pPainter);
+    tzwin::AttachPainter(this, painter);
     if (d->eraseNeeded && !d->nativePaintTarget) {
         d->eraseNeeded = false;
         m_ps.fErase = ::SendMessage(m_hWnd, WM_ERASEBKGND, (WPARAM)GetSafeHdc(), 0) ? FALSE : TRUE;

@@ -16,6 +16,7 @@
 #include <tzwin/CWindowDC.h>
 #include <tzwin/MessageBox.h>
 #include <tzwin/UiThread.h>
+#include <tzwin/private/QtPaint.h>
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -1091,7 +1092,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_NCPAINT: {
             if (!d->widget || d->insets.isNull()) return 0;
             CWindowDC dc(this);
-            QPainter* p = dc.GetPainter();
+            QPainter* p = tzwin::GetPainter(&dc);
             if (!p) return 0;
             QRect all(QPoint(0, 0), d->widget->size());
             QRegion band = QRegion(all) - QRegion(d->ClientRectInWidget());
@@ -1127,12 +1128,13 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_ERASEBKGND: {
             CDC* dc = wParam ? CDC::FromHandle((HDC)wParam) : nullptr;
-            if (d->classBrush == tzwin::ClassBrush::None || !dc || !dc->GetPainter()) return FALSE;
+            if (d->classBrush == tzwin::ClassBrush::None || !dc || !tzwin::GetPainter(dc))
+                return FALSE;
             QColor c = d->classBrush == tzwin::ClassBrush::DialogFace ? kDialogFace
                        : d->classBrush == tzwin::ClassBrush::Custom   ? d->classBrushColour
                                                                       : QColor(Qt::white);
             QRect rc(QPoint(0, 0), d->ClientRectInWidget().size());
-            dc->GetPainter()->fillRect(rc, c);
+            tzwin::GetPainter(dc)->fillRect(rc, c);
             return TRUE;
         }
         case WM_PAINT: {
@@ -1147,7 +1149,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         case WM_SETFONT:
             d->font = wParam ? CFont::FromHandle(reinterpret_cast<HFONT>(wParam)) : nullptr;
-            if (d->font && d->widget && IsNativeControl()) d->widget->setFont(d->font->GetQFont());
+            if (d->font && d->widget && IsNativeControl())
+                d->widget->setFont(tzwin::GetQFont(*d->font));
             if (lParam) Invalidate();
             return 0;
         case WM_GETFONT:
@@ -1844,7 +1847,7 @@ int CWnd::SetWindowRgn(const CRgn* pRgn, BOOL bRedraw) {
     QWidget* w = GetWidget();
     if (!w) return 0;
     if (pRgn)
-        w->setMask(pRgn->GetRegion());
+        w->setMask(tzwin::GetRegion(*pRgn));
     else
         w->clearMask();
     if (bRedraw) w->update();

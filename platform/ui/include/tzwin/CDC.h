@@ -1,11 +1,11 @@
-// A device context over a QPainter.
+// A device context: a painter with the GDI objects selected into it and the GDI attributes.
 //
 // Painting follows the GDI rules: integer coordinates, no antialiasing for lines and shapes,
 // rectangles with right and bottom outside, LineTo without its end point, 1-pixel cosmetic pens.
 // Text is antialiased in grey. The painter either belongs to the device context (a memory device
-// context painting into the bitmap selected into it) or is lent by its owner (AttachPainter): then
-// the painter's own clip and transform at attach time are the device's, and they are given back
-// unchanged by DetachPainter.
+// context painting into the bitmap selected into it) or is lent by its owner (a window's device
+// contexts): then the painter's own clip and transform when it is lent are the device's, and they
+// are given back unchanged when the device lets go of it.
 //
 // The handle (HDC) names the device's state: two CDC objects attached to the same handle share it,
 // and Gdiplus::Graphics(HDC) paints through the same painter.
@@ -19,11 +19,8 @@
 
 #include <tzbase/CString.h>
 
-class QPainter;
-class QImage;
-
 namespace tzwin::detail {
-struct DCState;
+class DCState;
 }
 
 class CDC {
@@ -40,14 +37,6 @@ public:
     operator HDC() const { return m_hDC; }
     BOOL Attach(HDC hDC);
     HDC Detach();
-
-    // --- Binding to a painter owned elsewhere (window painting). ---
-    BOOL AttachPainter(QPainter* painter);
-    QPainter* DetachPainter();
-    QPainter* GetPainter() const;
-    // The image painted into (the selected bitmap, or the attached painter's device when it is an
-    // image); null otherwise.
-    QImage* GetTargetImage() const;
 
     // --- Memory device contexts. ---
     // A device with a 1 x 1 bitmap selected; pDC may be null ("compatible with the screen").
@@ -193,6 +182,7 @@ protected:
     void ForgetPainter();
 
 private:
+    friend class tzwin::detail::DCState;
     bool m_ownsState;
 };
 

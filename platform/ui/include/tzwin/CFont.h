@@ -5,7 +5,6 @@
 #include <tzwin/CGdiObject.h>
 
 class CDC;
-class QFont;
 
 class CFont : public CGdiObject {
 public:
@@ -24,9 +23,6 @@ public:
                     BYTE nOutPrecision, BYTE nClipPrecision, BYTE nQuality, BYTE nPitchAndFamily,
                     LPCTSTR lpszFacename);
     int GetLogFont(LOGFONTW* pLogFont) const;
-
-    // The Qt font this font paints with (a default font when no font is created).
-    QFont GetQFont() const;
 };
 
 HFONT CreateFontIndirectW(const LOGFONTW* lpLogFont);

@@ -3,8 +3,6 @@
 
 #include <tzwin/CGdiObject.h>
 
-class QPen;
-
 class CPen : public CGdiObject {
 public:
     CPen() = default;

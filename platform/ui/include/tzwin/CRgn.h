@@ -4,8 +4,6 @@
 
 #include <tzwin/CGdiObject.h>
 
-class QRegion;
-
 class CRgn : public CGdiObject {
 public:
     CRgn() = default;
@@ -20,7 +18,6 @@ public:
     // nWidthEllipse x nHeightEllipse is the size of the ellipse that rounds the corners.
     BOOL CreateRoundRectRgn(int x1, int y1, int x2, int y2, int nWidthEllipse, int nHeightEllipse);
     BOOL CreatePolygonRgn(const POINT* lpPoints, int nCount, int nPolyFillMode);
-    BOOL CreateFromQRegion(const QRegion& region);
 
     void SetRectRgn(int x1, int y1, int x2, int y2);
     void SetRectRgn(LPCRECT lpRect);
@@ -35,9 +32,6 @@ public:
     BOOL PtInRegion(int x, int y) const;
     BOOL PtInRegion(POINT point) const;
     BOOL RectInRegion(LPCRECT lpRect) const;
-
-    // The region (empty when none is created).
-    const QRegion& GetRegion() const;
 };
 
 HRGN CreateRectRgn(int x1, int y1, int x2, int y2);

@@ -5,8 +5,13 @@
 
 #include <tzwin/CDC.h>
 #include <tzwin/Messages.h>
+#include <tzwin/PrivatePtr.h>
 
 class CWnd;
+
+namespace tzwin {
+struct WndDCPrivate;
+}
 
 class CWndDC : public CDC {
 public:
@@ -18,11 +23,12 @@ protected:
         kShowAtEnd = 2,         // the window shows what was drawn at the next screen update
     };
     // Borrows the painter of pWnd (none when it has no widget); the caller prepares it (clip,
-    // transform) and then attaches it with AttachPainter.
+    // transform) and then attaches it with tzwin::AttachPainter.
     CWndDC(CWnd* pWnd, unsigned flags);
 
     HWND m_hWnd;
-    QPainter* m_pPainter = nullptr;
+    // The borrowed painter (tzwin/private/WndDCPrivate.h).
+    tzwin::PrivatePtr<tzwin::WndDCPrivate> m_lent;
 
 private:
     unsigned m_flags;

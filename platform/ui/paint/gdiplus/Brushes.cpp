@@ -2,18 +2,22 @@
 #include <tzwin/gdiplus/LinearGradientBrush.h>
 #include <tzwin/gdiplus/SolidBrush.h>
 
+#include "GdiplusPrivate.h"
+
 #include <QLinearGradient>
 
 namespace Gdiplus {
 
-namespace {
-QColor ToQColor(const Color& c) {
-    return QColor(c.GetR(), c.GetG(), c.GetB(), c.GetA());
-}
-}  // namespace
+using detail::BrushPrivate;
+using detail::ToQColor;
+
+Brush::Brush() = default;
+Brush::Brush(const Brush&) = default;
+Brush& Brush::operator=(const Brush&) = default;
+Brush::~Brush() = default;
 
 SolidBrush::SolidBrush(const Color& color) : m_color(color) {
-    m_brush = QBrush(ToQColor(color));
+    BrushPrivate::Of(*this).brush = QBrush(ToQColor(color));
 }
 
 Status SolidBrush::GetColor(Color* color) const {
@@ -24,7 +28,7 @@ Status SolidBrush::GetColor(Color* color) const {
 
 Status SolidBrush::SetColor(const Color& color) {
     m_color = color;
-    m_brush = QBrush(ToQColor(color));
+    BrushPrivate::Of(*this).brush = QBrush(ToQColor(color));
     return Ok;
 }
 
@@ -106,7 +110,7 @@ void LinearGradientBrush::Build() {
             g.setSpread(QGradient::ReflectSpread);
             break;
     }
-    m_brush = QBrush(g);
+    BrushPrivate::Of(*this).brush = QBrush(g);
 }
 
 }  // namespace Gdiplus

@@ -4,8 +4,11 @@
 #include <tzwin/gdiplus/Graphics.h>
 #include <tzwin/gdiplus/StringFormat.h>
 
+#include "GdiplusPrivate.h"
+
 #include <tzwin/CDC.h>
-#include <tzwin/FontMapper.h>
+#include <tzwin/private/QtFontMapper.h>
+#include <tzwin/private/QtPaint.h>
 
 #include <QFontMetricsF>
 
@@ -15,14 +18,26 @@
 
 namespace Gdiplus {
 
+using detail::FontFamilyPrivate;
+using detail::FontPrivate;
+using tzwin::QtFontMapper;
+
 FontFamily::FontFamily() : m_status(FontFamilyNotFound) {}
 
 FontFamily::FontFamily(const WCHAR* name, const FontCollection*) {
     if (name) {
-        m_name = QString::fromWCharArray(name);
+        d->name = QString::fromWCharArray(name);
     } else {
         m_status = InvalidParameter;
     }
+}
+
+FontFamily::FontFamily(const FontFamily&) = default;
+FontFamily& FontFamily::operator=(const FontFamily&) = default;
+FontFamily::~FontFamily() = default;
+
+BOOL FontFamily::IsAvailable() const {
+    return !d->name.isNull();
 }
 
 const FontFamily* FontFamily::GenericSansSerif() {
@@ -42,7 +57,7 @@ const FontFamily* FontFamily::GenericMonospace() {
 
 Status FontFamily::GetFamilyName(WCHAR name[LF_FACESIZE], LANGID) const {
     if (!name) return InvalidParameter;
-    std::wstring w = m_name.toStdWString();
+    std::wstring w = d->name.toStdWString();
     wcsncpy(name, w.c_str(), LF_FACESIZE - 1);
     name[LF_FACESIZE - 1] = L'\0';
     return Ok;
@@ -73,7 +88,7 @@ Font::Font(HDC hdc) {
     LOGFONTW lf{};
     if (!font || !font->GetLogFont(&lf)) {
         m_status = InvalidParameter;
-        lf.lfHeight = -FontMapper::kDefaultPixelSize;
+        lf.lfHeight = -QtFontMapper::kDefaultPixelSize;
     }
     FromLogFont(lf);
 }
@@ -98,31 +113,35 @@ Font::Font(HDC, HFONT hfont) {
 Font::Font(const FontFamily* family, REAL emSize, INT style, Unit unit)
     : m_size(emSize), m_unit(unit), m_style(style) {
     if (!family || emSize <= 0) m_status = InvalidParameter;
-    m_family = family ? family->GetName() : QString();
+    d->family = family ? FontFamilyPrivate::Of(*family).name : QString();
     int px = std::max(1, static_cast<int>(std::lround(ToPixels(emSize, unit))));
-    m_font = FontMapper::FromFace(m_family, px, (style & FontStyleBold) ? FW_BOLD : FW_NORMAL,
-                                  style & FontStyleItalic, style & FontStyleUnderline,
-                                  style & FontStyleStrikeout);
+    d->font = QtFontMapper::FromFace(d->family, px, (style & FontStyleBold) ? FW_BOLD : FW_NORMAL,
+                                     style & FontStyleItalic, style & FontStyleUnderline,
+                                     style & FontStyleStrikeout);
 }
 
 Font::Font(const WCHAR* familyName, REAL emSize, INT style, Unit unit, const FontCollection*)
     : Font(std::make_unique<FontFamily>(familyName ? familyName : L"").get(), emSize, style, unit) {
 }
 
+Font::Font(const Font&) = default;
+Font& Font::operator=(const Font&) = default;
+Font::~Font() = default;
+
 void Font::FromLogFont(const LOGFONTW& lf) {
-    m_font = FontMapper::FromLogFont(lf);
+    d->font = QtFontMapper::FromLogFont(lf);
     size_t n = 0;
     while (n < LF_FACESIZE && lf.lfFaceName[n]) ++n;
-    m_family = QString::fromWCharArray(lf.lfFaceName, static_cast<qsizetype>(n));
+    d->family = QString::fromWCharArray(lf.lfFaceName, static_cast<qsizetype>(n));
     m_unit = UnitPixel;
-    m_size = static_cast<REAL>(m_font.pixelSize());
+    m_size = static_cast<REAL>(d->font.pixelSize());
     m_style = (lf.lfWeight >= FW_SEMIBOLD ? FontStyleBold : 0) |
               (lf.lfItalic ? FontStyleItalic : 0) | (lf.lfUnderline ? FontStyleUnderline : 0) |
               (lf.lfStrikeOut ? FontStyleStrikeout : 0);
 }
 
 REAL Font::GetHeight(const Graphics*) const {
-    return static_cast<REAL>(QFontMetricsF(m_font).lineSpacing());
+    return static_cast<REAL>(QFontMetricsF(d->font).lineSpacing());
 }
 
 REAL Font::GetHeight(REAL dpi) const {
@@ -130,20 +149,20 @@ REAL Font::GetHeight(REAL dpi) const {
 }
 
 REAL Font::GetPixelSize() const {
-    return static_cast<REAL>(m_font.pixelSize());
+    return static_cast<REAL>(d->font.pixelSize());
 }
 
 Status Font::GetFamily(FontFamily* family) const {
     if (!family) return InvalidParameter;
-    std::wstring w = m_family.toStdWString();
+    std::wstring w = d->family.toStdWString();
     *family = FontFamily(w.c_str());
     return Ok;
 }
 
 Status Font::GetLogFontW(const Graphics*, LOGFONTW* logfont) const {
     if (!logfont) return InvalidParameter;
-    FontMapper::ToLogFont(m_font, logfont);
-    std::wstring w = m_family.toStdWString();
+    QtFontMapper::ToLogFont(d->font, logfont);
+    std::wstring w = d->family.toStdWString();
     wcsncpy(logfont->lfFaceName, w.c_str(), LF_FACESIZE - 1);
     logfont->lfFaceName[LF_FACESIZE - 1] = L'\0';
     return Ok;
@@ -192,3 +211,11 @@ Status StringFormat::SetTrimming(StringTrimming trimming) {
 }
 
 }  // namespace Gdiplus
+
+namespace tzwin {
+
+const QFont& GetQFont(const Gdiplus::Font& font) {
+    return Gdiplus::detail::FontPrivate::Of(font).font;
+}
+
+}  // namespace tzwin

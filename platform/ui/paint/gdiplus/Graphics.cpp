@@ -1,6 +1,9 @@
 #include <tzwin/gdiplus/Graphics.h>
 
+#include "GdiplusPrivate.h"
+
 #include <tzwin/CDC.h>
+#include <tzwin/private/QtPaint.h>
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -10,11 +13,16 @@
 
 namespace Gdiplus {
 
-namespace {
+using detail::BrushPrivate;
+using detail::FontPrivate;
+using detail::GraphicsPathPrivate;
+using detail::GraphicsPrivate;
+using detail::ImagePrivate;
+using detail::PenPrivate;
+using detail::ToQColor;
+using Kind = GraphicsPrivate::Kind;
 
-QColor ToQColor(const Color& c) {
-    return QColor(c.GetR(), c.GetG(), c.GetB(), c.GetA());
-}
+namespace {
 
 QString ToQString(const WCHAR* s, INT length) {
     if (!s) return QString();
@@ -144,21 +152,18 @@ LaidOutText LayOut(const QString& text, const QFont& font, const RectF& layout,
 
 Graphics::Graphics(HDC hdc) : m_hdc(hdc) {
     CDC* dc = CDC::FromHandle(hdc);
-    m_painter = dc ? dc->GetPainter() : nullptr;
-    if (!m_painter) m_status = InvalidParameter;
+    d->painter = dc ? tzwin::GetPainter(dc) : nullptr;
+    if (!d->painter) m_status = InvalidParameter;
 }
 
 Graphics::Graphics(Image* image) {
-    if (!image || image->GetQImage().isNull()) {
+    QImage* target = image ? &ImagePrivate::Of(*image).image : nullptr;
+    if (!target || target->isNull()) {
         m_status = InvalidParameter;
         return;
     }
-    m_ownPainter = std::make_unique<QPainter>(&image->GetQImage());
-    m_painter = m_ownPainter.get();
-}
-
-Graphics::Graphics(QPainter* painter) : m_painter(painter) {
-    if (!painter) m_status = InvalidParameter;
+    d->ownPainter = std::make_unique<QPainter>(target);
+    d->painter = d->ownPainter.get();
 }
 
 Graphics::~Graphics() = default;
@@ -193,61 +198,62 @@ Status Graphics::SetCompositingQuality(CompositingQuality) {
 }
 
 Status Graphics::TranslateTransform(REAL dx, REAL dy) {
-    m_world = QTransform::fromTranslate(dx, dy) * m_world;
+    d->world = QTransform::fromTranslate(dx, dy) * d->world;
     return Ok;
 }
 
 Status Graphics::ScaleTransform(REAL sx, REAL sy) {
-    m_world = QTransform::fromScale(sx, sy) * m_world;
+    d->world = QTransform::fromScale(sx, sy) * d->world;
     return Ok;
 }
 
 Status Graphics::RotateTransform(REAL angle) {
     QTransform r;
     r.rotate(angle);
-    m_world = r * m_world;
+    d->world = r * d->world;
     return Ok;
 }
 
 Status Graphics::ResetTransform() {
-    m_world = QTransform();
+    d->world = QTransform();
     return Ok;
 }
 
-void Graphics::CombineClip(const QPainterPath& worldPath, CombineMode mode) {
-    if (!m_painter) return;
-    QPainterPath device = (m_world * m_painter->transform()).map(worldPath);
-    if (!m_hasClip || mode == CombineModeReplace) {
-        m_clip = device;
+void GraphicsPrivate::CombineClip(Graphics& g, const QPainterPath& worldPath, CombineMode mode) {
+    GraphicsPrivate& d = *g.d;
+    if (!d.painter) return;
+    QPainterPath device = (d.world * d.painter->transform()).map(worldPath);
+    if (!d.hasClip || mode == CombineModeReplace) {
+        d.clip = device;
     } else {
         switch (mode) {
             case CombineModeIntersect:
-                m_clip = m_clip.intersected(device);
+                d.clip = d.clip.intersected(device);
                 break;
             case CombineModeUnion:
-                m_clip = m_clip.united(device);
+                d.clip = d.clip.united(device);
                 break;
             case CombineModeXor:
-                m_clip = m_clip.united(device).subtracted(m_clip.intersected(device));
+                d.clip = d.clip.united(device).subtracted(d.clip.intersected(device));
                 break;
             case CombineModeExclude:
-                m_clip = m_clip.subtracted(device);
+                d.clip = d.clip.subtracted(device);
                 break;
             case CombineModeComplement:
-                m_clip = device.subtracted(m_clip);
+                d.clip = device.subtracted(d.clip);
                 break;
             default:
-                m_clip = device;
+                d.clip = device;
                 break;
         }
     }
-    m_hasClip = true;
+    d.hasClip = true;
 }
 
 Status Graphics::SetClip(const RectF& rect, CombineMode mode) {
     QPainterPath p;
     p.addRect(rect.X, rect.Y, rect.Width, rect.Height);
-    CombineClip(p, mode);
+    GraphicsPrivate::CombineClip(*this, p, mode);
     return Ok;
 }
 
@@ -257,7 +263,7 @@ Status Graphics::SetClip(const Rect& rect, CombineMode mode) {
 
 Status Graphics::SetClip(const GraphicsPath* path, CombineMode mode) {
     if (!path) return Fail(InvalidParameter);
-    CombineClip(path->GetQPath(), mode);
+    GraphicsPrivate::CombineClip(*this, GraphicsPathPrivate::QPathOf(*path), mode);
     return Ok;
 }
 
@@ -270,31 +276,31 @@ Status Graphics::IntersectClip(const Rect& rect) {
 }
 
 Status Graphics::ExcludeClip(const RectF& rect) {
-    if (!m_hasClip && m_painter && m_painter->device()) {
+    if (!d->hasClip && d->painter && d->painter->device()) {
         QPainterPath all;
-        all.addRect(0, 0, m_painter->device()->width(), m_painter->device()->height());
-        m_clip = all;
-        m_hasClip = true;
+        all.addRect(0, 0, d->painter->device()->width(), d->painter->device()->height());
+        d->clip = all;
+        d->hasClip = true;
     }
     return SetClip(rect, CombineModeExclude);
 }
 
 Status Graphics::ResetClip() {
-    m_hasClip = false;
-    m_clip = QPainterPath();
+    d->hasClip = false;
+    d->clip = QPainterPath();
     return Ok;
 }
 
 Status Graphics::GetClipBounds(RectF* rect) const {
-    if (!rect || !m_painter) return Fail(InvalidParameter);
-    QRectF device = m_painter->device()
-                        ? QRectF(0, 0, m_painter->device()->width(), m_painter->device()->height())
-                        : QRectF();
-    if (m_painter->hasClipping()) {
-        device &= m_painter->transform().map(m_painter->clipPath()).boundingRect();
+    if (!rect || !d->painter) return Fail(InvalidParameter);
+    QRectF device = d->painter->device() ? QRectF(0, 0, d->painter->device()->width(),
+                                                  d->painter->device()->height())
+                                         : QRectF();
+    if (d->painter->hasClipping()) {
+        device &= d->painter->transform().map(d->painter->clipPath()).boundingRect();
     }
-    if (m_hasClip) device &= m_clip.boundingRect();
-    QRectF world = (m_world * m_painter->transform()).inverted().mapRect(device);
+    if (d->hasClip) device &= d->clip.boundingRect();
+    QRectF world = (d->world * d->painter->transform()).inverted().mapRect(device);
     *rect = RectF((REAL)world.x(), (REAL)world.y(), (REAL)world.width(), (REAL)world.height());
     return Ok;
 }
@@ -305,50 +311,52 @@ BOOL Graphics::IsClipEmpty() const {
 }
 
 GraphicsState Graphics::Save() {
-    m_saved.push_back(
-        {m_world, m_hasClip, m_clip, m_smoothing, m_pixelOffset, m_interpolation, m_compositing});
-    return static_cast<GraphicsState>(m_saved.size());
+    d->saved.push_back({d->world, d->hasClip, d->clip, m_smoothing, m_pixelOffset, m_interpolation,
+                        m_compositing});
+    return static_cast<GraphicsState>(d->saved.size());
 }
 
 Status Graphics::Restore(GraphicsState state) {
-    if (state == 0 || state > m_saved.size()) return Fail(InvalidParameter);
-    const SavedState& s = m_saved[state - 1];
-    m_world = s.world;
-    m_hasClip = s.hasClip;
-    m_clip = s.clip;
+    if (state == 0 || state > d->saved.size()) return Fail(InvalidParameter);
+    const GraphicsPrivate::SavedState& s = d->saved[state - 1];
+    d->world = s.world;
+    d->hasClip = s.hasClip;
+    d->clip = s.clip;
     m_smoothing = s.smoothing;
     m_pixelOffset = s.pixelOffset;
     m_interpolation = s.interpolation;
     m_compositing = s.compositing;
-    m_saved.resize(state - 1);
+    d->saved.resize(state - 1);
     return Ok;
 }
 
-Status Graphics::Run(Kind kind, const std::function<void(QPainter*)>& draw) const {
-    if (!m_painter || !m_painter->isActive()) return Fail(InvalidParameter);
-    QPainter* p = m_painter;
+Status GraphicsPrivate::Run(const Graphics& g, Kind kind,
+                            const std::function<void(QPainter*)>& draw) {
+    const GraphicsPrivate& d = *g.d;
+    if (!d.painter || !d.painter->isActive()) return g.Fail(InvalidParameter);
+    QPainter* p = d.painter;
     p->save();
-    if (m_hasClip) {
+    if (d.hasClip) {
         QTransform current = p->transform();
         p->setTransform(QTransform());
-        p->setClipPath(m_clip, p->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        p->setClipPath(d.clip, p->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
         p->setTransform(current);
     }
-    QTransform world = m_world;
+    QTransform world = d.world;
     const bool halfPixel =
-        m_pixelOffset != PixelOffsetModeHalf && m_pixelOffset != PixelOffsetModeHighQuality;
+        g.m_pixelOffset != PixelOffsetModeHalf && g.m_pixelOffset != PixelOffsetModeHighQuality;
     if (kind == Kind::Stroke && halfPixel) world = world * QTransform::fromTranslate(0.5, 0.5);
     p->setTransform(world, true);
-    const bool smooth = m_smoothing == SmoothingModeAntiAlias ||
-                        m_smoothing == SmoothingModeAntiAlias8x8 ||
-                        m_smoothing == SmoothingModeHighQuality;
+    const bool smooth = g.m_smoothing == SmoothingModeAntiAlias ||
+                        g.m_smoothing == SmoothingModeAntiAlias8x8 ||
+                        g.m_smoothing == SmoothingModeHighQuality;
     p->setRenderHint(QPainter::Antialiasing, smooth);
-    const bool aliasedText = m_textHint == TextRenderingHintSingleBitPerPixel ||
-                             m_textHint == TextRenderingHintSingleBitPerPixelGridFit;
+    const bool aliasedText = g.m_textHint == TextRenderingHintSingleBitPerPixel ||
+                             g.m_textHint == TextRenderingHintSingleBitPerPixelGridFit;
     p->setRenderHint(QPainter::TextAntialiasing, !aliasedText);
     p->setRenderHint(QPainter::SmoothPixmapTransform,
-                     m_interpolation != InterpolationModeNearestNeighbor);
-    p->setCompositionMode(m_compositing == CompositingModeSourceCopy
+                     g.m_interpolation != InterpolationModeNearestNeighbor);
+    p->setCompositionMode(g.m_compositing == CompositingModeSourceCopy
                               ? QPainter::CompositionMode_Source
                               : QPainter::CompositionMode_SourceOver);
     draw(p);
@@ -357,34 +365,35 @@ Status Graphics::Run(Kind kind, const std::function<void(QPainter*)>& draw) cons
 }
 
 Status Graphics::Clear(const Color& color) {
-    if (!m_painter || !m_painter->device()) return Fail(InvalidParameter);
-    QPaintDevice* device = m_painter->device();
-    return Run(Kind::Fill, [&](QPainter* p) {
+    if (!d->painter || !d->painter->device()) return Fail(InvalidParameter);
+    QPaintDevice* device = d->painter->device();
+    return GraphicsPrivate::Run(*this, Kind::Fill, [&](QPainter* p) {
         p->setCompositionMode(QPainter::CompositionMode_Source);
         p->resetTransform();
         p->fillRect(QRect(0, 0, device->width(), device->height()), ToQColor(color));
     });
 }
 
-Status Graphics::StrokePath(const Pen* pen, const QPainterPath& path) {
-    if (!pen) return Fail(InvalidParameter);
-    QPen qpen = pen->GetQPen();
-    return Run(Kind::Stroke, [&](QPainter* p) {
+Status GraphicsPrivate::StrokePath(Graphics& g, const Pen* pen, const QPainterPath& path) {
+    if (!pen) return g.Fail(InvalidParameter);
+    QPen qpen = PenPrivate::QPenOf(*pen);
+    return Run(g, Kind::Stroke, [&](QPainter* p) {
         p->setPen(qpen);
         p->setBrush(Qt::NoBrush);
         p->drawPath(path);
     });
 }
 
-Status Graphics::FillQPath(const Brush* brush, const QPainterPath& path) {
-    if (!brush) return Fail(InvalidParameter);
-    return Run(Kind::Fill, [&](QPainter* p) { p->fillPath(path, brush->GetQBrush()); });
+Status GraphicsPrivate::FillPath(Graphics& g, const Brush* brush, const QPainterPath& path) {
+    if (!brush) return g.Fail(InvalidParameter);
+    return Run(g, Kind::Fill,
+               [&](QPainter* p) { p->fillPath(path, BrushPrivate::Of(*brush).brush); });
 }
 
 Status Graphics::DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2) {
     if (!pen) return Fail(InvalidParameter);
-    QPen qpen = pen->GetQPen();
-    return Run(Kind::Stroke, [&](QPainter* p) {
+    QPen qpen = PenPrivate::QPenOf(*pen);
+    return GraphicsPrivate::Run(*this, Kind::Stroke, [&](QPainter* p) {
         p->setPen(qpen);
         p->drawLine(QPointF(x1, y1), QPointF(x2, y2));
     });
@@ -404,9 +413,9 @@ Status Graphics::DrawLine(const Pen* pen, const Point& a, const Point& b) {
 
 Status Graphics::DrawLines(const Pen* pen, const PointF* points, INT count) {
     if (!pen || !points || count < 2) return Fail(InvalidParameter);
-    QPen qpen = pen->GetQPen();
+    QPen qpen = PenPrivate::QPenOf(*pen);
     QPolygonF poly = ToPolygon(points, count);
-    return Run(Kind::Stroke, [&](QPainter* p) {
+    return GraphicsPrivate::Run(*this, Kind::Stroke, [&](QPainter* p) {
         p->setPen(qpen);
         p->drawPolyline(poly);
     });
@@ -414,9 +423,9 @@ Status Graphics::DrawLines(const Pen* pen, const PointF* points, INT count) {
 
 Status Graphics::DrawLines(const Pen* pen, const Point* points, INT count) {
     if (!pen || !points || count < 2) return Fail(InvalidParameter);
-    QPen qpen = pen->GetQPen();
+    QPen qpen = PenPrivate::QPenOf(*pen);
     QPolygonF poly = ToPolygon(points, count);
-    return Run(Kind::Stroke, [&](QPainter* p) {
+    return GraphicsPrivate::Run(*this, Kind::Stroke, [&](QPainter* p) {
         p->setPen(qpen);
         p->drawPolyline(poly);
     });
@@ -425,7 +434,7 @@ Status Graphics::DrawLines(const Pen* pen, const Point* points, INT count) {
 Status Graphics::DrawRectangle(const Pen* pen, REAL x, REAL y, REAL width, REAL height) {
     QPainterPath path;
     path.addRect(x, y, width, height);
-    return StrokePath(pen, path);
+    return GraphicsPrivate::StrokePath(*this, pen, path);
 }
 
 Status Graphics::DrawRectangle(const Pen* pen, INT x, INT y, INT width, INT height) {
@@ -442,8 +451,9 @@ Status Graphics::DrawRectangle(const Pen* pen, const Rect& r) {
 
 Status Graphics::FillRectangle(const Brush* brush, REAL x, REAL y, REAL width, REAL height) {
     if (!brush) return Fail(InvalidParameter);
-    return Run(Kind::Fill,
-               [&](QPainter* p) { p->fillRect(QRectF(x, y, width, height), brush->GetQBrush()); });
+    return GraphicsPrivate::Run(*this, Kind::Fill, [&](QPainter* p) {
+        p->fillRect(QRectF(x, y, width, height), BrushPrivate::Of(*brush).brush);
+    });
 }
 
 Status Graphics::FillRectangle(const Brush* brush, INT x, INT y, INT width, INT height) {
@@ -461,7 +471,7 @@ Status Graphics::FillRectangle(const Brush* brush, const Rect& r) {
 Status Graphics::DrawEllipse(const Pen* pen, REAL x, REAL y, REAL width, REAL height) {
     QPainterPath path;
     path.addEllipse(x, y, width, height);
-    return StrokePath(pen, path);
+    return GraphicsPrivate::StrokePath(*this, pen, path);
 }
 
 Status Graphics::DrawEllipse(const Pen* pen, INT x, INT y, INT width, INT height) {
@@ -479,7 +489,7 @@ Status Graphics::DrawEllipse(const Pen* pen, const Rect& r) {
 Status Graphics::FillEllipse(const Brush* brush, REAL x, REAL y, REAL width, REAL height) {
     QPainterPath path;
     path.addEllipse(x, y, width, height);
-    return FillQPath(brush, path);
+    return GraphicsPrivate::FillPath(*this, brush, path);
 }
 
 Status Graphics::FillEllipse(const Brush* brush, INT x, INT y, INT width, INT height) {
@@ -500,7 +510,7 @@ Status Graphics::DrawArc(const Pen* pen, REAL x, REAL y, REAL width, REAL height
     if (path.AddArc(x, y, width, height, startAngle, sweepAngle) != Ok) {
         return Fail(InvalidParameter);
     }
-    return StrokePath(pen, path.GetQPath());
+    return GraphicsPrivate::StrokePath(*this, pen, GraphicsPathPrivate::QPathOf(path));
 }
 
 Status Graphics::DrawArc(const Pen* pen, const RectF& r, REAL startAngle, REAL sweepAngle) {
@@ -513,7 +523,7 @@ Status Graphics::FillPie(const Brush* brush, REAL x, REAL y, REAL width, REAL he
     QPainterPath path(r.center());
     path.arcTo(r, -startAngle, -sweepAngle);
     path.closeSubpath();
-    return FillQPath(brush, path);
+    return GraphicsPrivate::FillPath(*this, brush, path);
 }
 
 Status Graphics::DrawPolygon(const Pen* pen, const PointF* points, INT count) {
@@ -521,7 +531,7 @@ Status Graphics::DrawPolygon(const Pen* pen, const PointF* points, INT count) {
     QPainterPath path;
     path.addPolygon(ToPolygon(points, count));
     path.closeSubpath();
-    return StrokePath(pen, path);
+    return GraphicsPrivate::StrokePath(*this, pen, path);
 }
 
 Status Graphics::DrawPolygon(const Pen* pen, const Point* points, INT count) {
@@ -529,7 +539,7 @@ Status Graphics::DrawPolygon(const Pen* pen, const Point* points, INT count) {
     QPainterPath path;
     path.addPolygon(ToPolygon(points, count));
     path.closeSubpath();
-    return StrokePath(pen, path);
+    return GraphicsPrivate::StrokePath(*this, pen, path);
 }
 
 Status Graphics::FillPolygon(const Brush* brush, const PointF* points, INT count,
@@ -539,7 +549,7 @@ Status Graphics::FillPolygon(const Brush* brush, const PointF* points, INT count
     path.addPolygon(ToPolygon(points, count));
     path.closeSubpath();
     path.setFillRule(fillMode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
-    return FillQPath(brush, path);
+    return GraphicsPrivate::FillPath(*this, brush, path);
 }
 
 Status Graphics::FillPolygon(const Brush* brush, const Point* points, INT count,
@@ -549,17 +559,17 @@ Status Graphics::FillPolygon(const Brush* brush, const Point* points, INT count,
     path.addPolygon(ToPolygon(points, count));
     path.closeSubpath();
     path.setFillRule(fillMode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
-    return FillQPath(brush, path);
+    return GraphicsPrivate::FillPath(*this, brush, path);
 }
 
 Status Graphics::DrawPath(const Pen* pen, const GraphicsPath* path) {
     if (!path) return Fail(InvalidParameter);
-    return StrokePath(pen, path->GetQPath());
+    return GraphicsPrivate::StrokePath(*this, pen, GraphicsPathPrivate::QPathOf(*path));
 }
 
 Status Graphics::FillPath(const Brush* brush, const GraphicsPath* path) {
     if (!path) return Fail(InvalidParameter);
-    return FillQPath(brush, path->GetQPath());
+    return GraphicsPrivate::FillPath(*this, brush, GraphicsPathPrivate::QPathOf(*path));
 }
 
 Status Graphics::DrawString(const WCHAR* string, INT length, const Font* font,
@@ -567,18 +577,18 @@ Status Graphics::DrawString(const WCHAR* string, INT length, const Font* font,
                             const Brush* brush) {
     if (!string || !font || !brush) return Fail(InvalidParameter);
     const QString text = ToQString(string, length);
-    const QFont& qfont = font->GetQFont();
+    const QFont& qfont = FontPrivate::Of(*font).font;
     LaidOutText laid = LayOut(text, qfont, layoutRect, format);
     const int flags = format ? format->GetFormatFlags() : 0;
     const bool clip =
         layoutRect.Width > 0 && layoutRect.Height > 0 && !(flags & StringFormatFlagsNoClip);
-    return Run(Kind::Text, [&](QPainter* p) {
+    return GraphicsPrivate::Run(*this, Kind::Text, [&](QPainter* p) {
         if (clip) {
             p->setClipRect(QRectF(layoutRect.X, layoutRect.Y, layoutRect.Width, layoutRect.Height),
                            p->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
         }
         p->setFont(qfont);
-        p->setPen(QPen(brush->GetQBrush(), 0));
+        p->setPen(QPen(BrushPrivate::Of(*brush).brush, 0));
         for (const LaidOutLine& line : laid.lines) {
             p->drawText(QPointF(line.topLeft.x(), line.topLeft.y() + laid.ascent), line.text);
         }
@@ -599,7 +609,8 @@ Status Graphics::MeasureString(const WCHAR* string, INT length, const Font* font
                                const RectF& layoutRect, const StringFormat* format,
                                RectF* boundingBox, INT* codepointsFitted, INT* linesFilled) const {
     if (!string || !font || !boundingBox) return Fail(InvalidParameter);
-    LaidOutText laid = LayOut(ToQString(string, length), font->GetQFont(), layoutRect, format);
+    LaidOutText laid =
+        LayOut(ToQString(string, length), FontPrivate::Of(*font).font, layoutRect, format);
     *boundingBox = RectF((REAL)laid.bounds.x(), (REAL)laid.bounds.y(), (REAL)laid.bounds.width(),
                          (REAL)laid.bounds.height());
     if (codepointsFitted) *codepointsFitted = laid.codepoints;
@@ -666,9 +677,9 @@ Status Graphics::DrawImage(Image* image, const Rect& r) {
 
 Status Graphics::DrawImage(Image* image, const RectF& destRect, REAL srcx, REAL srcy, REAL srcwidth,
                            REAL srcheight, Unit, const ImageAttributes*, void*, void*) {
-    if (!image || image->GetQImage().isNull()) return Fail(InvalidParameter);
-    const QImage& source = image->GetQImage();
-    return Run(Kind::Image, [&](QPainter* p) {
+    if (!image || ImagePrivate::Of(*image).image.isNull()) return Fail(InvalidParameter);
+    const QImage& source = ImagePrivate::Of(*image).image;
+    return GraphicsPrivate::Run(*this, Kind::Image, [&](QPainter* p) {
         p->drawImage(QRectF(destRect.X, destRect.Y, destRect.Width, destRect.Height), source,
                      QRectF(srcx, srcy, srcwidth, srcheight));
     });

@@ -1,10 +1,8 @@
 #include <tzwin/gdiplus/GraphicsPath.h>
 
-#include <tzwin/gdiplus/FontFamily.h>
-#include <tzwin/gdiplus/Pen.h>
-#include <tzwin/gdiplus/StringFormat.h>
+#include "GdiplusPrivate.h"
 
-#include <tzwin/FontMapper.h>
+#include <tzwin/private/QtFontMapper.h>
 
 #include <QFontMetricsF>
 #include <QPainterPathStroker>
@@ -14,20 +12,32 @@
 
 namespace Gdiplus {
 
-GraphicsPath::GraphicsPath(FillMode fillMode) : m_fillMode(fillMode) {}
+using detail::GraphicsPathPrivate;
 
-void GraphicsPath::ConnectTo(const QPointF& p) {
-    if (!m_figureOpen) {
-        m_path.moveTo(p);
-        m_figureOpen = true;
-    } else if (m_path.currentPosition() != p) {
-        m_path.lineTo(p);
+GraphicsPath::GraphicsPath(FillMode fillMode) : m_fillMode(fillMode) {}
+GraphicsPath::GraphicsPath(const GraphicsPath&) = default;
+GraphicsPath& GraphicsPath::operator=(const GraphicsPath&) = default;
+GraphicsPath::~GraphicsPath() = default;
+
+void GraphicsPathPrivate::ConnectTo(GraphicsPath& path, const QPointF& p) {
+    QPainterPath& figures = path.d->path;
+    if (!path.m_figureOpen) {
+        figures.moveTo(p);
+        path.m_figureOpen = true;
+    } else if (figures.currentPosition() != p) {
+        figures.lineTo(p);
     }
 }
 
+QPainterPath GraphicsPathPrivate::QPathOf(const GraphicsPath& path) {
+    QPainterPath p = path.d->path;
+    p.setFillRule(path.m_fillMode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
+    return p;
+}
+
 Status GraphicsPath::AddLine(REAL x1, REAL y1, REAL x2, REAL y2) {
-    ConnectTo(QPointF(x1, y1));
-    m_path.lineTo(x2, y2);
+    GraphicsPathPrivate::ConnectTo(*this, QPointF(x1, y1));
+    d->path.lineTo(x2, y2);
     return Ok;
 }
 
@@ -45,15 +55,15 @@ Status GraphicsPath::AddLine(const Point& a, const Point& b) {
 
 Status GraphicsPath::AddLines(const PointF* points, INT count) {
     if (!points || count < 2) return m_status = InvalidParameter;
-    ConnectTo(QPointF(points[0].X, points[0].Y));
-    for (INT i = 1; i < count; ++i) m_path.lineTo(points[i].X, points[i].Y);
+    GraphicsPathPrivate::ConnectTo(*this, QPointF(points[0].X, points[0].Y));
+    for (INT i = 1; i < count; ++i) d->path.lineTo(points[i].X, points[i].Y);
     return Ok;
 }
 
 Status GraphicsPath::AddLines(const Point* points, INT count) {
     if (!points || count < 2) return m_status = InvalidParameter;
-    ConnectTo(QPointF(points[0].X, points[0].Y));
-    for (INT i = 1; i < count; ++i) m_path.lineTo(points[i].X, points[i].Y);
+    GraphicsPathPrivate::ConnectTo(*this, QPointF(points[0].X, points[0].Y));
+    for (INT i = 1; i < count; ++i) d->path.lineTo(points[i].X, points[i].Y);
     return Ok;
 }
 
@@ -64,8 +74,8 @@ Status GraphicsPath::AddArc(REAL x, REAL y, REAL width, REAL height, REAL startA
     // Qt counts angles counter-clockwise on the screen; GDI+ clockwise.
     QPainterPath start;
     start.arcMoveTo(r, -startAngle);
-    ConnectTo(start.currentPosition());
-    m_path.arcTo(r, -startAngle, -sweepAngle);
+    GraphicsPathPrivate::ConnectTo(*this, start.currentPosition());
+    d->path.arcTo(r, -startAngle, -sweepAngle);
     return Ok;
 }
 
@@ -83,13 +93,13 @@ Status GraphicsPath::AddArc(const Rect& r, REAL startAngle, REAL sweepAngle) {
 
 Status GraphicsPath::AddBezier(const PointF& p1, const PointF& p2, const PointF& p3,
                                const PointF& p4) {
-    ConnectTo(QPointF(p1.X, p1.Y));
-    m_path.cubicTo(p2.X, p2.Y, p3.X, p3.Y, p4.X, p4.Y);
+    GraphicsPathPrivate::ConnectTo(*this, QPointF(p1.X, p1.Y));
+    d->path.cubicTo(p2.X, p2.Y, p3.X, p3.Y, p4.X, p4.Y);
     return Ok;
 }
 
 Status GraphicsPath::AddRectangle(const RectF& r) {
-    m_path.addRect(r.X, r.Y, r.Width, r.Height);
+    d->path.addRect(r.X, r.Y, r.Width, r.Height);
     m_figureOpen = false;
     return Ok;
 }
@@ -99,7 +109,7 @@ Status GraphicsPath::AddRectangle(const Rect& r) {
 }
 
 Status GraphicsPath::AddEllipse(const RectF& r) {
-    m_path.addEllipse(r.X, r.Y, r.Width, r.Height);
+    d->path.addEllipse(r.X, r.Y, r.Width, r.Height);
     m_figureOpen = false;
     return Ok;
 }
@@ -112,8 +122,8 @@ Status GraphicsPath::AddPolygon(const PointF* points, INT count) {
     if (!points || count < 3) return m_status = InvalidParameter;
     QPolygonF poly;
     for (INT i = 0; i < count; ++i) poly << QPointF(points[i].X, points[i].Y);
-    m_path.addPolygon(poly);
-    m_path.closeSubpath();
+    d->path.addPolygon(poly);
+    d->path.closeSubpath();
     m_figureOpen = false;
     return Ok;
 }
@@ -137,9 +147,10 @@ Status GraphicsPath::AddString(const WCHAR* string, INT length, const FontFamily
     QString text =
         length < 0 ? QString::fromWCharArray(string) : QString::fromWCharArray(string, length);
     int px = std::max(1, static_cast<int>(std::lround(emSize)));
-    QFont font = FontMapper::FromFace(
-        family->GetName(), px, (style & FontStyleBold) ? FW_BOLD : FW_NORMAL,
-        style & FontStyleItalic, style & FontStyleUnderline, style & FontStyleStrikeout);
+    QFont font = tzwin::QtFontMapper::FromFace(detail::FontFamilyPrivate::Of(*family).name, px,
+                                               (style & FontStyleBold) ? FW_BOLD : FW_NORMAL,
+                                               style & FontStyleItalic, style & FontStyleUnderline,
+                                               style & FontStyleStrikeout);
     QFontMetricsF fm(font);
     const bool typographic = format && format->IsTypographic();
     const qreal pad = typographic ? 0 : px / 6.0;
@@ -158,7 +169,7 @@ Status GraphicsPath::AddString(const WCHAR* string, INT length, const FontFamily
     } else if (lineAlign == StringAlignmentFar) {
         y = layoutRect.Y + layoutRect.Height - fm.height();
     }
-    m_path.addText(QPointF(x, y + fm.ascent()), font, text);
+    d->path.addText(QPointF(x, y + fm.ascent()), font, text);
     m_figureOpen = false;
     return Ok;
 }
@@ -169,7 +180,7 @@ Status GraphicsPath::StartFigure() {
 }
 
 Status GraphicsPath::CloseFigure() {
-    if (m_figureOpen) m_path.closeSubpath();
+    if (m_figureOpen) d->path.closeSubpath();
     m_figureOpen = false;
     return Ok;
 }
@@ -179,7 +190,7 @@ Status GraphicsPath::CloseAllFigures() {
 }
 
 Status GraphicsPath::Reset() {
-    m_path = QPainterPath();
+    d->path = QPainterPath();
     m_figureOpen = false;
     m_fillMode = FillModeAlternate;
     return Ok;
@@ -192,10 +203,10 @@ Status GraphicsPath::SetFillMode(FillMode fillMode) {
 
 Status GraphicsPath::GetBounds(RectF* bounds, const Matrix*, const Pen* pen) const {
     if (!bounds) return InvalidParameter;
-    QRectF r = m_path.boundingRect();
+    QRectF r = d->path.boundingRect();
     if (pen) {
-        QPainterPathStroker stroker(pen->GetQPen());
-        r = stroker.createStroke(m_path).boundingRect() | r;
+        QPainterPathStroker stroker(detail::PenPrivate::QPenOf(*pen));
+        r = stroker.createStroke(d->path).boundingRect() | r;
     }
     *bounds = RectF((REAL)r.x(), (REAL)r.y(), (REAL)r.width(), (REAL)r.height());
     return Ok;
@@ -213,24 +224,18 @@ Status GraphicsPath::GetBounds(Rect* bounds, const Matrix* matrix, const Pen* pe
 }
 
 INT GraphicsPath::GetPointCount() const {
-    return m_path.elementCount();
+    return d->path.elementCount();
 }
 
 Status GraphicsPath::GetLastPoint(PointF* lastPoint) const {
-    if (!lastPoint || m_path.isEmpty()) return InvalidParameter;
-    QPointF p = m_path.currentPosition();
+    if (!lastPoint || d->path.isEmpty()) return InvalidParameter;
+    QPointF p = d->path.currentPosition();
     *lastPoint = PointF((REAL)p.x(), (REAL)p.y());
     return Ok;
 }
 
 BOOL GraphicsPath::IsVisible(REAL x, REAL y) const {
-    return GetQPath().contains(QPointF(x, y));
-}
-
-QPainterPath GraphicsPath::GetQPath() const {
-    QPainterPath p = m_path;
-    p.setFillRule(m_fillMode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
-    return p;
+    return GraphicsPathPrivate::QPathOf(*this).contains(QPointF(x, y));
 }
 
 }  // namespace Gdiplus

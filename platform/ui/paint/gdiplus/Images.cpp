@@ -3,7 +3,10 @@
 #include <tzwin/gdiplus/Image.h>
 #include <tzwin/gdiplus/ImageAttributes.h>
 
+#include "GdiplusPrivate.h"
+
 #include <tzwin/CBitmap.h>
+#include <tzwin/private/QtPaint.h>
 
 #include <QFile>
 #include <QPainter>
@@ -30,13 +33,20 @@ Status Load(const WCHAR* filename, QImage* image) {
 
 }  // namespace
 
-Image::Image(const WCHAR* filename, BOOL) {
-    m_status = Load(filename, &m_image);
+using detail::ImagePrivate;
+
+void ImagePrivate::Adopt(Image& target, const QImage& source) {
+    target.d->image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    target.m_status = source.isNull() ? InvalidParameter : Ok;
 }
 
-Image::Image(const QImage& image)
-    : m_image(image.convertToFormat(QImage::Format_ARGB32_Premultiplied)) {
-    if (image.isNull()) m_status = InvalidParameter;
+Image::Image() = default;
+Image::Image(const Image&) = default;
+Image& Image::operator=(const Image&) = default;
+Image::~Image() = default;
+
+Image::Image(const WCHAR* filename, BOOL) {
+    m_status = Load(filename, &d->image);
 }
 
 Image* Image::FromFile(const WCHAR* filename, BOOL useEmbeddedColorManagement) {
@@ -54,16 +64,28 @@ Image* Image::FromBytes(const void* data, size_t size) {
     if (!loaded.loadFromData(static_cast<const uchar*>(data), static_cast<int>(size))) {
         return nullptr;
     }
-    return new Image(loaded);
+    auto* image = new Image();
+    ImagePrivate::Adopt(*image, loaded);
+    return image;
 }
 
 Image* Image::Clone() const {
-    return new Image(m_image);
+    auto* image = new Image();
+    ImagePrivate::Adopt(*image, d->image);
+    return image;
+}
+
+UINT Image::GetWidth() const {
+    return static_cast<UINT>(d->image.width());
+}
+
+UINT Image::GetHeight() const {
+    return static_cast<UINT>(d->image.height());
 }
 
 Status Image::GetPhysicalDimension(SizeF* size) const {
     if (!size) return InvalidParameter;
-    *size = SizeF((REAL)m_image.width(), (REAL)m_image.height());
+    *size = SizeF((REAL)d->image.width(), (REAL)d->image.height());
     return Ok;
 }
 
@@ -76,9 +98,10 @@ Bitmap::Bitmap(INT width, INT height, PixelFormat format) {
         m_status = InvalidParameter;
         return;
     }
-    m_image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
-    m_image.fill(format == PixelFormat32bppARGB || format == PixelFormat32bppPARGB ? 0x00000000
-                                                                                   : 0xFF000000);
+    QImage& image = ImagePrivate::Of(*this).image;
+    image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(format == PixelFormat32bppARGB || format == PixelFormat32bppPARGB ? 0x00000000
+                                                                                 : 0xFF000000);
 }
 
 Bitmap::Bitmap(const WCHAR* filename, BOOL useEmbeddedColorManagement)
@@ -86,15 +109,19 @@ Bitmap::Bitmap(const WCHAR* filename, BOOL useEmbeddedColorManagement)
 
 Bitmap::Bitmap(HBITMAP hbm, void*) {
     CBitmap* bitmap = CBitmap::FromHandle(hbm);
-    QImage* image = bitmap ? bitmap->GetImage() : nullptr;
+    QImage* image = bitmap ? tzwin::GetImage(*bitmap) : nullptr;
     if (!image) {
         m_status = InvalidParameter;
         return;
     }
-    m_image = image->copy();
+    ImagePrivate::Of(*this).image = image->copy();
 }
 
-Bitmap::Bitmap(const QImage& image) : Image(image) {}
+Image* Bitmap::Clone() const {
+    auto* bitmap = new Bitmap();
+    ImagePrivate::Adopt(*bitmap, ImagePrivate::Of(*this).image);
+    return bitmap;
+}
 
 Bitmap* Bitmap::FromFile(const WCHAR* filename, BOOL useEmbeddedColorManagement) {
     auto* bitmap = new Bitmap(filename, useEmbeddedColorManagement);
@@ -111,7 +138,9 @@ Bitmap* Bitmap::FromBytes(const void* data, size_t size) {
     if (!loaded.loadFromData(static_cast<const uchar*>(data), static_cast<int>(size))) {
         return nullptr;
     }
-    return new Bitmap(loaded);
+    auto* bitmap = new Bitmap();
+    ImagePrivate::Adopt(*bitmap, loaded);
+    return bitmap;
 }
 
 Bitmap* Bitmap::FromHBITMAP(HBITMAP hbm, void* hpal) {
@@ -124,29 +153,32 @@ Bitmap* Bitmap::FromHBITMAP(HBITMAP hbm, void* hpal) {
 }
 
 Status Bitmap::GetPixel(INT x, INT y, Color* color) const {
-    if (!color || !m_image.valid(x, y)) return InvalidParameter;
-    QRgb c = m_image.pixel(x, y);  // unpremultiplied
+    const QImage& image = ImagePrivate::Of(*this).image;
+    if (!color || !image.valid(x, y)) return InvalidParameter;
+    QRgb c = image.pixel(x, y);  // unpremultiplied
     *color = Color(qAlpha(c), qRed(c), qGreen(c), qBlue(c));
     return Ok;
 }
 
 Status Bitmap::SetPixel(INT x, INT y, const Color& color) {
-    if (!m_image.valid(x, y)) return InvalidParameter;
-    m_image.setPixel(x, y,
-                     qPremultiply(qRgba(color.GetR(), color.GetG(), color.GetB(), color.GetA())));
+    QImage& image = ImagePrivate::Of(*this).image;
+    if (!image.valid(x, y)) return InvalidParameter;
+    image.setPixel(x, y,
+                   qPremultiply(qRgba(color.GetR(), color.GetG(), color.GetB(), color.GetA())));
     return Ok;
 }
 
 Status Bitmap::GetHBITMAP(const Color& colorBackground, HBITMAP* hbmReturn) const {
-    if (!hbmReturn || m_image.isNull()) return InvalidParameter;
-    QImage flat(m_image.size(), QImage::Format_ARGB32_Premultiplied);
+    const QImage& image = ImagePrivate::Of(*this).image;
+    if (!hbmReturn || image.isNull()) return InvalidParameter;
+    QImage flat(image.size(), QImage::Format_ARGB32_Premultiplied);
     flat.fill(QColor(colorBackground.GetR(), colorBackground.GetG(), colorBackground.GetB()));
     {
         QPainter p(&flat);
-        p.drawImage(0, 0, m_image);
+        p.drawImage(0, 0, image);
     }
     CBitmap bitmap;
-    if (!bitmap.CreateFromImage(flat)) return OutOfMemory;
+    if (!tzwin::CreateFromImage(&bitmap, flat)) return OutOfMemory;
     *hbmReturn = static_cast<HBITMAP>(bitmap.Detach());
     return Ok;
 }

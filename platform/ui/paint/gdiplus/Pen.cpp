@@ -1,28 +1,33 @@
 #include <tzwin/gdiplus/Pen.h>
 
+#include "GdiplusPrivate.h"
+
 namespace Gdiplus {
 
-namespace {
-QColor ToQColor(const Color& c) {
-    return QColor(c.GetR(), c.GetG(), c.GetB(), c.GetA());
-}
-}  // namespace
+using detail::BrushPrivate;
+using detail::PenPrivate;
+using detail::ToQColor;
 
-Pen::Pen(const Color& color, REAL width)
-    : m_brush(ToQColor(color)), m_color(color), m_width(width) {}
+Pen::Pen(const Color& color, REAL width) : m_color(color), m_width(width) {
+    d->brush = QBrush(ToQColor(color));
+}
 
 Pen::Pen(const Brush* brush, REAL width) : m_width(width) {
     if (brush) {
-        m_brush = brush->GetQBrush();
-        m_color = Color(static_cast<ARGB>(m_brush.color().rgba()));
+        d->brush = BrushPrivate::Of(*brush).brush;
+        m_color = Color(static_cast<ARGB>(d->brush.color().rgba()));
     } else {
         m_status = InvalidParameter;
     }
 }
 
+Pen::Pen(const Pen&) = default;
+Pen& Pen::operator=(const Pen&) = default;
+Pen::~Pen() = default;
+
 Status Pen::SetColor(const Color& color) {
     m_color = color;
-    m_brush = QBrush(ToQColor(color));
+    d->brush = QBrush(ToQColor(color));
     return Ok;
 }
 
@@ -34,7 +39,7 @@ Status Pen::GetColor(Color* color) const {
 
 Status Pen::SetBrush(const Brush* brush) {
     if (!brush) return m_status = InvalidParameter;
-    m_brush = brush->GetQBrush();
+    d->brush = BrushPrivate::Of(*brush).brush;
     return Ok;
 }
 
@@ -68,10 +73,10 @@ Status Pen::SetLineJoin(LineJoin lineJoin) {
     return Ok;
 }
 
-QPen Pen::GetQPen() const {
+QPen PenPrivate::QPenOf(const Pen& p) {
     // A width below one pixel still draws one pixel, as in GDI+.
-    QPen pen(m_brush, std::max<REAL>(m_width, 1.0f));
-    switch (m_dash) {
+    QPen pen(p.d->brush, std::max<REAL>(p.m_width, 1.0f));
+    switch (p.m_dash) {
         case DashStyleDash:
             pen.setStyle(Qt::DashLine);
             break;
@@ -88,7 +93,7 @@ QPen Pen::GetQPen() const {
             pen.setStyle(Qt::SolidLine);
             break;
     }
-    switch (m_cap) {
+    switch (p.m_cap) {
         case LineCapSquare:
             pen.setCapStyle(Qt::SquareCap);
             break;
@@ -99,7 +104,7 @@ QPen Pen::GetQPen() const {
             pen.setCapStyle(Qt::FlatCap);
             break;
     }
-    switch (m_join) {
+    switch (p.m_join) {
         case LineJoinBevel:
             pen.setJoinStyle(Qt::BevelJoin);
             break;

@@ -104,7 +104,7 @@ TEST(Blit, DoubleBufferOverAWindowPainter) {
     QPainter painter(&surface);
     painter.setClipRect(0, 0, 40, 30);
     CDC window;
-    ASSERT_TRUE(window.AttachPainter(&painter));
+    ASSERT_TRUE(tzwin::AttachPainter(&window, &painter));
     CRect clip;
     window.GetClipBox(&clip);
     EXPECT_EQ(clip, CRect(0, 0, 40, 30));
@@ -120,7 +120,7 @@ TEST(Blit, DoubleBufferOverAWindowPainter) {
         window.BitBlt(0, 0, clip.Width(), clip.Height(), &mem, 0, 0, SRCCOPY);
         mem.SelectObject(old);
     }
-    window.DetachPainter();
+    tzwin::DetachPainter(&window);
     painter.end();
     EXPECT_EQ(surface.pixel(0, 0), qRgb(0xE6, 0xDC, 0xD8));
     EXPECT_EQ(surface.pixel(5, 5), qRgb(255, 0, 0));

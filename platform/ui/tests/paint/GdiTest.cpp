@@ -308,7 +308,7 @@ TEST(GdiRegion, ShapesAndCombinations) {
     CRect box;
     out.GetRgnBox(&box);
     EXPECT_EQ(box, CRect(5, 5, 15, 15));
-    EXPECT_EQ(out.GetRegion().boundingRect(), QRect(5, 5, 10, 10));
+    EXPECT_EQ(tzwin::GetRegion(out).boundingRect(), QRect(5, 5, 10, 10));
     EXPECT_EQ(CombineRgn(nullptr, rect, ell, RGN_AND), ERROR);
 }
 
@@ -321,9 +321,9 @@ TEST(GdiPainter, AttachedPainterKeepsItsClipAndTransform) {
     painter.setClipRect(0, 0, 5, 5);  // e.g. the invalid area
     {
         CDC dc;
-        ASSERT_TRUE(dc.AttachPainter(&painter));
-        EXPECT_EQ(dc.GetPainter(), &painter);
-        EXPECT_EQ(dc.GetTargetImage(), &image);
+        ASSERT_TRUE(tzwin::AttachPainter(&dc, &painter));
+        EXPECT_EQ(tzwin::GetPainter(&dc), &painter);
+        EXPECT_EQ(tzwin::GetTargetImage(&dc), &image);
         CRect box;
         dc.GetClipBox(&box);
         EXPECT_EQ(box, CRect(0, 0, 5, 5));
@@ -331,7 +331,7 @@ TEST(GdiPainter, AttachedPainterKeepsItsClipAndTransform) {
         dc.FillSolidRect(-1, -1, 20, 20, kRed);
         dc.IntersectClipRect(0, 0, 2, 2);
         EXPECT_EQ(dc.GetPixel(0, 0), kRed);
-        EXPECT_EQ(dc.DetachPainter(), &painter);
+        EXPECT_EQ(tzwin::DetachPainter(&dc), &painter);
     }
     EXPECT_EQ(painter.transform(), QTransform::fromTranslate(10, 10));
     EXPECT_EQ(painter.clipRegion(), QRegion(0, 0, 5, 5));

@@ -3,6 +3,7 @@
 
 #include <tzwin/CDC.h>
 #include <tzwin/Gdiplus.h>
+#include <tzwin/private/QtPaint.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -207,8 +208,8 @@ TEST(GdiplusText, DrawStringAlignsAndMeasureStringPads) {
     EXPECT_LT(outline.Height, 20);
 
     Font pointFont(&family, 9, FontStyleBold);  // points by default: 12 px
-    EXPECT_EQ(pointFont.GetQFont().pixelSize(), 12);
-    EXPECT_TRUE(pointFont.GetQFont().bold());
+    EXPECT_EQ(tzwin::GetQFont(pointFont).pixelSize(), 12);
+    EXPECT_TRUE(tzwin::GetQFont(pointFont).bold());
 }
 
 TEST(GdiplusText, ClipNoWrapAndEllipsis) {
@@ -307,7 +308,67 @@ TEST(GdiplusImage, GraphicsOnABitmapAndBackToGdi) {
     CBitmap gdi;
     gdi.Attach(hbm);
     EXPECT_EQ(gdi.GetBitmapDimension(), CSize(10, 10));
-    EXPECT_EQ(gdi.GetImage()->pixel(8, 8), 0xFFFFFFFFu);
+    EXPECT_EQ(tzwin::GetImage(gdi)->pixel(8, 8), 0xFFFFFFFFu);
+}
+
+// Copies and clones own their state: changing one leaves the other as it was, and each frees its
+// own (AddressSanitizer sees a double free or a use after free).
+TEST(GdiplusObjects, CopiesAndClonesOwnTheirState) {
+    MemoryDC m(20, 10);
+    Graphics g(m.dc.GetSafeHdc());
+    Pen red(Color(255, 255, 0, 0));
+    Pen blue = red;
+    blue.SetColor(Color(255, 0, 0, 255));
+    std::unique_ptr<Pen> green(red.Clone());
+    green->SetColor(Color(255, 0, 255, 0));
+    SolidBrush black(Color(255, 0, 0, 0));
+    SolidBrush grey = black;
+    grey.SetColor(Color(255, 128, 128, 128));
+    g.DrawLine(&red, 0, 1, 19, 1);
+    g.DrawLine(&blue, 0, 3, 19, 3);
+    g.DrawLine(green.get(), 0, 5, 19, 5);
+    g.FillRectangle(&black, 0, 7, 10, 3);
+    g.FillRectangle(&grey, 10, 7, 10, 3);
+    struct Case {
+        int x, y;
+        COLORREF colour;
+    };
+    const Case cases[] = {{10, 1, RGB(255, 0, 0)},
+                          {10, 3, RGB(0, 0, 255)},
+                          {10, 5, RGB(0, 255, 0)},
+                          {5, 8, RGB(0, 0, 0)},
+                          {15, 8, RGB(128, 128, 128)}};
+    for (const Case& c : cases) EXPECT_EQ(m.Pixel(c.x, c.y), c.colour) << c.x << "," << c.y;
+
+    GraphicsPath path;
+    path.AddLine(0, 0, 10, 0);
+    GraphicsPath longer(path);
+    longer.AddLine(10, 0, 10, 10);
+    EXPECT_EQ(path.GetPointCount(), 2);
+    EXPECT_EQ(longer.GetPointCount(), 3);
+    longer = path;
+    EXPECT_EQ(longer.GetPointCount(), 2);
+
+    Bitmap original(2, 2);
+    original.SetPixel(0, 0, Color(255, 1, 2, 3));
+    std::unique_ptr<Image> clone(original.Clone());
+    Bitmap copy = original;
+    copy.SetPixel(0, 0, Color(255, 9, 9, 9));
+    static_cast<Bitmap*>(clone.get())->SetPixel(0, 0, Color(255, 7, 7, 7));
+    Color px;
+    original.GetPixel(0, 0, &px);
+    EXPECT_EQ(px.GetValue(), Color(255, 1, 2, 3).GetValue());
+
+    FontFamily family(L"SimSun");
+    FontFamily other;
+    other = family;
+    family = FontFamily();
+    EXPECT_TRUE(other.IsAvailable());
+    EXPECT_FALSE(family.IsAvailable());
+    Font font(&other, 12, FontStyleBold, UnitPixel);
+    Font same = font;
+    EXPECT_EQ(tzwin::GetQFont(same).pixelSize(), 12);
+    EXPECT_TRUE(tzwin::GetQFont(same).bold());
 }
 
 TEST(GdiplusGallery, MixedPaintingToPng) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <tzwin/CDC.h>
+#include <tzwin/private/QtPaint.h>
 
 #include <QImage>
 #include <QString>
@@ -18,7 +19,7 @@ public:
     ~MemoryDC();
     CDC dc;
     CBitmap bitmap;
-    const QImage& Image() const { return *bitmap.GetImage(); }
+    const QImage& Image() const { return *tzwin::GetImage(bitmap); }
     COLORREF Pixel(int x, int y) const;
 
 private:

@@ -3,6 +3,7 @@
 
 #include <tzwin/CDC.h>
 #include <tzwin/FontMapper.h>
+#include <tzwin/private/QtFontMapper.h>
 
 #include <QFontInfo>
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using painttest::MemoryDC;
+using tzwin::QtFontMapper;
 
 namespace {
 
@@ -234,23 +236,27 @@ TEST(FontMapperTest, WindowsFacesMapToInstalledFonts) {
         {"Courier New", "DejaVu Sans Mono"},
     };
     for (const Case& c : cases) {
-        QString family = FontMapper::MapFaceName(QString::fromUtf8(c.face));
+        QString family = QtFontMapper::MapFaceName(QString::fromUtf8(c.face));
         EXPECT_EQ(family, QString::fromUtf8(c.family)) << c.face;
-        QFont f = FontMapper::FromFace(QString::fromUtf8(c.face), 12);
+        CString face(QString::fromUtf8(c.face).toStdWString().c_str());
+        EXPECT_EQ(std::wstring(FontMapper::MapFaceName(face).GetString()),
+                  QString::fromUtf8(c.family).toStdWString())
+            << c.face;
+        QFont f = QtFontMapper::FromFace(QString::fromUtf8(c.face), 12);
         EXPECT_EQ(QFontInfo(f).family(), QString::fromUtf8(c.family)) << c.face;  // installed
     }
 
     LOGFONTW lf = MakeLogFont(L"宋体", -14, FW_BOLD);
     lf.lfItalic = 1;
-    QFont f = FontMapper::FromLogFont(lf);
+    QFont f = QtFontMapper::FromLogFont(lf);
     EXPECT_EQ(f.pixelSize(), 14);
     EXPECT_EQ(f.weight(), QFont::Bold);
     EXPECT_TRUE(f.italic());
     LOGFONTW zero{};
-    EXPECT_EQ(FontMapper::FromLogFont(zero).pixelSize(), FontMapper::kDefaultPixelSize);
-    EXPECT_EQ(FontMapper::FromLogFont(MakeLogFont(L"Arial", 0, 100)).weight(), QFont::Thin);
+    EXPECT_EQ(QtFontMapper::FromLogFont(zero).pixelSize(), FontMapper::kDefaultPixelSize);
+    EXPECT_EQ(QtFontMapper::FromLogFont(MakeLogFont(L"Arial", 0, 100)).weight(), QFont::Thin);
 
     CFont point;
     point.CreatePointFont(90, L"MS Shell Dlg");  // 9 pt at 96 dpi = 12 px
-    EXPECT_EQ(point.GetQFont().pixelSize(), 12);
+    EXPECT_EQ(tzwin::GetQFont(point).pixelSize(), 12);
 }

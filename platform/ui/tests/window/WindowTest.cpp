@@ -1,6 +1,7 @@
 // Window life cycle, timers, focus, visibility, geometry with non-client insets, mouse
 // tracking, painting outside WM_PAINT.
 #include <tzwin/Afx.h>
+#include <tzwin/private/QtPaint.h>
 
 #include <tztesting/Input.h>
 #include <tztesting/MessagePump.h>
@@ -213,7 +214,7 @@ protected:
         ++paints;
         CRect rc;
         GetClientRect(&rc);
-        dc.GetPainter()->fillRect(QRect(0, 0, rc.Width(), rc.Height()), QColor(0, 0, 255));
+        tzwin::GetPainter(&dc)->fillRect(QRect(0, 0, rc.Width(), rc.Height()), QColor(0, 0, 255));
     }
 };
 
@@ -249,7 +250,7 @@ TEST_F(WindowTest, PaintingOutsideWmPaintIsKept) {
     EXPECT_EQ(first.pixelColor(10, 10), QColor(0, 0, 255));
     EXPECT_NE(first.pixelColor(0, 0), QColor(0, 0, 255));  // the border is not client area
     CDC* dc = w.GetDC();
-    dc->GetPainter()->fillRect(QRect(0, 0, 5, 5), QColor(255, 0, 0));
+    tzwin::GetPainter(dc)->fillRect(QRect(0, 0, 5, 5), QColor(255, 0, 0));
     w.ReleaseDC(dc);
     int paints = w.paints;
     QImage second = tztesting::RenderWindow(&w);

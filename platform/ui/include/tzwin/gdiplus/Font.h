@@ -4,11 +4,13 @@
 
 #include <tzwin/gdiplus/FontFamily.h>
 
-#include <QFont>
-
 namespace Gdiplus {
 
 class Graphics;
+
+namespace detail {
+struct FontPrivate;
+}
 
 class Font {
 public:
@@ -20,6 +22,9 @@ public:
          Unit unit = UnitPoint);
     Font(const WCHAR* familyName, REAL emSize, INT style = FontStyleRegular, Unit unit = UnitPoint,
          const FontCollection* fontCollection = nullptr);
+    Font(const Font& other);
+    Font& operator=(const Font& other);
+    ~Font();
     Font* Clone() const { return new Font(*this); }
 
     // The line spacing in pixels.
@@ -33,14 +38,14 @@ public:
     BOOL IsAvailable() const { return m_status == Ok; }
     Status GetLastStatus() const { return m_status; }
 
-    const QFont& GetQFont() const { return m_font; }
     // The em in pixels.
     REAL GetPixelSize() const;
 
 private:
+    friend struct detail::FontPrivate;
     void FromLogFont(const LOGFONTW& lf);
-    QFont m_font;
-    QString m_family;
+    // The installed font it paints with and the family name as given.
+    tzwin::PrivatePtr<detail::FontPrivate> d;
     REAL m_size = 0;
     Unit m_unit = UnitPixel;
     INT m_style = FontStyleRegular;

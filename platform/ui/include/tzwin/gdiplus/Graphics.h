@@ -1,5 +1,5 @@
-// GDI+ drawing over a QPainter: the painter of a device context (Graphics(HDC) shares it with the
-// GDI calls, in order) or a painter of its own on an image.
+// GDI+ drawing over a device context (Graphics(HDC) paints through the device's own painter, in
+// order with the GDI calls) or over an image, with a painter of its own.
 //
 // Each call saves the painter's state and restores it afterwards, so the device context's pen,
 // brush and clip are untouched. Shapes are aliased unless the smoothing mode asks for
@@ -15,24 +15,18 @@
 #include <tzwin/gdiplus/Pen.h>
 #include <tzwin/gdiplus/StringFormat.h>
 
-#include <QPainterPath>
-#include <QTransform>
-
-#include <functional>
-#include <memory>
-#include <vector>
-
-class QPainter;
-
 namespace Gdiplus {
 
 typedef UINT GraphicsState;
+
+namespace detail {
+struct GraphicsPrivate;
+}
 
 class Graphics {
 public:
     explicit Graphics(HDC hdc);
     explicit Graphics(Image* image);
-    explicit Graphics(QPainter* painter);
     ~Graphics();
 
     Graphics(const Graphics&) = delete;
@@ -150,38 +144,18 @@ public:
                      INT srcheight, Unit srcUnit, const ImageAttributes* imageAttributes = nullptr,
                      void* callback = nullptr, void* callbackData = nullptr);
 
-    QPainter* GetPainter() const { return m_painter; }
-
 private:
-    struct SavedState {
-        QTransform world;
-        bool hasClip;
-        QPainterPath clip;
-        SmoothingMode smoothing;
-        PixelOffsetMode pixelOffset;
-        InterpolationMode interpolation;
-        CompositingMode compositing;
-    };
-    enum class Kind { Stroke, Fill, Text, Image };
-    Status Run(Kind kind, const std::function<void(QPainter*)>& draw) const;
+    friend struct detail::GraphicsPrivate;
     Status Fail(Status status) const;
-    Status StrokePath(const Pen* pen, const QPainterPath& path);
-    Status FillQPath(const Brush* brush, const QPainterPath& path);
-    void CombineClip(const QPainterPath& path, CombineMode mode);
 
-    QPainter* m_painter = nullptr;
-    std::unique_ptr<QPainter> m_ownPainter;
+    // The painter, the world transform, the clip and the saved states.
+    tzwin::PrivatePtr<detail::GraphicsPrivate> d;
     HDC m_hdc = nullptr;
-    QTransform m_world;
-    // In device coordinates.
-    bool m_hasClip = false;
-    QPainterPath m_clip;
     SmoothingMode m_smoothing = SmoothingModeDefault;
     TextRenderingHint m_textHint = TextRenderingHintSystemDefault;
     InterpolationMode m_interpolation = InterpolationModeDefault;
     PixelOffsetMode m_pixelOffset = PixelOffsetModeDefault;
     CompositingMode m_compositing = CompositingModeSourceOver;
-    std::vector<SavedState> m_saved;
     mutable Status m_status = Ok;
 };
 

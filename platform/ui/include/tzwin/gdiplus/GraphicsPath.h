@@ -2,9 +2,8 @@
 // degrees, clockwise on the screen, from the positive x axis.
 #pragma once
 
+#include <tzwin/PrivatePtr.h>
 #include <tzwin/gdiplus/GdiplusTypes.h>
-
-#include <QPainterPath>
 
 namespace Gdiplus {
 
@@ -13,9 +12,16 @@ class StringFormat;
 class Pen;
 class Matrix;
 
+namespace detail {
+struct GraphicsPathPrivate;
+}
+
 class GraphicsPath {
 public:
     explicit GraphicsPath(FillMode fillMode = FillModeAlternate);
+    GraphicsPath(const GraphicsPath& other);
+    GraphicsPath& operator=(const GraphicsPath& other);
+    ~GraphicsPath();
     GraphicsPath* Clone() const { return new GraphicsPath(*this); }
 
     Status AddLine(REAL x1, REAL y1, REAL x2, REAL y2);
@@ -53,11 +59,10 @@ public:
     BOOL IsVisible(REAL x, REAL y) const;
     Status GetLastStatus() const { return m_status; }
 
-    QPainterPath GetQPath() const;
-
 private:
-    void ConnectTo(const QPointF& p);
-    QPainterPath m_path;
+    friend struct detail::GraphicsPathPrivate;
+    // The figures.
+    tzwin::PrivatePtr<detail::GraphicsPathPrivate> d;
     FillMode m_fillMode;
     bool m_figureOpen = false;
     Status m_status = Ok;

@@ -3,14 +3,19 @@
 
 #include <tzwin/gdiplus/Brush.h>
 
-#include <QPen>
-
 namespace Gdiplus {
+
+namespace detail {
+struct PenPrivate;
+}
 
 class Pen {
 public:
     explicit Pen(const Color& color, REAL width = 1.0f);
     explicit Pen(const Brush* brush, REAL width = 1.0f);
+    Pen(const Pen& other);
+    Pen& operator=(const Pen& other);
+    ~Pen();
     Pen* Clone() const { return new Pen(*this); }
 
     Status SetColor(const Color& color);
@@ -26,11 +31,10 @@ public:
     Status SetLineJoin(LineJoin lineJoin);
     Status GetLastStatus() const { return m_status; }
 
-    // What the pen strokes with.
-    QPen GetQPen() const;
-
 private:
-    QBrush m_brush;
+    friend struct detail::PenPrivate;
+    // The brush the pen strokes with.
+    tzwin::PrivatePtr<detail::PenPrivate> d;
     Color m_color;
     REAL m_width;
     DashStyle m_dash = DashStyleSolid;

@@ -1,0 +1,48 @@
+// The Qt side of the painting objects, for the rest of the platform layer: the window half (which
+// lends its painters to device contexts and gives fonts and masks to widgets), platform/testing and
+// the platform's own tests. Code outside platform/ cannot include it.
+#pragma once
+
+#include <tzwin/CBitmap.h>
+#include <tzwin/CDC.h>
+#include <tzwin/CFont.h>
+#include <tzwin/CRgn.h>
+#include <tzwin/gdiplus/Font.h>
+
+#include <QFont>
+#include <QImage>
+#include <QRegion>
+
+class QPainter;
+
+namespace tzwin {
+
+// --- Device contexts bound to a painter owned elsewhere (window painting). ---
+// Binds dc (made a device of its own if it has none) to the painter: the painter's clip and
+// transform now are the device's, given back unchanged by DetachPainter. FALSE for a memory device
+// or a painter that is not painting.
+BOOL AttachPainter(CDC* dc, QPainter* painter);
+// Lets go of the painter, restored; null when none is attached.
+QPainter* DetachPainter(CDC* dc);
+// The painter the device paints with (its own for a memory device), or null.
+QPainter* GetPainter(const CDC* dc);
+// The image painted into (the selected bitmap, or the attached painter's device when it is an
+// image); null otherwise.
+QImage* GetTargetImage(const CDC* dc);
+
+// --- GDI objects. ---
+// The font that font paints with (the default GUI font when none is created).
+QFont GetQFont(const CFont& font);
+// The region (empty when none is created).
+const QRegion& GetRegion(const CRgn& rgn);
+BOOL CreateFromQRegion(CRgn* rgn, const QRegion& region);
+// The pixels (32-bit premultiplied ARGB); null when no bitmap is created.
+QImage* GetImage(const CBitmap& bitmap);
+// A copy of image, converted to the bitmap format.
+BOOL CreateFromImage(CBitmap* bitmap, const QImage& image);
+
+// --- GDI+ objects. ---
+// The installed font a GDI+ font paints with.
+const QFont& GetQFont(const Gdiplus::Font& font);
+
+}  // namespace tzwin
