@@ -1,13 +1,10 @@
 #include "CMarketEnv.h"
 
 #include "CLog.h"
+#include "DataHubLog.h"
 #include "TzCfg.h"
 #include "TzGlobal.h"
 #include "TzGlobalKey.h"
-
-namespace {
-const char* const kCategory = "tzui";
-}
 
 std::string CMarketEnv::TcpAddress() {
     return TzGlobal::GetInstance()->GetStr(GlobalKeyIpAddrTcp());
@@ -61,13 +58,13 @@ std::vector<std::string> CMarketEnv::BlackStaticCodes() {
 }
 
 void CMarketEnv::Info(const std::string& text) {
-    tz_log::CLog::GetInstance().OutputA(tz_log::info, kCategory, "%s", text);
+    tz_log::CLog::GetInstance().OutputA(tz_log::info, kDataHubLogCategory, "%s", text);
 }
 
 void CMarketEnv::Warn(const std::string& text) {
-    tz_log::CLog::GetInstance().OutputA(tz_log::warn, kCategory, "%s", text);
+    tz_log::CLog::GetInstance().OutputA(tz_log::warn, kDataHubLogCategory, "%s", text);
 }
 
 void CMarketEnv::Debug(const std::string& text) {
-    tz_log::CLog::GetInstance().OutputA(tz_log::debug, kCategory, "%s", text);
+    tz_log::CLog::GetInstance().OutputA(tz_log::debug, kDataHubLogCategory, "%s", text);
 }
