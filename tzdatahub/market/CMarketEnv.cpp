@@ -37,24 +37,8 @@ void CMarketEnv::StoreAddress(int position, const std::string& hostPort) {
     TzGlobal::GetInstance()->Set(key, hostPort, true);
 }
 
-namespace {
-// The black list comes with the data files of the configuration store; without them it is empty.
-template <typename Cfg>
-auto ReadBlackList(Cfg& cfg, int)
-    -> decltype(cfg.GetBlackStaticCodes(), std::vector<std::string>()) {
-    std::vector<std::string> out;
-    for (const auto& code : cfg.GetBlackStaticCodes()) out.push_back(code);
-    return out;
-}
-template <typename Cfg>
-std::vector<std::string> ReadBlackList(Cfg&, long) {
-    return {};
-}
-}  // namespace
-
 std::vector<std::string> CMarketEnv::BlackStaticCodes() {
-    TzCfg cfg;
-    return ReadBlackList(cfg, 0);
+    return TzCfg().GetBlackStaticCodes();
 }
 
 void CMarketEnv::Info(const std::string& text) {

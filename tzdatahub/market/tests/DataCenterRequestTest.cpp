@@ -2,6 +2,7 @@
 // cancel and re-entrant callbacks.
 #include <atomic>
 #include <climits>
+#include <fstream>
 
 #include "MarketFixture.h"
 #include "TzCfg.h"
@@ -188,23 +189,16 @@ TEST_F(DataCenterRequests, StaticStoreKeepsOnlyGoodAnswers) {
     EXPECT_EQ(RequestOf(Requests(tzproto::SubOff)[1]).objs_size(), 0);
 }
 
-template <typename Cfg>
-auto BlackList(Cfg& cfg, int) -> decltype(&cfg.GetBlackStaticCodes()) {
-    return &cfg.GetBlackStaticCodes();
-}
-template <typename Cfg>
-std::vector<std::string>* BlackList(Cfg&, long) {
-    return nullptr;
+// The data centre takes the black list of blackstatic.json when it is made.
+void WriteBlackList(const std::string& dir, const std::string& codes) {
+    std::ofstream(dir + "/cfg/blackstatic.json") << "{\"BlackStaticCodes\": [" << codes << "]}";
+    TzCfg().LoadOtherFile();
 }
 
 TEST_F(DataCenterRequests, BlackListedInstrumentsAreLeftOut) {
-    TzCfg cfg;
-    auto* list = BlackList(cfg, 0);
-    if (!list) GTEST_SKIP() << "the configuration store has no black list yet";
-    list->push_back("Au(T+D)");
-    list->push_back("Ag(T+D).SGE");
+    WriteBlackList(m_dir, "\"Au(T+D)\", \"Ag(T+D).SGE\"");
     CDataCenter* dc = Center();
-    list->clear();
+    WriteBlackList(m_dir, "");
     Recorder a, b;
     dc->ReqQuote(Req(tzproto::ServiceStaticCode, {"SGE"}), a.Callback());
     ASSERT_TRUE(a.WaitFor(1));
