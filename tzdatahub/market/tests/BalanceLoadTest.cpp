@@ -116,12 +116,13 @@ TEST_F(BalanceLoad, ConfiguredAddressesFirstThenTheAnswerByPosition) {
 TEST_F(BalanceLoad, AnswerUnderAnotherIdIsIgnored) {
     m_balance->SetAddresses({"127.0.2.1:1", "127.0.2.2:2", "127.0.2.3:3"});
     m_balance->SetWrongMsgId(true);
-    Status st;
-    CBalanceLoad::getInstance()->ReqBalanceServerAddr(Lb(), st.Callback());
-    ASSERT_TRUE(m_balance->WaitReceived([](auto& f) { return !f.empty(); }, kPatience));
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(st.Count(), 0u);
-    EXPECT_EQ(Key(0), "127.0.1.1:1001");
+    m_balance->SetValidAfterFault({"127.0.3.1:1", "127.0.3.2:2", "127.0.3.3:3"});
+    // The address the callback sees tells which answer it came for: the valid one that follows.
+    tztesting::Recorder<std::string> seen;
+    CBalanceLoad::getInstance()->ReqBalanceServerAddr(
+        Lb(), [add = seen.Adder()](int status) { add(std::to_string(status) + " " + Key(0)); });
+    ASSERT_TRUE(seen.WaitFor(1));
+    EXPECT_EQ(seen.Items(), std::vector<std::string>{"0 127.0.3.1:1"});
 }
 
 TEST_F(BalanceLoad, RefusedFirstThenAnsweredAfterReconnection) {

@@ -104,7 +104,7 @@ TEST_F(DataCenterRequests, LastListenerEndsTheFeed) {
         ASSERT_TRUE(a.WaitFor(1));
         int idB = dc->ReqQuote(Req(tzproto::ServiceMmp, {"Ag(T+D).SGE"}), b.Callback());
         cancel(idA);
-        std::this_thread::sleep_for(100ms);
+        ASSERT_TRUE(Settle());
         EXPECT_TRUE(Requests(tzproto::SubOff).empty());
         size_t before = b.Count();
         m_market->PushNow();
@@ -117,7 +117,7 @@ TEST_F(DataCenterRequests, LastListenerEndsTheFeed) {
         EXPECT_EQ(RequestOf(off).objs_size(), 0);
         dc->ReqCancel(-1, tzproto::ServiceMmp);
         cancel(idB);
-        std::this_thread::sleep_for(100ms);
+        ASSERT_TRUE(Settle());
         EXPECT_EQ(Requests(tzproto::SubOff).size(), 1u);
         EXPECT_EQ(a.Count(), 1u);
         CDataCenter::DestroyDataCenter();
@@ -149,7 +149,7 @@ TEST_F(DataCenterRequests, SeriesAndInformationAreNeverShared) {
     m_market->SendResponse(uint64_t(infoIds[1]), rsp);
     ASSERT_TRUE(infos[1].WaitFor(2));
     EXPECT_EQ(infos[1].Calls()[1].rsp.data(0).infos().iftype(), tzproto::IFClear);
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(Settle());
     EXPECT_EQ(infos[0].Count(), 1u);
 }
 
@@ -173,7 +173,7 @@ TEST_F(DataCenterRequests, StaticStoreKeepsOnlyGoodAnswers) {
     EXPECT_EQ(c.Calls()[0].thread, std::this_thread::get_id());
     EXPECT_EQ(c.Calls()[0].headReqId, uint64_t(idC));
     EXPECT_EQ(c.Calls()[0].rsp.data(0).staticcodes().exchangeid(), "SGE");
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(Settle());
     EXPECT_EQ(Requests(tzproto::SubOn).size(), requests);  // attached, nothing sent
     Recorder shfe;
     dc->ReqQuote(Req(tzproto::ServiceStaticCode, {"SHFE"}), shfe.Callback());
@@ -319,7 +319,7 @@ TEST_F(DataCenterRequests, CancelWaitsForARunningCallbackAndStopsTheQueuedOnes) 
     EXPECT_EQ(runningAtReturn, 0);
     size_t after = rec.Count();
     EXPECT_EQ(after, 1u);  // none of the queued answers ran
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(Settle());
     EXPECT_EQ(rec.Count(), after);
 }
 
