@@ -49,19 +49,14 @@ protected:
         r.add_type(2);
         return r;
     }
+    // The statuses the callback was called with, and the threads it ran on.
     struct Status {
-        std::mutex lock;
-        std::vector<std::pair<int, std::thread::id>> calls;
+        tztesting::Recorder<std::pair<int, std::thread::id>> calls;
         StatusCallback Callback() {
-            return [this](int s) {
-                std::lock_guard<std::mutex> g(lock);
-                calls.push_back({s, std::this_thread::get_id()});
-            };
+            return [add = calls.Adder()](int s) { add({s, std::this_thread::get_id()}); };
         }
-        size_t Count() {
-            std::lock_guard<std::mutex> g(lock);
-            return calls.size();
-        }
+        size_t Count() { return calls.Count(); }
+        std::pair<int, std::thread::id> Call(size_t i) { return calls.Items().at(i); }
     };
     std::unique_ptr<SimBalanceServer> m_balance;
 };
@@ -106,8 +101,8 @@ TEST_F(BalanceLoad, ConfiguredAddressesFirstThenTheAnswerByPosition) {
         Status st;
         EXPECT_EQ(bl->ReqBalanceServerAddr(Lb(), st.Callback()), 1);
         ASSERT_TRUE(WaitUntil([&] { return st.Count() == 1; }));
-        EXPECT_EQ(st.calls[0].first, 0);
-        EXPECT_NE(st.calls[0].second, std::this_thread::get_id());
+        EXPECT_EQ(st.Call(0).first, 0);
+        EXPECT_NE(st.Call(0).second, std::this_thread::get_id());
         for (int i = 0; i < 3; ++i) EXPECT_EQ(Key(i), c.expected[size_t(i)]);
         CBalanceLoad::DestroyBalanceLoad();
     }
@@ -131,12 +126,16 @@ TEST_F(BalanceLoad, RefusedFirstThenAnsweredAfterReconnection) {
     Status st;
     CBalanceLoad::getInstance()->ReqBalanceServerAddr(Lb(), st.Callback());
     ASSERT_TRUE(WaitUntil([&] { return st.Count() == 1; }));
-    std::this_thread::sleep_for(700ms);  // further failed attempts say nothing more
-    EXPECT_EQ(st.Count(), 1u);
-    EXPECT_EQ(st.calls[0].first, 10061);
+    EXPECT_EQ(st.Call(0).first, 10061);
+    // Further failed attempts say nothing more: three that the server sees, closing each
+    // connection as the request arrives.
+    m_balance->CloseOnReceipt(true);
+    uint64_t accepted = m_balance->AcceptedCount();
     m_balance->Refuse(false);
+    ASSERT_TRUE(WaitUntil([&] { return m_balance->AcceptedCount() >= accepted + 3; }));
+    m_balance->CloseOnReceipt(false);
     ASSERT_TRUE(WaitUntil([&] { return st.Count() == 2; }));
-    EXPECT_EQ(st.calls[1].first, 0);
+    EXPECT_EQ(st.Call(1).first, 0);
     EXPECT_EQ(Key(0), "127.0.2.1:1");
 }
 
