@@ -8,6 +8,7 @@
 
 #include "CBalanceLoad.h"
 #include "CDataCenter.h"
+#include "CSockError.h"
 #include "TzCfg.h"
 #include "base.pb.h"
 #include "loadbalance.pb.h"
@@ -78,7 +79,9 @@ CDataStartup::Login CDataStartup::LoginUser(const std::string& user, const std::
     Login result;
     CDataCenter* dc = CDataCenter::getInstance();
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-    while (dc->GetConStatus() != 0 && std::chrono::steady_clock::now() < end)
+    // Until the first attempt ends the status is "not connected"; a failed attempt is final here.
+    while (dc->GetConStatus() == CSockError::kNotConnected &&
+           std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (int status = dc->GetConStatus(); status != 0) {
         result.error =

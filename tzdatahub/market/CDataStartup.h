@@ -24,8 +24,8 @@ public:
         std::string token;  // the login token the trade key service asks for
         std::string userId;
     };
-    // Waits up to waitMs for the market-data connection, sends the login and waits up to waitMs
-    // for its answer.
+    // Waits up to waitMs for the first attempt to connect to the market-data server; once
+    // connected, sends the login and waits up to waitMs for its answer.
     static Login LoginUser(const std::string& user, const std::string& password, int waitMs);
     // The login request of the terminal for a user name and password.
     static tzproto::UserLoginReq LoginRequest(const std::string& user, const std::string& password);

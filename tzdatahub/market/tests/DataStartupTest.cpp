@@ -61,7 +61,7 @@ TEST_F(DataStartup, ConfigurationAddressesAndLoginInTurn) {
     }
 }
 
-TEST_F(DataStartup, MissingFolderAndSilentBalancerAreTold) {
+TEST_F(DataStartup, MissingFolderSilentBalancerAndRefusedServerAreTold) {
     std::string error;
     EXPECT_FALSE(CDataStartup::LoadConfigFolder(m_dir + "/nosuch/cfg", &error));
     EXPECT_EQ(error, "cannot read " + m_dir + "/nosuch/cfg/config.json");
@@ -70,4 +70,10 @@ TEST_F(DataStartup, MissingFolderAndSilentBalancerAreTold) {
     m_balance->SetSilent(true);
     EXPECT_FALSE(CDataStartup::RequestServerAddresses(300));
     EXPECT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyIpAddrTrade()), "127.0.2.2:2");
+    // The configured market-data address refuses: told at its first attempt, not at the limit.
+    auto start = std::chrono::steady_clock::now();
+    CDataStartup::Login login = CDataStartup::LoginUser("guest", "pw", int(kPatience.count()));
+    EXPECT_FALSE(login.ok);
+    EXPECT_EQ(login.error, "cannot connect to the market-data server (status 10061)");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kPatience);
 }
