@@ -27,6 +27,8 @@ public:
     // Waits up to waitMs for the first attempt to connect to the market-data server; once
     // connected, sends the login and waits up to waitMs for its answer.
     static Login LoginUser(const std::string& user, const std::string& password, int waitMs);
+
+private:
     // The login request of the terminal for a user name and password.
     static tzproto::UserLoginReq LoginRequest(const std::string& user, const std::string& password);
 };
