@@ -12,9 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,6 +20,7 @@
 #include "TzGlobal.h"
 #include "TzGlobalKey.h"
 #include "common/SimFrame.h"
+#include "trade/CReplyWait.h"
 #include "trade/CTradeApi.h"
 #include "trade/SimKeyStore.h"
 #include "trade/SimTradeServer.h"
@@ -39,28 +38,6 @@ struct Env {
 
 Env* g_env = nullptr;
 
-// Waits for the one answer of a request.
-class Answer {
-public:
-    MsgCallback Callback() {
-        return [this](std::shared_ptr<tzproto::BaseMsg> m) {
-            std::lock_guard<std::mutex> g(m_lock);
-            m_msg = std::move(m);
-            m_cv.notify_all();
-        };
-    }
-    std::shared_ptr<tzproto::BaseMsg> Wait() {
-        std::unique_lock<std::mutex> g(m_lock);
-        m_cv.wait(g, [this] { return m_msg != nullptr; });
-        return m_msg;
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_cv;
-    std::shared_ptr<tzproto::BaseMsg> m_msg;
-};
-
 Env& Setup() {
     if (g_env) return *g_env;
     g_env = new Env;
@@ -75,10 +52,10 @@ Env& Setup() {
     e.api = CTradeApi::GetTradeApi();
     SimKeyPair key = e.keys->Issue("bench-token");
     e.api->SetKeyAndIvparameter(key.key, key.iv);
-    Answer login;
+    CReplyWait login;
     e.api->Login(kAccount, kPassword, login.Callback());
     login.Wait();
-    Answer order;
+    CReplyWait order;
     e.api->Order("Au(T+D)", "b", "0", 561.0, 1, order.Callback());
     order.Wait();
     e.frame = SimFrame::Encode(e.server->Received().back().body);
@@ -100,7 +77,7 @@ void BM_OrderThroughTradeApi(benchmark::State& state) {
     std::vector<double> us;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        Answer a;
+        CReplyWait a;
         e.api->Order("Au(T+D)", "b", "0", 561.0, 1, a.Callback());
         auto msg = a.Wait();
         us.push_back(

@@ -9,6 +9,7 @@
 #include "CUrlParameter.h"
 #include "TzCfg.h"
 #include "TzGlobal.h"
+#include "TzVersion.h"
 
 namespace {
 const char* const kUrlTypeNames[] = {
@@ -38,7 +39,6 @@ const char* const kUrlTypeNames[] = {
 };
 
 const char kBuildDate[] = "2016-01-28";
-const char kVersion[] = "1.3.1.117";
 const char kChannel[] = "Stable";
 const char kProductName[] = "Varesto";
 const char kNotice[] = "Copyright (C) Varesto. All rights reserved.";
@@ -169,7 +169,7 @@ bool CUrlHandle::CheckUrl(const std::string& link) {
     if (r.url[0] == 0 && !Store(r.url, TzCfg::GBKtoUNICODE(link))) return false;
     std::wstring url(r.url);
     if (url.find(L"/about.html") != std::wstring::npos) {
-        std::string query = std::string("?date=") + kBuildDate + "&version=" + kVersion + " " +
+        std::string query = std::string("?date=") + kBuildDate + "&version=" + kTzVersion + " " +
                             kChannel + "&name=" + kProductName + "&copy=" + kNotice;
         // Without room for the query the address stays as it came.
         Store(r.url, url + TzCfg::GBKtoUNICODE(query));

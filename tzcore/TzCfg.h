@@ -6,6 +6,15 @@
 // module-wide store, so callers build a TzCfg wherever they need one.
 // config.json, the folders of the program and the JSON file functions that
 // every reader of the library uses live here.
+//
+// Threads: the files are loaded (LoadConfigFile, LoadLayOutFile, LoadOtherFile) at start-up,
+// before the data library's threads start, and the loads and setters run on the UI thread. Any
+// thread may call a getter: each copies its record out, and none hands out a reference into the
+// store. The records of config.json and of the layout and skin files change only through the
+// setters and loads, so another thread reads only those that do not change after start-up
+// (addresses, ports, time-outs). The lists of the data files (trading times, command keys, stop
+// orders, warning contracts, the black list of static codes) are guarded by one lock, since a
+// reload or a stop order changes them while other threads read them.
 
 #include <cstdint>
 #include <string>
@@ -464,7 +473,8 @@ public:
     bool DelMatchStopOrder(std::string userName, std::string tradeNo);
     bool DelGropMatchStopOrder(std::string contract, std::string bs);
     bool GetWarningContract(std::vector<std::string>& contracts);
-    std::vector<std::string>& GetBlackStaticCodes();
+    // The codes (code or code.exchange) the quote lists leave out.
+    std::vector<std::string> GetBlackStaticCodes();
     static bool GetUrlInfo(std::string page, std::map<std::string, std::string>& info);
     static bool GetUrlDefaultWidhtAndHeight(int& width, int& height);
     static bool GetTradeTitleLayOut(std::string item, TLayOutTradeTitle& info);

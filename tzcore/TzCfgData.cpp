@@ -3,6 +3,7 @@
 // "tradetitle" items of layout.json.
 #include <climits>
 #include <cstdlib>
+#include <mutex>
 
 #include "CBackCmdMenager.h"
 #include "TzCfg.h"
@@ -23,6 +24,12 @@ struct DataStore {
     std::vector<std::string> warningContracts;
     std::vector<std::string> blackStaticCodes;
 };
+
+// The lock of the data-file lists: every public accessor takes it, the helpers below expect it.
+std::mutex& DataLock() {
+    static std::mutex lock;
+    return lock;
+}
 
 DataStore& Data() {
     static DataStore store;
@@ -137,12 +144,14 @@ bool SaveStopOrders(TzCfg& cfg) {
 
 namespace tzcfg_internal {
 void ResetDataStore() {
+    std::lock_guard<std::mutex> g(DataLock());
     Data() = DataStore();
 }
 }  // namespace tzcfg_internal
 
 bool TzCfg::LoadOtherFile() {
     tzcfg_internal::LoadSkinFiles(*this);
+    std::lock_guard<std::mutex> g(DataLock());
     LoadTradeTimes(*this);
     LoadComKeys(*this);
     LoadStopOrders(*this);
@@ -152,12 +161,14 @@ bool TzCfg::LoadOtherFile() {
 }
 
 std::string TzCfg::GetTradeTime(const std::string& code) {
+    std::lock_guard<std::mutex> g(DataLock());
     const auto& table = Data().tradeTimes;
     auto it = table.find(code);
     return it == table.end() ? std::string() : it->second;
 }
 
 void TzCfg::GetComKeyInfo(const EmComKey& index, std::vector<std::string>& cmds) {
+    std::lock_guard<std::mutex> g(DataLock());
     const auto& keys = Data().comKeys;
     if (static_cast<unsigned>(index) >= keys.size()) return;
     const ComKeyEntry& entry = keys[static_cast<unsigned>(index)];
@@ -176,18 +187,21 @@ void TzCfg::SendCmdToBackManager(EmComKey index) {
 }
 
 bool TzCfg::SetTradeMatchStopOrder(TTradeMatchStopOrder& order) {
+    std::lock_guard<std::mutex> g(DataLock());
     Data().stopOrders.push_back(order);
     return SaveStopOrders(*this);
 }
 
 TTradeMatchStopOrder TzCfg::GetTradeMatchStopOrder(std::string userName, std::string tradeNo,
                                                    std::string bs) {
+    std::lock_guard<std::mutex> g(DataLock());
     for (const TTradeMatchStopOrder& o : Data().stopOrders)
         if (o.UserName == userName && o.TradeNo == tradeNo && o.strBS == bs) return o;
     return TTradeMatchStopOrder();
 }
 
 bool TzCfg::DelMatchStopOrder(std::string userName, std::string tradeNo) {
+    std::lock_guard<std::mutex> g(DataLock());
     auto& orders = Data().stopOrders;
     for (auto it = orders.begin(); it != orders.end(); ++it)
         if (it->UserName == userName && it->TradeNo == tradeNo) {
@@ -198,6 +212,7 @@ bool TzCfg::DelMatchStopOrder(std::string userName, std::string tradeNo) {
 }
 
 bool TzCfg::DelGropMatchStopOrder(std::string contract, std::string bs) {
+    std::lock_guard<std::mutex> g(DataLock());
     auto& orders = Data().stopOrders;
     for (auto it = orders.begin(); it != orders.end();) {
         if (it->ContractID == contract && it->strBS == bs)
@@ -209,13 +224,15 @@ bool TzCfg::DelGropMatchStopOrder(std::string contract, std::string bs) {
 }
 
 bool TzCfg::GetWarningContract(std::vector<std::string>& contracts) {
+    std::lock_guard<std::mutex> g(DataLock());
     const auto& list = Data().warningContracts;
     if (list.empty()) return false;
     contracts = list;
     return true;
 }
 
-std::vector<std::string>& TzCfg::GetBlackStaticCodes() {
+std::vector<std::string> TzCfg::GetBlackStaticCodes() {
+    std::lock_guard<std::mutex> g(DataLock());
     return Data().blackStaticCodes;
 }
 

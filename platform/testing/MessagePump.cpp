@@ -1,7 +1,7 @@
 #include <tztesting/MessagePump.h>
+#include <tztesting/Wait.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 
@@ -22,14 +22,10 @@ void PumpUntilIdle() {
 }
 
 bool PumpUntil(const std::function<bool()>& cond, int timeoutMs) {
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > timeoutMs) return cond();
+    return Eventually(cond, std::chrono::milliseconds(timeoutMs), [] {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
+    });
 }
 
 HWND LastCaptionDragTarget() {

@@ -11,7 +11,6 @@
 #include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <google/protobuf/descriptor.h>
@@ -19,13 +18,12 @@
 
 #include "CBalanceLoad.h"
 #include "CDataCenter.h"
-#include "TzCfg.h"
+#include "CDataStartup.h"
 #include "base.pb.h"
 #include "msgid.pb.h"
 #include "proto/CBaseMsgHelper.h"
 #include "quote.pb.h"
 #include "service.pb.h"
-#include "user.pb.h"
 
 namespace {
 struct Options {
@@ -227,73 +225,20 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     g_limit = o.count;
 
-    // The configuration store reads <base>/cfg/config.json.
-    std::string cfg = o.cfg;
-    while (cfg.size() > 1 && cfg.back() == '/') cfg.pop_back();
-    auto slash = cfg.rfind('/');
-    TzCfg::SetBaseDirectory(slash == std::string::npos ? "." : cfg.substr(0, slash + 1));
-    if (!TzCfg().LoadConfigFile("config.json")) {
-        std::fprintf(stderr, "mdprobe: cannot read %s/config.json\n", cfg.c_str());
+    std::string error;
+    if (!CDataStartup::LoadConfigFolder(o.cfg, &error)) {
+        std::fprintf(stderr, "mdprobe: %s\n", error.c_str());
         return 1;
     }
-
-    std::atomic<int> lbStatus{-1};
-    tzproto::LbReq lb;
-    lb.add_type(0);
-    lb.add_type(1);
-    lb.add_type(2);
-    CBalanceLoad::getInstance()->ReqBalanceServerAddr(lb, [&](int s) { lbStatus = s; });
-    for (int i = 0; i < 3 && lbStatus != 0; ++i)
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-    if (lbStatus != 0)
+    if (!CDataStartup::RequestServerAddresses(3000))
         std::fprintf(stderr, "mdprobe: no load-balancer answer, using the configured address\n");
 
     int rc = 0;
     CDataCenter* dc = CDataCenter::getInstance();
-    if (dc->GetConStatus() != 0) {
-        std::fprintf(stderr, "mdprobe: cannot connect to the market-data server (status %d)\n",
-                     dc->GetConStatus());
+    CDataStartup::Login login = CDataStartup::LoginUser(o.user, o.password, 15000);
+    if (!login.ok) {
+        std::fprintf(stderr, "mdprobe: %s\n", login.error.c_str());
         rc = 1;
-    } else {
-        tzproto::UserLoginReq login;
-        login.set_userid(o.user);
-        login.set_password(o.password);
-        login.set_application("vrs");
-        login.set_apptype("1");
-        login.set_channel("0");
-        login.set_service("");
-        std::mutex lm;
-        std::condition_variable lcv;
-        bool answered = false;
-        std::string failure;
-        int id = dc->ReqUserLogin(login, [&](int, google::protobuf::Message* m) {
-            auto* msg = static_cast<tzproto::BaseMsg*>(m);
-            std::string why;
-            tzproto::UserLoginRsp rsp;
-            if (msg->head().has_error() && msg->head().error().code() != 0) {
-                why = "connection error " + std::to_string(msg->head().error().code());
-            } else if (msg->head().msgid() != tzproto::Msg_UserLoginRsp) {
-                why = "unexpected answer " + std::to_string(msg->head().msgid());
-            } else if (!rsp.ParsePartialFromString(msg->body().msgdata()) || rsp.code() != 0) {
-                why = "login refused (" + std::to_string(rsp.code()) + "): " + rsp.msg();
-            }
-            std::lock_guard<std::mutex> g(lm);
-            failure = why;
-            answered = true;
-            lcv.notify_all();
-        });
-        std::unique_lock<std::mutex> g(lm);
-        if (id == -1) {
-            failure = "the login could not be sent";
-        } else if (!lcv.wait_for(g, std::chrono::seconds(15), [&] { return answered; })) {
-            failure = "no login answer within 15 s";
-        }
-        g.unlock();
-        if (!failure.empty()) {
-            std::fprintf(stderr, "mdprobe: %s\n", failure.c_str());
-            dc->CloseReq(id);
-            rc = 1;
-        }
     }
     if (rc == 0) {
         std::vector<std::pair<int, tzproto::ServiceType>> ids;

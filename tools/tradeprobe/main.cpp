@@ -4,14 +4,11 @@
 // account and runs what the command line asks, printing every reply as one JSON line. A step that
 // fails ends the program with its error on standard error and a non-zero status.
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <google/protobuf/util/json_util.h>
@@ -21,9 +18,8 @@
 
 #include "CBalanceLoad.h"
 #include "CDataCenter.h"
+#include "CDataStartup.h"
 #include "TzCfg.h"
-#include "TzGlobal.h"
-#include "TzGlobalKey.h"
 #include "base.pb.h"
 #include "config.pb.h"
 #include "loadbalance.pb.h"
@@ -32,6 +28,7 @@
 #include "proto/TradeMsgTable.h"
 #include "trade.pb.h"
 #include "trade/CTradeApi.h"
+#include "trade/CReplyWait.h"
 #include "trade/CTradeCfgApi.h"
 #include "user.pb.h"
 
@@ -78,28 +75,6 @@ std::string TradeCode(const std::string& contract) {
     return dot == std::string::npos ? contract : contract.substr(0, dot);
 }
 
-// Waits for the one answer of a request.
-class Answer {
-public:
-    MsgCallback Callback() {
-        return [this](std::shared_ptr<tzproto::BaseMsg> m) {
-            std::lock_guard<std::mutex> g(m_lock);
-            m_msg = std::move(m);
-            m_cv.notify_all();
-        };
-    }
-    std::shared_ptr<tzproto::BaseMsg> Wait(int ms) {
-        std::unique_lock<std::mutex> g(m_lock);
-        m_cv.wait_for(g, std::chrono::milliseconds(ms), [this] { return m_msg != nullptr; });
-        return m_msg;
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_cv;
-    std::shared_ptr<tzproto::BaseMsg> m_msg;
-};
-
 // Prints the reply as {"step":..,"msgId":..,"reply":{..}}; returns the parsed reply, or fails
 // with the envelope's error or the reply's refusal.
 std::unique_ptr<google::protobuf::Message> Report(const std::string& step,
@@ -139,45 +114,11 @@ std::unique_ptr<google::protobuf::Message> Report(const std::string& step,
 }
 
 std::string LoginToken(const Options& o) {
-    CDataCenter* dc = CDataCenter::getInstance();
-    for (int i = 0; i < 30 && dc->GetConStatus() != 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (dc->GetConStatus() != 0)
-        Fail("cannot connect to the market-data server (status " +
-             std::to_string(dc->GetConStatus()) + ")");
-    tzproto::UserLoginReq login;
-    login.set_userid(o.user);
-    login.set_password(o.userPassword);
-    login.set_application("vrs");
-    login.set_apptype("1");
-    login.set_channel("0");
-    login.set_service("");
-    std::mutex m;
-    std::condition_variable cv;
-    bool done = false;
-    std::string token, failure;
-    int id = dc->ReqUserLogin(login, [&](int, google::protobuf::Message* raw) {
-        auto* msg = static_cast<tzproto::BaseMsg*>(raw);
-        tzproto::UserLoginRsp rsp;
-        std::lock_guard<std::mutex> g(m);
-        if (msg->head().has_error() && msg->head().error().code() != 0)
-            failure = "user login: connection error " + std::to_string(msg->head().error().code());
-        else if (!rsp.ParsePartialFromString(msg->body().msgdata()) || rsp.code() != 0)
-            failure = "user login refused (" + std::to_string(rsp.code()) + "): " + rsp.msg();
-        else {
-            token = rsp.result().token();
-            g_userId = rsp.result().id();
-        }
-        done = true;
-        cv.notify_all();
-    });
-    std::unique_lock<std::mutex> g(m);
-    if (id == -1) Fail("the user login could not be sent");
-    if (!cv.wait_for(g, std::chrono::milliseconds(o.waitMs), [&] { return done; }))
-        Fail("no user login answer");
-    if (!failure.empty()) Fail(failure);
-    if (token.empty()) Fail("the user login gave no token");
-    return token;
+    CDataStartup::Login login = CDataStartup::LoginUser(o.user, o.userPassword, o.waitMs);
+    if (!login.ok) Fail("user login: " + login.error);
+    if (login.token.empty()) Fail("the user login gave no token");
+    g_userId = login.userId;
+    return login.token;
 }
 
 void FetchKey(const std::string& token) {
@@ -258,36 +199,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::signal(SIGPIPE, SIG_IGN);
-    std::string cfg = o.cfg;
-    while (cfg.size() > 1 && cfg.back() == '/') cfg.pop_back();
-    auto slash = cfg.rfind('/');
-    TzCfg::SetBaseDirectory(slash == std::string::npos ? "." : cfg.substr(0, slash + 1));
-    if (!TzCfg().LoadConfigFile("config.json")) Fail("cannot read " + cfg + "/config.json");
-
-    // The server addresses, from the load balancer as at start-up of the terminal.
-    std::atomic<int> lbStatus{-1};
-    tzproto::LbReq lb;
-    lb.add_type(0);
-    lb.add_type(1);
-    lb.add_type(2);
-    CBalanceLoad::getInstance()->ReqBalanceServerAddr(lb, [&](int s) { lbStatus = s; });
-    for (int i = 0; i < 30 && lbStatus != 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    TzGlobal* global = TzGlobal::GetInstance();
-    TzCfg c;
-    if (global->GetStr(GlobalKeyIpAddrTrade()).empty())
-        global->Set(GlobalKeyIpAddrTrade(), c.GetTradeIP() + ":" + std::to_string(c.GetTradePort()),
-                    false);
-    if (global->GetStr(GlobalKeyIpAddrConfig()).empty())
-        global->Set(GlobalKeyIpAddrConfig(),
-                    c.GetTradeCfgIP() + ":" + std::to_string(c.GetTradeCfgPort()), false);
+    std::string error;
+    if (!CDataStartup::LoadConfigFolder(o.cfg, &error)) Fail(error);
+    // The server addresses, from the load balancer as at start-up of the terminal; without its
+    // answer the configured ones stay.
+    CDataStartup::RequestServerAddresses(3000);
 
     std::string token = LoginToken(o);
     FetchKey(token);
     CTradeApi* api = AfxGetTradeApi();
     auto ask = [&](const std::string& step, bool config,
                    const std::function<uint64_t(MsgCallback)>& send) {
-        Answer a;
+        CReplyWait a;
         uint64_t serial = send(a.Callback());
         if (serial == CTradeApi::kNoRequest) Fail(step + ": not sent");
         return Report(step, a.Wait(o.waitMs), config);

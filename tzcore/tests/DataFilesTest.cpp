@@ -1,5 +1,8 @@
 #include "TempCfgDir.h"
 
+#include <atomic>
+#include <thread>
+
 #include "CBackCmdMenager.h"
 #include "CCmdCenter.h"
 
@@ -153,4 +156,31 @@ TEST_F(DataFilesTest, UrlConfig) {
     EXPECT_TRUE(TzCfg::GetUrlDefaultWidhtAndHeight(w, h));
     EXPECT_EQ(w, 800);
     EXPECT_EQ(h, 2);
+}
+
+// A library thread reads the black list while the UI thread reloads the data files: every copy it
+// gets is one whole list, never one moved or freed under it.
+TEST_F(DataFilesTest, BlackListIsReadWholeWhileReloaded) {
+    const std::vector<std::string> lists[] = {{"A.SGE", "B.SGE"},
+                                              {"C.SGE", "D.SGE", "E.SGE", "F.SGE", "G.SGE"}};
+    WriteCfg("blackstatic.json", R"J({"BlackStaticCodes": ["A.SGE", "B.SGE"]})J");
+    TzCfg().LoadOtherFile();
+    std::atomic<bool> stop{false};
+    std::atomic<int> reads{0}, torn{0};
+    std::thread reader([&] {
+        while (!stop) {
+            std::vector<std::string> got = TzCfg().GetBlackStaticCodes();
+            if (got != lists[0] && got != lists[1]) ++torn;
+            ++reads;
+        }
+    });
+    for (int round = 0; round < 200 || reads == 0; ++round) {
+        WriteCfg("blackstatic.json", round % 2 ? R"J({"BlackStaticCodes": ["A.SGE", "B.SGE"]})J"
+                                               : R"J({"BlackStaticCodes": ["C.SGE", "D.SGE",
+                                                     "E.SGE", "F.SGE", "G.SGE"]})J");
+        TzCfg().LoadOtherFile();
+    }
+    stop = true;
+    reader.join();
+    EXPECT_EQ(torn, 0);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "CSockError.h"
 #include "loadbalance.pb.h"
 
 class CTcpTransport;
@@ -61,7 +62,7 @@ private:
     int m_counter = 0;
     std::map<int, Pending> m_pending;
     bool m_connected = false;
-    std::atomic<int> m_status{10057};
+    std::atomic<int> m_status{CSockError::kNotConnected};
     std::atomic<bool> m_stop{false};
     std::mutex m_stateLock;
     std::condition_variable m_stateCv;

@@ -2,18 +2,19 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 
 #include "CFrameDump.h"
 #include "CMarketEnv.h"
 #include "CSockError.h"
 #include "CTcpTransport.h"
 #include "CZmqTransport.h"
+#include "TzVersion.h"
 #include "base.pb.h"
 #include "clientinfo.pb.h"
 #include "msgid.pb.h"
 #include "proto/CAnswerCheck.h"
 #include "proto/CBaseMsgHelper.h"
+#include "proto/CQuoteBlock.h"
 #include "proto/CSocketErrorCode.h"
 #include "quote.pb.h"
 
@@ -32,45 +33,6 @@ std::string ShareKey(const tzproto::Request& req) {
     tzproto::Request key = req;
     key.set_sub(tzproto::SubOn);
     return key.SerializePartialAsString();
-}
-
-// The newest record of a column block: the last entry of every column that has the record,
-// counting records by the shortest non-empty column. False when the block has no time column.
-bool LastRecord(const google::protobuf::Message& block, google::protobuf::Message* out) {
-    const auto* desc = block.GetDescriptor();
-    const auto* refl = block.GetReflection();
-    const auto* timeField = desc->FindFieldByName("Time");
-    if (!timeField || refl->FieldSize(block, timeField) == 0) return false;
-    int n = INT_MAX;
-    for (int i = 0; i < desc->field_count(); ++i) {
-        const auto* f = desc->field(i);
-        if (!f->is_repeated()) continue;
-        int size = refl->FieldSize(block, f);
-        if (size > 0) n = std::min(n, size);
-    }
-    const auto* outRefl = out->GetReflection();
-    for (int i = 0; i < desc->field_count(); ++i) {
-        const auto* f = desc->field(i);
-        if (!f->is_repeated() || refl->FieldSize(block, f) < n) continue;
-        int k = n - 1;
-        switch (f->cpp_type()) {
-            case google::protobuf::FieldDescriptor::CPPTYPE_UINT64:
-                outRefl->AddUInt64(out, f, refl->GetRepeatedUInt64(block, f, k));
-                break;
-            case google::protobuf::FieldDescriptor::CPPTYPE_INT64:
-                outRefl->AddInt64(out, f, refl->GetRepeatedInt64(block, f, k));
-                break;
-            case google::protobuf::FieldDescriptor::CPPTYPE_DOUBLE:
-                outRefl->AddDouble(out, f, refl->GetRepeatedDouble(block, f, k));
-                break;
-            case google::protobuf::FieldDescriptor::CPPTYPE_STRING:
-                outRefl->AddString(out, f, refl->GetRepeatedString(block, f, k));
-                break;
-            default:
-                break;
-        }
-    }
-    return true;
 }
 }  // namespace
 
@@ -515,11 +477,11 @@ void CDataCenter::UpdateStoresLocked(int service, tzproto::Response& rsp, bool& 
         if (service == tzproto::ServiceDyna && d.has_dynas()) {
             tzproto::QuoteData rec;
             rec.set_obj(d.obj());
-            if (LastRecord(d.dynas(), rec.mutable_dynas())) m_dyna[d.obj()] = rec;
+            if (CQuoteBlock::LastRecord(d.dynas(), rec.mutable_dynas())) m_dyna[d.obj()] = rec;
         } else if (service == tzproto::ServiceMmp && d.has_mmps()) {
             tzproto::QuoteData rec;
             rec.set_obj(d.obj());
-            if (LastRecord(d.mmps(), rec.mutable_mmps())) m_mmp[d.obj()] = rec;
+            if (CQuoteBlock::LastRecord(d.mmps(), rec.mutable_mmps())) m_mmp[d.obj()] = rec;
         } else if (service == tzproto::ServiceStaticCode && d.has_staticcodes()) {
             if (!m_black.empty()) {
                 auto* sc = d.mutable_staticcodes();
@@ -677,7 +639,7 @@ bool CDataCenter::ConnectOnce() {
         // Client information first, then every open subscription under its own id, oldest first.
         tzproto::ClientInfoSetReq info;
         info.set_clienttype("pc");
-        info.set_clientversion("1.3.1.117");
+        info.set_clientversion(kTzVersion);
         SendLocked(NextIdLocked(), tzproto::Msg_ClientInfoSetReq, info.SerializePartialAsString());
         for (auto& kv : m_feeds) SendLocked(kv.second->wireId, kv.second->msgId, kv.second->data);
     }

@@ -19,6 +19,7 @@
 
 #include <google/protobuf/message.h>
 
+#include "CSockError.h"
 #include "indicator.pb.h"
 #include "push.pb.h"
 #include "service.pb.h"
@@ -130,7 +131,7 @@ private:
     std::unique_ptr<CTcpTransport> m_tcp;
     std::unique_ptr<CZmqTransport> m_zmq;
     std::string m_lastIndicator;  // the last good indicator answer, for the dump; its worker's own
-    std::atomic<int> m_status{10057};
+    std::atomic<int> m_status{CSockError::kNotConnected};
     bool m_connected = false;  // under m_lock: frames may be queued
     std::atomic<bool> m_stop{false};
 
@@ -139,7 +140,6 @@ private:
     bool m_failurePending = false;
     int m_failureStatus = 0;
     bool m_resetPending = false;
-    bool m_lossReported = false;
     std::thread m_reconnectThread;
 
     std::mutex m_queueLock;

@@ -1,13 +1,10 @@
 #include "CMarketEnv.h"
 
 #include "CLog.h"
+#include "DataHubLog.h"
 #include "TzCfg.h"
 #include "TzGlobal.h"
 #include "TzGlobalKey.h"
-
-namespace {
-const char* const kCategory = "tzui";
-}
 
 std::string CMarketEnv::TcpAddress() {
     return TzGlobal::GetInstance()->GetStr(GlobalKeyIpAddrTcp());
@@ -40,34 +37,18 @@ void CMarketEnv::StoreAddress(int position, const std::string& hostPort) {
     TzGlobal::GetInstance()->Set(key, hostPort, true);
 }
 
-namespace {
-// The black list comes with the data files of the configuration store; without them it is empty.
-template <typename Cfg>
-auto ReadBlackList(Cfg& cfg, int)
-    -> decltype(cfg.GetBlackStaticCodes(), std::vector<std::string>()) {
-    std::vector<std::string> out;
-    for (const auto& code : cfg.GetBlackStaticCodes()) out.push_back(code);
-    return out;
-}
-template <typename Cfg>
-std::vector<std::string> ReadBlackList(Cfg&, long) {
-    return {};
-}
-}  // namespace
-
 std::vector<std::string> CMarketEnv::BlackStaticCodes() {
-    TzCfg cfg;
-    return ReadBlackList(cfg, 0);
+    return TzCfg().GetBlackStaticCodes();
 }
 
 void CMarketEnv::Info(const std::string& text) {
-    tz_log::CLog::GetInstance().OutputA(tz_log::info, kCategory, "%s", text);
+    tz_log::CLog::GetInstance().OutputA(tz_log::info, kDataHubLogCategory, "%s", text);
 }
 
 void CMarketEnv::Warn(const std::string& text) {
-    tz_log::CLog::GetInstance().OutputA(tz_log::warn, kCategory, "%s", text);
+    tz_log::CLog::GetInstance().OutputA(tz_log::warn, kDataHubLogCategory, "%s", text);
 }
 
 void CMarketEnv::Debug(const std::string& text) {
-    tz_log::CLog::GetInstance().OutputA(tz_log::debug, kCategory, "%s", text);
+    tz_log::CLog::GetInstance().OutputA(tz_log::debug, kDataHubLogCategory, "%s", text);
 }

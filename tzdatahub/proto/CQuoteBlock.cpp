@@ -153,6 +153,27 @@ bool CQuoteBlock::RecordsEqual(const Message& a, int i, const Message& b, int j)
     return equal;
 }
 
+bool CQuoteBlock::LastRecord(const Message& block, Message* out) {
+    const Reflection* r = block.GetReflection();
+    const FieldDescriptor* time = block.GetDescriptor()->FindFieldByName("Time");
+    if (time == nullptr || !time->is_repeated() || r->FieldSize(block, time) == 0) {
+        return false;
+    }
+    int n = INT_MAX;
+    ForEachColumn(block, [&](const FieldDescriptor* f) {
+        const int size = r->FieldSize(block, f);
+        if (size > 0) {
+            n = std::min(n, size);
+        }
+    });
+    ForEachColumn(block, [&](const FieldDescriptor* f) {
+        if (r->FieldSize(block, f) >= n) {
+            CopyEntry(out, block, f, n - 1, -1);
+        }
+    });
+    return true;
+}
+
 int64_t CQuoteBlock::RecordTime(const Message& block, int i) {
     const FieldDescriptor* f = block.GetDescriptor()->FindFieldByName("Time");
     if (f == nullptr || !f->is_repeated() || f->cpp_type() != FieldDescriptor::CPPTYPE_INT64) {

@@ -30,6 +30,12 @@ public:
     static bool RecordsEqual(const google::protobuf::Message& a, int i,
                              const google::protobuf::Message& b, int j);
 
+    // Appends the newest record of block to out (a block of the same type): the last entry of every
+    // column that holds it, counting records by the shortest non-empty column, so that a column
+    // the block leaves empty stays empty in out. False, and out untouched, when the block has no
+    // Time entry.
+    static bool LastRecord(const google::protobuf::Message& block, google::protobuf::Message* out);
+
     // Time of record i (0 when the block has no Time column or i is out of range).
     static int64_t RecordTime(const google::protobuf::Message& block, int i);
 

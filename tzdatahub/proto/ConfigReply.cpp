@@ -1,5 +1,7 @@
 #include "proto/ConfigReply.h"
 
+#include "proto/ReplyReader.h"
+
 namespace tzproto {
 
 bool ConfigReply::HasEnvelopeError(const BaseMsg& msg) {
@@ -7,13 +9,7 @@ bool ConfigReply::HasEnvelopeError(const BaseMsg& msg) {
 }
 
 const RspConfigHead* ConfigReply::HeadOf(const google::protobuf::Message& reply) {
-    const google::protobuf::FieldDescriptor* f = reply.GetDescriptor()->FindFieldByNumber(1);
-    if (f == nullptr || f->is_repeated() || f->message_type() != RspConfigHead::descriptor()) {
-        return nullptr;
-    }
-    const google::protobuf::Reflection* r = reply.GetReflection();
-    if (!r->HasField(reply, f)) return nullptr;
-    return dynamic_cast<const RspConfigHead*>(&r->GetMessage(reply, f));
+    return ReplyReader<RspConfigHead>::HeadOf(reply);
 }
 
 bool ConfigReply::Succeeded(const RspConfigHead& head) {
@@ -22,16 +18,8 @@ bool ConfigReply::Succeeded(const RspConfigHead& head) {
 
 ReplyStatus ConfigReply::Read(const BaseMsg& msg, int expectedId,
                               google::protobuf::Message& reply) {
-    reply.Clear();
-    if (HasEnvelopeError(msg)) return ReplyStatus::EnvelopeError;
-    if (static_cast<int>(msg.head().msgid()) != expectedId) return ReplyStatus::OtherMessage;
-    if (!reply.ParsePartialFromString(msg.body().msgdata())) {
-        reply.Clear();
-        return ReplyStatus::Unreadable;
-    }
-    const RspConfigHead* head = HeadOf(reply);
-    if (head == nullptr || !head->has_hrspcode()) return ReplyStatus::Unreadable;
-    return Succeeded(*head) ? ReplyStatus::Ok : ReplyStatus::Refused;
+    return ReplyReader<RspConfigHead>::Read(HasEnvelopeError(msg), msg, expectedId, reply,
+                                            &Succeeded);
 }
 
 std::vector<const TradeRspActiveContractCodeGet_RspActiveContractCodeGet*>

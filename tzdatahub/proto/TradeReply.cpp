@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "proto/ReplyReader.h"
+
 namespace tzproto {
 
 bool TradeReply::HasEnvelopeError(const BaseMsg& msg) {
@@ -12,14 +14,7 @@ bool TradeReply::HasEnvelopeError(const BaseMsg& msg) {
 }
 
 const RspHead* TradeReply::HeadOf(const google::protobuf::Message& reply) {
-    const google::protobuf::Descriptor* d = reply.GetDescriptor();
-    const google::protobuf::FieldDescriptor* f = d->FindFieldByNumber(1);
-    if (f == nullptr || f->is_repeated() || f->message_type() != RspHead::descriptor()) {
-        return nullptr;
-    }
-    const google::protobuf::Reflection* r = reply.GetReflection();
-    if (!r->HasField(reply, f)) return nullptr;
-    return dynamic_cast<const RspHead*>(&r->GetMessage(reply, f));
+    return ReplyReader<RspHead>::HeadOf(reply);
 }
 
 bool TradeReply::Succeeded(const RspHead& head) {
@@ -27,17 +22,7 @@ bool TradeReply::Succeeded(const RspHead& head) {
 }
 
 ReplyStatus TradeReply::Read(const BaseMsg& msg, int expectedId, google::protobuf::Message& reply) {
-    reply.Clear();
-    if (HasEnvelopeError(msg)) return ReplyStatus::EnvelopeError;
-    if (static_cast<int>(msg.head().msgid()) != expectedId) return ReplyStatus::OtherMessage;
-    // Partial: a refusal may come without its record and still carries its text.
-    if (!reply.ParsePartialFromString(msg.body().msgdata())) {
-        reply.Clear();
-        return ReplyStatus::Unreadable;
-    }
-    const RspHead* head = HeadOf(reply);
-    if (head == nullptr || !head->has_hrspcode()) return ReplyStatus::Unreadable;
-    return Succeeded(*head) ? ReplyStatus::Ok : ReplyStatus::Refused;
+    return ReplyReader<RspHead>::Read(HasEnvelopeError(msg), msg, expectedId, reply, &Succeeded);
 }
 
 TradeReply::OrderOutcome TradeReply::ReadOrder(const BaseMsg& msg) {

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "CLog.h"
+#include "DataHubLog.h"
 #include "TzCfg.h"
 #include "TzGlobal.h"
 #include "TzGlobalKey.h"
@@ -93,7 +94,7 @@ bool CTradeCfgApi::DelCallback(uint64_t serial) {
 
 void CTradeCfgApi::LogSuspicious(const char* format, uint64_t serial, const std::string& userId) {
     if (serial != 0 && !userId.empty()) return;
-    tz_log::CLog::GetInstance().OutputA(tz_log::info, "tzui", format,
+    tz_log::CLog::GetInstance().OutputA(tz_log::info, kDataHubLogCategory, format,
                                         static_cast<unsigned long long>(serial), userId);
 }
 

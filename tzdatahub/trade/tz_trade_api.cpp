@@ -1,6 +1,7 @@
 #include "trade/tz_trade_api.h"
 
 #include "CLog.h"
+#include "DataHubLog.h"
 #include "trade/CReqSerial.h"
 #include "trade/TradeCrypto.h"
 
@@ -65,7 +66,7 @@ void tz_trade_api::RegisterCallback(uint64_t serial, const MsgCallback& cb,
         m_callbacks.emplace(serial, Pending{cb ? cb : m_defaultCallback, session.key, session.iv});
     }
     if (cb)
-        tz_log::CLog::GetInstance().OutputA(tz_log::debug, "tzui", "%lld",
+        tz_log::CLog::GetInstance().OutputA(tz_log::debug, kDataHubLogCategory, "%lld",
                                             static_cast<long long>(serial));
 }
 

@@ -3,13 +3,11 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <thread>
 
 #include <tzbase/Files.h>
+#include <tztesting/Wait.h>
 
 namespace tztest {
 
@@ -36,15 +34,7 @@ private:
     std::string m_path;
 };
 
-// Polls until the condition holds (true) or a generous limit passes (false). For conditions that
-// a correct implementation reaches by itself, so the limit is never what a test measures.
-inline bool Eventually(const std::function<bool()>& condition, int limitMs = 10000) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-}
+// Polls until the condition holds (true) or a generous limit passes (false).
+using tztesting::Eventually;
 
 }  // namespace tztest

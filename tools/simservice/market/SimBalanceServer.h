@@ -19,6 +19,10 @@ public:
     void SetDelay(int ms) { m_delayMs = ms; }
     void SetSilent(bool on) { m_silent = on; }
     void SetWrongMsgId(bool on) { m_wrongMsgId = on; }
+    // After each faulty answer (another message id), the valid answer with these values follows on
+    // the same connection, so that a test waits for it to know the faulty one was read; empty:
+    // none.
+    void SetValidAfterFault(std::vector<std::string> values);
     // Item types in the reverse order (the values stay by position).
     void SetReversedTypes(bool on) { m_reversed = on; }
     // Every answer damaged in the way of a kind, until cleared.
@@ -31,6 +35,7 @@ protected:
 private:
     std::mutex m_lock;
     std::vector<std::string> m_values;
+    std::vector<std::string> m_validAfterFault;
     std::atomic<int> m_delayMs{0};
     std::atomic<bool> m_silent{false};
     std::atomic<bool> m_wrongMsgId{false};

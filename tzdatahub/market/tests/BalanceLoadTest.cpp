@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "CBalanceLoad.h"
+#include "CDataStartup.h"
 #include "MarketFixture.h"
 #include "TzCfg.h"
 #include "TzGlobal.h"
@@ -49,19 +50,14 @@ protected:
         r.add_type(2);
         return r;
     }
+    // The statuses the callback was called with, and the threads it ran on.
     struct Status {
-        std::mutex lock;
-        std::vector<std::pair<int, std::thread::id>> calls;
+        tztesting::Recorder<std::pair<int, std::thread::id>> calls;
         StatusCallback Callback() {
-            return [this](int s) {
-                std::lock_guard<std::mutex> g(lock);
-                calls.push_back({s, std::this_thread::get_id()});
-            };
+            return [add = calls.Adder()](int s) { add({s, std::this_thread::get_id()}); };
         }
-        size_t Count() {
-            std::lock_guard<std::mutex> g(lock);
-            return calls.size();
-        }
+        size_t Count() { return calls.Count(); }
+        std::pair<int, std::thread::id> Call(size_t i) { return calls.Items().at(i); }
     };
     std::unique_ptr<SimBalanceServer> m_balance;
 };
@@ -106,8 +102,8 @@ TEST_F(BalanceLoad, ConfiguredAddressesFirstThenTheAnswerByPosition) {
         Status st;
         EXPECT_EQ(bl->ReqBalanceServerAddr(Lb(), st.Callback()), 1);
         ASSERT_TRUE(WaitUntil([&] { return st.Count() == 1; }));
-        EXPECT_EQ(st.calls[0].first, 0);
-        EXPECT_NE(st.calls[0].second, std::this_thread::get_id());
+        EXPECT_EQ(st.Call(0).first, 0);
+        EXPECT_NE(st.Call(0).second, std::this_thread::get_id());
         for (int i = 0; i < 3; ++i) EXPECT_EQ(Key(i), c.expected[size_t(i)]);
         CBalanceLoad::DestroyBalanceLoad();
     }
@@ -116,12 +112,13 @@ TEST_F(BalanceLoad, ConfiguredAddressesFirstThenTheAnswerByPosition) {
 TEST_F(BalanceLoad, AnswerUnderAnotherIdIsIgnored) {
     m_balance->SetAddresses({"127.0.2.1:1", "127.0.2.2:2", "127.0.2.3:3"});
     m_balance->SetWrongMsgId(true);
-    Status st;
-    CBalanceLoad::getInstance()->ReqBalanceServerAddr(Lb(), st.Callback());
-    ASSERT_TRUE(m_balance->WaitReceived([](auto& f) { return !f.empty(); }, kPatience));
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(st.Count(), 0u);
-    EXPECT_EQ(Key(0), "127.0.1.1:1001");
+    m_balance->SetValidAfterFault({"127.0.3.1:1", "127.0.3.2:2", "127.0.3.3:3"});
+    // The address the callback sees tells which answer it came for: the valid one that follows.
+    tztesting::Recorder<std::string> seen;
+    CBalanceLoad::getInstance()->ReqBalanceServerAddr(
+        Lb(), [add = seen.Adder()](int status) { add(std::to_string(status) + " " + Key(0)); });
+    ASSERT_TRUE(seen.WaitFor(1));
+    EXPECT_EQ(seen.Items(), std::vector<std::string>{"0 127.0.3.1:1"});
 }
 
 TEST_F(BalanceLoad, DamagedAnswerIsToldOnceAndStoresNothing) {
@@ -136,7 +133,7 @@ TEST_F(BalanceLoad, DamagedAnswerIsToldOnceAndStoresNothing) {
         Status bad;
         bl->ReqBalanceServerAddr(Lb(), bad.Callback());
         ASSERT_TRUE(WaitUntil([&] { return bad.Count() == 1; }));
-        EXPECT_EQ(bad.calls[0].first, 139);
+        EXPECT_EQ(bad.Call(0).first, 139);
         EXPECT_EQ(Key(0), "127.0.1.1:1001");
         // A whole answer on the same connection is stored, and the damaged request says no more.
         uint64_t accepted = m_balance->AcceptedCount();
@@ -144,7 +141,7 @@ TEST_F(BalanceLoad, DamagedAnswerIsToldOnceAndStoresNothing) {
         Status good;
         bl->ReqBalanceServerAddr(Lb(), good.Callback());
         ASSERT_TRUE(WaitUntil([&] { return good.Count() == 1; }));
-        EXPECT_EQ(good.calls[0].first, 0);
+        EXPECT_EQ(good.Call(0).first, 0);
         EXPECT_EQ(Key(0), "127.0.2.1:1");
         EXPECT_EQ(bad.Count(), 1u);
         EXPECT_EQ(m_balance->AcceptedCount(), accepted);
@@ -158,12 +155,16 @@ TEST_F(BalanceLoad, RefusedFirstThenAnsweredAfterReconnection) {
     Status st;
     CBalanceLoad::getInstance()->ReqBalanceServerAddr(Lb(), st.Callback());
     ASSERT_TRUE(WaitUntil([&] { return st.Count() == 1; }));
-    std::this_thread::sleep_for(700ms);  // further failed attempts say nothing more
-    EXPECT_EQ(st.Count(), 1u);
-    EXPECT_EQ(st.calls[0].first, 10061);
+    EXPECT_EQ(st.Call(0).first, 10061);
+    // Further failed attempts say nothing more: three that the server sees, closing each
+    // connection as the request arrives.
+    m_balance->CloseOnReceipt(true);
+    uint64_t accepted = m_balance->AcceptedCount();
     m_balance->Refuse(false);
+    ASSERT_TRUE(WaitUntil([&] { return m_balance->AcceptedCount() >= accepted + 3; }));
+    m_balance->CloseOnReceipt(false);
     ASSERT_TRUE(WaitUntil([&] { return st.Count() == 2; }));
-    EXPECT_EQ(st.calls[1].first, 0);
+    EXPECT_EQ(st.Call(1).first, 0);
     EXPECT_EQ(Key(0), "127.0.2.1:1");
 }
 
@@ -190,5 +191,53 @@ TEST_F(BalanceLoad, DestroyWhileSilentCallsNothingAfterwards) {
     m_balance->Stop();
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(st.Count(), 0u);
+}
+
+// The start-up steps in turn: the configured market-data address is wrong, only the load
+// balancer's answer finds the server.
+TEST_F(BalanceLoad, StartUpHelperConfiguresAddressesAndLogsIn) {
+    m_balance->SetAddresses(
+        {"127.0.0.1:" + std::to_string(m_market->Port()), "127.0.3.2:2", "127.0.3.3:3"});
+    std::string error;
+    ASSERT_TRUE(CDataStartup::LoadConfigFolder(m_dir + "/cfg/", &error)) << error;
+    ASSERT_TRUE(CDataStartup::RequestServerAddresses(int(kPatience.count())));
+    EXPECT_EQ(Key(1), "127.0.3.2:2");
+
+    struct Case {
+        const char* name;
+        SimMarketServer::LoginMode mode;
+        bool ok;
+        const char* error;
+    } cases[] = {
+        {"accepted", SimMarketServer::LoginMode::Accept, true, ""},
+        {"refused", SimMarketServer::LoginMode::Refuse, false,
+         "login refused (7): 用户名或密码错误"},
+        {"another answer", SimMarketServer::LoginMode::WrongMsgId, false, "error 139: 数据错误"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_market->SetLoginMode(c.mode);
+        CDataStartup::Login login = CDataStartup::LoginUser("guest", "pw", int(kPatience.count()));
+        EXPECT_EQ(login.ok, c.ok);
+        EXPECT_EQ(login.error.rfind(c.error, 0), 0u) << login.error;
+        EXPECT_EQ(login.token.empty(), !c.ok);
+    }
+}
+
+TEST_F(BalanceLoad, StartUpHelperTellsMissingFolderSilentBalancerAndRefusedServer) {
+    std::string error;
+    EXPECT_FALSE(CDataStartup::LoadConfigFolder(m_dir + "/nosuch/cfg", &error));
+    EXPECT_EQ(error, "cannot read " + m_dir + "/nosuch/cfg/config.json");
+
+    ASSERT_TRUE(CDataStartup::LoadConfigFolder(m_dir + "/cfg", &error)) << error;
+    m_balance->SetSilent(true);
+    EXPECT_FALSE(CDataStartup::RequestServerAddresses(300));
+    EXPECT_EQ(Key(1), "127.0.1.2:1002");
+    // The configured market-data address refuses: told at its first attempt, not at the limit.
+    auto start = std::chrono::steady_clock::now();
+    CDataStartup::Login login = CDataStartup::LoginUser("guest", "pw", int(kPatience.count()));
+    EXPECT_FALSE(login.ok);
+    EXPECT_EQ(login.error, "cannot connect to the market-data server (status 10061)");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kPatience);
 }
 }  // namespace

@@ -44,7 +44,10 @@ TEST_F(DataCenterEvents, LoginAnswerArrivesOnceOnADataCentreThread) {
         int id = dc->ReqUserLogin(Login(), rec.Callback());
         ASSERT_GE(id, 1);
         ASSERT_TRUE(rec.WaitFor(1));
-        std::this_thread::sleep_for(50ms);
+        auto sent = Received(tzproto::Msg_UserLoginReq);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].body().msgdata(), Login().SerializeAsString());
+        ASSERT_TRUE(Settle());
         ASSERT_EQ(rec.Count(), 1u);
         auto call = rec.Calls()[0];
         EXPECT_NE(call.thread, std::this_thread::get_id());
@@ -58,9 +61,6 @@ TEST_F(DataCenterEvents, LoginAnswerArrivesOnceOnADataCentreThread) {
         } else {
             EXPECT_FALSE(call.msg.has_body());
         }
-        auto sent = Received(tzproto::Msg_UserLoginReq);
-        ASSERT_EQ(sent.size(), 1u);
-        EXPECT_EQ(sent[0].body().msgdata(), Login().SerializeAsString());
     }
 }
 
@@ -79,12 +79,19 @@ TEST_F(DataCenterEvents, PushSubscriptionGetsItsPushesAndIsRestored) {
     stray.mutable_head()->set_reqid(uint64_t(id) + 500);
     stray.mutable_head()->set_msgid(tzproto::Msg_PushData);
     m_market->SendEnvelope(stray);
-    ASSERT_TRUE(rec.WaitFor(3));
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(rec.Count(), 3u);
-    tzproto::PushData pd;
-    ASSERT_TRUE(pd.ParseFromString(rec.Calls()[2].msg.body().msgdata()));
-    EXPECT_EQ(pd.msg(), "{\"contractCode\":\"Ag(T+D)\",\"directionFlag\":\"2\"}");
+    // A valid push after the stray one: once it is here, the stray one was read and left out.
+    m_market->SendPushData("{\"contractCode\":\"Au99.99\",\"directionFlag\":\"1\"}");
+    ASSERT_TRUE(rec.WaitFor(4));
+    std::vector<std::string> pushes;
+    for (auto& call : rec.Calls()) {
+        tzproto::PushData pd;
+        if (call.msgId == tzproto::Msg_PushData && pd.ParseFromString(call.msg.body().msgdata()))
+            pushes.push_back(pd.msg());
+    }
+    EXPECT_EQ(pushes,
+              (std::vector<std::string>{"{\"contractCode\":\"Au(T+D)\",\"directionFlag\":\"1\"}",
+                                        "{\"contractCode\":\"Ag(T+D)\",\"directionFlag\":\"2\"}",
+                                        "{\"contractCode\":\"Au99.99\",\"directionFlag\":\"1\"}"}));
     m_market->ClearReceived();
     dc->resetNet();
     ASSERT_TRUE(WaitUntil([&] { return Received(tzproto::Msg_PushSubReq).size() == 1; }));
@@ -153,8 +160,17 @@ TEST_F(DataCenterEvents, MarketResetWithoutMarketsIsAnOrdinaryAnswer) {
     m_market->SendMarketReset({}, uint64_t(id));
     ASSERT_TRUE(rec.WaitFor(2));
     EXPECT_EQ(rec.Calls()[1].msgId, tzproto::Msg_MarketReset);
-    std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(Requests(tzproto::SubOn).empty());
+    // A reset of one market after it: its renewal is all that goes out.
+    m_market->SendMarketReset({"SGE"});
+    ASSERT_TRUE(WaitUntil([&] { return Requests(tzproto::SubOn).size() >= 4; }));
+    ASSERT_TRUE(Settle());
+    auto on = Requests(tzproto::SubOn);
+    ASSERT_EQ(on.size(), 4u);
+    tzproto::Request first;
+    first.ParseFromString(on[0].body().msgdata());
+    EXPECT_EQ(first.service(), tzproto::ServiceStaticCode);
+    EXPECT_EQ(std::vector<std::string>(first.objs().begin(), first.objs().end()),
+              std::vector<std::string>{"SGE"});
 }
 
 }  // namespace

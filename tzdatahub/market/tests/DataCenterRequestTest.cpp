@@ -2,6 +2,7 @@
 // cancel and re-entrant callbacks.
 #include <atomic>
 #include <climits>
+#include <fstream>
 
 #include "MarketFixture.h"
 #include "TzCfg.h"
@@ -103,7 +104,7 @@ TEST_F(DataCenterRequests, LastListenerEndsTheFeed) {
         ASSERT_TRUE(a.WaitFor(1));
         int idB = dc->ReqQuote(Req(tzproto::ServiceMmp, {"Ag(T+D).SGE"}), b.Callback());
         cancel(idA);
-        std::this_thread::sleep_for(100ms);
+        ASSERT_TRUE(Settle());
         EXPECT_TRUE(Requests(tzproto::SubOff).empty());
         size_t before = b.Count();
         m_market->PushNow();
@@ -116,7 +117,7 @@ TEST_F(DataCenterRequests, LastListenerEndsTheFeed) {
         EXPECT_EQ(RequestOf(off).objs_size(), 0);
         dc->ReqCancel(-1, tzproto::ServiceMmp);
         cancel(idB);
-        std::this_thread::sleep_for(100ms);
+        ASSERT_TRUE(Settle());
         EXPECT_EQ(Requests(tzproto::SubOff).size(), 1u);
         EXPECT_EQ(a.Count(), 1u);
         CDataCenter::DestroyDataCenter();
@@ -148,7 +149,7 @@ TEST_F(DataCenterRequests, SeriesAndInformationAreNeverShared) {
     m_market->SendResponse(uint64_t(infoIds[1]), rsp);
     ASSERT_TRUE(infos[1].WaitFor(2));
     EXPECT_EQ(infos[1].Calls()[1].rsp.data(0).infos().iftype(), tzproto::IFClear);
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(Settle());
     EXPECT_EQ(infos[0].Count(), 1u);
 }
 
@@ -172,7 +173,7 @@ TEST_F(DataCenterRequests, StaticStoreKeepsOnlyGoodAnswers) {
     EXPECT_EQ(c.Calls()[0].thread, std::this_thread::get_id());
     EXPECT_EQ(c.Calls()[0].headReqId, uint64_t(idC));
     EXPECT_EQ(c.Calls()[0].rsp.data(0).staticcodes().exchangeid(), "SGE");
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(Settle());
     EXPECT_EQ(Requests(tzproto::SubOn).size(), requests);  // attached, nothing sent
     Recorder shfe;
     dc->ReqQuote(Req(tzproto::ServiceStaticCode, {"SHFE"}), shfe.Callback());
@@ -188,23 +189,16 @@ TEST_F(DataCenterRequests, StaticStoreKeepsOnlyGoodAnswers) {
     EXPECT_EQ(RequestOf(Requests(tzproto::SubOff)[1]).objs_size(), 0);
 }
 
-template <typename Cfg>
-auto BlackList(Cfg& cfg, int) -> decltype(&cfg.GetBlackStaticCodes()) {
-    return &cfg.GetBlackStaticCodes();
-}
-template <typename Cfg>
-std::vector<std::string>* BlackList(Cfg&, long) {
-    return nullptr;
+// The data centre takes the black list of blackstatic.json when it is made.
+void WriteBlackList(const std::string& dir, const std::string& codes) {
+    std::ofstream(dir + "/cfg/blackstatic.json") << "{\"BlackStaticCodes\": [" << codes << "]}";
+    TzCfg().LoadOtherFile();
 }
 
 TEST_F(DataCenterRequests, BlackListedInstrumentsAreLeftOut) {
-    TzCfg cfg;
-    auto* list = BlackList(cfg, 0);
-    if (!list) GTEST_SKIP() << "the configuration store has no black list yet";
-    list->push_back("Au(T+D)");
-    list->push_back("Ag(T+D).SGE");
+    WriteBlackList(m_dir, "\"Au(T+D)\", \"Ag(T+D).SGE\"");
     CDataCenter* dc = Center();
-    list->clear();
+    WriteBlackList(m_dir, "");
     Recorder a, b;
     dc->ReqQuote(Req(tzproto::ServiceStaticCode, {"SGE"}), a.Callback());
     ASSERT_TRUE(a.WaitFor(1));
@@ -325,7 +319,7 @@ TEST_F(DataCenterRequests, CancelWaitsForARunningCallbackAndStopsTheQueuedOnes) 
     EXPECT_EQ(runningAtReturn, 0);
     size_t after = rec.Count();
     EXPECT_EQ(after, 1u);  // none of the queued answers ran
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(Settle());
     EXPECT_EQ(rec.Count(), after);
 }
 

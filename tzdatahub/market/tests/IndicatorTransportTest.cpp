@@ -98,7 +98,8 @@ TEST_F(IndicatorTransport, RefusedWhileTheServiceIsDownThenWorks) {
     StartService();
     m_indicators->Unbind();
     dc = Center();
-    std::this_thread::sleep_for(200ms);
+    // The centre is up, its indicator side started with it: still no peer.
+    ASSERT_TRUE(WaitStatus(0));
     EXPECT_EQ(dc->ReqIndicator(Bars(30), rec.Callback()), -1);
     m_indicators->Bind();
     int id = Send(dc, Bars(30), rec.Callback());
@@ -109,8 +110,8 @@ TEST_F(IndicatorTransport, RefusedWhileTheServiceIsDownThenWorks) {
 
 TEST_F(IndicatorTransport, UnansweredRequestsExpireAndStrayAnswersAreDropped) {
     StartService();
-    m_tuning.indicatorExpiryMs = 100;
-    m_indicators->SetDelay(500);  // every answer comes after its registration expired
+    m_tuning.indicatorExpiryMs = 500;
+    m_indicators->SetDelay(800);  // every answer comes after its registration expired
     CDataCenter* dc = Center();
     Recorder rec;
     ASSERT_GE(Send(dc, Bars(30), rec.Callback()), 1);
@@ -122,7 +123,14 @@ TEST_F(IndicatorTransport, UnansweredRequestsExpireAndStrayAnswersAreDropped) {
         ASSERT_GE(Send(dc, Bars(30), rec.Callback()), 1);
     }
     ASSERT_TRUE(WaitUntil([&] { return m_indicators->RepliesSent() == 3; }));
-    std::this_thread::sleep_for(200ms);  // for the worker to have read them
+    // A request answered in time after them: answers come in order, so once it is back, the
+    // worker has read the strays.
+    m_indicators->SetWrongId(false);
+    m_indicators->SetTwoPartReply(false);
+    m_indicators->SetDelay(0);
+    Recorder next;
+    ASSERT_GE(Send(dc, Bars(30), next.Callback()), 1);
+    ASSERT_TRUE(next.WaitFor(1));
     EXPECT_EQ(rec.Count(), 0u);
 }
 

@@ -9,12 +9,13 @@
 #include "TzGlobalKey.h"
 #include "msgid.pb.h"
 
-Recorder::Recorder() : m_state(std::make_shared<State>()), hook(m_state->hook) {}
+Recorder::Recorder() : m_hook(std::make_shared<Hook>()), hook(*m_hook) {}
 
 DataCallback Recorder::Callback() {
-    auto st = m_state;
-    return [st](int reqId, google::protobuf::Message* m) {
-        if (st->hook) st->hook(reqId, m);
+    auto add = m_calls.Adder();
+    auto hookOf = m_hook;
+    return [add, hookOf](int reqId, google::protobuf::Message* m) {
+        if (*hookOf) (*hookOf)(reqId, m);
         auto* msg = static_cast<tzproto::BaseMsg*>(m);
         Call c;
         c.thread = std::this_thread::get_id();
@@ -24,32 +25,8 @@ DataCallback Recorder::Callback() {
         c.errorCode = msg->head().has_error() ? msg->head().error().code() : 0;
         c.msg.CopyFrom(*msg);
         if (c.msgId == tzproto::Msg_Response) c.rsp.ParsePartialFromString(msg->body().msgdata());
-        {
-            std::lock_guard<std::mutex> g(st->lock);
-            st->calls.push_back(std::move(c));
-        }
-        st->cv.notify_all();
+        add(std::move(c));
     };
-}
-
-bool Recorder::WaitFor(size_t n, std::chrono::milliseconds timeout) {
-    std::unique_lock<std::mutex> g(m_state->lock);
-    return m_state->cv.wait_for(g, timeout, [&] { return m_state->calls.size() >= n; });
-}
-
-std::vector<Recorder::Call> Recorder::Calls() {
-    std::lock_guard<std::mutex> g(m_state->lock);
-    return m_state->calls;
-}
-
-size_t Recorder::Count() {
-    std::lock_guard<std::mutex> g(m_state->lock);
-    return m_state->calls.size();
-}
-
-void Recorder::Clear() {
-    std::lock_guard<std::mutex> g(m_state->lock);
-    m_state->calls.clear();
 }
 
 void MarketFixture::SetUp() {
@@ -127,18 +104,16 @@ std::vector<tzproto::BaseMsg> MarketFixture::Requests(tzproto::SubType sub) {
     return out;
 }
 
-bool MarketFixture::WaitStatus(int status, std::chrono::milliseconds timeout) {
-    return WaitUntil([&] { return Center()->GetConStatus() == status; }, timeout);
+bool MarketFixture::Settle() {
+    Recorder answer;
+    tzproto::UserLoginReq login;
+    login.set_userid("settle");
+    if (Center()->ReqUserLogin(login, answer.Callback()) == -1) return false;
+    return answer.WaitFor(1);
 }
 
-bool MarketFixture::WaitUntil(const std::function<bool()>& pred,
-                              std::chrono::milliseconds timeout) {
-    auto end = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < end) {
-        if (pred()) return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return pred();
+bool MarketFixture::WaitStatus(int status, std::chrono::milliseconds timeout) {
+    return WaitUntil([&] { return Center()->GetConStatus() == status; }, timeout);
 }
 
 // ZeroMQ hands messages between its own threads through lock-free queues that ThreadSanitizer

@@ -5,13 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <tztesting/Recorder.h>
+#include <tztesting/Wait.h>
 
 #include "CDataCenter.h"
 #include "SimBalanceServer.h"
@@ -22,8 +23,7 @@
 
 using namespace std::chrono_literals;
 
-// How long a test waits for something that must happen before it gives up.
-constexpr std::chrono::milliseconds kPatience = 30s;
+using tztesting::kPatience;
 
 // Keeps what every call of its callback received. Its record outlives it for as long as the
 // data centre holds the callback.
@@ -40,21 +40,18 @@ public:
     };
     Recorder();
     DataCallback Callback();
-    // Waits until at least n calls were recorded. The bound only ends a test that would otherwise
-    // hang; it is far above what a loaded machine or a sanitizer build needs.
-    bool WaitFor(size_t n, std::chrono::milliseconds timeout = kPatience);
-    std::vector<Call> Calls();
-    size_t Count();
-    void Clear();
+    // Waits until at least n calls were recorded.
+    bool WaitFor(size_t n, std::chrono::milliseconds timeout = kPatience) {
+        return m_calls.WaitFor(n, timeout);
+    }
+    std::vector<Call> Calls() { return m_calls.Items(); }
+    size_t Count() { return m_calls.Count(); }
+    void Clear() { m_calls.Clear(); }
 
 private:
-    struct State {
-        std::mutex lock;
-        std::condition_variable cv;
-        std::vector<Call> calls;
-        std::function<void(int, google::protobuf::Message*)> hook;
-    };
-    std::shared_ptr<State> m_state;
+    using Hook = std::function<void(int, google::protobuf::Message*)>;
+    tztesting::Recorder<Call> m_calls;
+    std::shared_ptr<Hook> m_hook;
 
 public:
     // Runs inside every call, before it is recorded; set it before the first request.
@@ -74,9 +71,16 @@ protected:
     // The envelopes the market server received with a given message id.
     std::vector<tzproto::BaseMsg> Received(int msgId);
     std::vector<tzproto::BaseMsg> Requests(tzproto::SubType sub);
+    // Sends a login of its own and waits for its answer. The centre sends in order on its one
+    // connection, the server answers in order and the centre delivers in order: once it is back,
+    // the server has received all that the centre sent before it, and every callback has had what
+    // the server sent before. Tests show that nothing more was sent or delivered this way.
+    bool Settle();
     bool WaitStatus(int status, std::chrono::milliseconds timeout = kPatience);
-    bool WaitUntil(const std::function<bool()>& pred,
-                   std::chrono::milliseconds timeout = kPatience);
+    static bool WaitUntil(const std::function<bool()>& pred,
+                          std::chrono::milliseconds timeout = kPatience) {
+        return tztesting::Eventually(pred, timeout);
+    }
 
     std::string m_dir;
     std::shared_ptr<SimMarketModel> m_model;

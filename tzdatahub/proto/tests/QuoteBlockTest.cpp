@@ -66,6 +66,31 @@ TEST(QuoteBlockTest, CurrentValuesComeFromTheLastEntry) {
     EXPECT_EQ(v, -1);
 }
 
+TEST(QuoteBlockTest, LastRecordTakesTheNewestEntryOfTheFilledColumns) {
+    tzproto::QuoteDyna dyna;
+    for (int64_t t : {60, 120, 180}) {
+        dyna.add_id(static_cast<uint64_t>(t));
+        dyna.add_time(t);
+        dyna.add_lastprice(static_cast<double>(t) / 10);
+    }
+    dyna.mutable_lastprice()->RemoveLast();  // two records by the shortest filled column
+    tzproto::QuoteDyna last;
+    ASSERT_TRUE(CQuoteBlock::LastRecord(dyna, &last));
+    EXPECT_EQ(std::vector<uint64_t>(last.id().begin(), last.id().end()),
+              std::vector<uint64_t>{120});
+    EXPECT_EQ(std::vector<int64_t>(last.time().begin(), last.time().end()),
+              std::vector<int64_t>{120});
+    EXPECT_EQ(std::vector<double>(last.lastprice().begin(), last.lastprice().end()),
+              std::vector<double>{12.0});
+    EXPECT_EQ(last.openprice_size(), 0) << "a column the block leaves empty stays empty";
+
+    tzproto::QuoteDyna noTime;
+    noTime.add_lastprice(1.0);
+    tzproto::QuoteDyna untouched;
+    EXPECT_FALSE(CQuoteBlock::LastRecord(noTime, &untouched));
+    EXPECT_EQ(untouched.ByteSizeLong(), 0u);
+}
+
 TEST(QuoteBlockTest, KlineUpdatesMergeByTime) {
     const struct {
         const char* name;

@@ -19,6 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include <tztesting/Recorder.h>
+#include <tztesting/Wait.h>
+
 #include "SimMarketModel.h"
 #include "TzCfg.h"
 #include "TzGlobal.h"
@@ -33,36 +36,32 @@
 class Replies {
 public:
     MsgCallback Callback() {
-        return [this](std::shared_ptr<tzproto::BaseMsg> msg) {
-            // Notified under the lock: the waiter may destroy this object once it wakes.
-            std::lock_guard<std::mutex> g(m_lock);
-            m_got.push_back(std::move(msg));
-            m_threads.push_back(std::this_thread::get_id());
-            m_changed.notify_all();
+        auto add = m_got.Adder();
+        return [add](std::shared_ptr<tzproto::BaseMsg> msg) {
+            add({std::move(msg), std::this_thread::get_id()});
         };
     }
-    bool WaitFor(size_t n, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-        std::unique_lock<std::mutex> g(m_lock);
-        return m_changed.wait_for(g, timeout, [&] { return m_got.size() >= n; });
+    bool WaitFor(size_t n, std::chrono::milliseconds timeout = tztesting::kPatience) {
+        return m_got.WaitFor(n, timeout);
     }
     std::vector<std::shared_ptr<tzproto::BaseMsg>> Got() {
-        std::lock_guard<std::mutex> g(m_lock);
-        return m_got;
+        std::vector<std::shared_ptr<tzproto::BaseMsg>> out;
+        for (auto& r : m_got.Items()) out.push_back(r.msg);
+        return out;
     }
-    size_t Count() {
-        std::lock_guard<std::mutex> g(m_lock);
-        return m_got.size();
-    }
+    size_t Count() { return m_got.Count(); }
     std::vector<std::thread::id> Threads() {
-        std::lock_guard<std::mutex> g(m_lock);
-        return m_threads;
+        std::vector<std::thread::id> out;
+        for (auto& r : m_got.Items()) out.push_back(r.thread);
+        return out;
     }
 
 private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    std::vector<std::shared_ptr<tzproto::BaseMsg>> m_got;
-    std::vector<std::thread::id> m_threads;
+    struct Reply {
+        std::shared_ptr<tzproto::BaseMsg> msg;
+        std::thread::id thread;
+    };
+    tztesting::Recorder<Reply> m_got;
 };
 
 // Sends one request and waits for its one answer.
@@ -75,16 +74,7 @@ inline std::shared_ptr<tzproto::BaseMsg> Ask(const std::function<uint64_t(MsgCal
     return r.Got().front();
 }
 
-// Polls a condition until it holds or the deadline passes (for states with no event to wait on).
-inline bool Eventually(const std::function<bool()>& pred,
-                       std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-    auto end = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < end) {
-        if (pred()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return pred();
-}
+using tztesting::Eventually;
 
 class TradeServiceTest : public ::testing::Test {
 protected:

@@ -12,7 +12,8 @@ namespace tztesting {
 void PumpUntilIdle();
 
 // Runs events until cond() holds; gives up after timeoutMs (a safety net against hangs, not a
-// measurement). Returns cond().
+// measurement). Returns cond(). Eventually of tztesting/Wait.h with the UI thread's events run
+// between the checks.
 bool PumpUntil(const std::function<bool()>& cond, int timeoutMs = 10000);
 
 // The window whose caption drag (WM_NCLBUTTONDOWN with HTCAPTION) the default processing
