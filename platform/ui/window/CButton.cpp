@@ -178,6 +178,14 @@ void CButton::OnPaint() {
 
 void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
 
+BOOL CButton::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT* pResult) {
+    auto* dis = reinterpret_cast<LPDRAWITEMSTRUCT>(lParam);
+    if (message != WM_DRAWITEM || !dis || dis->CtlType != ODT_BUTTON) return FALSE;
+    DrawItem(dis);
+    if (pResult) *pResult = TRUE;
+    return TRUE;
+}
+
 int CButton::GetCheck() const {
     if (auto* c = qobject_cast<QCheckBox*>(GetWidget())) {
         switch (c->checkState()) {

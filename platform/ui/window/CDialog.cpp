@@ -2,6 +2,7 @@
 #include <tzwin/CDialogEx.h>
 
 #include "ModalLoop.h"
+#include "NonClient.h"
 #include "WndPrivate.h"
 
 #include <tzwin/CButton.h>

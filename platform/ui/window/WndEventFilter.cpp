@@ -3,6 +3,7 @@
 // chain first, then the window procedure. The default processing of a message made from a Qt
 // event hands that event to the widget's own handling (native controls).
 #include "MessageQueue.h"
+#include "WndInput.h"
 #include "WndPrivate.h"
 #include "WndRegistry.h"
 

@@ -119,13 +119,6 @@ CWnd* WndFromWidget(const QObject* o, bool nearestAncestor);
 void BindWidget(QWidget* w, CWnd* wnd);
 void UnbindWidget(QWidget* w);
 
-// Focus bookkeeping (WM_KILLFOCUS/WM_SETFOCUS in that order, synchronously).
-void ChangeFocus(CWnd* newFocus);
-void ForgetWindow(CWnd* wnd);
-
-// The non-client insets a window's styles give it by default: the frame and the caption.
-QMargins FrameInsets(DWORD style, DWORD exStyle);
-
 // Delivery of an input message through the pre-translate chain; returns true when it was
 // eaten by PreTranslateMessage.
 bool PreTranslateChain(MSG* msg);
@@ -140,8 +133,5 @@ struct CurrentMessageScope {
 // Pointer position used for GetMessagePos/GetCursorPos (injectable under offscreen).
 void SetLastCursorPos(const QPoint& global);
 QPoint LastCursorPos();
-
-// True when no real display exists (tests).
-bool IsOffscreenPlatform();
 
 }  // namespace tzwin

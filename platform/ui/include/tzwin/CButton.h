@@ -26,6 +26,7 @@ public:
     QWidget* CreateWidget(QWidget* pParentWidget) override;
     bool IsNativeControl() const override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 protected:
     void OnPaint() override;

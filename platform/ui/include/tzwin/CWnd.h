@@ -373,6 +373,10 @@ public:
     // that answers no brush, the control's own CtlColor. The brush colour becomes the control's
     // background and the DC's text colour its text colour.
     virtual HBRUSH CtlColor(CDC* /*pDC*/, UINT /*nCtlColor*/) { return nullptr; }
+    // A message of the parent's about this control that the parent left to the default
+    // processing comes back here (owner-drawn controls draw themselves on WM_DRAWITEM). TRUE when
+    // the control handled it.
+    virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
 
     // Message cracking for the standard handlers (used by message-map entries).
     static LRESULT TzCrack(CCmdTarget* pTarget, WPARAM wParam, LPARAM lParam);
