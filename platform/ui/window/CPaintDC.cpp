@@ -2,6 +2,8 @@
 
 #include "WndPrivate.h"
 
+#include <tzwin/private/QtConvert.h>
+
 #include <QPainter>
 
 CPaintDC::CPaintDC(CWnd* pWnd) : CWndDC(pWnd, kKeepPainterState), m_ps{} {
@@ -17,8 +19,7 @@ CPaintDC::CPaintDC(CWnd* pWnd) : CWndDC(pWnd, kKeepPainterState), m_ps{} {
         d->invalid = QRegion();
     }
     m_pPainter->setClipRegion(rgn);
-    QRect b = rgn.boundingRect();
-    m_ps.rcPaint = RECT{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
+    m_ps.rcPaint = tzwin::ToRECT(rgn.boundingRect());
     AttachPainter(m_pPainter);
     if (d->eraseNeeded && !d->nativePaintTarget) {
         d->eraseNeeded = false;

@@ -2,6 +2,7 @@
 
 #include "MessageQueue.h"
 #include "NonClient.h"
+#include "QueuedCall.h"
 #include "SystemMetrics.h"
 #include "WndClass.h"
 #include "WndInput.h"
@@ -217,13 +218,9 @@ BOOL CWnd::CreateInternal(CREATESTRUCT& cs, CWnd* pParentWnd, bool messageOnly, 
 
 BOOL CWnd::DestroyWindow() {
     if (!m_hWnd || !m_pPrivate) return FALSE;
-    if (!tzwin::IsUiThread()) {  // windows die on the UI thread
-        HWND h = m_hWnd;
-        tzwin::RunOnUiThread([h] {
-            if (CWnd* w = FromHandle(h)) w->DestroyWindow();
-        });
-        return TRUE;
-    }
+    // Windows die on the UI thread.
+    if (tzwin::QueueIfOffUiThread(this, [](CWnd* w) { w->DestroyWindow(); }))
+        return IsWindow(m_hWnd);
     WndPrivate* d = m_pPrivate;
     if (d->destroying) return TRUE;
     d->destroying = true;
@@ -250,6 +247,7 @@ void CWnd::OnNcDestroy() {
     if (d->painter && d->painter->isActive()) d->painter->end();
     d->painterRefs = 0;
     d->EndNativePaint();
+    d->systemMenu.reset();
     if (d->widget) {
         QWidget* w = d->widget;
         tzwin::UnbindWidget(w);
@@ -284,12 +282,10 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
 // ------------------------------------------------------------------------------
 
 void CWnd::SetWindowText(LPCWSTR lpszString) {
-    if (!tzwin::IsUiThread()) {
-        HWND h = m_hWnd;
-        CString s(lpszString);
-        tzwin::RunOnUiThread([h, s] { ::SendMessage(h, WM_SETTEXT, 0, (LPARAM)s.GetString()); });
+    if (tzwin::QueueIfOffUiThread(this, [s = CString(lpszString)](CWnd* w) {
+            w->SendMessage(WM_SETTEXT, 0, (LPARAM)s.GetString());
+        }))
         return;
-    }
     SendMessage(WM_SETTEXT, 0, (LPARAM)lpszString);
 }
 
@@ -357,13 +353,9 @@ int CWnd::SetDlgCtrlID(int nID) {
 // ---- Geometry -----------------------------------------------------------------------------------
 
 void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
-    if (!tzwin::IsUiThread()) {
-        HWND h = m_hWnd;
-        tzwin::RunOnUiThread([h, x, y, nWidth, nHeight, bRepaint] {
-            if (CWnd* w = FromHandle(h)) w->MoveWindow(x, y, nWidth, nHeight, bRepaint);
-        });
+    if (tzwin::QueueIfOffUiThread(this,
+                                  [=](CWnd* w) { w->MoveWindow(x, y, nWidth, nHeight, bRepaint); }))
         return;
-    }
     WndPrivate* d = m_pPrivate;
     if (!d || !d->widget) return;
     QPoint origin(0, 0);
@@ -407,13 +399,9 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
 }
 
 BOOL CWnd::SetWindowPos(HWND after, int x, int y, int cx, int cy, UINT nFlags) {
-    if (!tzwin::IsUiThread()) {
-        HWND h = m_hWnd;
-        tzwin::RunOnUiThread([h, after, x, y, cx, cy, nFlags] {
-            if (CWnd* w = FromHandle(h)) w->SetWindowPos(after, x, y, cx, cy, nFlags);
-        });
-        return TRUE;
-    }
+    if (tzwin::QueueIfOffUiThread(this,
+                                  [=](CWnd* w) { w->SetWindowPos(after, x, y, cx, cy, nFlags); }))
+        return IsWindow(m_hWnd);
     WndPrivate* d = m_pPrivate;
     if (!d || !d->widget) return FALSE;
     HWND h = m_hWnd;
@@ -494,7 +482,7 @@ void CWnd::GetWindowRect(LPRECT lpRect) const {
         return;
     }
     QPoint tl = w->isWindow() ? w->geometry().topLeft() : w->mapToGlobal(QPoint(0, 0));
-    *lpRect = RECT{tl.x(), tl.y(), tl.x() + w->width(), tl.y() + w->height()};
+    *lpRect = tzwin::ToRECT(QRect(tl, w->size()));
 }
 
 namespace {
@@ -539,13 +527,9 @@ void CWnd::ScreenToClient(LPRECT r) const {
 // ---- Visibility and state ----------------------------------------------------------------------
 
 BOOL CWnd::ShowWindow(int nCmdShow) {
-    if (!tzwin::IsUiThread()) {
-        HWND h = m_hWnd;
-        tzwin::RunOnUiThread([h, nCmdShow] {
-            if (CWnd* w = FromHandle(h)) w->ShowWindow(nCmdShow);
-        });
+    // Queued: whether the window was shown before is not known here.
+    if (tzwin::QueueIfOffUiThread(this, [nCmdShow](CWnd* w) { w->ShowWindow(nCmdShow); }))
         return TRUE;
-    }
     WndPrivate* d = m_pPrivate;
     if (!d || !d->widget) return FALSE;
     QWidget* w = d->widget;
@@ -622,13 +606,9 @@ BOOL CWnd::IsZoomed() const {
 }
 
 BOOL CWnd::EnableWindow(BOOL bEnable) {
-    if (!tzwin::IsUiThread()) {
-        HWND h = m_hWnd;
-        tzwin::RunOnUiThread([h, bEnable] {
-            if (CWnd* w = FromHandle(h)) w->EnableWindow(bEnable);
-        });
+    // Queued: whether the window was disabled before is not known here.
+    if (tzwin::QueueIfOffUiThread(this, [bEnable](CWnd* w) { w->EnableWindow(bEnable); }))
         return FALSE;
-    }
     WndPrivate* d = m_pPrivate;
     if (!d) return FALSE;
     BOOL wasDisabled = (d->style & WS_DISABLED) ? TRUE : FALSE;
@@ -704,22 +684,15 @@ void CWnd::Invalidate(BOOL bErase) {
 }
 
 void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase) {
-    if (!tzwin::IsUiThread()) {
-        HWND h = m_hWnd;
-        bool hasRect = lpRect != nullptr;
-        RECT r = hasRect ? *lpRect : RECT{0, 0, 0, 0};
-        tzwin::RunOnUiThread([h, hasRect, r, bErase] {
-            if (CWnd* w = FromHandle(h)) w->InvalidateRect(hasRect ? &r : nullptr, bErase);
-        });
+    bool hasRect = lpRect != nullptr;
+    RECT rect = hasRect ? *lpRect : RECT{0, 0, 0, 0};
+    if (tzwin::QueueIfOffUiThread(
+            this, [=](CWnd* w) { w->InvalidateRect(hasRect ? &rect : nullptr, bErase); }))
         return;
-    }
     WndPrivate* d = m_pPrivate;
     if (!d || !d->widget) return;
     QRect client(QPoint(0, 0), d->ClientRectInWidget().size());
-    QRect r = lpRect ? QRect(QPoint(lpRect->left, lpRect->top),
-                             QPoint(lpRect->right - 1, lpRect->bottom - 1)) &
-                           client
-                     : client;
+    QRect r = lpRect ? tzwin::ToQRect(*lpRect) & client : client;
     if (r.isEmpty()) return;
     d->invalid += r;
     if (bErase) d->eraseNeeded = true;
@@ -733,8 +706,7 @@ void CWnd::ValidateRect(LPCRECT lpRect) {
         d->invalid = QRegion();
         d->eraseNeeded = false;
     } else {
-        d->invalid -=
-            QRect(QPoint(lpRect->left, lpRect->top), QPoint(lpRect->right - 1, lpRect->bottom - 1));
+        d->invalid -= tzwin::ToQRect(*lpRect);
     }
 }
 
@@ -776,13 +748,11 @@ bool FireTimerNow(HWND h, UINT_PTR id) {
 }  // namespace tzwin
 
 UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void*) {
-    if (!tzwin::IsUiThread()) {
-        HWND h = m_hWnd;
-        tzwin::RunOnUiThread([h, nIDEvent, nElapse] {
-            if (CWnd* w = FromHandle(h)) w->SetTimer(nIDEvent, nElapse, nullptr);
-        });
-        return nIDEvent ? nIDEvent : 1;
-    }
+    // The id the timer gets on the UI thread, or 0 for a window that is gone.
+    const UINT_PTR id = nIDEvent ? nIDEvent : 1;
+    if (tzwin::QueueIfOffUiThread(
+            this, [nIDEvent, nElapse](CWnd* w) { w->SetTimer(nIDEvent, nElapse, nullptr); }))
+        return IsWindow(m_hWnd) ? id : 0;
     WndPrivate* d = m_pPrivate;
     if (!d || !m_hWnd) return 0;
     QTimer*& t = d->timers[nIDEvent];
@@ -792,17 +762,13 @@ UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void*) {
         QObject::connect(t, &QTimer::timeout, [h, nIDEvent] { tzwin::FireTimerNow(h, nIDEvent); });
     }
     t->start(static_cast<int>(std::max<UINT>(nElapse, 1)));  // restarts an existing timer
-    return nIDEvent ? nIDEvent : 1;
+    return id;
 }
 
 BOOL CWnd::KillTimer(UINT_PTR nIDEvent) {
-    if (!tzwin::IsUiThread()) {
-        HWND h = m_hWnd;
-        tzwin::RunOnUiThread([h, nIDEvent] {
-            if (CWnd* w = FromHandle(h)) w->KillTimer(nIDEvent);
-        });
-        return TRUE;
-    }
+    // Queued: whether the timer exists is not known here, only whether the window does.
+    if (tzwin::QueueIfOffUiThread(this, [nIDEvent](CWnd* w) { w->KillTimer(nIDEvent); }))
+        return IsWindow(m_hWnd);
     WndPrivate* d = m_pPrivate;
     if (!d) return FALSE;
     auto it = d->timers.find(nIDEvent);
@@ -920,14 +886,17 @@ int CWnd::SetWindowRgn(HRGN hRgn, BOOL bRedraw) {
 }
 
 CMenu* CWnd::GetSystemMenu(BOOL bRevert) const {
-    static std::map<HWND, CMenu*>* menus = new std::map<HWND, CMenu*>;
-    CMenu*& m = (*menus)[m_hWnd];
-    if (bRevert) return nullptr;
-    if (!m) {
-        m = new CMenu;
-        m->CreatePopupMenu();
+    WndPrivate* d = m_pPrivate;
+    if (!d || !m_hWnd) return nullptr;
+    if (bRevert) {  // back to the default menu: the window's copy goes
+        d->systemMenu.reset();
+        return nullptr;
     }
-    return m;
+    if (!d->systemMenu) {
+        d->systemMenu = std::make_unique<CMenu>();
+        d->systemMenu->CreatePopupMenu();
+    }
+    return d->systemMenu.get();
 }
 
 BOOL CWnd::SetLayeredWindowAttributes(COLORREF crKey, BYTE bAlpha, DWORD dwFlags) {

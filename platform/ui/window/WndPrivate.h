@@ -1,6 +1,7 @@
 // Per-window state kept by the layer (not part of the public interface).
 #pragma once
 
+#include <tzwin/CMenu.h>
 #include <tzwin/CWnd.h>
 
 #include <QColor>
@@ -69,6 +70,9 @@ struct WndPrivate {
 
     // Fonts.
     CFont* font = nullptr;
+
+    // The window's copy of the system menu (GetSystemMenu), freed with the window.
+    std::unique_ptr<CMenu> systemMenu;
 
     // Mouse tracking.
     bool trackLeave = false;

@@ -106,6 +106,43 @@ TEST_F(WindowTest, TimersFireWithTheirIds) {
     EXPECT_FALSE(tztesting::FireTimer(h, 1));  // timers die with the window
 }
 
+TEST_F(WindowTest, TimersSetFromAWorkerReturnTheIdTheyRunUnder) {
+    Logged w("w"), gone("gone");
+    ASSERT_TRUE(w.CreateEx(0, nullptr, nullptr, WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    ASSERT_TRUE(gone.CreateEx(0, nullptr, nullptr, WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    gone.DestroyWindow();
+    UINT_PTR live = 0, dead = 99;
+    BOOL killDead = TRUE;
+    std::thread t([&] {
+        live = w.SetTimer(7, 1, nullptr);
+        dead = gone.SetTimer(7, 1, nullptr);
+        killDead = gone.KillTimer(7);
+    });
+    t.join();
+    EXPECT_EQ(live, 7u);
+    EXPECT_EQ(dead, 0u);  // as the UI thread answers for a window that is gone
+    EXPECT_FALSE(killDead);
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return !w.timers.empty(); }));
+    EXPECT_EQ(w.timers.front(), live);
+    EXPECT_TRUE(w.KillTimer(live));
+}
+
+TEST_F(WindowTest, SystemMenuIsTheWindowsOwnAndDiesWithIt) {
+    Logged w("w");
+    ASSERT_TRUE(w.CreateEx(0, nullptr, nullptr, WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    CMenu* menu = w.GetSystemMenu(FALSE);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(w.GetSystemMenu(FALSE), menu);
+    HMENU first = menu->m_hMenu;
+    EXPECT_EQ(w.GetSystemMenu(TRUE), nullptr);  // revert: the copy goes
+    EXPECT_EQ(CMenu::FromHandle(first), nullptr);
+    HMENU second = w.GetSystemMenu(FALSE)->m_hMenu;
+    ASSERT_NE(CMenu::FromHandle(second), nullptr);
+    w.DestroyWindow();
+    EXPECT_EQ(CMenu::FromHandle(second), nullptr);
+    EXPECT_EQ(w.GetSystemMenu(FALSE), nullptr);
+}
+
 TEST_F(WindowTest, FocusChangesSendKillThenSet) {
     Logged top("top");
     ASSERT_TRUE(top.CreateEx(0, nullptr, nullptr, WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100),
