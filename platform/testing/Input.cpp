@@ -1,5 +1,7 @@
 #include <tztesting/Input.h>
 
+#include <tzwin/private/WndAccess.h>
+
 #include <tztesting/MessagePump.h>
 
 #include <QApplication>
@@ -19,7 +21,7 @@ Qt::MouseButtons g_buttons;
 
 // The widget under a client point of wnd, and the point in its coordinates.
 QWidget* Target(CWnd* wnd, CPoint client, QPoint& local, QPoint& global) {
-    QWidget* w = wnd->GetWidget();
+    QWidget* w = tzwin::WidgetOf(wnd);
     if (!w) return nullptr;
     CPoint screen = client;
     wnd->ClientToScreen(&screen);
@@ -30,7 +32,7 @@ QWidget* Target(CWnd* wnd, CPoint client, QPoint& local, QPoint& global) {
     if (!GetCapture()) {
         if (QWidget* c = w->childAt(inWidget)) t = c;
     } else if (CWnd* cap = CWnd::FromHandle(GetCapture())) {
-        t = cap->GetWidget() ? cap->GetWidget() : w;
+        t = tzwin::WidgetOf(cap) ? tzwin::WidgetOf(cap) : w;
     }
     QPoint topLeft = t->isWindow() ? t->geometry().topLeft() : t->mapToGlobal(QPoint(0, 0));
     if (w->isWindow() && t != w) topLeft = w->geometry().topLeft() + t->mapTo(w, QPoint(0, 0));
@@ -68,7 +70,7 @@ void SendMouse(QEvent::Type type, CWnd* wnd, CPoint client, Qt::MouseButton butt
 
 QWidget* KeyTarget() {
     QWidget* t = nullptr;
-    if (CWnd* f = CWnd::GetFocus()) t = f->GetWidget();
+    if (CWnd* f = CWnd::GetFocus()) t = tzwin::WidgetOf(f);
     if (!t) t = QApplication::focusWidget();
     while (t && t->focusProxy()) t = t->focusProxy();
     return t;

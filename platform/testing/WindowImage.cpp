@@ -1,5 +1,7 @@
 #include <tztesting/WindowImage.h>
 
+#include <tzwin/private/WndAccess.h>
+
 #include <tztesting/MessagePump.h>
 #include <tztesting/UiTestApp.h>
 
@@ -11,9 +13,9 @@
 namespace tztesting {
 
 QImage RenderWindow(CWnd* wnd) {
-    if (!wnd || !wnd->GetWidget()) return QImage();
+    if (!wnd || !tzwin::WidgetOf(wnd)) return QImage();
     PumpUntilIdle();
-    return wnd->GetWidget()->grab().toImage();
+    return tzwin::WidgetOf(wnd)->grab().toImage();
 }
 
 bool RenderWindowToPng(CWnd* wnd, const std::string& path) {

@@ -220,7 +220,7 @@ void CDialog::EndDialog(int nResult) {
     m_bEnded = true;
     if (m_bModal) {
         if (m_pLoop) static_cast<tzwin::ModalLoop*>(m_pLoop)->Exit();
-        if (GetWidget()) GetWidget()->hide();
+        if (tzwin::WidgetOf(this)) tzwin::WidgetOf(this)->hide();
     } else {
         ShowWindow(SW_HIDE);  // a modeless dialog is hidden and kept
     }

@@ -17,7 +17,9 @@
 #include <tzwin/CWindowDC.h>
 #include <tzwin/MessageBox.h>
 #include <tzwin/UiThread.h>
+#include <tzwin/private/NativeControl.h>
 #include <tzwin/private/QtConvert.h>
+#include <tzwin/private/WndAccess.h>
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -39,7 +41,7 @@ namespace {
 
 std::vector<CWnd*> ChildrenOf(const CWnd* parent) {
     std::vector<CWnd*> out;
-    QWidget* pw = parent->GetWidget();
+    QWidget* pw = tzwin::WidgetOf(parent);
     if (pw) {
         for (QObject* o : pw->children()) {
             CWnd* c = tzwin::WndFromWidget(o, false);
@@ -93,16 +95,17 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
     return WndRegistry::Instance().Lookup(hWnd);
 }
 
-QWidget* CWnd::GetWidget() const {
-    return m_pPrivate ? m_pPrivate->widget.data() : nullptr;
-}
-const QImage* CWnd::GetBackingImage() const {
-    return m_pPrivate && m_pPrivate->widget ? &m_pPrivate->backing : nullptr;
+namespace tzwin {
+
+QWidget* WidgetOf(const CWnd* wnd) {
+    return wnd && wnd->Private() ? wnd->Private()->widget.data() : nullptr;
 }
 
-QWidget* CWnd::CreateWidget(QWidget* pParentWidget) {
-    return new tzwin::WndWidget(this, pParentWidget);
+bool IsNativeControl(const CWnd* wnd) {
+    return wnd && wnd->Private() && wnd->Private()->native;
 }
+
+}  // namespace tzwin
 
 BOOL CWnd::PreCreateWindow(CREATESTRUCT&) {
     return TRUE;
@@ -175,11 +178,14 @@ BOOL CWnd::CreateInternal(CREATESTRUCT& cs, CWnd* pParentWnd, bool messageOnly, 
     if (!messageOnly) {
         bool child = (d->style & WS_CHILD) != 0;
         QWidget* parentWidget = nullptr;
-        if (pParentWnd && pParentWnd->GetWidget()) {
-            parentWidget = pParentWnd->GetWidget();
+        if (pParentWnd && tzwin::WidgetOf(pParentWnd)) {
+            parentWidget = tzwin::WidgetOf(pParentWnd);
             if (!child) parentWidget = parentWidget->window();
         }
-        QWidget* w = CreateWidget(parentWidget);
+        const tzwin::NativeControl* native = GetNativeControl();
+        QWidget* w = native ? native->CreateWidget(this, parentWidget) : nullptr;
+        d->native = w != nullptr;
+        if (!w) w = new tzwin::WndWidget(this, parentWidget);
         d->widget = w;
         tzwin::BindWidget(w, this);
         tzwin::InstallWndEventFilter(w);
@@ -418,7 +424,7 @@ BOOL CWnd::SetWindowPos(HWND after, int x, int y, int cx, int cy, UINT nFlags) {
         } else if (after == HWND_BOTTOM) {
             d->widget->lower();
         } else if (CWnd* a = FromHandle(after)) {
-            if (a->GetWidget()) d->widget->stackUnder(a->GetWidget());
+            if (tzwin::WidgetOf(a)) d->widget->stackUnder(tzwin::WidgetOf(a));
         }
     }
     if (nFlags & SWP_FRAMECHANGED) {
@@ -452,7 +458,7 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
     GetWindowRect(&me);
     CRect area;
     CWnd* owner = pAlternateOwner ? pAlternateOwner : GetParent();
-    if (owner && owner->GetWidget() && owner->IsWindowVisible()) {
+    if (owner && tzwin::WidgetOf(owner) && owner->IsWindowVisible()) {
         owner->GetWindowRect(&area);
     } else {
         SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
@@ -476,7 +482,7 @@ void CWnd::GetClientRect(LPRECT lpRect) const {
 
 void CWnd::GetWindowRect(LPRECT lpRect) const {
     if (!lpRect) return;
-    QWidget* w = GetWidget();
+    QWidget* w = tzwin::WidgetOf(this);
     if (!w) {
         *lpRect = RECT{0, 0, 0, 0};
         return;
@@ -487,7 +493,7 @@ void CWnd::GetWindowRect(LPRECT lpRect) const {
 
 namespace {
 QPoint ClientToGlobal(const CWnd* w, QPoint p) {
-    QWidget* wd = w->GetWidget();
+    QWidget* wd = tzwin::WidgetOf(w);
     if (!wd) return p;
     QPoint origin = w->Private()->ClientOrigin();
     QPoint tl = wd->isWindow() ? wd->geometry().topLeft() : wd->mapToGlobal(QPoint(0, 0));
@@ -593,15 +599,15 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
 
 BOOL CWnd::IsWindowVisible() const {
     if (!tzwin::IsUiThread()) return WndRegistry::Instance().IsVisible(m_hWnd);
-    QWidget* w = GetWidget();
+    QWidget* w = tzwin::WidgetOf(this);
     return w && w->isVisible();
 }
 BOOL CWnd::IsIconic() const {
-    QWidget* w = GetWidget();
+    QWidget* w = tzwin::WidgetOf(this);
     return w && w->isWindow() && w->isMinimized();
 }
 BOOL CWnd::IsZoomed() const {
-    QWidget* w = GetWidget();
+    QWidget* w = tzwin::WidgetOf(this);
     return w && w->isWindow() && w->isMaximized();
 }
 
@@ -623,7 +629,7 @@ BOOL CWnd::EnableWindow(BOOL bEnable) {
 }
 
 BOOL CWnd::IsWindowEnabled() const {
-    QWidget* w = GetWidget();
+    QWidget* w = tzwin::WidgetOf(this);
     if (w) return w->isEnabled();
     return m_pPrivate && !(m_pPrivate->style & WS_DISABLED);
 }
@@ -646,8 +652,9 @@ CWnd* CWnd::GetFocus() {
 CWnd* CWnd::SetCapture() {
     CWnd* old = GetCapture();
     tzwin::SetCaptureHandle(m_hWnd);
-    if (GetWidget() && GetWidget()->isVisible() && !tzwin::IsOffscreenPlatform())
-        GetWidget()->grabMouse();
+    if (tzwin::WidgetOf(this) && tzwin::WidgetOf(this)->isVisible() &&
+        !tzwin::IsOffscreenPlatform())
+        tzwin::WidgetOf(this)->grabMouse();
     return old;
 }
 CWnd* CWnd::GetCapture() {
@@ -655,7 +662,7 @@ CWnd* CWnd::GetCapture() {
 }
 
 void CWnd::BringWindowToTop() {
-    if (QWidget* w = GetWidget()) {
+    if (QWidget* w = tzwin::WidgetOf(this)) {
         w->raise();
         if (w->isWindow()) w->activateWindow();
     }
@@ -844,7 +851,7 @@ CWnd* CWnd::SetParent(CWnd* pWndNewParent) {
     if (m_pPrivate->widget) {
         QRect g = m_pPrivate->widget->geometry();
         bool vis = !m_pPrivate->widget->isHidden();
-        QWidget* pw = pWndNewParent ? pWndNewParent->GetWidget() : nullptr;
+        QWidget* pw = pWndNewParent ? tzwin::WidgetOf(pWndNewParent) : nullptr;
         if (pw && !(m_pPrivate->style & WS_CHILD)) pw = pw->window();
         m_pPrivate->widget->setParent(pw, m_pPrivate->widget->windowFlags());
         m_pPrivate->widget->setGeometry(g);
@@ -868,7 +875,7 @@ HICON CWnd::SetIcon(HICON hIcon, BOOL) {
 }
 
 int CWnd::SetWindowRgn(const CRgn* pRgn, BOOL bRedraw) {
-    QWidget* w = GetWidget();
+    QWidget* w = tzwin::WidgetOf(this);
     if (!w) return 0;
     if (pRgn)
         w->setMask(pRgn->GetRegion());

@@ -46,7 +46,7 @@ HCURSOR SetCursor(HCURSOR hCursor) {
     const MSG* m = tzwin::CurrentMessage();
     if (m) {
         if (CWnd* w = CWnd::FromHandle(m->hwnd))
-            if (w->GetWidget()) w->GetWidget()->setCursor(tzwin::CursorShapeOf(hCursor));
+            if (tzwin::WidgetOf(w)) tzwin::WidgetOf(w)->setCursor(tzwin::CursorShapeOf(hCursor));
     }
     return old;
 }

@@ -18,8 +18,4 @@ LRESULT DefaultNcHitTest(CWnd* wnd, CPoint screen);
 // Default processing of WM_NCLBUTTONDOWN on the caption: the window system moves the window.
 void StartCaptionDrag(CWnd* wnd);
 
-// The window whose caption drag started last (a drag cannot run offscreen).
-HWND LastDragTarget();
-void ResetLastDragTarget();
-
 }  // namespace tzwin

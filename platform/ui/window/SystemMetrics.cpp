@@ -76,7 +76,7 @@ HMONITOR MonitorOf(QScreen* s) {
 
 HMONITOR MonitorFromWindow(HWND hWnd, DWORD dwFlags) {
     CWnd* w = CWnd::FromHandle(hWnd);
-    QScreen* s = (w && w->GetWidget()) ? w->GetWidget()->screen() : nullptr;
+    QScreen* s = (w && tzwin::WidgetOf(w)) ? tzwin::WidgetOf(w)->screen() : nullptr;
     if (!s && dwFlags != MONITOR_DEFAULTTONULL) s = QGuiApplication::primaryScreen();
     return MonitorOf(s);
 }

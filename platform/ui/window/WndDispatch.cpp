@@ -317,7 +317,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         case WM_SETFONT:
             d->font = wParam ? CFont::FromHandle(reinterpret_cast<HFONT>(wParam)) : nullptr;
-            if (d->font && d->widget && IsNativeControl()) d->widget->setFont(d->font->GetQFont());
+            if (d->font && d->widget && d->native) d->widget->setFont(d->font->GetQFont());
             if (lParam) Invalidate();
             return 0;
         case WM_GETFONT:

@@ -31,8 +31,8 @@ BOOL ReleaseCapture() {
     HWND old = GetCapture();
     g_capture = nullptr;
     if (CWnd* w = CWnd::FromHandle(old)) {
-        if (w->GetWidget() && QWidget::mouseGrabber() == w->GetWidget())
-            w->GetWidget()->releaseMouse();
+        if (tzwin::WidgetOf(w) && QWidget::mouseGrabber() == tzwin::WidgetOf(w))
+            tzwin::WidgetOf(w)->releaseMouse();
         ::SendMessage(old, WM_CAPTURECHANGED, 0, 0);
     }
     return TRUE;
@@ -115,12 +115,12 @@ LONG GetMessageTime() {
 
 BOOL ImmAssociateContextEx(HWND hWnd, void* hIMC, DWORD dwFlags) {
     CWnd* w = CWnd::FromHandle(hWnd);
-    if (!w || !w->GetWidget()) return FALSE;
+    if (!w || !tzwin::WidgetOf(w)) return FALSE;
     // A null context means "no input method": typing goes in as plain (English) keys.
     bool enable = hIMC != nullptr || (dwFlags & IACE_DEFAULT);
-    w->GetWidget()->setAttribute(Qt::WA_InputMethodEnabled, enable);
+    tzwin::WidgetOf(w)->setAttribute(Qt::WA_InputMethodEnabled, enable);
     if (dwFlags & IACE_CHILDREN)
-        for (QWidget* c : w->GetWidget()->findChildren<QWidget*>())
+        for (QWidget* c : tzwin::WidgetOf(w)->findChildren<QWidget*>())
             c->setAttribute(Qt::WA_InputMethodEnabled, enable);
     return TRUE;
 }

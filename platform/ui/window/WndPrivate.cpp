@@ -20,7 +20,7 @@ QRect WndPrivate::ClientRectInWidget() const {
 
 void WndPrivate::RecalcInsets() {
     if (!widget) return;
-    QMargins def = self->IsNativeControl() ? QMargins() : FrameInsets(style, exStyle);
+    QMargins def = native ? QMargins() : FrameInsets(style, exStyle);
     NCCALCSIZE_PARAMS p{};
     QRect g = widget->geometry();
     p.rgrc[0] = ToRECT(g);

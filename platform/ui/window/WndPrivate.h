@@ -3,6 +3,7 @@
 
 #include <tzwin/CMenu.h>
 #include <tzwin/CWnd.h>
+#include <tzwin/private/WndAccess.h>
 
 #include <QColor>
 #include <QImage>
@@ -29,6 +30,7 @@ struct WndPrivate {
     CWnd* self;
     QPointer<QWidget> widget;  // null for message-only windows
     bool messageOnly = false;
+    bool native = false;  // the widget is a native control (made by CWnd::GetNativeControl)
     DWORD style = 0;
     DWORD exStyle = 0;
     UINT id = 0;

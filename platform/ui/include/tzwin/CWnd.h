@@ -23,13 +23,11 @@ class CDC;
 class CFont;
 class CRgn;
 class CMenu;
-class QWidget;
-class QImage;
-class QPainter;
 
 namespace tzwin {
 struct WndPrivate;
-}
+class NativeControl;
+}  // namespace tzwin
 
 // Standard messages: the entry calls the virtual handler of the usual name. (The window
 // procedure also reaches these virtuals without an entry; the entries document intent.)
@@ -357,17 +355,8 @@ public:
     int MessageBox(LPCWSTR lpszText, LPCWSTR lpszCaption = nullptr, UINT nType = MB_OK);
     BOOL DragAcceptFiles(BOOL = TRUE) { return TRUE; }
 
-    // Layer access (for the layer, the testing library and native-control wrappers).
-    QWidget* GetWidget() const;
+    // The layer's state of this window (opaque outside the layer).
     tzwin::WndPrivate* Private() const { return m_pPrivate; }
-    const QImage* GetBackingImage() const;
-    // Hook for wrappers: makes the widget that this window owns. The default is the layer's
-    // painting widget.
-    virtual QWidget* CreateWidget(QWidget* pParentWidget);
-    // True for windows whose widget is a native Qt control (edit, button...).
-    virtual bool IsNativeControl() const { return false; }
-    // Paint over a native control after its own painting (frames, hint texts).
-    virtual void OnPaintOverNative(QPainter* /*painter*/) {}
     // Colours of a native control, asked before it paints: first the parent's OnCtlColor
     // (WM_CTLCOLOREDIT/STATIC/BTN/LISTBOX with wParam = HDC, lParam = the control), then, when
     // that answers no brush, the control's own CtlColor. The brush colour becomes the control's
@@ -435,6 +424,10 @@ protected:
     virtual void OnCaptureChanged(CWnd* pWnd);
     virtual void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     virtual void OnEnable(BOOL bEnable);
+
+    // Native controls (edit, button...) answer how the layer makes their native widget; windows
+    // that paint themselves, the default, answer null.
+    virtual const tzwin::NativeControl* GetNativeControl() const { return nullptr; }
 
     // Used by the layer: state kept per window.
     friend struct tzwin::WndPrivate;

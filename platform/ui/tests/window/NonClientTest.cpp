@@ -1,6 +1,7 @@
 // Frames the code paints itself (WM_NCPAINT on the window DC), the caption drag, the minimum
 // track size, painting over a native control, fonts on native controls.
 #include <tzwin/Afx.h>
+#include <tzwin/private/WndAccess.h>
 
 #include <tztesting/Input.h>
 #include <tztesting/MessagePump.h>
@@ -88,10 +89,13 @@ TEST_F(NonClientTest, CaptionDragStartsFromAPostedNcButtonDown) {
     EXPECT_EQ(tztesting::LastCaptionDragTarget(), parent.m_hWnd);
 }
 
+// Paints over the control after the control's own painting.
 class HintEdit : public CEdit {
-public:
-    void OnPaintOverNative(QPainter* p) override {
-        p->fillRect(QRect(0, 0, 4, 4), QColor(255, 0, 255));
+protected:
+    void OnPaint() override {
+        CEdit::OnPaint();
+        CClientDC dc(this);
+        dc.FillSolidRect(0, 0, 4, 4, RGB(255, 0, 255));
     }
 };
 
@@ -143,7 +147,7 @@ TEST_F(NonClientTest, PaintOverANativeControlAndItsFont) {
     font.CreateFontIndirect(&lf);
     e.SetFont(&font);
     EXPECT_EQ(e.GetFont(), &font);
-    EXPECT_EQ(e.GetWidget()->font().pixelSize(), 20);
+    EXPECT_EQ(tzwin::WidgetOf(&e)->font().pixelSize(), 20);
     QImage img = tztesting::RenderWindow(&top);
     EXPECT_EQ(img.pixelColor(11, 11), QColor(255, 0, 255));
 }
