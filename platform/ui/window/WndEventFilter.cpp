@@ -13,6 +13,7 @@
 #include <tzwin/CEdit.h>
 #include <tzwin/CListBox.h>
 #include <tzwin/CStatic.h>
+#include <tzwin/private/QtKeys.h>
 #include <tzwin/CWinApp.h>
 #include <tzwin/Keyboard.h>
 #include <tzwin/UiThread.h>

@@ -61,12 +61,12 @@ TEST_F(NonClientTest, OwnFrameOnTheWindowDcAroundTheClientArea) {
                            CRect(0, 0, 200, 100), nullptr, 0));
     SetLayeredWindowAttributes(w.m_hWnd, kKey, 0, LWA_COLORKEY);
     w.ShowWindow(SW_SHOW);
-    QImage img = tztesting::RenderWindow(&w);
+    tztesting::WindowImage img = tztesting::RenderWindow(&w);
     EXPECT_TRUE(w.ncPainted);
     // Under the offscreen platform the key colour stays visible as painted.
-    EXPECT_EQ(img.pixelColor(1, 50), QColor(23, 0, 0));
-    EXPECT_EQ(img.pixelColor(3, 50), QColor(0, 90, 200));       // the border at fx = 3
-    EXPECT_EQ(img.pixelColor(100, 50), QColor(255, 255, 255));  // client area
+    EXPECT_EQ(img.Pixel(1, 50), RGB(23, 0, 0));
+    EXPECT_EQ(img.Pixel(3, 50), RGB(0, 90, 200));       // the border at fx = 3
+    EXPECT_EQ(img.Pixel(100, 50), RGB(255, 255, 255));  // client area
     CRect cr;
     w.GetClientRect(&cr);
     EXPECT_EQ(cr.Width(), 200 - 2 * 4);
@@ -127,11 +127,11 @@ TEST_F(NonClientTest, NativeControlsPaintThroughWmPaint) {
     FramedEdit e;
     ASSERT_TRUE(e.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 190, 40), &top, 1));
     e.SetWindowText(L"AU9999");
-    QImage img = tztesting::RenderWindow(&top);
+    tztesting::WindowImage img = tztesting::RenderWindow(&top);
     EXPECT_GE(e.paints, 1);
-    EXPECT_EQ(img.pixelColor(10, 25), QColor(0, 160, 0));   // the frame's left edge
-    EXPECT_EQ(img.pixelColor(100, 10), QColor(0, 160, 0));  // top edge
-    EXPECT_NE(img.pixelColor(100, 25), QColor(0, 160, 0));
+    EXPECT_EQ(img.Pixel(10, 25), RGB(0, 160, 0));   // the frame's left edge
+    EXPECT_EQ(img.Pixel(100, 10), RGB(0, 160, 0));  // top edge
+    EXPECT_NE(img.Pixel(100, 25), RGB(0, 160, 0));
 }
 
 TEST_F(NonClientTest, PaintOverANativeControlAndItsFont) {
@@ -148,8 +148,8 @@ TEST_F(NonClientTest, PaintOverANativeControlAndItsFont) {
     e.SetFont(&font);
     EXPECT_EQ(e.GetFont(), &font);
     EXPECT_EQ(tzwin::WidgetOf(&e)->font().pixelSize(), 20);
-    QImage img = tztesting::RenderWindow(&top);
-    EXPECT_EQ(img.pixelColor(11, 11), QColor(255, 0, 255));
+    tztesting::WindowImage img = tztesting::RenderWindow(&top);
+    EXPECT_EQ(img.Pixel(11, 11), RGB(255, 0, 255));
 }
 
 }  // namespace
