@@ -1,5 +1,3 @@
 #include <tzwin/CClientDC.h>
 
-CClientDC::CClientDC(CWnd* pWnd) : CWndDC(pWnd, kShowAtEnd) {
-    if (m_pPainter) AttachPainter(m_pPainter);
-}
+CClientDC::CClientDC(CWnd* pWnd) : CWndDC(pWnd, Area::Client) {}

@@ -13,19 +13,24 @@ public:
     ~CWndDC() override;
 
 protected:
-    enum Flags : unsigned {
-        kKeepPainterState = 1,  // the painter's state is saved now and restored at the end
-        kShowAtEnd = 2,         // the window shows what was drawn at the next screen update
+    enum class Area {
+        Client,  // the client area; shown at the next screen update
+        Paint,   // the region being painted (WM_PAINT), or what is invalid outside it
+        Window,  // the whole window from its top-left corner; shown at the next screen update
     };
-    // Borrows the painter of pWnd (none when it has no widget); the caller prepares it (clip,
-    // transform) and then attaches it with AttachPainter.
-    CWndDC(CWnd* pWnd, unsigned flags);
+    // Borrows the painter of pWnd (none when it has no widget), clips it to the area and
+    // attaches it.
+    CWndDC(CWnd* pWnd, Area area);
 
     HWND m_hWnd;
-    QPainter* m_pPainter = nullptr;
+    // Area::Paint: the bounds of the region painted, and whether the background is to be erased
+    // (the window asked for it and this DC took the request over).
+    RECT m_paintBounds{};
+    bool m_eraseWanted = false;
 
 private:
-    unsigned m_flags;
+    Area m_area;
+    bool m_borrowed = false;
 
     CWndDC(const CWndDC&) = delete;
     CWndDC& operator=(const CWndDC&) = delete;
