@@ -5,6 +5,8 @@
 #include "NonClient.h"
 #include "WndPrivate.h"
 
+#include <tzwin/private/QtConvert.h>
+
 #include <tzwin/CButton.h>
 #include <tzwin/CComboBox.h>
 #include <tzwin/CDC.h>
@@ -359,7 +361,6 @@ BOOL CDialogEx::OnEraseBkgnd(CDC* pDC) {
     if (!m_hasBack || !pDC || !pDC->GetPainter()) return CDialog::OnEraseBkgnd(pDC);
     CRect rc;
     GetClientRect(&rc);
-    pDC->GetPainter()->fillRect(QRect(rc.left, rc.top, rc.Width(), rc.Height()),
-                                QColor(GetRValue(m_back), GetGValue(m_back), GetBValue(m_back)));
+    pDC->GetPainter()->fillRect(tzwin::ToQRect(rc), tzwin::ToQColor(m_back));
     return TRUE;
 }

@@ -2,8 +2,8 @@
 //
 // Threads: every CWnd lives on the UI thread (Qt's main thread). From any other thread only
 // PostMessage, SendMessage (blocks until the UI thread ran the handler), IsWindow,
-// IsWindowVisible, Invalidate/InvalidateRect and the void calls marked "queued" are allowed; the
-// queued ones are carried out later on the UI thread.
+// IsWindowVisible and the calls marked "queued" are allowed; the queued ones are carried out
+// later on the UI thread and return what can be known before they run (window README).
 //
 // Painting: each window with a widget owns a backing image as large as its window rectangle.
 // WM_PAINT (CPaintDC), GetDC/CClientDC and GetWindowDC all draw into it, and the widget shows it.
@@ -254,7 +254,7 @@ public:
                   LPVOID lpParam = nullptr);
     // A message-only window: no widget, only a message target.
     BOOL CreateMessageWindow(LPCWSTR lpszWindowName = nullptr);
-    virtual BOOL DestroyWindow();
+    virtual BOOL DestroyWindow();  // queued
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
     virtual void PreSubclassWindow();
     virtual void PostNcDestroy();
@@ -274,7 +274,7 @@ public:
                                   BOOL bDeep = TRUE);
 
     // Text.
-    void SetWindowText(LPCWSTR lpszString);
+    void SetWindowText(LPCWSTR lpszString);  // queued
     int GetWindowText(LPWSTR lpszStringBuf, int nMaxCount) const;
     void GetWindowText(CString& rString) const;
     int GetWindowTextLength() const;
@@ -288,10 +288,10 @@ public:
     int SetDlgCtrlID(int nID);
 
     // Geometry. Children: parent's client coordinates; top-level windows: screen coordinates.
-    void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
+    void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);  // queued
     void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE);
     BOOL SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
-    BOOL SetWindowPos(HWND hWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
+    BOOL SetWindowPos(HWND hWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);  // queued
     void CenterWindow(CWnd* pAlternateOwner = nullptr);
     void GetClientRect(LPRECT lpRect) const;
     void GetWindowRect(LPRECT lpRect) const;
@@ -301,11 +301,11 @@ public:
     void ScreenToClient(LPRECT lpRect) const;
 
     // Visibility and state.
-    BOOL ShowWindow(int nCmdShow);
+    BOOL ShowWindow(int nCmdShow);  // queued
     BOOL IsWindowVisible() const;
     BOOL IsIconic() const;
     BOOL IsZoomed() const;
-    BOOL EnableWindow(BOOL bEnable = TRUE);
+    BOOL EnableWindow(BOOL bEnable = TRUE);  // queued
     BOOL IsWindowEnabled() const;
     CWnd* SetFocus();
     static CWnd* GetFocus();
@@ -317,8 +317,8 @@ public:
     CWnd* GetLastActivePopup() const;
 
     // Repaint.
-    void Invalidate(BOOL bErase = TRUE);
-    void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE);
+    void Invalidate(BOOL bErase = TRUE);                      // queued
+    void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE);  // queued
     void ValidateRect(LPCRECT lpRect);
     void UpdateWindow();
     BOOL RedrawWindow(LPCRECT lpRectUpdate = nullptr, void* prgnUpdate = nullptr, UINT flags = 0);
@@ -329,8 +329,9 @@ public:
     int ReleaseDC(CDC* pDC);
 
     // Timers.
+    // Queued: from a worker the id comes back at once (0 when the window is gone).
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, void* lpfnTimer = nullptr);
-    BOOL KillTimer(UINT_PTR nIDEvent);
+    BOOL KillTimer(UINT_PTR nIDEvent);  // queued
 
     // Relatives.
     CWnd* GetParent() const;
