@@ -1,6 +1,6 @@
 #include <tzwin/CNativeView.h>
 
-#include "WndPrivate.h"
+#include "ControlNotify.h"
 
 #include <tzwin/private/NativeControl.h>
 #include <tzwin/private/NativeView.h>
@@ -22,10 +22,6 @@ tzwin::NativeViewFactory FactoryOf(const std::wstring& kind) {
     std::lock_guard<std::mutex> lock(g_factoryMutex);
     auto it = Factories().find(kind);
     return it == Factories().end() ? tzwin::NativeViewFactory() : it->second;
-}
-
-QString ToQ(LPCWSTR s) {
-    return s ? QString::fromWCharArray(s) : QString();
 }
 
 }  // namespace
@@ -97,7 +93,7 @@ BOOL CNativeView::Create(LPCWSTR lpszKind, DWORD dwStyle, const RECT& rect, CWnd
 BOOL CNativeView::Invoke(LPCWSTR lpszOperation, LPCWSTR lpszArgument, CString* pResult) {
     if (!m_hWnd || !m_view || !lpszOperation) return FALSE;
     QString result;
-    if (!m_view->Invoke(ToQ(lpszOperation), ToQ(lpszArgument), &result)) return FALSE;
+    if (!m_view->Invoke(tzwin::ToQ(lpszOperation), tzwin::ToQ(lpszArgument), &result)) return FALSE;
     if (pResult) *pResult = CString(result.toStdWString());
     return TRUE;
 }

@@ -13,6 +13,7 @@ constexpr int kThickFrameWidth = 4;   // SM_CXFRAME: WS_THICKFRAME
 constexpr int kDialogFrameWidth = 3;  // WS_DLGFRAME, WS_EX_DLGMODALFRAME
 constexpr int kBorderWidth = 1;       // SM_CXBORDER: WS_BORDER
 constexpr int kIconSize = 32;         // SM_CXICON
+constexpr DWORD kHoverTime = 400;     // ms: HOVER_DEFAULT of TrackMouseEvent
 constexpr int kFallbackScreenWidth = 1920;
 constexpr int kFallbackScreenHeight = 1080;
 

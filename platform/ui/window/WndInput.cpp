@@ -1,6 +1,7 @@
 #include "WndInput.h"
 
 #include "MessageQueue.h"
+#include "SystemMetrics.h"
 #include "WndPrivate.h"
 
 #include <QTimer>
@@ -12,7 +13,6 @@ namespace {
 
 HWND g_focus = nullptr;
 HWND g_capture = nullptr;
-constexpr DWORD kDefaultHoverTime = 400;  // ms, HOVER_DEFAULT
 
 }  // namespace
 
@@ -82,7 +82,7 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT tme) {
     }
     if (tme->dwFlags & TME_HOVER) {
         d->trackHover = true;
-        d->hoverTime = tme->dwHoverTime == HOVER_DEFAULT ? kDefaultHoverTime : tme->dwHoverTime;
+        d->hoverTime = tme->dwHoverTime == HOVER_DEFAULT ? tzwin::kHoverTime : tme->dwHoverTime;
         if (!d->hoverTimer) {
             d->hoverTimer = new QTimer();
             d->hoverTimer->setSingleShot(true);

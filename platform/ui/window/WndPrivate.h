@@ -5,6 +5,8 @@
 #include <tzwin/CWnd.h>
 #include <tzwin/private/WndAccess.h>
 
+#include "SystemMetrics.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -79,7 +81,7 @@ struct WndPrivate {
     // Mouse tracking.
     bool trackLeave = false;
     bool trackHover = false;
-    DWORD hoverTime = 400;
+    DWORD hoverTime = kHoverTime;
     QTimer* hoverTimer = nullptr;
     bool mouseInside = false;
 

@@ -432,7 +432,6 @@ protected:
 
     // Used by the layer: state kept per window.
     friend struct tzwin::WndPrivate;
-    friend class CPaintDC;
     tzwin::WndPrivate* m_pPrivate = nullptr;
 
     // Creation proper. asDialog: no WM_SIZE and no showing here (the dialog does them after

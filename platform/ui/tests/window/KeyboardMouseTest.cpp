@@ -51,7 +51,8 @@ TEST(VirtualKeys, QtKeysMapToTheWindowSystemsCodes) {
         if (!c.vk) continue;
         bool keypad = false;
         int back = tzwin::QtKeyFromVirtualKey(c.vk, &keypad);  // injected keys take this way
-        EXPECT_EQ(tzwin::VirtualKeyFromQt(back, keypad ? (int)Qt::KeypadModifier : 0), c.vk) << c.vk;
+        EXPECT_EQ(tzwin::VirtualKeyFromQt(back, keypad ? (int)Qt::KeypadModifier : 0), c.vk)
+            << c.vk;
     }
 }
 

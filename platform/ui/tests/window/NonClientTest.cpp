@@ -8,7 +8,6 @@
 #include <tztesting/UiTestApp.h>
 #include <tztesting/WindowImage.h>
 
-#include <QPainter>
 #include <QWidget>
 
 namespace {
