@@ -9,22 +9,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# TEMPORARY: the window half of the platform is being moved behind the walls on its own branch.
-# These files still name Qt until it lands; empty the list then. Nothing else belongs here.
-exceptions=(
-  platform/ui/include/tzwin/CWnd.h
-  platform/ui/include/tzwin/CButton.h
-  platform/ui/include/tzwin/CComboBox.h
-  platform/ui/include/tzwin/CEdit.h
-  platform/ui/include/tzwin/CListBox.h
-  platform/ui/include/tzwin/CMonthCalCtrl.h
-  platform/ui/include/tzwin/CStatic.h
-  platform/ui/include/tzwin/Keyboard.h
-  platform/testing/include/tztesting/Input.h
-  platform/testing/include/tztesting/UiTestApp.h
-  platform/testing/include/tztesting/WindowImage.h
-  tzweb/CMakeLists.txt  # the browser's engine view, until the platform hosts native children
-)
 
 qt_include='^[[:space:]]*#[[:space:]]*include[[:space:]]*<(Q[A-Z]|Qt[A-Z/])'
 private_include='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]tzwin/private/'
@@ -40,14 +24,6 @@ list_files() {
   fi
 }
 
-is_exception() {
-  local f
-  for f in "${exceptions[@]}"; do
-    [[ "$1" == "$f" ]] && return 0
-  done
-  return 1
-}
-
 failures=0
 report() {  # file, grep -n output, what is wrong
   local line
@@ -59,7 +35,6 @@ report() {  # file, grep -n output, what is wrong
 
 while IFS= read -r file; do
   [[ -f "$file" ]] || continue
-  is_exception "$file" && continue
   case "$file" in
     platform/*/private/*) ;;
     platform/*/include/*)

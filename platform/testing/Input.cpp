@@ -1,5 +1,8 @@
 #include <tztesting/Input.h>
 
+#include <tzwin/private/QtKeys.h>
+#include <tzwin/private/WndAccess.h>
+
 #include <tztesting/MessagePump.h>
 
 #include <QApplication>
@@ -17,9 +20,33 @@ namespace {
 QPointer<QWidget> g_hover;
 Qt::MouseButtons g_buttons;
 
+Qt::MouseButton QtButton(MouseButton b) {
+    switch (b) {
+        case MouseButton::Right:
+            return Qt::RightButton;
+        case MouseButton::Middle:
+            return Qt::MiddleButton;
+        default:
+            return Qt::LeftButton;
+    }
+}
+
+Qt::KeyboardModifiers QtModifiers(unsigned mods, bool keypad) {
+    Qt::KeyboardModifiers m = Qt::NoModifier;
+    if (mods & kShift) m |= Qt::ShiftModifier;
+    if (mods & kControl) m |= Qt::ControlModifier;
+    if (mods & kAlt) m |= Qt::AltModifier;
+    if (keypad) m |= Qt::KeypadModifier;
+    return m;
+}
+
+QString ToQ(const CString& s) {
+    return QString::fromWCharArray(s.GetString(), s.GetLength());
+}
+
 // The widget under a client point of wnd, and the point in its coordinates.
 QWidget* Target(CWnd* wnd, CPoint client, QPoint& local, QPoint& global) {
-    QWidget* w = wnd->GetWidget();
+    QWidget* w = tzwin::WidgetOf(wnd);
     if (!w) return nullptr;
     CPoint screen = client;
     wnd->ClientToScreen(&screen);
@@ -30,7 +57,7 @@ QWidget* Target(CWnd* wnd, CPoint client, QPoint& local, QPoint& global) {
     if (!GetCapture()) {
         if (QWidget* c = w->childAt(inWidget)) t = c;
     } else if (CWnd* cap = CWnd::FromHandle(GetCapture())) {
-        t = cap->GetWidget() ? cap->GetWidget() : w;
+        t = tzwin::WidgetOf(cap) ? tzwin::WidgetOf(cap) : w;
     }
     QPoint topLeft = t->isWindow() ? t->geometry().topLeft() : t->mapToGlobal(QPoint(0, 0));
     if (w->isWindow() && t != w) topLeft = w->geometry().topLeft() + t->mapTo(w, QPoint(0, 0));
@@ -68,7 +95,7 @@ void SendMouse(QEvent::Type type, CWnd* wnd, CPoint client, Qt::MouseButton butt
 
 QWidget* KeyTarget() {
     QWidget* t = nullptr;
-    if (CWnd* f = CWnd::GetFocus()) t = f->GetWidget();
+    if (CWnd* f = CWnd::GetFocus()) t = tzwin::WidgetOf(f);
     if (!t) t = QApplication::focusWidget();
     while (t && t->focusProxy()) t = t->focusProxy();
     return t;
@@ -97,13 +124,13 @@ int KeyForChar(uint c, Qt::KeyboardModifiers& mods) {
 void MouseMove(CWnd* wnd, CPoint client) {
     SendMouse(QEvent::MouseMove, wnd, client, Qt::NoButton);
 }
-void MouseDown(CWnd* wnd, CPoint client, Qt::MouseButton b) {
-    SendMouse(QEvent::MouseButtonPress, wnd, client, b);
+void MouseDown(CWnd* wnd, CPoint client, MouseButton b) {
+    SendMouse(QEvent::MouseButtonPress, wnd, client, QtButton(b));
 }
-void MouseUp(CWnd* wnd, CPoint client, Qt::MouseButton b) {
-    SendMouse(QEvent::MouseButtonRelease, wnd, client, b);
+void MouseUp(CWnd* wnd, CPoint client, MouseButton b) {
+    SendMouse(QEvent::MouseButtonRelease, wnd, client, QtButton(b));
 }
-void Click(CWnd* wnd, CPoint client, Qt::MouseButton b) {
+void Click(CWnd* wnd, CPoint client, MouseButton b) {
     HWND h = wnd->m_hWnd;
     MouseDown(wnd, client, b);
     if (CWnd* w = CWnd::FromHandle(h)) MouseUp(w, client, b);
@@ -133,43 +160,37 @@ void MouseLeave() {
     g_hover = nullptr;
 }
 
-void KeyDown(int qtKey, Qt::KeyboardModifiers mods, const QString& text) {
+namespace {
+
+void SendKey(QEvent::Type type, int qtKey, Qt::KeyboardModifiers mods, const QString& text) {
     QWidget* t = KeyTarget();
     if (!t) return;
-    QKeyEvent e(QEvent::KeyPress, qtKey, mods, text);
+    QKeyEvent e(type, qtKey, mods, text);
     QCoreApplication::sendEvent(t, &e);
 }
-void KeyUp(int qtKey, Qt::KeyboardModifiers mods) {
-    QWidget* t = KeyTarget();
-    if (!t) return;
-    QKeyEvent e(QEvent::KeyRelease, qtKey, mods);
-    QCoreApplication::sendEvent(t, &e);
+
+}  // namespace
+
+void KeyDown(UINT vk, unsigned mods, const CString& text) {
+    bool keypad = false;
+    int key = tzwin::QtKeyFromVirtualKey(vk, &keypad);
+    SendKey(QEvent::KeyPress, key, QtModifiers(mods, keypad), ToQ(text));
 }
-void PressKey(int qtKey, Qt::KeyboardModifiers mods, const QString& text) {
-    QString t = text;
-    if (t.isEmpty()) {
-        switch (qtKey) {
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-                t = "\r";
-                break;
-            case Qt::Key_Escape:
-                t = QString(QChar(27));
-                break;
-            case Qt::Key_Tab:
-                t = "\t";
-                break;
-            case Qt::Key_Backspace:
-                t = QString(QChar(8));
-                break;
-            default:
-                if ((mods & Qt::ControlModifier) && qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
-                    t = QString(QChar(qtKey - Qt::Key_A + 1));
-                break;
-        }
+void KeyUp(UINT vk, unsigned mods) {
+    bool keypad = false;
+    int key = tzwin::QtKeyFromVirtualKey(vk, &keypad);
+    SendKey(QEvent::KeyRelease, key, QtModifiers(mods, keypad), QString());
+}
+void PressKey(UINT vk, unsigned mods, const CString& text) {
+    CString t = text;
+    if (t.IsEmpty()) {
+        if (UINT cc = tzwin::ControlCharForVirtualKey(vk))
+            t = CString((wchar_t)cc);
+        else if ((mods & kControl) && vk >= 'A' && vk <= 'Z')
+            t = CString((wchar_t)(vk - 'A' + 1));
     }
-    KeyDown(qtKey, mods, t);
-    KeyUp(qtKey, mods);
+    KeyDown(vk, mods, t);
+    KeyUp(vk, mods);
 }
 
 void TypeText(const CString& text) {
@@ -178,8 +199,8 @@ void TypeText(const CString& text) {
         int key = KeyForChar(c, mods);
         char32_t cc = (char32_t)c;
         QString s = QString::fromUcs4(&cc, 1);
-        KeyDown(key, mods, s);
-        KeyUp(key, mods);
+        SendKey(QEvent::KeyPress, key, mods, s);
+        SendKey(QEvent::KeyRelease, key, mods, QString());
     }
 }
 

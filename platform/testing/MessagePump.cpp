@@ -1,15 +1,11 @@
 #include <tztesting/MessagePump.h>
 #include <tztesting/Wait.h>
 
+#include <tzwin/private/WndAccess.h>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
-
-namespace tzwin {
-bool FireTimerNow(HWND h, UINT_PTR id);
-HWND LastDragTarget();
-void ResetLastDragTarget();
-}  // namespace tzwin
 
 namespace tztesting {
 

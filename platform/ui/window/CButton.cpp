@@ -2,6 +2,8 @@
 
 #include "ControlNotify.h"
 
+#include <tzwin/private/NativeControl.h>
+
 #include <tzwin/CPaintDC.h>
 
 #include <QCheckBox>
@@ -13,7 +15,7 @@ IMPLEMENT_DYNAMIC(CButton, CWnd)
 
 namespace {
 QAbstractButton* Btn(const CWnd* w) {
-    return qobject_cast<QAbstractButton*>(w->GetWidget());
+    return qobject_cast<QAbstractButton*>(tzwin::WidgetOf(w));
 }
 }  // namespace
 
@@ -29,20 +31,27 @@ BOOL CButton::Create(LPCWSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd*
 bool CButton::OwnerDraw() const {
     return Private() && (Private()->style & BS_TYPEMASK) == BS_OWNERDRAW;
 }
-bool CButton::IsNativeControl() const {
-    return !OwnerDraw();
-}
 
 void CButton::NotifyParent(UINT code) {
     tzwin::NotifyParentCommand(this, code);
 }
 
-QWidget* CButton::CreateWidget(QWidget* parent) {
-    DWORD s = Private()->style;
+struct CButton::Native : tzwin::NativeControl {
+    QWidget* CreateWidget(CWnd* wnd, QWidget* parent) const override;
+};
+
+const tzwin::NativeControl* CButton::GetNativeControl() const {
+    static const Native native;
+    return &native;
+}
+
+QWidget* CButton::Native::CreateWidget(CWnd* wnd, QWidget* parent) const {
+    auto* self = static_cast<CButton*>(wnd);
+    DWORD s = self->Private()->style;
     UINT type = s & BS_TYPEMASK;
-    QString text = QString::fromWCharArray(Private()->text.GetString());
-    HWND h = m_hWnd;
-    if (type == BS_OWNERDRAW) return CWnd::CreateWidget(parent);
+    QString text = QString::fromWCharArray(self->Private()->text.GetString());
+    HWND h = self->m_hWnd;
+    if (type == BS_OWNERDRAW) return nullptr;  // drawn by its owner on the painting widget
     if (type == BS_GROUPBOX) return new QGroupBox(text, parent);
     QAbstractButton* b;
     if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE ||
@@ -89,9 +98,9 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_SETTEXT:
             if (b) b->setText(tzwin::ToQ(reinterpret_cast<LPCWSTR>(lParam)));
-            if (auto* g = qobject_cast<QGroupBox*>(GetWidget()))
+            if (auto* g = qobject_cast<QGroupBox*>(tzwin::WidgetOf(this)))
                 g->setTitle(tzwin::ToQ(reinterpret_cast<LPCWSTR>(lParam)));
-            if (b || qobject_cast<QGroupBox*>(GetWidget())) {
+            if (b || qobject_cast<QGroupBox*>(tzwin::WidgetOf(this))) {
                 Private()->text = reinterpret_cast<LPCWSTR>(lParam)
                                       ? CString(reinterpret_cast<LPCWSTR>(lParam))
                                       : CString();
@@ -146,7 +155,7 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             if (notify) NotifyParent(BN_KILLFOCUS);
             return 0;
         case WM_SETCURSOR:
-            if (GetWidget()) GetWidget()->unsetCursor();
+            if (tzwin::WidgetOf(this)) tzwin::WidgetOf(this)->unsetCursor();
             return TRUE;
         default:
             break;
@@ -178,8 +187,16 @@ void CButton::OnPaint() {
 
 void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
 
+BOOL CButton::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT* pResult) {
+    auto* dis = reinterpret_cast<LPDRAWITEMSTRUCT>(lParam);
+    if (message != WM_DRAWITEM || !dis || dis->CtlType != ODT_BUTTON) return FALSE;
+    DrawItem(dis);
+    if (pResult) *pResult = TRUE;
+    return TRUE;
+}
+
 int CButton::GetCheck() const {
-    if (auto* c = qobject_cast<QCheckBox*>(GetWidget())) {
+    if (auto* c = qobject_cast<QCheckBox*>(tzwin::WidgetOf(this))) {
         switch (c->checkState()) {
             case Qt::Checked:
                 return BST_CHECKED;
@@ -196,7 +213,7 @@ int CButton::GetCheck() const {
 
 void CButton::SetCheck(int nCheck) {
     m_check = nCheck;
-    if (auto* c = qobject_cast<QCheckBox*>(GetWidget())) {
+    if (auto* c = qobject_cast<QCheckBox*>(tzwin::WidgetOf(this))) {
         QSignalBlocker block(c);
         c->setCheckState(nCheck == BST_CHECKED         ? Qt::Checked
                          : nCheck == BST_INDETERMINATE ? Qt::PartiallyChecked

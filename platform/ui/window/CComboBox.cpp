@@ -2,6 +2,8 @@
 
 #include "ControlNotify.h"
 
+#include <tzwin/private/NativeControl.h>
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
@@ -10,7 +12,7 @@ IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 
 namespace {
 QComboBox* Box(const CWnd* w) {
-    return qobject_cast<QComboBox*>(w->GetWidget());
+    return qobject_cast<QComboBox*>(tzwin::WidgetOf(w));
 }
 const int kDataRole = Qt::UserRole + 1;
 }  // namespace
@@ -30,15 +32,25 @@ void CComboBox::Notify(UINT code) {
     tzwin::NotifyParentCommand(this, code);
 }
 
-QWidget* CComboBox::CreateWidget(QWidget* parent) {
-    DWORD s = Private()->style;
+struct CComboBox::Native : tzwin::NativeControl {
+    QWidget* CreateWidget(CWnd* wnd, QWidget* parent) const override;
+};
+
+const tzwin::NativeControl* CComboBox::GetNativeControl() const {
+    static const Native native;
+    return &native;
+}
+
+QWidget* CComboBox::Native::CreateWidget(CWnd* wnd, QWidget* parent) const {
+    auto* self = static_cast<CComboBox*>(wnd);
+    DWORD s = self->Private()->style;
     auto* b = new QComboBox(parent);
     bool editable = (s & 3) == CBS_DROPDOWN || (s & 3) == CBS_SIMPLE;
     b->setEditable(editable);
     if (editable && b->lineEdit()) b->lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
     b->setInsertPolicy(QComboBox::NoInsert);
     b->setFocusPolicy(Qt::StrongFocus);
-    HWND h = m_hWnd;
+    HWND h = self->m_hWnd;
     QObject::connect(b, QOverload<int>::of(&QComboBox::activated), b, [h](int) {
         if (auto* c = dynamic_cast<CComboBox*>(CWnd::FromHandle(h))) c->Notify(CBN_SELCHANGE);
     });

@@ -2,7 +2,10 @@
 #include <tzwin/CDialogEx.h>
 
 #include "ModalLoop.h"
+#include "NonClient.h"
 #include "WndPrivate.h"
+
+#include <tzwin/private/QtConvert.h>
 
 #include <tzwin/CButton.h>
 #include <tzwin/CComboBox.h>
@@ -220,7 +223,7 @@ void CDialog::EndDialog(int nResult) {
     m_bEnded = true;
     if (m_bModal) {
         if (m_pLoop) static_cast<tzwin::ModalLoop*>(m_pLoop)->Exit();
-        if (GetWidget()) GetWidget()->hide();
+        if (tzwin::WidgetOf(this)) tzwin::WidgetOf(this)->hide();
     } else {
         ShowWindow(SW_HIDE);  // a modeless dialog is hidden and kept
     }
@@ -359,8 +362,6 @@ BOOL CDialogEx::OnEraseBkgnd(CDC* pDC) {
     if (!m_hasBack || !pDC || !tzwin::GetPainter(pDC)) return CDialog::OnEraseBkgnd(pDC);
     CRect rc;
     GetClientRect(&rc);
-    tzwin::GetPainter(pDC)->fillRect(
-        QRect(rc.left, rc.top, rc.Width(), rc.Height()),
-        QColor(GetRValue(m_back), GetGValue(m_back), GetBValue(m_back)));
+    tzwin::GetPainter(pDC)->fillRect(tzwin::ToQRect(rc), tzwin::ToQColor(m_back));
     return TRUE;
 }

@@ -2,6 +2,8 @@
 
 #include "ControlNotify.h"
 
+#include <tzwin/private/NativeControl.h>
+
 #include <tzwin/Keyboard.h>
 
 #include <QLineEdit>
@@ -14,10 +16,10 @@ IMPLEMENT_DYNAMIC(CEdit, CWnd)
 
 namespace {
 QLineEdit* Line(const CWnd* w) {
-    return qobject_cast<QLineEdit*>(w->GetWidget());
+    return qobject_cast<QLineEdit*>(tzwin::WidgetOf(w));
 }
 QPlainTextEdit* Multi(const CWnd* w) {
-    return qobject_cast<QPlainTextEdit*>(w->GetWidget());
+    return qobject_cast<QPlainTextEdit*>(tzwin::WidgetOf(w));
 }
 QString TextOf(const CWnd* w) {
     if (QLineEdit* l = Line(w)) return l->text();
@@ -34,10 +36,20 @@ BOOL CEdit::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) 
     return CWnd::Create(L"EDIT", nullptr, dwStyle, rect, pParentWnd, nID);
 }
 
-QWidget* CEdit::CreateWidget(QWidget* parent) {
-    DWORD s = Private()->style;
-    bool frame = (s & WS_BORDER) || (Private()->exStyle & WS_EX_CLIENTEDGE);
-    HWND h = m_hWnd;
+struct CEdit::Native : tzwin::NativeControl {
+    QWidget* CreateWidget(CWnd* wnd, QWidget* parent) const override;
+};
+
+const tzwin::NativeControl* CEdit::GetNativeControl() const {
+    static const Native native;
+    return &native;
+}
+
+QWidget* CEdit::Native::CreateWidget(CWnd* wnd, QWidget* parent) const {
+    auto* self = static_cast<CEdit*>(wnd);
+    DWORD s = self->Private()->style;
+    bool frame = (s & WS_BORDER) || (self->Private()->exStyle & WS_EX_CLIENTEDGE);
+    HWND h = self->m_hWnd;
     auto changed = [h] {
         if (auto* e = dynamic_cast<CEdit*>(CWnd::FromHandle(h))) e->Notify(EN_CHANGE);
     };
@@ -56,7 +68,7 @@ QWidget* CEdit::CreateWidget(QWidget* parent) {
     e->setContextMenuPolicy(Qt::NoContextMenu);
     if (s & ES_PASSWORD) {
         e->setEchoMode(QLineEdit::Password);
-        m_passwordChar = L'*';
+        self->m_passwordChar = L'*';
     }
     Qt::Alignment a = Qt::AlignVCenter | Qt::AlignLeft;
     if (s & ES_CENTER)
@@ -273,7 +285,7 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             Notify(EN_KILLFOCUS);
             return 0;
         case WM_SETCURSOR:
-            GetWidget()->setCursor(Qt::IBeamCursor);
+            tzwin::WidgetOf(this)->setCursor(Qt::IBeamCursor);
             return TRUE;
         default:
             return CWnd::DefWindowProc(message, wParam, lParam);

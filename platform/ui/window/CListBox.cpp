@@ -2,13 +2,15 @@
 
 #include "ControlNotify.h"
 
+#include <tzwin/private/NativeControl.h>
+
 #include <QListWidget>
 
 IMPLEMENT_DYNAMIC(CListBox, CWnd)
 
 namespace {
 QListWidget* List(const CWnd* w) {
-    return qobject_cast<QListWidget*>(w->GetWidget());
+    return qobject_cast<QListWidget*>(tzwin::WidgetOf(w));
 }
 const int kDataRole = Qt::UserRole + 1;
 }  // namespace
@@ -21,10 +23,20 @@ BOOL CListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nI
     return CWnd::Create(L"LISTBOX", nullptr, dwStyle, rect, pParentWnd, nID);
 }
 
-QWidget* CListBox::CreateWidget(QWidget* parent) {
+struct CListBox::Native : tzwin::NativeControl {
+    QWidget* CreateWidget(CWnd* wnd, QWidget* parent) const override;
+};
+
+const tzwin::NativeControl* CListBox::GetNativeControl() const {
+    static const Native native;
+    return &native;
+}
+
+QWidget* CListBox::Native::CreateWidget(CWnd* wnd, QWidget* parent) const {
+    auto* self = static_cast<CListBox*>(wnd);
     auto* l = new QListWidget(parent);
-    l->setSortingEnabled((Private()->style & LBS_SORT) != 0);
-    HWND h = m_hWnd;
+    l->setSortingEnabled((self->Private()->style & LBS_SORT) != 0);
+    HWND h = self->m_hWnd;
     QObject::connect(l, &QListWidget::currentRowChanged, l, [h](int) {
         auto* self = dynamic_cast<CListBox*>(CWnd::FromHandle(h));
         if (self && !self->m_programmatic && (self->GetStyle() & LBS_NOTIFY))

@@ -3,6 +3,7 @@
 #include "ModalLoop.h"
 
 #include <tzwin/CWnd.h>
+#include <tzwin/private/WndAccess.h>
 
 #include <QAction>
 #include <QMenu>
@@ -125,7 +126,7 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, LPCR
         std::fprintf(stderr, "popup menu without a chooser in a test: dismissed\n");
     } else if (!tzwin::ModalLoop::QuitPending()) {
         CWnd* owner = CWnd::FromHandle(hWnd);
-        QMenu menu(owner ? owner->GetWidget() : nullptr);
+        QMenu menu(owner ? tzwin::WidgetOf(owner) : nullptr);
         Fill(&menu, hMenu);
         QAction* a = menu.exec(QPoint(x, y));
         if (a) chosen = (UINT)a->data().toULongLong();

@@ -2,13 +2,15 @@
 
 #include "ControlNotify.h"
 
+#include <tzwin/private/NativeControl.h>
+
 #include <QCalendarWidget>
 
 IMPLEMENT_DYNAMIC(CMonthCalCtrl, CWnd)
 
 namespace {
 QCalendarWidget* Cal(const CWnd* w) {
-    return qobject_cast<QCalendarWidget*>(w->GetWidget());
+    return qobject_cast<QCalendarWidget*>(tzwin::WidgetOf(w));
 }
 SYSTEMTIME ToSystemTime(const QDate& d) {
     SYSTEMTIME st{};
@@ -28,11 +30,21 @@ BOOL CMonthCalCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UI
     return CWnd::Create(L"SysMonthCal32", nullptr, dwStyle, rect, pParentWnd, nID);
 }
 
-QWidget* CMonthCalCtrl::CreateWidget(QWidget* parent) {
+struct CMonthCalCtrl::Native : tzwin::NativeControl {
+    QWidget* CreateWidget(CWnd* wnd, QWidget* parent) const override;
+};
+
+const tzwin::NativeControl* CMonthCalCtrl::GetNativeControl() const {
+    static const Native native;
+    return &native;
+}
+
+QWidget* CMonthCalCtrl::Native::CreateWidget(CWnd* wnd, QWidget* parent) const {
+    auto* self = static_cast<CMonthCalCtrl*>(wnd);
     auto* c = new QCalendarWidget(parent);
     c->setGridVisible(false);
     c->setFocusPolicy(Qt::StrongFocus);
-    HWND h = m_hWnd;
+    HWND h = self->m_hWnd;
     QObject::connect(c, &QCalendarWidget::clicked, c, [h](QDate) {
         if (auto* self = dynamic_cast<CMonthCalCtrl*>(CWnd::FromHandle(h)))
             self->Notify(MCN_SELECT);
@@ -79,7 +91,7 @@ LRESULT CMonthCalCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         case MCM_SETCURSEL:
             return lParam ? SetCurSel(*reinterpret_cast<const SYSTEMTIME*>(lParam)) : FALSE;
         case WM_SETCURSOR:
-            if (GetWidget()) GetWidget()->unsetCursor();
+            if (tzwin::WidgetOf(this)) tzwin::WidgetOf(this)->unsetCursor();
             return TRUE;
         default:
             return CWnd::DefWindowProc(message, wParam, lParam);

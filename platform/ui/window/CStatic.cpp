@@ -2,6 +2,8 @@
 
 #include "ControlNotify.h"
 
+#include <tzwin/private/NativeControl.h>
+
 #include <QLabel>
 
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
@@ -15,9 +17,19 @@ BOOL CStatic::Create(LPCWSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pP
     return CWnd::Create(L"STATIC", lpszText, dwStyle, rect, pParentWnd, nID);
 }
 
-QWidget* CStatic::CreateWidget(QWidget* parent) {
-    DWORD s = Private()->style;
-    auto* l = new QLabel(QString::fromWCharArray(Private()->text.GetString()), parent);
+struct CStatic::Native : tzwin::NativeControl {
+    QWidget* CreateWidget(CWnd* wnd, QWidget* parent) const override;
+};
+
+const tzwin::NativeControl* CStatic::GetNativeControl() const {
+    static const Native native;
+    return &native;
+}
+
+QWidget* CStatic::Native::CreateWidget(CWnd* wnd, QWidget* parent) const {
+    auto* self = static_cast<CStatic*>(wnd);
+    DWORD s = self->Private()->style;
+    auto* l = new QLabel(QString::fromWCharArray(self->Private()->text.GetString()), parent);
     Qt::Alignment a = Qt::AlignLeft;
     switch (s & 0x3) {
         case SS_CENTER:
@@ -39,7 +51,7 @@ QWidget* CStatic::CreateWidget(QWidget* parent) {
 
 LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_SETTEXT) {
-        if (auto* l = qobject_cast<QLabel*>(GetWidget()))
+        if (auto* l = qobject_cast<QLabel*>(tzwin::WidgetOf(this)))
             l->setText(tzwin::ToQ(reinterpret_cast<LPCWSTR>(lParam)));
     }
     return CWnd::DefWindowProc(message, wParam, lParam);

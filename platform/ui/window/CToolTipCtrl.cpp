@@ -30,23 +30,24 @@ BOOL CToolTipCtrl::AddTool(CWnd* pWnd, LPCWSTR lpszText, LPCRECT, UINT_PTR) {
 void CToolTipCtrl::DelTool(CWnd* pWnd, UINT_PTR) {
     if (!pWnd) return;
     Tips().erase(pWnd->m_hWnd);
-    if (pWnd->GetWidget()) pWnd->GetWidget()->setToolTip(QString());
+    if (tzwin::WidgetOf(pWnd)) tzwin::WidgetOf(pWnd)->setToolTip(QString());
 }
 
 void CToolTipCtrl::UpdateTipText(LPCWSTR lpszText, CWnd* pWnd, UINT_PTR) {
     if (!pWnd) return;
     CString text(lpszText ? lpszText : L"");
     Tips()[pWnd->m_hWnd] = text;
-    if (pWnd->GetWidget())
-        pWnd->GetWidget()->setToolTip(m_active ? tzwin::ToQ(text.GetString()) : QString());
+    if (tzwin::WidgetOf(pWnd))
+        tzwin::WidgetOf(pWnd)->setToolTip(m_active ? tzwin::ToQ(text.GetString()) : QString());
 }
 
 void CToolTipCtrl::Activate(BOOL bActivate) {
     m_active = bActivate != FALSE;
     for (auto& t : Tips())
         if (CWnd* w = CWnd::FromHandle(t.first))
-            if (w->GetWidget())
-                w->GetWidget()->setToolTip(m_active ? tzwin::ToQ(t.second.GetString()) : QString());
+            if (tzwin::WidgetOf(w))
+                tzwin::WidgetOf(w)->setToolTip(m_active ? tzwin::ToQ(t.second.GetString())
+                                                        : QString());
 }
 
 CString CToolTipCtrl::GetToolText(CWnd* pWnd) const {

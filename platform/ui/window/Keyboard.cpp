@@ -1,6 +1,7 @@
 #include <tzwin/Keyboard.h>
 
 #include <tzwin/CWnd.h>
+#include <tzwin/private/QtKeys.h>
 
 #include <QKeySequence>
 #include <Qt>
@@ -189,6 +190,75 @@ UINT VirtualKeyFromQt(int key, int modifiers) {
         default:
             return 0;
     }
+}
+
+int QtKeyFromVirtualKey(UINT vk, bool* keypad) {
+    struct Pair {
+        UINT vk;
+        int key;
+        bool keypad;
+    };
+    static const Pair kKeys[] = {
+        {VK_RETURN, Qt::Key_Return, false},
+        {VK_ESCAPE, Qt::Key_Escape, false},
+        {VK_TAB, Qt::Key_Tab, false},
+        {VK_BACK, Qt::Key_Backspace, false},
+        {VK_SPACE, Qt::Key_Space, false},
+        {VK_PRIOR, Qt::Key_PageUp, false},
+        {VK_NEXT, Qt::Key_PageDown, false},
+        {VK_END, Qt::Key_End, false},
+        {VK_HOME, Qt::Key_Home, false},
+        {VK_LEFT, Qt::Key_Left, false},
+        {VK_UP, Qt::Key_Up, false},
+        {VK_RIGHT, Qt::Key_Right, false},
+        {VK_DOWN, Qt::Key_Down, false},
+        {VK_INSERT, Qt::Key_Insert, false},
+        {VK_DELETE, Qt::Key_Delete, false},
+        {VK_SHIFT, Qt::Key_Shift, false},
+        {VK_CONTROL, Qt::Key_Control, false},
+        {VK_MENU, Qt::Key_Alt, false},
+        {VK_PAUSE, Qt::Key_Pause, false},
+        {VK_CAPITAL, Qt::Key_CapsLock, false},
+        {VK_NUMLOCK, Qt::Key_NumLock, false},
+        {VK_SCROLL, Qt::Key_ScrollLock, false},
+        {VK_SNAPSHOT, Qt::Key_Print, false},
+        {VK_CLEAR, Qt::Key_Clear, false},
+        {VK_MULTIPLY, Qt::Key_Asterisk, true},
+        {VK_ADD, Qt::Key_Plus, true},
+        {VK_SUBTRACT, Qt::Key_Minus, true},
+        {VK_DECIMAL, Qt::Key_Period, true},
+        {VK_DIVIDE, Qt::Key_Slash, true},
+        {VK_OEM_PLUS, Qt::Key_Equal, false},
+        {VK_OEM_MINUS, Qt::Key_Minus, false},
+        {VK_OEM_PERIOD, Qt::Key_Period, false},
+        {VK_OEM_COMMA, Qt::Key_Comma, false},
+        {VK_OEM_2, Qt::Key_Slash, false},
+        {VK_OEM_1, Qt::Key_Semicolon, false},
+        {VK_OEM_3, Qt::Key_QuoteLeft, false},
+        {VK_OEM_4, Qt::Key_BracketLeft, false},
+        {VK_OEM_5, Qt::Key_Backslash, false},
+        {VK_OEM_6, Qt::Key_BracketRight, false},
+        {VK_OEM_7, Qt::Key_Apostrophe, false},
+    };
+    bool pad = vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9;
+    int key = 0;
+    if (vk >= 'A' && vk <= 'Z')
+        key = Qt::Key_A + (int)(vk - 'A');
+    else if (vk >= '0' && vk <= '9')
+        key = Qt::Key_0 + (int)(vk - '0');
+    else if (pad)
+        key = Qt::Key_0 + (int)(vk - VK_NUMPAD0);
+    else if (vk >= VK_F1 && vk < VK_F1 + 24)
+        key = Qt::Key_F1 + (int)(vk - VK_F1);
+    else
+        for (const Pair& p : kKeys)
+            if (p.vk == vk) {
+                key = p.key;
+                pad = p.keypad;
+                break;
+            }
+    if (keypad) *keypad = key != 0 && pad;
+    return key;
 }
 
 UINT ControlCharForVirtualKey(UINT vk) {

@@ -5,6 +5,7 @@
 #include <tzwin/CWinApp.h>
 #include <tzwin/ModalHooks.h>
 #include <tzwin/UiThread.h>
+#include <tzwin/private/WndAccess.h>
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -24,7 +25,7 @@ int RunBox(HWND hWnd, const CString& text, const CString& caption, UINT uType) {
     }
     if (tzwin::ModalLoop::QuitPending()) return kind == MB_OK ? IDOK : IDCANCEL;
     CWnd* owner = CWnd::FromHandle(hWnd);
-    QMessageBox box(owner && owner->GetWidget() ? owner->GetWidget()->window() : nullptr);
+    QMessageBox box(owner && tzwin::WidgetOf(owner) ? tzwin::WidgetOf(owner)->window() : nullptr);
     box.setText(QString::fromWCharArray(text.GetString()));
     box.setWindowTitle(QString::fromWCharArray(caption.GetString()));
     switch (uType & MB_ICONMASK) {

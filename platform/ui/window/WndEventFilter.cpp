@@ -3,6 +3,7 @@
 // chain first, then the window procedure. The default processing of a message made from a Qt
 // event hands that event to the widget's own handling (native controls).
 #include "MessageQueue.h"
+#include "WndInput.h"
 #include "WndPrivate.h"
 #include "WndRegistry.h"
 
@@ -12,6 +13,7 @@
 #include <tzwin/CEdit.h>
 #include <tzwin/CListBox.h>
 #include <tzwin/CStatic.h>
+#include <tzwin/private/QtKeys.h>
 #include <tzwin/CWinApp.h>
 #include <tzwin/Keyboard.h>
 #include <tzwin/UiThread.h>
@@ -73,7 +75,7 @@ bool HandleMouse(CWnd* w, QObject* receiver, QMouseEvent* me) {
     bool captured = false;
     if (cap && cap != w->m_hWnd) {
         if (CWnd* c = CWnd::FromHandle(cap)) {
-            if (c->GetWidget()) {
+            if (tzwin::WidgetOf(c)) {
                 target = c;
                 CPoint p(global.x(), global.y());
                 c->ScreenToClient(&p);
@@ -139,7 +141,7 @@ bool HandleMouse(CWnd* w, QObject* receiver, QMouseEvent* me) {
     if (PreTranslateChain(&m)) return true;
     CWnd* t = CWnd::FromHandle(m.hwnd);
     if (!t) return true;
-    bool native = t == target && t->IsNativeControl() && !captured;
+    bool native = t == target && IsNativeControl(t) && !captured;
     DispatchToWindow(t, &m, native ? me : nullptr, receiver, m.message);
     return true;
 }
@@ -153,7 +155,8 @@ bool HandleWheel(CWnd* w, QObject* receiver, QWheelEvent* we) {
     // window, else to the window under the pointer; unhandled, it goes up the parents.
     CWnd* target = w;
     if (CWnd* f = CWnd::GetFocus())
-        if (f->GetWidget() && f->GetWidget()->window() == w->GetWidget()->window()) target = f;
+        if (tzwin::WidgetOf(f) && tzwin::WidgetOf(f)->window() == tzwin::WidgetOf(w)->window())
+            target = f;
     MSG m = MakeMsg(target->m_hWnd, WM_MOUSEWHEEL,
                     MAKEWPARAM(MouseFlags(we->buttons(), we->modifiers()), (short)delta),
                     MAKELPARAM(global.x(), global.y()));
@@ -161,8 +164,7 @@ bool HandleWheel(CWnd* w, QObject* receiver, QWheelEvent* we) {
     if (PreTranslateChain(&m)) return true;
     CWnd* t = CWnd::FromHandle(m.hwnd);
     if (!t) return true;
-    DispatchToWindow(t, &m, (t == w && t->IsNativeControl()) ? we : nullptr, receiver,
-                     WM_MOUSEWHEEL);
+    DispatchToWindow(t, &m, (t == w && IsNativeControl(t)) ? we : nullptr, receiver, WM_MOUSEWHEEL);
     return true;
 }
 
@@ -194,7 +196,7 @@ bool HandleKey(CWnd* w, QObject* receiver, QKeyEvent* ke) {
     if (alt) lp |= (LPARAM)1 << 29;
     if (ke->isAutoRepeat()) lp |= (LPARAM)1 << 30;
     if (!press) lp |= (LPARAM)0xC0000000u;
-    bool native = w->IsNativeControl();
+    bool native = IsNativeControl(w);
     HWND h = w->m_hWnd;
     if (!press) {
         if (!vk) return true;
@@ -371,7 +373,7 @@ public:
             case QEvent::Hide:
                 WndRegistry::Instance().SetVisible(
                     w->m_hWnd, e->type() == QEvent::Show && widget->isVisible());
-                if (e->type() == QEvent::Show && !w->IsNativeControl()) {
+                if (e->type() == QEvent::Show && !IsNativeControl(w)) {
                     d->ncInvalid = true;
                     if (d->invalid.isEmpty() && d->backing.isNull()) {
                         d->invalid = QRegion(QRect(QPoint(0, 0), d->ClientRectInWidget().size()));
@@ -397,7 +399,7 @@ public:
                 ::SendMessage(w->m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
                 return true;
             case QEvent::Paint:
-                if (w->IsNativeControl()) {
+                if (IsNativeControl(w)) {
                     HWND h = w->m_hWnd;
                     ApplyControlColours(w, widget);
                     if (!IsWindow(h)) return true;
@@ -408,8 +410,6 @@ public:
                     DispatchToWindow(w, &m, e, o, WM_PAINT);
                     if (!IsWindow(h)) return true;
                     d->EndNativePaint();
-                    QPainter p(widget);
-                    w->OnPaintOverNative(&p);
                     return true;
                 }
                 return false;

@@ -1,7 +1,11 @@
 // Per-window state kept by the layer (not part of the public interface).
 #pragma once
 
+#include <tzwin/CMenu.h>
 #include <tzwin/CWnd.h>
+#include <tzwin/private/WndAccess.h>
+
+#include "SystemMetrics.h"
 
 #include <QColor>
 #include <QImage>
@@ -28,6 +32,7 @@ struct WndPrivate {
     CWnd* self;
     QPointer<QWidget> widget;  // null for message-only windows
     bool messageOnly = false;
+    bool native = false;  // the widget is a native control (made by CWnd::GetNativeControl)
     DWORD style = 0;
     DWORD exStyle = 0;
     UINT id = 0;
@@ -70,10 +75,13 @@ struct WndPrivate {
     // Fonts.
     CFont* font = nullptr;
 
+    // The window's copy of the system menu (GetSystemMenu), freed with the window.
+    std::unique_ptr<CMenu> systemMenu;
+
     // Mouse tracking.
     bool trackLeave = false;
     bool trackHover = false;
-    DWORD hoverTime = 400;
+    DWORD hoverTime = kHoverTime;
     QTimer* hoverTimer = nullptr;
     bool mouseInside = false;
 
@@ -119,13 +127,6 @@ CWnd* WndFromWidget(const QObject* o, bool nearestAncestor);
 void BindWidget(QWidget* w, CWnd* wnd);
 void UnbindWidget(QWidget* w);
 
-// Focus bookkeeping (WM_KILLFOCUS/WM_SETFOCUS in that order, synchronously).
-void ChangeFocus(CWnd* newFocus);
-void ForgetWindow(CWnd* wnd);
-
-// The non-client insets a window's styles give it by default: the frame and the caption.
-QMargins FrameInsets(DWORD style, DWORD exStyle);
-
 // Delivery of an input message through the pre-translate chain; returns true when it was
 // eaten by PreTranslateMessage.
 bool PreTranslateChain(MSG* msg);
@@ -140,8 +141,5 @@ struct CurrentMessageScope {
 // Pointer position used for GetMessagePos/GetCursorPos (injectable under offscreen).
 void SetLastCursorPos(const QPoint& global);
 QPoint LastCursorPos();
-
-// True when no real display exists (tests).
-bool IsOffscreenPlatform();
 
 }  // namespace tzwin

@@ -48,4 +48,9 @@ size_t WndRegistry::Count() const {
     return m_entries.size();
 }
 
+std::vector<CWnd*>& LiveWindows() {
+    static std::vector<CWnd*> v;
+    return v;
+}
+
 }  // namespace tzwin

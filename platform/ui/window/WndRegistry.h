@@ -5,6 +5,7 @@
 
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace tzwin {
 
@@ -31,5 +32,8 @@ private:
     std::unordered_map<uintptr_t, Entry> m_entries;
     uintptr_t m_next = 0x10000;
 };
+
+// The live windows in creation order. UI thread.
+std::vector<CWnd*>& LiveWindows();
 
 }  // namespace tzwin

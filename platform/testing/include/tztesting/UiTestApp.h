@@ -1,4 +1,4 @@
-// Offscreen application for window tests: one QApplication for the test program, modal loops
+// Offscreen application for window tests: one application object for the test program, modal loops
 // in test mode (they never wait for a person), and a GoogleTest fixture that resets the hooks.
 #pragma once
 

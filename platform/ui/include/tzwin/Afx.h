@@ -30,6 +30,7 @@
 #include <tzwin/CComboBox.h>
 #include <tzwin/CListBox.h>
 #include <tzwin/CMonthCalCtrl.h>
+#include <tzwin/CNativeView.h>
 #include <tzwin/CToolTipCtrl.h>
 #include <tzwin/CMenu.h>
 #include <tzwin/MessageBox.h>

@@ -23,14 +23,15 @@ public:
     // Owner-drawn buttons: called when the owner leaves WM_DRAWITEM to the default processing.
     virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
 
-    QWidget* CreateWidget(QWidget* pParentWidget) override;
-    bool IsNativeControl() const override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 protected:
     void OnPaint() override;
+    const tzwin::NativeControl* GetNativeControl() const override;
 
 private:
+    struct Native;  // makes the Qt control
     void NotifyParent(UINT code);
     bool OwnerDraw() const;
     bool m_doublePending = false;

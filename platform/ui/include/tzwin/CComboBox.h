@@ -27,10 +27,12 @@ public:
     void ShowDropDown(BOOL bShowIt = TRUE);
     BOOL GetDroppedState() const;
 
-    QWidget* CreateWidget(QWidget* pParentWidget) override;
-    bool IsNativeControl() const override { return true; }
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+protected:
+    const tzwin::NativeControl* GetNativeControl() const override;
+
 private:
+    struct Native;  // makes the Qt control
     void Notify(UINT code);
 };

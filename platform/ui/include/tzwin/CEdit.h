@@ -34,11 +34,13 @@ public:
     void Paste();
     BOOL Undo();
 
-    QWidget* CreateWidget(QWidget* pParentWidget) override;
-    bool IsNativeControl() const override { return true; }
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+protected:
+    const tzwin::NativeControl* GetNativeControl() const override;
+
 private:
+    struct Native;  // makes the Qt control
     void Notify(UINT code);
     void InsertChar(UINT ch);
     UINT m_limit = 0;

@@ -21,9 +21,10 @@ public:
     int SetItemData(int nIndex, DWORD_PTR dwItemData);
     DWORD_PTR GetItemData(int nIndex) const;
 
-    QWidget* CreateWidget(QWidget* pParentWidget) override;
-    bool IsNativeControl() const override { return true; }
+protected:
+    const tzwin::NativeControl* GetNativeControl() const override;
 
 private:
+    struct Native;  // makes the Qt control
     bool m_programmatic = false;
 };

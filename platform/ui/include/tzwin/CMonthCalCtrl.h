@@ -13,10 +13,12 @@ public:
     BOOL GetCurSel(SYSTEMTIME& date) const;
     BOOL SetCurSel(const SYSTEMTIME& date);
 
-    QWidget* CreateWidget(QWidget* pParentWidget) override;
-    bool IsNativeControl() const override { return true; }
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+protected:
+    const tzwin::NativeControl* GetNativeControl() const override;
+
 private:
+    struct Native;  // makes the Qt control
     void Notify(UINT code);
 };

@@ -13,10 +13,12 @@ public:
     HICON SetIcon(HICON hIcon);
     HICON GetIcon() const { return m_icon; }
 
-    QWidget* CreateWidget(QWidget* pParentWidget) override;
-    bool IsNativeControl() const override { return true; }
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+protected:
+    const tzwin::NativeControl* GetNativeControl() const override;
+
 private:
+    struct Native;  // makes the Qt control
     HICON m_icon = nullptr;
 };

@@ -2,8 +2,8 @@
 //
 // Threads: every CWnd lives on the UI thread (Qt's main thread). From any other thread only
 // PostMessage, SendMessage (blocks until the UI thread ran the handler), IsWindow,
-// IsWindowVisible, Invalidate/InvalidateRect and the void calls marked "queued" are allowed; the
-// queued ones are carried out later on the UI thread.
+// IsWindowVisible and the calls marked "queued" are allowed; the queued ones are carried out
+// later on the UI thread and return what can be known before they run (window README).
 //
 // Painting: each window with a widget owns a backing image as large as its window rectangle.
 // WM_PAINT (CPaintDC), GetDC/CClientDC and GetWindowDC all draw into it, and the widget shows it.
@@ -23,13 +23,11 @@ class CDC;
 class CFont;
 class CRgn;
 class CMenu;
-class QWidget;
-class QImage;
-class QPainter;
 
 namespace tzwin {
 struct WndPrivate;
-}
+class NativeControl;
+}  // namespace tzwin
 
 // Standard messages: the entry calls the virtual handler of the usual name. (The window
 // procedure also reaches these virtuals without an entry; the entries document intent.)
@@ -256,7 +254,7 @@ public:
                   LPVOID lpParam = nullptr);
     // A message-only window: no widget, only a message target.
     BOOL CreateMessageWindow(LPCWSTR lpszWindowName = nullptr);
-    virtual BOOL DestroyWindow();
+    virtual BOOL DestroyWindow();  // queued
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
     virtual void PreSubclassWindow();
     virtual void PostNcDestroy();
@@ -276,7 +274,7 @@ public:
                                   BOOL bDeep = TRUE);
 
     // Text.
-    void SetWindowText(LPCWSTR lpszString);
+    void SetWindowText(LPCWSTR lpszString);  // queued
     int GetWindowText(LPWSTR lpszStringBuf, int nMaxCount) const;
     void GetWindowText(CString& rString) const;
     int GetWindowTextLength() const;
@@ -290,10 +288,10 @@ public:
     int SetDlgCtrlID(int nID);
 
     // Geometry. Children: parent's client coordinates; top-level windows: screen coordinates.
-    void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
+    void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);  // queued
     void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE);
     BOOL SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
-    BOOL SetWindowPos(HWND hWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
+    BOOL SetWindowPos(HWND hWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);  // queued
     void CenterWindow(CWnd* pAlternateOwner = nullptr);
     void GetClientRect(LPRECT lpRect) const;
     void GetWindowRect(LPRECT lpRect) const;
@@ -303,11 +301,11 @@ public:
     void ScreenToClient(LPRECT lpRect) const;
 
     // Visibility and state.
-    BOOL ShowWindow(int nCmdShow);
+    BOOL ShowWindow(int nCmdShow);  // queued
     BOOL IsWindowVisible() const;
     BOOL IsIconic() const;
     BOOL IsZoomed() const;
-    BOOL EnableWindow(BOOL bEnable = TRUE);
+    BOOL EnableWindow(BOOL bEnable = TRUE);  // queued
     BOOL IsWindowEnabled() const;
     CWnd* SetFocus();
     static CWnd* GetFocus();
@@ -319,8 +317,8 @@ public:
     CWnd* GetLastActivePopup() const;
 
     // Repaint.
-    void Invalidate(BOOL bErase = TRUE);
-    void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE);
+    void Invalidate(BOOL bErase = TRUE);                      // queued
+    void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE);  // queued
     void ValidateRect(LPCRECT lpRect);
     void UpdateWindow();
     BOOL RedrawWindow(LPCRECT lpRectUpdate = nullptr, void* prgnUpdate = nullptr, UINT flags = 0);
@@ -331,8 +329,9 @@ public:
     int ReleaseDC(CDC* pDC);
 
     // Timers.
+    // Queued: from a worker the id comes back at once (0 when the window is gone).
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, void* lpfnTimer = nullptr);
-    BOOL KillTimer(UINT_PTR nIDEvent);
+    BOOL KillTimer(UINT_PTR nIDEvent);  // queued
 
     // Relatives.
     CWnd* GetParent() const;
@@ -357,22 +356,17 @@ public:
     int MessageBox(LPCWSTR lpszText, LPCWSTR lpszCaption = nullptr, UINT nType = MB_OK);
     BOOL DragAcceptFiles(BOOL = TRUE) { return TRUE; }
 
-    // Layer access (for the layer, the testing library and native-control wrappers).
-    QWidget* GetWidget() const;
+    // The layer's state of this window (opaque outside the layer).
     tzwin::WndPrivate* Private() const { return m_pPrivate; }
-    const QImage* GetBackingImage() const;
-    // Hook for wrappers: makes the widget that this window owns. The default is the layer's
-    // painting widget.
-    virtual QWidget* CreateWidget(QWidget* pParentWidget);
-    // True for windows whose widget is a native Qt control (edit, button...).
-    virtual bool IsNativeControl() const { return false; }
-    // Paint over a native control after its own painting (frames, hint texts).
-    virtual void OnPaintOverNative(QPainter* /*painter*/) {}
     // Colours of a native control, asked before it paints: first the parent's OnCtlColor
     // (WM_CTLCOLOREDIT/STATIC/BTN/LISTBOX with wParam = HDC, lParam = the control), then, when
     // that answers no brush, the control's own CtlColor. The brush colour becomes the control's
     // background and the DC's text colour its text colour.
     virtual HBRUSH CtlColor(CDC* /*pDC*/, UINT /*nCtlColor*/) { return nullptr; }
+    // A message of the parent's about this control that the parent left to the default
+    // processing comes back here (owner-drawn controls draw themselves on WM_DRAWITEM). TRUE when
+    // the control handled it.
+    virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
 
     // Message cracking for the standard handlers (used by message-map entries).
     static LRESULT TzCrack(CCmdTarget* pTarget, WPARAM wParam, LPARAM lParam);
@@ -432,9 +426,12 @@ protected:
     virtual void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     virtual void OnEnable(BOOL bEnable);
 
+    // Native controls (edit, button...) answer how the layer makes their native widget; windows
+    // that paint themselves, the default, answer null.
+    virtual const tzwin::NativeControl* GetNativeControl() const { return nullptr; }
+
     // Used by the layer: state kept per window.
     friend struct tzwin::WndPrivate;
-    friend class CPaintDC;
     tzwin::WndPrivate* m_pPrivate = nullptr;
 
     // Creation proper. asDialog: no WM_SIZE and no showing here (the dialog does them after

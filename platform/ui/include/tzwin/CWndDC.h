@@ -5,33 +5,32 @@
 
 #include <tzwin/CDC.h>
 #include <tzwin/Messages.h>
-#include <tzwin/PrivatePtr.h>
 
 class CWnd;
-
-namespace tzwin {
-struct WndDCPrivate;
-}
 
 class CWndDC : public CDC {
 public:
     ~CWndDC() override;
 
 protected:
-    enum Flags : unsigned {
-        kKeepPainterState = 1,  // the painter's state is saved now and restored at the end
-        kShowAtEnd = 2,         // the window shows what was drawn at the next screen update
+    enum class Area {
+        Client,  // the client area; shown at the next screen update
+        Paint,   // the region being painted (WM_PAINT), or what is invalid outside it
+        Window,  // the whole window from its top-left corner; shown at the next screen update
     };
-    // Borrows the painter of pWnd (none when it has no widget); the caller prepares it (clip,
-    // transform) and then attaches it with tzwin::AttachPainter.
-    CWndDC(CWnd* pWnd, unsigned flags);
+    // Borrows the painter of pWnd (none when it has no widget), clips it to the area and
+    // attaches it.
+    CWndDC(CWnd* pWnd, Area area);
 
     HWND m_hWnd;
-    // The borrowed painter (tzwin/private/WndDCPrivate.h).
-    tzwin::PrivatePtr<tzwin::WndDCPrivate> m_lent;
+    // Area::Paint: the bounds of the region painted, and whether the background is to be erased
+    // (the window asked for it and this DC took the request over).
+    RECT m_paintBounds{};
+    bool m_eraseWanted = false;
 
 private:
-    unsigned m_flags;
+    Area m_area;
+    bool m_borrowed = false;
 
     CWndDC(const CWndDC&) = delete;
     CWndDC& operator=(const CWndDC&) = delete;

@@ -1,6 +1,7 @@
 // The application's run protocol, and smaller services: month calendar notifications, tool
 // tips, regions and layered attributes, input-method switching.
 #include <tzwin/Afx.h>
+#include <tzwin/private/WndAccess.h>
 
 #include <tztesting/Input.h>
 #include <tztesting/MessagePump.h>
@@ -87,7 +88,7 @@ TEST_F(AppTest, MonthCalendarNotifiesItsParentOnSelect) {
     st.wMonth = 12;
     st.wDay = 24;
     ASSERT_TRUE(host.cal.SetCurSel(st));
-    auto* q = qobject_cast<QCalendarWidget*>(host.cal.GetWidget());
+    auto* q = qobject_cast<QCalendarWidget*>(tzwin::WidgetOf(&host.cal));
     ASSERT_NE(q, nullptr);
     emit q->clicked(QDate(2026, 12, 24));  // what a click on a day does
     ASSERT_EQ(host.picked.size(), 1u);
@@ -103,26 +104,26 @@ TEST_F(AppTest, ToolTipsRegionsAndLayeredAttributes) {
     CWnd top;
     ASSERT_TRUE(top.CreateEx(WS_EX_LAYERED | WS_EX_TOPMOST, nullptr, nullptr, WS_POPUP | WS_VISIBLE,
                              CRect(0, 0, 120, 80), nullptr, 0));
-    EXPECT_TRUE(top.GetWidget()->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_TRUE(top.GetWidget()->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(tzwin::WidgetOf(&top)->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(tzwin::WidgetOf(&top)->windowFlags() & Qt::FramelessWindowHint);
     CToolTipCtrl tips;
     ASSERT_TRUE(tips.Create(&top));
     tips.AddTool(&top, L"最小化");
-    EXPECT_EQ(top.GetWidget()->toolTip(), QString::fromWCharArray(L"最小化"));
+    EXPECT_EQ(tzwin::WidgetOf(&top)->toolTip(), QString::fromWCharArray(L"最小化"));
     tips.UpdateTipText(L"关闭", &top);
     EXPECT_STREQ(tips.GetToolText(&top).GetString(), L"关闭");
     // A rounded region becomes the widget's mask (the corners fall outside it).
     EXPECT_EQ(top.SetWindowRgn(CreateRoundRectRgn(0, 0, 120, 80, 3, 3), TRUE), 1);
-    EXPECT_FALSE(top.GetWidget()->mask().isEmpty());
-    EXPECT_TRUE(top.GetWidget()->mask().contains(QPoint(60, 40)));
+    EXPECT_FALSE(tzwin::WidgetOf(&top)->mask().isEmpty());
+    EXPECT_TRUE(tzwin::WidgetOf(&top)->mask().contains(QPoint(60, 40)));
     EXPECT_TRUE(SetLayeredWindowAttributes(top.m_hWnd, RGB(23, 0, 0), 0, LWA_COLORKEY));
     EXPECT_TRUE(top.SetLayeredWindowAttributes(0, 128, LWA_ALPHA));
-    EXPECT_NEAR(top.GetWidget()->windowOpacity(), 128 / 255.0, 0.01);
+    EXPECT_NEAR(tzwin::WidgetOf(&top)->windowOpacity(), 128 / 255.0, 0.01);
     // English input: no input method on the window and its children.
     CEdit e;
     ASSERT_TRUE(e.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 60, 20), &top, 1));
     EXPECT_TRUE(ImmAssociateContextEx(top.m_hWnd, nullptr, IACE_CHILDREN));
-    EXPECT_FALSE(e.GetWidget()->testAttribute(Qt::WA_InputMethodEnabled));
+    EXPECT_FALSE(tzwin::WidgetOf(&e)->testAttribute(Qt::WA_InputMethodEnabled));
     // Top-most and back.
     top.SetWindowPos(HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     EXPECT_FALSE(top.GetExStyle() & WS_EX_TOPMOST);

@@ -98,7 +98,7 @@ TEST_F(ControlTest, TypedCharactersReachWmCharAndTheEditsText) {
     tztesting::TypeText(L"ab1中");
     EXPECT_EQ(edit.chars, (std::vector<UINT>{'a', 'b', '1', 0x4E2D}));
     EXPECT_STREQ(Text().GetString(), L"ab1中");
-    tztesting::PressKey(Qt::Key_Backspace);
+    tztesting::PressKey(VK_BACK);
     EXPECT_STREQ(Text().GetString(), L"ab1");
     // A character sent by code is inserted as if typed; the checker sees it too.
     edit.SendMessage(WM_CHAR, 'z', 1);
@@ -121,10 +121,10 @@ TEST_F(ControlTest, TypedCharactersReachWmCharAndTheEditsText) {
 TEST_F(ControlTest, PasteAsksFirstAndPasswordEditsNeverPaste) {
     QGuiApplication::clipboard()->setText("42.5");
     host.vetoPaste = 1;
-    tztesting::PressKey(Qt::Key_V, Qt::ControlModifier);
+    tztesting::PressKey('V', tztesting::kControl);
     EXPECT_STREQ(Text().GetString(), L"");
     host.vetoPaste = 0;
-    tztesting::PressKey(Qt::Key_V, Qt::ControlModifier);
+    tztesting::PressKey('V', tztesting::kControl);
     EXPECT_STREQ(Text().GetString(), L"42.5");
     CEdit psw;
     ASSERT_TRUE(
@@ -132,7 +132,7 @@ TEST_F(ControlTest, PasteAsksFirstAndPasswordEditsNeverPaste) {
     psw.SetFocus();
     tztesting::TypeText(L"pw");
     psw.Paste();
-    tztesting::PressKey(Qt::Key_V, Qt::ControlModifier);
+    tztesting::PressKey('V', tztesting::kControl);
     CString s;
     psw.GetWindowText(s);
     EXPECT_STREQ(s.GetString(), L"pw");
@@ -258,13 +258,13 @@ TEST_F(ControlTest, OwnerDrawnButtonDrawsItselfAndClicks) {
     SkinButton b;
     ASSERT_TRUE(
         b.Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 130, 60, 160), &host, 300));
-    QImage img = tztesting::RenderWindow(&host);
+    tztesting::WindowImage img = tztesting::RenderWindow(&host);
     EXPECT_GE(b.draws, 1);  // the host does not handle WM_DRAWITEM: reflected to DrawItem
-    EXPECT_EQ(img.pixelColor(30, 145), QColor(0, 200, 0));
+    EXPECT_EQ(img.Pixel(30, 145), RGB(0, 200, 0));
     host.commands.clear();
     tztesting::MouseDown(&b, CPoint(5, 5));
     img = tztesting::RenderWindow(&host);
-    EXPECT_EQ(img.pixelColor(30, 145), QColor(0, 0, 200));  // pressed
+    EXPECT_EQ(img.Pixel(30, 145), RGB(0, 0, 200));  // pressed
     tztesting::MouseUp(&b, CPoint(5, 5));
     ASSERT_EQ(host.commands.size(), 1u);
     EXPECT_EQ(host.commands[0], std::make_pair(300u, (UINT)BN_CLICKED));
@@ -295,7 +295,7 @@ TEST_F(ControlTest, PreTranslateSeesKeysFirstAndMayRewriteThem) {
     ACCEL table[] = {{FVIRTKEY | FCONTROL, 'K', 40001}};
     host.accel = CreateAcceleratorTable(table, 1);
     host.commands.clear();
-    tztesting::PressKey(Qt::Key_K, Qt::ControlModifier);
+    tztesting::PressKey('K', tztesting::kControl);
     ASSERT_FALSE(host.commands.empty());
     EXPECT_EQ(host.commands.back(), std::make_pair(40001u, 1u));  // HIWORD 1: an accelerator
     EXPECT_STREQ(Text().GetString(), L"");                        // eaten before the edit
@@ -304,7 +304,7 @@ TEST_F(ControlTest, PreTranslateSeesKeysFirstAndMayRewriteThem) {
     // Esc rewritten to Enter in place: the edit receives the rewritten key.
     host.rewriteEscape = true;
     edit.chars.clear();
-    tztesting::PressKey(Qt::Key_Escape);
+    tztesting::PressKey(VK_ESCAPE);
     EXPECT_EQ(host.keys.back(), (UINT)VK_ESCAPE);
     EXPECT_EQ(edit.chars, (std::vector<UINT>{13}));
     EXPECT_EQ(GetKeyState(VK_ESCAPE) & 0x8000, 0);  // released again
@@ -329,8 +329,8 @@ END_MESSAGE_MAP()
 TEST_F(ControlTest, ReflectedColoursPaintTheEdit) {
     ColouredEdit e;
     ASSERT_TRUE(e.Create(WS_CHILD | WS_VISIBLE, CRect(10, 100, 200, 124), &host, 102));
-    QImage img = tztesting::RenderWindow(&host);
-    EXPECT_EQ(img.pixelColor(150, 112), QColor(200, 30, 30));
+    tztesting::WindowImage img = tztesting::RenderWindow(&host);
+    EXPECT_EQ(img.Pixel(150, 112), RGB(200, 30, 30));
 }
 
 }  // namespace

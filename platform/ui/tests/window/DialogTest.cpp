@@ -134,18 +134,18 @@ TEST_F(DialogTest, KeyboardEnterEscapeAndTab) {
         LoggedDialog dlg;
         tztesting::DialogDriverScope driver([&](CDialog*) {
             EXPECT_EQ(CWnd::GetFocus(), &dlg.first);  // OnInitDialog returned TRUE
-            tztesting::PressKey(Qt::Key_Tab);
+            tztesting::PressKey(VK_TAB);
             EXPECT_EQ(CWnd::GetFocus(), &dlg.second);
-            tztesting::PressKey(Qt::Key_Tab, Qt::ShiftModifier);
+            tztesting::PressKey(VK_TAB, tztesting::kShift);
             EXPECT_EQ(CWnd::GetFocus(), &dlg.first);
-            tztesting::PressKey(Qt::Key_Return);
+            tztesting::PressKey(VK_RETURN);
         });
         EXPECT_EQ(dlg.DoModal(), IDOK);
         EXPECT_EQ(dlg.log.back(), "ok");
     }
     {
         LoggedDialog dlg;
-        tztesting::DialogDriverScope driver([&](CDialog*) { tztesting::PressKey(Qt::Key_Escape); });
+        tztesting::DialogDriverScope driver([&](CDialog*) { tztesting::PressKey(VK_ESCAPE); });
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     }
     {

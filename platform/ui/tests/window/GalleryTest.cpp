@@ -8,9 +8,8 @@
 #include <tztesting/UiTestApp.h>
 #include <tztesting/WindowImage.h>
 
-#include <QFileInfo>
-
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -85,21 +84,9 @@ protected:
     }
 };
 
-int CountNear(const QImage& img, const QRect& r, QColor c, int tolerance) {
-    int n = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) {
-            QColor p = img.pixelColor(x, y);
-            if (std::abs(p.red() - c.red()) <= tolerance &&
-                std::abs(p.green() - c.green()) <= tolerance &&
-                std::abs(p.blue() - c.blue()) <= tolerance)
-                ++n;
-        }
-    return n;
-}
-
-QColor Q(COLORREF c) {
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+// r at offset o.
+CRect At(CPoint o, int x, int y, int cx, int cy) {
+    return CRect(o.x + x, o.y + y, o.x + x + cx, o.y + y + cy);
 }
 
 class GalleryTest : public tztesting::UiTest {};
@@ -112,7 +99,7 @@ TEST_F(GalleryTest, DialogRendersToPngWithItsPartsInPlace) {
     tzwin::RegisterDialogTemplate("gallery", 1, t);
     tzwin::ResourceScope scope("gallery");
     GalleryDialog dlg;
-    QImage img;
+    tztesting::WindowImage img;
     std::string path = tztesting::GalleryDir() + "window_gallery.png";
     tztesting::DialogDriverScope driver([&](CDialog* d) {
         ASSERT_TRUE(tztesting::RenderWindowToPng(d, path));
@@ -120,33 +107,29 @@ TEST_F(GalleryTest, DialogRendersToPngWithItsPartsInPlace) {
         d->EndDialog(IDOK);
     });
     ASSERT_EQ(dlg.DoModal(), IDOK);
-    ASSERT_FALSE(img.isNull());
-    EXPECT_TRUE(QFileInfo(QString::fromStdString(path)).size() > 0);
-    EXPECT_EQ(img.width(), 354 + 2);
-    EXPECT_EQ(img.height(), 232 + 2);
-    const QPoint client(1, 1);  // inside the 1-pixel border
+    ASSERT_FALSE(img.IsNull());
+    EXPECT_GT(std::filesystem::file_size(path), 0u);
+    EXPECT_EQ(img.Width(), 354 + 2);
+    EXPECT_EQ(img.Height(), 232 + 2);
+    const CPoint client(1, 1);  // inside the 1-pixel border
+    const COLORREF face = RGB(250, 243, 240);
     // Background of the dialog (CDialogEx colour) away from everything.
-    EXPECT_EQ(img.pixelColor(client + QPoint(200, 20)), QColor(250, 243, 240));
+    EXPECT_EQ(img.Pixel(client + CPoint(200, 20)), face);
     // The GDI+ title: glyph pixels in the title colour (antialiased: allow a margin).
-    EXPECT_GT(CountNear(img, QRect(client + QPoint(12, 8), QSize(150, 26)), Q(kTitleColour), 40),
-              40);
+    EXPECT_GT(img.CountNear(At(client, 12, 8, 150, 26), kTitleColour, 40), 40);
     // The owner-drawn panel: its fill, the horizontal line without its end point, the vertical
     // line, and white Chinese glyphs.
-    QPoint panel = client + QPoint(12, 80);
-    EXPECT_EQ(img.pixelColor(panel + QPoint(2, 2)), Q(kChartBack));
-    EXPECT_EQ(img.pixelColor(panel + QPoint(100, 100 - 10)), Q(kGridLine));
-    EXPECT_EQ(img.pixelColor(panel + QPoint(4, 90)), Q(kGridLine));
-    EXPECT_EQ(img.pixelColor(panel + QPoint(328 - 4, 90)), Q(kChartBack));
-    EXPECT_EQ(img.pixelColor(panel + QPoint(164, 40)), Q(kGridLine));
-    int white = CountNear(img, QRect(panel, QSize(164, 86)), Q(kTextColour), 60);
+    CPoint panel = client + CPoint(12, 80);
+    EXPECT_EQ(img.Pixel(panel + CPoint(2, 2)), kChartBack);
+    EXPECT_EQ(img.Pixel(panel + CPoint(100, 100 - 10)), kGridLine);
+    EXPECT_EQ(img.Pixel(panel + CPoint(4, 90)), kGridLine);
+    EXPECT_EQ(img.Pixel(panel + CPoint(328 - 4, 90)), kChartBack);
+    EXPECT_EQ(img.Pixel(panel + CPoint(164, 40)), kGridLine);
+    int white = img.CountNear(At(panel, 0, 0, 164, 86), kTextColour, 60);
     EXPECT_GT(white, 60) << "Chinese text has no visible glyphs";
     // The native controls painted something of their own where they are.
-    EXPECT_LT(
-        CountNear(img, QRect(client + QPoint(250, 190), QSize(90, 26)), QColor(250, 243, 240), 0),
-        90 * 26);
-    EXPECT_LT(
-        CountNear(img, QRect(client + QPoint(12, 44), QSize(160, 24)), QColor(250, 243, 240), 0),
-        160 * 24);
+    EXPECT_LT(img.CountNear(At(client, 250, 190, 90, 26), face, 0), 90 * 26);
+    EXPECT_LT(img.CountNear(At(client, 12, 44, 160, 24), face, 0), 160 * 24);
 }
 
 }  // namespace

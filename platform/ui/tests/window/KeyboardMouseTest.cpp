@@ -1,6 +1,9 @@
-// Translation of Qt keys to virtual keys and characters, context menus after a right click, the
-// wheel, capture.
+// Translation of Qt keys to virtual keys (and back, for injected input) and characters, context
+// menus after a right click, the wheel, capture.
 #include <tzwin/Afx.h>
+#include <tzwin/private/QtKeys.h>
+
+#include <Qt>
 
 #include <tztesting/Input.h>
 #include <tztesting/MessagePump.h>
@@ -40,9 +43,19 @@ TEST(VirtualKeys, QtKeysMapToTheWindowSystemsCodes) {
         {Qt::Key_Shift, 0, VK_SHIFT},
         {Qt::Key_Control, 0, VK_CONTROL},
         {Qt::Key_Alt, 0, VK_MENU},
+        {Qt::Key_Comma, 0, VK_OEM_COMMA},
+        {Qt::Key_Minus, 0, VK_OEM_MINUS},
+        {Qt::Key_Slash, Qt::KeypadModifier, VK_DIVIDE},
         {Qt::Key_unknown, 0, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(tzwin::VirtualKeyFromQt(c.qt, c.mods), c.vk) << c.qt;
+    for (const Case& c : cases) {
+        EXPECT_EQ(tzwin::VirtualKeyFromQt(c.qt, c.mods), c.vk) << c.qt;
+        if (!c.vk) continue;
+        bool keypad = false;
+        int back = tzwin::QtKeyFromVirtualKey(c.vk, &keypad);  // injected keys take this way
+        EXPECT_EQ(tzwin::VirtualKeyFromQt(back, keypad ? (int)Qt::KeypadModifier : 0), c.vk)
+            << c.vk;
+    }
 }
 
 class Target : public CWnd {
@@ -86,7 +99,7 @@ TEST_F(KeyboardMouseTest, RightClickGivesAContextMenuAtTheScreenPoint) {
     Target t;
     ASSERT_TRUE(t.CreateEx(0, nullptr, nullptr, WS_POPUP | WS_VISIBLE, CRect(100, 50, 300, 150),
                            nullptr, 0));
-    tztesting::Click(&t, CPoint(10, 20), Qt::RightButton);
+    tztesting::Click(&t, CPoint(10, 20), tztesting::MouseButton::Right);
     ASSERT_EQ(t.seen, (std::vector<UINT>{WM_RBUTTONUP, WM_CONTEXTMENU}));
     EXPECT_EQ(t.contextAt.x, 110);
     EXPECT_EQ(t.contextAt.y, 70);
@@ -97,10 +110,10 @@ TEST_F(KeyboardMouseTest, KeysCharactersAndAltKeys) {
     ASSERT_TRUE(
         t.CreateEx(0, nullptr, nullptr, WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 100), nullptr, 0));
     t.SetFocus();
-    tztesting::PressKey(Qt::Key_F5);
-    tztesting::PressKey(Qt::Key_C, Qt::ControlModifier);
-    tztesting::PressKey(Qt::Key_X, Qt::AltModifier);
-    tztesting::PressKey(Qt::Key_Return);
+    tztesting::PressKey(VK_F5);
+    tztesting::PressKey('C', tztesting::kControl);
+    tztesting::PressKey('X', tztesting::kAlt);
+    tztesting::PressKey(VK_RETURN);
     std::vector<UINT> want = {VK_F5, 'C', 0x20000 | 3, 0x10000 | 'X', VK_RETURN, 0x20000 | 13};
     EXPECT_EQ(t.seen, want);
     // A posted key takes the same path (pre-translation, then the window).

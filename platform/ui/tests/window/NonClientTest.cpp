@@ -1,13 +1,13 @@
 // Frames the code paints itself (WM_NCPAINT on the window DC), the caption drag, the minimum
 // track size, painting over a native control, fonts on native controls.
 #include <tzwin/Afx.h>
+#include <tzwin/private/WndAccess.h>
 
 #include <tztesting/Input.h>
 #include <tztesting/MessagePump.h>
 #include <tztesting/UiTestApp.h>
 #include <tztesting/WindowImage.h>
 
-#include <QPainter>
 #include <QWidget>
 
 namespace {
@@ -60,12 +60,12 @@ TEST_F(NonClientTest, OwnFrameOnTheWindowDcAroundTheClientArea) {
                            CRect(0, 0, 200, 100), nullptr, 0));
     SetLayeredWindowAttributes(w.m_hWnd, kKey, 0, LWA_COLORKEY);
     w.ShowWindow(SW_SHOW);
-    QImage img = tztesting::RenderWindow(&w);
+    tztesting::WindowImage img = tztesting::RenderWindow(&w);
     EXPECT_TRUE(w.ncPainted);
     // Under the offscreen platform the key colour stays visible as painted.
-    EXPECT_EQ(img.pixelColor(1, 50), QColor(23, 0, 0));
-    EXPECT_EQ(img.pixelColor(3, 50), QColor(0, 90, 200));       // the border at fx = 3
-    EXPECT_EQ(img.pixelColor(100, 50), QColor(255, 255, 255));  // client area
+    EXPECT_EQ(img.Pixel(1, 50), RGB(23, 0, 0));
+    EXPECT_EQ(img.Pixel(3, 50), RGB(0, 90, 200));       // the border at fx = 3
+    EXPECT_EQ(img.Pixel(100, 50), RGB(255, 255, 255));  // client area
     CRect cr;
     w.GetClientRect(&cr);
     EXPECT_EQ(cr.Width(), 200 - 2 * 4);
@@ -88,10 +88,13 @@ TEST_F(NonClientTest, CaptionDragStartsFromAPostedNcButtonDown) {
     EXPECT_EQ(tztesting::LastCaptionDragTarget(), parent.m_hWnd);
 }
 
+// Paints over the control after the control's own painting.
 class HintEdit : public CEdit {
-public:
-    void OnPaintOverNative(QPainter* p) override {
-        p->fillRect(QRect(0, 0, 4, 4), QColor(255, 0, 255));
+protected:
+    void OnPaint() override {
+        CEdit::OnPaint();
+        CClientDC dc(this);
+        dc.FillSolidRect(0, 0, 4, 4, RGB(255, 0, 255));
     }
 };
 
@@ -123,11 +126,11 @@ TEST_F(NonClientTest, NativeControlsPaintThroughWmPaint) {
     FramedEdit e;
     ASSERT_TRUE(e.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 190, 40), &top, 1));
     e.SetWindowText(L"AU9999");
-    QImage img = tztesting::RenderWindow(&top);
+    tztesting::WindowImage img = tztesting::RenderWindow(&top);
     EXPECT_GE(e.paints, 1);
-    EXPECT_EQ(img.pixelColor(10, 25), QColor(0, 160, 0));   // the frame's left edge
-    EXPECT_EQ(img.pixelColor(100, 10), QColor(0, 160, 0));  // top edge
-    EXPECT_NE(img.pixelColor(100, 25), QColor(0, 160, 0));
+    EXPECT_EQ(img.Pixel(10, 25), RGB(0, 160, 0));   // the frame's left edge
+    EXPECT_EQ(img.Pixel(100, 10), RGB(0, 160, 0));  // top edge
+    EXPECT_NE(img.Pixel(100, 25), RGB(0, 160, 0));
 }
 
 TEST_F(NonClientTest, PaintOverANativeControlAndItsFont) {
@@ -143,9 +146,9 @@ TEST_F(NonClientTest, PaintOverANativeControlAndItsFont) {
     font.CreateFontIndirect(&lf);
     e.SetFont(&font);
     EXPECT_EQ(e.GetFont(), &font);
-    EXPECT_EQ(e.GetWidget()->font().pixelSize(), 20);
-    QImage img = tztesting::RenderWindow(&top);
-    EXPECT_EQ(img.pixelColor(11, 11), QColor(255, 0, 255));
+    EXPECT_EQ(tzwin::WidgetOf(&e)->font().pixelSize(), 20);
+    tztesting::WindowImage img = tztesting::RenderWindow(&top);
+    EXPECT_EQ(img.Pixel(11, 11), RGB(255, 0, 255));
 }
 
 }  // namespace

@@ -8,8 +8,6 @@
 #include <tztesting/UiTestApp.h>
 #include <tztesting/WindowImage.h>
 
-#include <QPainter>
-
 #include <algorithm>
 #include <string>
 #include <thread>
@@ -105,6 +103,43 @@ TEST_F(WindowTest, TimersFireWithTheirIds) {
     HWND h = w.m_hWnd;
     w.DestroyWindow();
     EXPECT_FALSE(tztesting::FireTimer(h, 1));  // timers die with the window
+}
+
+TEST_F(WindowTest, TimersSetFromAWorkerReturnTheIdTheyRunUnder) {
+    Logged w("w"), gone("gone");
+    ASSERT_TRUE(w.CreateEx(0, nullptr, nullptr, WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    ASSERT_TRUE(gone.CreateEx(0, nullptr, nullptr, WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    gone.DestroyWindow();
+    UINT_PTR live = 0, dead = 99;
+    BOOL killDead = TRUE;
+    std::thread t([&] {
+        live = w.SetTimer(7, 1, nullptr);
+        dead = gone.SetTimer(7, 1, nullptr);
+        killDead = gone.KillTimer(7);
+    });
+    t.join();
+    EXPECT_EQ(live, 7u);
+    EXPECT_EQ(dead, 0u);  // as the UI thread answers for a window that is gone
+    EXPECT_FALSE(killDead);
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return !w.timers.empty(); }));
+    EXPECT_EQ(w.timers.front(), live);
+    EXPECT_TRUE(w.KillTimer(live));
+}
+
+TEST_F(WindowTest, SystemMenuIsTheWindowsOwnAndDiesWithIt) {
+    Logged w("w");
+    ASSERT_TRUE(w.CreateEx(0, nullptr, nullptr, WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    CMenu* menu = w.GetSystemMenu(FALSE);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(w.GetSystemMenu(FALSE), menu);
+    HMENU first = menu->m_hMenu;
+    EXPECT_EQ(w.GetSystemMenu(TRUE), nullptr);  // revert: the copy goes
+    EXPECT_EQ(CMenu::FromHandle(first), nullptr);
+    HMENU second = w.GetSystemMenu(FALSE)->m_hMenu;
+    ASSERT_NE(CMenu::FromHandle(second), nullptr);
+    w.DestroyWindow();
+    EXPECT_EQ(CMenu::FromHandle(second), nullptr);
+    EXPECT_EQ(w.GetSystemMenu(FALSE), nullptr);
 }
 
 TEST_F(WindowTest, FocusChangesSendKillThenSet) {
@@ -214,7 +249,7 @@ protected:
         ++paints;
         CRect rc;
         GetClientRect(&rc);
-        tzwin::GetPainter(&dc)->fillRect(QRect(0, 0, rc.Width(), rc.Height()), QColor(0, 0, 255));
+        dc.FillSolidRect(0, 0, rc.Width(), rc.Height(), RGB(0, 0, 255));
     }
 };
 
@@ -236,27 +271,27 @@ TEST_F(WindowTest, RegisteredClassesGiveCursorBrushAndClicks) {
     CWnd b;
     ASSERT_TRUE(
         b.CreateEx(0, brushed, nullptr, WS_POPUP | WS_VISIBLE, CRect(0, 0, 30, 30), nullptr, 0));
-    QImage img = tztesting::RenderWindow(&b);
-    EXPECT_EQ(img.pixelColor(15, 15), QColor(0, 128, 0));
+    tztesting::WindowImage img = tztesting::RenderWindow(&b);
+    EXPECT_EQ(img.Pixel(15, 15), RGB(0, 128, 0));
 }
 
 TEST_F(WindowTest, PaintingOutsideWmPaintIsKept) {
     Painter w;
     ASSERT_TRUE(w.CreateEx(0, nullptr, nullptr, WS_POPUP | WS_VISIBLE | WS_BORDER,
                            CRect(0, 0, 60, 40), nullptr, 0));
-    QImage first = tztesting::RenderWindow(&w);
-    ASSERT_FALSE(first.isNull());
+    tztesting::WindowImage first = tztesting::RenderWindow(&w);
+    ASSERT_FALSE(first.IsNull());
     EXPECT_GE(w.paints, 1);
-    EXPECT_EQ(first.pixelColor(10, 10), QColor(0, 0, 255));
-    EXPECT_NE(first.pixelColor(0, 0), QColor(0, 0, 255));  // the border is not client area
+    EXPECT_EQ(first.Pixel(10, 10), RGB(0, 0, 255));
+    EXPECT_NE(first.Pixel(0, 0), RGB(0, 0, 255));  // the border is not client area
     CDC* dc = w.GetDC();
-    tzwin::GetPainter(dc)->fillRect(QRect(0, 0, 5, 5), QColor(255, 0, 0));
+    dc->FillSolidRect(0, 0, 5, 5, RGB(255, 0, 0));
     w.ReleaseDC(dc);
     int paints = w.paints;
-    QImage second = tztesting::RenderWindow(&w);
+    tztesting::WindowImage second = tztesting::RenderWindow(&w);
     EXPECT_EQ(w.paints, paints);  // nothing was invalid: no WM_PAINT, the pixels are kept
-    EXPECT_EQ(second.pixelColor(1 + 2, 1 + 2), QColor(255, 0, 0));
-    EXPECT_EQ(second.pixelColor(20, 20), QColor(0, 0, 255));
+    EXPECT_EQ(second.Pixel(1 + 2, 1 + 2), RGB(255, 0, 0));
+    EXPECT_EQ(second.Pixel(20, 20), RGB(0, 0, 255));
     // A posted WM_PAINT is an invalidation: one more paint later, not a crash.
     w.PostMessage(WM_PAINT);
     tztesting::PumpUntilIdle();
