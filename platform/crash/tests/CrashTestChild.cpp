@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
     SetUnhandledExceptionFilter(CrashDumpFilter);
     LockUnhandledExceptionFilter();
     tzcrash::SetCrashLogSwitch(argv[5]);
+    // Nothing replaced the handlers yet: the guard must find nothing to put back.
+    if (tzcrash::CheckCrashHandlers() != 0) return 6;
 
     // A second thread, so that the dump has more than one to show.
     std::mutex mutex;
