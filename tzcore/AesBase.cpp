@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include <openssl/crypto.h>
+
 #include "crpty.h"
 
 namespace {
@@ -18,6 +20,12 @@ struct FillerSetting {
             if (*f) filler = f;
     }
 };
+
+// Plain texts are wiped once they are no longer needed, so that only the caller's copy remains.
+template <typename Buffer>
+void Wipe(Buffer& buffer) {
+    if (!buffer.empty()) OPENSSL_cleanse(&buffer[0], buffer.size());
+}
 
 FillerSetting& Filler() {
     static FillerSetting s;
@@ -44,6 +52,7 @@ std::string AesBase::EncrptyAESAndBase64(const std::string& text) {
     // enciphered, and the reader cuts the plain text at the first NUL.
     s.append((16 - s.size() % 16) % 16, '\0');
     std::vector<unsigned char> buf(s.begin(), s.end());
+    Wipe(s);
     crpty::EncrptyAES(buf.data(), static_cast<int>(buf.size()), nullptr);
     std::string out(4 * ((buf.size() + 2) / 3) + 2, '\0');
     int n = crpty::Base64Encode(buf.data(), static_cast<int>(buf.size()), &out[0],
@@ -60,9 +69,14 @@ std::string AesBase::DecrptyAESAndBase64(const std::string& text) {
     if (n <= 0) return std::string();
     crpty::DecrptyAES(buf.data(), n, nullptr);
     std::string plain(reinterpret_cast<const char*>(buf.data()), static_cast<size_t>(n));
+    Wipe(buf);
     size_t nul = plain.find('\0');
-    if (nul != std::string::npos) plain.resize(nul);
-    size_t pos = plain.find(GetFiller());
-    if (pos == std::string::npos) return std::string();
-    return plain.substr(0, pos);
+    size_t end = nul == std::string::npos ? plain.size() : nul;
+    // The filler must lie before the first NUL.
+    std::string filler = GetFiller();
+    size_t pos = plain.find(filler);
+    bool found = pos != std::string::npos && pos + filler.size() <= end;
+    std::string result = found ? plain.substr(0, pos) : std::string();
+    Wipe(plain);
+    return result;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 namespace {
@@ -54,12 +55,16 @@ void RunCbc(unsigned char* data, int len, const unsigned char* vector, bool encr
     unsigned char* p = data + skip;
     int n = len - skip;
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    if (!ctx) return;
-    int outl = 0;
-    if (EVP_CipherInit_ex(ctx, EVP_aes_128_cbc(), nullptr, key, iv, encrypt ? 1 : 0) == 1 &&
-        EVP_CIPHER_CTX_set_padding(ctx, 0) == 1)
-        EVP_CipherUpdate(ctx, p, &outl, p, n);
-    EVP_CIPHER_CTX_free(ctx);
+    if (ctx) {
+        int outl = 0;
+        if (EVP_CipherInit_ex(ctx, EVP_aes_128_cbc(), nullptr, key, iv, encrypt ? 1 : 0) == 1 &&
+            EVP_CIPHER_CTX_set_padding(ctx, 0) == 1)
+            EVP_CipherUpdate(ctx, p, &outl, p, n);
+        EVP_CIPHER_CTX_free(ctx);
+    }
+    // No copy of the key outlives the call (a crash dump or a swapped page could show it).
+    OPENSSL_cleanse(key, sizeof key);
+    OPENSSL_cleanse(iv, sizeof iv);
 }
 
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

@@ -243,6 +243,27 @@ std::string WideToUtf8(const std::wstring& wide) {
     return out;
 }
 
+std::string WideToUtf16Le(const std::wstring& wide) {
+    std::string out;
+    out.reserve(wide.size() * 2);
+    auto unit = [&out](uint32_t u) {
+        out.push_back(static_cast<char>(u & 0xFF));
+        out.push_back(static_cast<char>(u >> 8));
+    };
+    for (wchar_t c : wide) {
+        uint32_t cp = static_cast<uint32_t>(c);
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            unit(0xD800 | (cp >> 10));
+            unit(0xDC00 | (cp & 0x3FF));
+        } else {
+            unit(cp);
+        }
+    }
+    return out;
+}
+
 std::string GbkToUtf8Bytes(const std::string& gbk) {
     return WideToUtf8(GbkToWide(gbk));
 }

@@ -14,33 +14,14 @@
 #include <vector>
 
 #include <tzbase/CodePage.h>
+#include "FileErrors.h"
 #include "KernelObjects.h"
 
 namespace fs = std::filesystem;
 
-namespace {
+using tzbase::detail::ErrorFromErrno;
 
-DWORD ErrorFromErrno(int error) {
-    switch (error) {
-        case 0:
-            return ERROR_SUCCESS;
-        case ENOENT:
-            return ERROR_FILE_NOT_FOUND;
-        case ENOTDIR:
-            return ERROR_PATH_NOT_FOUND;
-        case EEXIST:
-            return ERROR_ALREADY_EXISTS;
-        case EACCES:
-        case EPERM:
-        case EISDIR:
-        case EROFS:
-            return ERROR_ACCESS_DENIED;
-        case ENOMEM:
-            return ERROR_NOT_ENOUGH_MEMORY;
-        default:
-            return ERROR_INVALID_PARAMETER;
-    }
-}
+namespace {
 
 BOOL Fail(int error) {
     SetLastError(ErrorFromErrno(error));
@@ -602,4 +583,41 @@ std::wstring PathFromNative(const std::string& path) {
     return Utf8ToWide(TzNormalizePath(path));
 }
 
+}  // namespace tzbase
+
+namespace tzbase {
+namespace detail {
+
+DWORD ErrorFromErrno(int error) {
+    switch (error) {
+        case 0:
+            return ERROR_SUCCESS;
+        case ENOENT:
+            return ERROR_FILE_NOT_FOUND;
+        case ENOTDIR:
+            return ERROR_PATH_NOT_FOUND;
+        case EEXIST:
+            return ERROR_ALREADY_EXISTS;
+        case EACCES:
+        case EPERM:
+        case EISDIR:
+        case EROFS:
+            return ERROR_ACCESS_DENIED;
+        case ENOMEM:
+            return ERROR_NOT_ENOUGH_MEMORY;
+        case EMFILE:
+        case ENFILE:
+            return ERROR_TOO_MANY_OPEN_FILES;
+        case ENOSPC:
+            return ERROR_DISK_FULL;
+        case ENAMETOOLONG:
+            return ERROR_FILENAME_EXCED_RANGE;
+        case ELOOP:
+            return ERROR_CANT_RESOLVE_FILENAME;
+        default:
+            return ERROR_INVALID_PARAMETER;
+    }
+}
+
+}  // namespace detail
 }  // namespace tzbase

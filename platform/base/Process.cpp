@@ -19,6 +19,10 @@
 
 extern char** environ;
 
+HANDLE GetCurrentProcess() {
+    return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
+}
+
 namespace {
 
 std::string ExecutableName(pid_t pid) {

@@ -64,6 +64,9 @@ TEST(CodePage, Utf8RoundTripIncludingCharactersOutsideTheBasicPlane) {
     EXPECT_EQ(tzbase::Utf8ToGbkBytes("\xE9\xBB\x84\xE9\x87\x91"), kGoldGbk);
     // Zeros inside an explicit length are characters like any other.
     EXPECT_EQ(tzbase::GbkToWide(std::string("a\0b", 3)), std::wstring(L"a\0b", 3));
+    // UTF-16LE: U+4E0A holds a line-feed byte; the emoji becomes a surrogate pair.
+    EXPECT_EQ(tzbase::WideToUtf16Le(L"A\u4E0A\U0001F600"),
+              std::string("A\0\x0A\x4E\x3D\xD8\x00\xDE", 8));
 }
 
 TEST(CodePage, InvalidInputGivesTheDocumentedReplacements) {

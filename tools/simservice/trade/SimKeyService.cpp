@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 #include "common/SimFrame.h"
@@ -60,6 +62,10 @@ void SimKeyService::Stop() {
     if (fd >= 0) ::close(fd);
 }
 
+std::string SimKeyService::UploadUrl() const {
+    return "http://127.0.0.1:" + std::to_string(m_port) + "/upload";
+}
+
 std::string SimKeyService::Url() const {
     return "http://127.0.0.1:" + std::to_string(m_port) + "/key";
 }
@@ -76,10 +82,12 @@ void SimKeyService::Loop() {
 }
 
 void SimKeyService::Serve(int fd) {
+    // Uploads carry a dump; the key request has no body.
+    constexpr size_t kMaxBody = 64u << 20;
     timeval tv{2, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     std::string request;
-    char buf[4096];
+    char buf[65536];
     size_t headerEnd = std::string::npos;
     while (headerEnd == std::string::npos && request.size() < 65536) {
         ssize_t n = ::recv(fd, buf, sizeof buf, 0);
@@ -88,28 +96,58 @@ void SimKeyService::Serve(int fd) {
         headerEnd = request.find("\r\n\r\n");
     }
     if (headerEnd == std::string::npos) return;
-    // The body (empty for the key request) is read and ignored.
-    size_t contentLength = 0;
-    std::string lower = request.substr(0, headerEnd);
-    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    size_t cl = lower.find("content-length:");
-    if (cl != std::string::npos) contentLength = std::strtoul(lower.c_str() + cl + 15, nullptr, 10);
-    while (request.size() < headerEnd + 4 + contentLength && contentLength < 65536) {
+    std::string head = request.substr(0, headerEnd + 2);
+    auto header = [&head](const std::string& name) {
+        std::string lower = head;
+        for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        size_t at = lower.find("\r\n" + name + ":");
+        if (at == std::string::npos) return std::string();
+        at += name.size() + 3;
+        size_t end = head.find("\r\n", at);
+        std::string value = head.substr(at, end - at);
+        while (!value.empty() && value.front() == ' ') value.erase(0, 1);
+        return value;
+    };
+    std::string lengthText = header("content-length");
+    size_t contentLength = std::strtoul(lengthText.c_str(), nullptr, 10);
+    bool tooLong = contentLength > kMaxBody;
+    if (!tooLong && contentLength > request.size() - headerEnd - 4 &&
+        header("expect") == "100-continue") {
+        static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+        SimFrame::WriteAll(fd, kContinue, sizeof kContinue - 1);
+    }
+    while (!tooLong && request.size() < headerEnd + 4 + contentLength) {
         ssize_t n = ::recv(fd, buf, sizeof buf, 0);
         if (n <= 0) break;
         request.append(buf, static_cast<size_t>(n));
     }
+    std::string body = request.substr(headerEnd + 4);
     size_t sp1 = request.find(' ');
     size_t sp2 = sp1 == std::string::npos ? sp1 : request.find(' ', sp1 + 1);
     int status = 400;
-    std::string body = "{\"code\":1,\"message\":\"bad request\"}";
-    if (sp2 != std::string::npos)
-        body = Answer(request.substr(0, sp1), request.substr(sp1 + 1, sp2 - sp1 - 1), &status);
+    std::string answer = "{\"code\":1,\"message\":\"bad request\"}";
+    if (sp2 != std::string::npos && sp2 < headerEnd && !tooLong && body.size() == contentLength) {
+        std::string method = request.substr(0, sp1);
+        std::string target = request.substr(sp1 + 1, sp2 - sp1 - 1);
+        if (m_uploads && target.substr(0, target.find('?')) == "/upload") {
+            status = 405;
+            answer = "{\"code\":1,\"message\":\"POST only\"}";
+            if (method == "POST")
+                answer = m_uploads->Receive(header("content-type"), header("accept"), lengthText,
+                                            body, &status);
+        } else {
+            answer = Answer(method, target, &status);
+        }
+    }
     ++m_requests;
-    std::string reason = status == 200 ? "OK" : status == 404 ? "Not Found" : "Bad Request";
+    std::string reason = status == 200   ? "OK"
+                         : status == 404 ? "Not Found"
+                         : status == 405 ? "Method Not Allowed"
+                         : status == 500 ? "Internal Server Error"
+                                         : "Bad Request";
     std::string reply = "HTTP/1.1 " + std::to_string(status) + " " + reason +
                         "\r\nContent-Type: application/json;charset=UTF-8\r\nContent-Length: " +
-                        std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+                        std::to_string(answer.size()) + "\r\nConnection: close\r\n\r\n" + answer;
     SimFrame::WriteAll(fd, reply.data(), reply.size());
 }
 

@@ -1,6 +1,7 @@
 // The HTTP key service of the local service: POST /key?token=<login token> answers a JSON object
 // with "code" (0 = success), "message" and "result" holding the AES "key" and "ivParameter" of
-// that token, from the key store the trade server shares.
+// that token, from the key store the trade server shares. Beside it, when an upload store is
+// given, POST /upload takes the crash report program's multipart form (SimCrashUploads).
 #pragma once
 
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "SimCrashUploads.h"
 #include "SimKeyStore.h"
 
 class SimKeyService {
@@ -17,6 +19,12 @@ public:
     ~SimKeyService();
     SimKeyService(const SimKeyService&) = delete;
     SimKeyService& operator=(const SimKeyService&) = delete;
+
+    // Where POST /upload keeps what it receives; without it the path is unknown (404). Set before
+    // Start.
+    void SetUploads(std::shared_ptr<SimCrashUploads> uploads) { m_uploads = std::move(uploads); }
+    // The address of the upload ("http://127.0.0.1:<port>/upload").
+    std::string UploadUrl() const;
 
     // Listens on 127.0.0.1:port (0 picks a free port).
     bool Start(uint16_t port);
@@ -35,6 +43,7 @@ private:
     void Serve(int fd);
 
     std::shared_ptr<SimKeyStore> m_keys;
+    std::shared_ptr<SimCrashUploads> m_uploads;
     std::atomic<int> m_listenFd{-1};
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_refuse{false};

@@ -8,6 +8,7 @@
 #include <rapidjson/document.h>
 
 #include "SimConfigServer.h"
+#include "SimCrashUploads.h"
 #include "SimKeyService.h"
 #include "SimKeyStore.h"
 #include "SimTradeServer.h"
@@ -72,6 +73,7 @@ bool SimTradeSide::TakeOption(int argc, char** argv, int& i) {
 bool SimTradeSide::Start(const SimConfig& config, std::shared_ptr<SimMarketModel> model) {
     m_keys = std::make_shared<SimKeyStore>();
     m_keyService = std::make_unique<SimKeyService>(m_keys);
+    m_keyService->SetUploads(std::make_shared<SimCrashUploads>(m_dataFolder + "/crashreports"));
     m_trade = std::make_unique<SimTradeServer>(m_keys, model);
     m_config = std::make_unique<SimConfigServer>(model);
     if (m_accounts.empty()) m_accounts.emplace_back(kDefaultAccount, kDefaultPassword);
@@ -86,6 +88,8 @@ bool SimTradeSide::Start(const SimConfig& config, std::shared_ptr<SimMarketModel
     };
     uint16_t keyPort = KeyServicePort(config.Folder());
     report("key service", keyPort, m_keyService->Start(keyPort));
+    std::fprintf(stderr, "simservice: crash upload   %s into %s/crashreports\n",
+                 m_keyService->UploadUrl().c_str(), m_dataFolder.c_str());
     uint16_t tradePort = config.Port("Trade", 17003);
     report("trade", tradePort, m_trade->Start(tradePort));
     uint16_t cfgPort = config.Port("TradeCfg", 17004);

@@ -41,6 +41,9 @@ std::wstring GbkToWide(const std::string& gbk);
 std::string WideToGbk(const std::wstring& wide);
 std::wstring Utf8ToWide(const std::string& utf8);
 std::string WideToUtf8(const std::wstring& wide);
+// UTF-16 little-endian bytes (two per code unit, surrogate pairs above U+FFFF, no byte-order mark);
+// code points that are no character become U+FFFD.
+std::string WideToUtf16Le(const std::wstring& wide);
 std::string GbkToUtf8Bytes(const std::string& gbk);
 std::string Utf8ToGbkBytes(const std::string& utf8);
 }  // namespace tzbase

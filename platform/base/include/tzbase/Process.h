@@ -9,6 +9,11 @@
 #include <vector>
 
 #include <tzbase/SingleInstance.h>
+#include <tzbase/WinTypes.h>
+
+// The pseudo handle of the current process ((HANDLE)-1, as on Windows): it needs no closing and
+// names this process wherever a process handle is taken.
+HANDLE GetCurrentProcess();
 
 namespace tzbase {
 

@@ -15,6 +15,10 @@
 #include <tzbase/WinTime.h>
 #include <tzbase/CTime.h>
 #include <tzbase/Files.h>
+#include <tzbase/FileHandles.h>
+#include <tzbase/CException.h>
+#include <tzbase/CFileException.h>
+#include <tzbase/CFile.h>
 #include <tzbase/IniFile.h>
 #include <tzbase/Process.h>
 #include <tzbase/StrUtil.h>

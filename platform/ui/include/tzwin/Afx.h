@@ -16,6 +16,7 @@
 #include <tzwin/CObject.h>
 #include <tzwin/CWnd.h>
 #include <tzwin/CWinApp.h>
+#include <tzwin/AppStartup.h>
 #include <tzwin/CPaintDC.h>
 #include <tzwin/CClientDC.h>
 #include <tzwin/CWindowDC.h>

@@ -32,6 +32,8 @@ public:
     HINSTANCE m_hInstance = nullptr;
     LPWSTR m_lpCmdLine = nullptr;
     int m_nCmdShow = SW_SHOWNORMAL;
+    // AFX_RESTART_MANAGER_* flags (AppStartup.h): kept, never acted on.
+    DWORD m_dwRestartManagerSupportFlags = 0;
 
     HICON LoadIcon(UINT nIDResource) const;
     HICON LoadIcon(LPCWSTR lpszResourceName) const;

@@ -1,0 +1,3 @@
+#include <tzwin/CMFCVisualManagerWindows.h>
+
+IMPLEMENT_DYNCREATE(CMFCVisualManagerWindows, CMFCVisualManager)

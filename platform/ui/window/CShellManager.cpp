@@ -1,0 +1,3 @@
+#include <tzwin/CShellManager.h>
+
+IMPLEMENT_DYNAMIC(CShellManager, CObject)
