@@ -19,6 +19,7 @@
 #include <tzwin/CDC.h>
 
 #include <memory>
+#include <vector>
 
 namespace tzproto {
 class QuoteKline;
@@ -118,6 +119,9 @@ private:
 
 // Minute time axis (kind 37); uses no state of the engine.
 bool DrawMinTimeAxis(DrawContextMap* contexts, RECT* pane, int kind, CDC* dc);
+// The labels the date axis and the minute time axis paint, before they are measured.
+std::vector<TextItemSpec> DateAxisLabels(DrawContextMap* contexts, const RECT& axis);
+std::vector<TextItemSpec> MinTimeAxisLabels(DrawContextMap* contexts, const RECT& axis);
 
 // The pen call of the minute average line and volume bars: MoveTo and LineTo with the pen the
 // caller selected.

@@ -362,12 +362,11 @@ bool CDrawEngine::DrawVolPane(DrawContextMap* contexts, RECT* pane, int kind, CD
     return true;
 }
 
-bool CDrawEngine::DrawDateAxis(DrawContextMap* contexts, RECT* pane, CDC* dc) {
-    if (!pane || !dc) return false;
+std::vector<TextItemSpec> DateAxisLabels(DrawContextMap* contexts, const RECT& R) {
+    std::vector<TextItemSpec> labels;
     std::shared_ptr<DrawContext> ctx = chartpaint::FindContext(contexts, DrawContext::Kline);
-    if (!ctx || !ctx->spItemMain || ctx->spItemMain->vecBars.empty()) return false;
+    if (!ctx || !ctx->spItemMain || ctx->spItemMain->vecBars.empty()) return labels;
     const std::vector<CandleRecord>& bars = ctx->spItemMain->vecBars;
-    const RECT& R = *pane;
     const int N = static_cast<int>(bars.size());
     const float w = ctx->spItemMain->fBarWidth;
     const int step = 1 + (w > 0 ? std::min(Px(50.0f / w), N) : N);
@@ -376,7 +375,6 @@ bool CDrawEngine::DrawDateAxis(DrawContextMap* contexts, RECT* pane, CDC* dc) {
     const int period = ctx->display.emPeriod;
     const bool minutes = (period >= 1 && period <= 8) || period == 15;
 
-    CDrawItem item(CDrawItem::KindTexts);
     int64_t p = bars.front().llTime;
     for (int i = 0; i < labelSlots; ++i) {
         const int b = step * i;
@@ -399,11 +397,18 @@ bool CDrawEngine::DrawDateAxis(DrawContextMap* contexts, RECT* pane, CDC* dc) {
             text = FormatDateYMD(t);
         }
         const float x = bars[static_cast<size_t>(b)].ptLow.x;
-        item.textGroup.vecAxisTexts.push_back(
-            chartpaint::MakeText(text, GetChartColorT1(), i == 0 ? x : x - 50 + 2,
-                                 static_cast<float>(R.bottom - 25), 100, 20, i == 0 ? 0 : 1, 1));
+        labels.push_back(chartpaint::MakeText(text, GetChartColorT1(), i == 0 ? x : x - 50 + 2,
+                                              static_cast<float>(R.bottom - 25), 100, 20,
+                                              i == 0 ? 0 : 1, 1));
         p = t;
     }
-    chartpaint::PaintTexts(dc, item.textGroup.vecAxisTexts, chartpaint::Shift::None);
+    return labels;
+}
+
+bool CDrawEngine::DrawDateAxis(DrawContextMap* contexts, RECT* pane, CDC* dc) {
+    if (!pane || !dc) return false;
+    const std::vector<TextItemSpec> labels = DateAxisLabels(contexts, *pane);
+    if (labels.empty()) return false;
+    chartpaint::PaintTexts(dc, labels, chartpaint::Shift::None);
     return true;
 }

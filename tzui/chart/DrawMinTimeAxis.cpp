@@ -236,23 +236,20 @@ bool LabelsOf(int n, int width, std::vector<AxisLabel>& out, int* h, DayLayout* 
 
 }  // namespace
 
-bool DrawMinTimeAxis(DrawContextMap* contexts, RECT* pane, int kind, CDC* dc) {
-    (void)kind;
-    if (!pane || !dc || CRect(*pane).IsRectEmpty()) return false;
+std::vector<TextItemSpec> MinTimeAxisLabels(DrawContextMap* contexts, const RECT& axis) {
+    std::vector<TextItemSpec> texts;
     std::shared_ptr<DrawContext> ctx = chartpaint::FindContext(contexts, DrawContext::MinPrice);
-    if (!ctx) return false;
+    if (!ctx) return texts;
     const int n = ctx->display.nSlotCount;
     const int64_t start = ctx->display.llStartTime;
-    const int width = pane->right - pane->left;
+    const int width = axis.right - axis.left;
     std::vector<AxisLabel> labels;
     int h = 0;
     DayLayout day;
-    if (n <= 0 || !LabelsOf(n, width, labels, &h, &day)) return true;
+    if (n <= 0 || !LabelsOf(n, width, labels, &h, &day)) return texts;
     // The slots are spaced as the price pane lays them out (375 for 376, 750 for 752), so that
     // the labels stand under the price line they name.
     const float w = static_cast<float>(width) / static_cast<float>(EffectiveSlotCount(n));
-
-    CDrawItem item(CDrawItem::KindTexts);
     for (const AxisLabel& l : labels) {
         const int daySlot = l.slot >= h ? l.slot - h : l.slot;
         const int64_t t = DayClock(day, start, daySlot);
@@ -271,13 +268,19 @@ bool DrawMinTimeAxis(DrawContextMap* contexts, RECT* pane, int kind, CDC* dc) {
                 text = FormatTimeHM(t + l.pause);
                 break;
         }
-        const float x = static_cast<float>(pane->left) + static_cast<float>(l.slot) * w;
-        item.textGroup.vecAxisTexts.push_back(chartpaint::MakeText(
-            text, GetChartColorT1(), x, static_cast<float>(pane->bottom - 25), 100, 20, 1, 1));
+        const float x = static_cast<float>(axis.left) + static_cast<float>(l.slot) * w;
+        texts.push_back(chartpaint::MakeText(text, GetChartColorT1(), x,
+                                             static_cast<float>(axis.bottom - 25), 100, 20, 1, 1));
     }
+    return texts;
+}
 
+bool DrawMinTimeAxis(DrawContextMap* contexts, RECT* pane, int kind, CDC* dc) {
+    (void)kind;
+    if (!pane || !dc || CRect(*pane).IsRectEmpty()) return false;
+    if (!chartpaint::FindContext(contexts, DrawContext::MinPrice)) return false;
+    std::vector<TextItemSpec> texts = MinTimeAxisLabels(contexts, *pane);
     // Each label is centred on its slot: its measured box starts half its width left of x.
-    std::vector<TextItemSpec>& texts = item.textGroup.vecAxisTexts;
     for (TextItemSpec& t : texts) {
         float mw = 0;
         if (chartpaint::MeasureWidth(dc, t.strText, t.font, &mw)) {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
+
 namespace {
 
 using charttest::Canvas;
@@ -291,36 +294,58 @@ TEST(VolPaneTest, FlatVolumesLayoutSwitchAndShortSeries) {
     }
 }
 
-std::vector<std::string> AxisTexts(int n, int64_t step, int period, int width) {
+// The axis labels of n bars `step` seconds apart from local time start, shown whole.
+std::vector<std::string> AxisTexts(int64_t start, int n, int64_t step, int period, int width,
+                                   std::vector<float>* xs = nullptr) {
     KlinePaint p(width + 100, 400);
     auto bars = charttest::WaveBars(n);
-    for (int i = 0; i < n; ++i) bars->set_time(i, bars->time(0) + step * i);
+    for (int i = 0; i < n; ++i) bars->set_time(i, start + step * i);
     p.chart.SetBars(bars, n, period);
     p.Draw(RECT{10, 20, 10 + width, 300}, 0);
-    // The labels are drawn straight away; read them back from a second pass over the records.
     std::vector<std::string> out;
-    const auto& recs = p.Candles().vecBars;
-    const int labelStep = 1 + static_cast<int>(50 / p.Candles().fBarWidth);
-    int64_t prev = recs.front().llTime;
-    for (size_t b = 0; b < recs.size(); b += static_cast<size_t>(labelStep)) {
-        const int64_t t = recs[b].llTime;
-        out.push_back(std::to_string(CompareDates(t, prev)));
-        prev = t;
+    for (const TextItemSpec& t :
+         DateAxisLabels(&p.chart.contexts, RECT{10, 300, 10 + width, 340})) {
+        out.push_back(t.strText);
+        if (xs) xs->push_back(t.rcText.x);
     }
     EXPECT_TRUE(p.Draw(RECT{10, 300, 10 + width, 340}, 35));
     return out;
 }
 
-TEST(DateAxisTest, LabelsStandAPeriodApart) {
+int64_t LocalDay(int y, int m, int d, int h = 0, int mi = 0) {
+    std::tm tm{};
+    tm.tm_year = y - 1900;
+    tm.tm_mon = m - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = h;
+    tm.tm_min = mi;
+    tm.tm_isdst = -1;
+    return static_cast<int64_t>(mktime(&tm));
+}
+
+TEST(DateAxisTest, LabelFormatsFollowThePeriodAndTheBoundaries) {
     charttest::EnsureChartEnvironment();
-    KlinePaint p(900, 400);
-    p.chart.SetBars(charttest::WaveBars(200), 200);
-    ASSERT_TRUE(p.Draw(RECT{10, 20, 810, 300}, 0));  // 4-px bars, 2.4-px bodies
-    EXPECT_FLOAT_EQ(p.Candles().fBarWidth, 2.4f);
-    ASSERT_TRUE(p.Draw(RECT{10, 300, 810, 340}, 35));
-    // Labels every 21 bars: 1 + 50 / 2.4; the axis paints them in "T1".
-    EXPECT_GT(p.canvas.Count(GetChartColorT1(), RECT{0, 300, 900, 340}), 0);
-    EXPECT_EQ(AxisTexts(150, 86400, 9, 600).front(), "-1");
+    std::vector<float> xs;
+    // 200 daily bars over 800 px: 4-px bars, 2.4-px bodies, a label every 1 + 50 / 2.4 = 21 bars.
+    const auto days200 = AxisTexts(LocalDay(2015, 12, 1), 200, 86400, 9, 800, &xs);
+    ASSERT_GE(days200.size(), 3u);
+    EXPECT_EQ(days200[0], "01");               // the first label compares the bar with itself
+    EXPECT_EQ(days200[1], "22");               // 21 days later, same month
+    EXPECT_EQ(days200[2], "12");               // a new year shows the day only ...
+    EXPECT_EQ(days200[3], "02/02");            // ... a later month of the same year its date
+    EXPECT_FLOAT_EQ(xs[0], 12);                // left-aligned at the first bar
+    EXPECT_FLOAT_EQ(xs[1], 12 + 21 * 4 - 48);  // centred 2 px right of its bar
+    // 300 daily bars: "%m/%d", and "%Y/%m" where a new year begins.
+    const auto days300 = AxisTexts(LocalDay(2015, 11, 1), 300, 86400, 9, 600);
+    EXPECT_EQ(days300[0], "11/01");
+    EXPECT_NE(std::find(days300.begin(), days300.end(), "2016/01"), days300.end());
+    // One-minute bars: clock times, and "%m/%d" where a later day of the month begins.
+    const auto mins = AxisTexts(LocalDay(2016, 1, 4, 23, 0), 120, 60, 1, 600);
+    EXPECT_EQ(mins[0], "23:00");
+    EXPECT_NE(std::find(mins.begin(), mins.end(), "01/05"), mins.end());
+    // Monthly bars: every label "%Y/%m".
+    for (const std::string& t : AxisTexts(LocalDay(2010, 1, 1), 60, 86400 * 31, 11, 600))
+        EXPECT_EQ(t.size(), 7u) << t;
 }
 
 }  // namespace
