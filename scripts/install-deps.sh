@@ -10,6 +10,7 @@ PACKAGES=(
   libzmq3-dev libssl-dev libboost-all-dev rapidjson-dev liblog4cpp5-dev liblua5.1-0-dev
   libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  chromium nodejs npm
   fonts-noto-cjk
 )
 
