@@ -89,7 +89,7 @@ void AddJoins(std::vector<AxisLabel>& out, const DayLayout& d, int shift, int wi
 // The labels of a slot count, with h the first slot of the second day (N for one-day charts).
 bool LabelsOf(int n, int width, std::vector<AxisLabel>& out, int* h, DayLayout* day) {
     out.clear();
-    *h = n;
+    *h = n + 1;  // one-day layouts: no slot lies on a second day
     switch (n) {
         case 225:
             DayOf(225, day);
