@@ -23,7 +23,8 @@ void PaintTexts(CDC* dc, const std::vector<TextItemSpec>& items, Shift shift, si
         const std::wstring text = AnsiText(t.strText);
         if (text.empty()) continue;
         Gdiplus::Font font(dc->GetSafeHdc(), &t.font);
-        Gdiplus::StringFormat format;
+        // Chart texts are single lines: a narrow box never wraps them.
+        Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoWrap);
         format.SetAlignment(static_cast<Gdiplus::StringAlignment>(t.nAlign));
         format.SetLineAlignment(static_cast<Gdiplus::StringAlignment>(t.nLineAlign));
         Gdiplus::SolidBrush brush{Gdiplus::Color(t.clrText)};

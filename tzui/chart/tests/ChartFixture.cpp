@@ -128,10 +128,17 @@ std::shared_ptr<tzproto::IndiRsp> Split(const tzproto::IndiRsp& answer, tzproto:
 std::shared_ptr<tzproto::QuoteData> ServiceMinutes(const std::string& obj, bool previousDay) {
     auto d = std::make_shared<tzproto::QuoteData>();
     d->set_obj(obj);
+    tzproto::QuoteMin* m = d->mutable_mins();
     if (previousDay)
-        Model().FillPrevDayMinutes(obj, d->mutable_mins(), kNow);
+        Model().FillPrevDayMinutes(obj, m, kNow);
     else
-        Model().FillMinutes(obj, false, d->mutable_mins(), kNow);
+        Model().FillMinutes(obj, false, m, kNow);
+    // The service sends each minute's own volume and amount; the minute chart reads running
+    // totals of the day.
+    for (int i = 1; i < m->volume_size() && i < m->amount_size(); ++i) {
+        m->set_volume(i, m->volume(i) + m->volume(i - 1));
+        m->set_amount(i, m->amount(i) + m->amount(i - 1));
+    }
     return d;
 }
 
@@ -175,8 +182,9 @@ void KlineChart::SetIndicators(const tzproto::IndiRsp& answer) {
     }
 }
 
-void KlineChart::Layout(int width, int height, int overlay, const std::vector<int>& panes) {
-    layout = CDrawMulti(6);
+void KlineChart::Layout(int width, int height, int overlay, const std::vector<int>& panes,
+                        unsigned capacity) {
+    layout = CDrawMulti(capacity);
     const int left = 10, right = width - 80;
     const int paneCount = static_cast<int>(panes.size());
     const int lower = paneCount > 0 ? (height - 40) / (paneCount + 3) : 0;

@@ -76,7 +76,8 @@ struct KlineChart {
     // Stores each indicator of the answer in its context (MA 6, BOLL 7, VOL 8, MACD 9 ...).
     void SetIndicators(const tzproto::IndiRsp& answer);
     // Main pane (kinds 0 and overlay), date axis, then the panes below, top to bottom.
-    void Layout(int width, int height, int overlay, const std::vector<int>& panes);
+    void Layout(int width, int height, int overlay, const std::vector<int>& panes,
+                unsigned capacity = 6);
 };
 
 // A minute chart: contexts 1, 2, 37, 38, 21, 22, 40 and the panes 1, 21, 37, 22.
