@@ -1,5 +1,7 @@
 #include "lua_calculator_imp.h"
 
+#include "TzCfg.h"
+
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
 
@@ -241,7 +243,8 @@ bool lua_calculator_imp::run_file(std::string path, std::vector<std::string> out
         }
     }
     if (!cached) {
-        std::ifstream in(path, std::ios::binary);
+        // Callers build paths the way the skin writes them, with backslashes.
+        std::ifstream in(TzCfg::NormalizePath(path), std::ios::binary);
         if (!in) {
             m_lastError = "cannot read " + path;
             return false;
