@@ -239,15 +239,21 @@ bool CDrawEngine::DrawKlineMain(DrawContextMap* contexts, RECT* pane, int kind, 
         ignore = omax;
         Widen(b.lb(), widenLow, &ignore, &omin);
     }
+    std::vector<POINT> points;
     for (const Line& l : lines) {
-        BeginPen(dc, PS_SOLID, l.clr);
+        // Segments from the newest candle backwards, as one polyline.
+        points.clear();
         for (int t2 = 1; t2 < l.a.m && N - t2 - 1 >= 0; ++t2) {
             const CandleRecord& a = candles->vecBars[static_cast<size_t>(N - t2)];
+            if (points.empty())
+                points.push_back(
+                    {Px(a.ptLow.x), Px(MapY(l.values->Get(l.a.k - t2), omin, omax, bottom, H))});
             const CandleRecord& b = candles->vecBars[static_cast<size_t>(N - t2 - 1)];
-            dc->MoveTo(Px(a.ptLow.x), Px(MapY(l.values->Get(l.a.k - t2), omin, omax, bottom, H)));
-            dc->LineTo(Px(b.ptLow.x),
-                       Px(MapY(l.values->Get(l.a.k - t2 - 1), omin, omax, bottom, H)));
+            points.push_back(
+                {Px(b.ptLow.x), Px(MapY(l.values->Get(l.a.k - t2 - 1), omin, omax, bottom, H))});
         }
+        BeginPen(dc, PS_SOLID, l.clr);
+        if (points.size() >= 2) dc->Polyline(points.data(), static_cast<int>(points.size()));
         EndPen(dc);
     }
     return true;
@@ -257,14 +263,21 @@ void CDrawEngine::DrawCandles(CDC* dc, const std::shared_ptr<CDrawItem>& item) {
     if (!dc || !item) return;
     const float w = item->fBarWidth;
     const int half = static_cast<int>(w * 0.5f);
-    const COLORREF rise = GetChartColorK7();
-    const COLORREF fall = GetChartColorK8();
+    // One pen per colour for the whole item; a bar selects the one it needs.
+    CPen rise(PS_SOLID, 1, GetChartColorK7());
+    CPen fall(PS_SOLID, 1, GetChartColorK8());
+    CPen* const previous = dc->SelectObject(&rise);
+    CPen* current = &rise;
+    auto use = [&](CPen* pen) {
+        if (current != pen) dc->SelectObject(pen);
+        current = pen;
+    };
     for (const CandleRecord& r : item->vecBars) {
         const int x = Px(r.ptClose.x);
         const int hy = Px(r.ptHigh.y), ly = Px(r.ptLow.y);
         const int oy = Px(r.ptOpen.y), cy = Px(r.ptClose.y);
         if (r.ptOpen.y > r.ptClose.y) {
-            BeginPen(dc, PS_SOLID, rise);
+            use(&rise);
             pOldBrush = dc->SelectObject(pNullBrush);
             dc->MoveTo(x, hy);
             dc->LineTo(x, cy);
@@ -272,25 +285,21 @@ void CDrawEngine::DrawCandles(CDC* dc, const std::shared_ptr<CDrawItem>& item) {
             dc->MoveTo(x, oy);
             dc->LineTo(x, ly);
             dc->SelectObject(pOldBrush);
-            EndPen(dc);
         } else if (r.ptOpen.y < r.ptClose.y) {
-            BeginPen(dc, PS_SOLID, fall);
+            use(&fall);
             dc->MoveTo(x, hy);
             dc->LineTo(x, ly);
             CRect body(x - half, oy, x + half + 1, oy + std::max(1, cy - oy));
-            pOldBrush = dc->SelectObject(pFallBrush);
             dc->FillRect(&body, pFallBrush);
-            dc->SelectObject(pOldBrush);
-            EndPen(dc);
         } else {
-            BeginPen(dc, PS_SOLID, rise);
+            use(&rise);
             dc->MoveTo(x, hy);
             dc->LineTo(x, ly);
             dc->MoveTo(x - half, oy);
             dc->LineTo(x + half, oy);
-            EndPen(dc);
         }
     }
+    dc->SelectObject(previous);
 }
 
 bool CDrawEngine::DrawVolPane(DrawContextMap* contexts, RECT* pane, int kind, CDC* dc) {
@@ -330,10 +339,7 @@ bool CDrawEngine::DrawVolPane(DrawContextMap* contexts, RECT* pane, int kind, CD
             const int x = Px(r.ptClose.x);
             const int y = Px(MapY(static_cast<double>(vol.vol(i)), min, max, bottom, H));
             CRect bar(x - half, y, x + half + 1, R.bottom);
-            CBrush* brush = r.ptOpen.y >= r.ptClose.y ? pRiseBrush : pFallBrush;
-            pOldBrush = dc->SelectObject(brush);
-            dc->FillRect(&bar, brush);
-            dc->SelectObject(pOldBrush);
+            dc->FillRect(&bar, r.ptOpen.y >= r.ptClose.y ? pRiseBrush : pFallBrush);
         }
     }
     if (vol.ma1_size() < 1 || vol.ma2_size() < 1 || vol.ma3_size() < 1) return false;
@@ -345,15 +351,20 @@ bool CDrawEngine::DrawVolPane(DrawContextMap* contexts, RECT* pane, int kind, CD
         Widen(*series[i], a[i], &max, &min);
     }
     const int N = static_cast<int>(candles->vecBars.size());
+    std::vector<POINT> points;
     for (int i = 0; i < 3; ++i) {
-        BeginPen(dc, PS_SOLID, colors[i]);
+        points.clear();
         for (int t = 1; t < a[i].m && N - t - 1 >= 0; ++t) {
             const CandleRecord& p = candles->vecBars[static_cast<size_t>(N - t)];
+            if (points.empty())
+                points.push_back(
+                    {Px(p.ptLow.x), Px(MapY(series[i]->Get(a[i].k - t), min, max, bottom, H))});
             const CandleRecord& q = candles->vecBars[static_cast<size_t>(N - t - 1)];
-            dc->MoveTo(Px(p.ptLow.x), Px(MapY(series[i]->Get(a[i].k - t), min, max, bottom, H)));
-            dc->LineTo(Px(q.ptLow.x),
-                       Px(MapY(series[i]->Get(a[i].k - t - 1), min, max, bottom, H)));
+            points.push_back(
+                {Px(q.ptLow.x), Px(MapY(series[i]->Get(a[i].k - t - 1), min, max, bottom, H))});
         }
+        BeginPen(dc, PS_SOLID, colors[i]);
+        if (points.size() >= 2) dc->Polyline(points.data(), static_cast<int>(points.size()));
         EndPen(dc);
     }
     DrawValueLabels(R, dc, max, min);

@@ -8,6 +8,7 @@
 
 #include <tzwin/CDC.h>
 
+#include <memory>
 #include <vector>
 
 class CLayerDC {
@@ -23,7 +24,8 @@ public:
     // The layer's device context over a fresh bitmap of rc's size filled with the key colour;
     // null for a negative layer number or one at or beyond the count.
     CDC* GetLayer(int layer, RECT rc);
-    // Composes the visible layers (0 first) and copies the picture to the target's origin.
+    // Composes the visible layers (0 first) at the target's origin; a surface without any
+    // layer drawn gives black, as an empty composition would.
     void Present(int left, int top, int right, int bottom);
     // Frees every layer and empties the lists.
     void Release();

@@ -195,8 +195,11 @@ TEST(MinTimeAxisTest, LabelsOfTheLayouts) {
     // CZCE: 376 slots stand where the price pane puts its 375.
     const auto czce = labels(376, At(21, 0), 750);
     EXPECT_TRUE(has(czce, "15:00"));
-    for (const auto& e : czce)
-        if (e.second == "23:30/09:00") EXPECT_FLOAT_EQ(e.first, 100 + 150 * 2);
+    for (const auto& e : czce) {
+        if (e.second == "23:30/09:00") {
+            EXPECT_FLOAT_EQ(e.first, 100 + 150 * 2);
+        }
+    }
     // Two days show the same clock; joins shorten on narrow panes.
     const auto two = labels(750, At(21, 0), 1000);
     EXPECT_TRUE(has(two, "23:30/09:00"));

@@ -88,7 +88,9 @@ TEST_F(LuaCalculatorTest, ScriptsReadGlobalsAndStoreNumericOutputs) {
         EXPECT_EQ(calc->last_error().empty(), c.ok) << c.script;
         double change = 0;
         EXPECT_EQ(calc->get("Change", change), c.hasChange) << c.script;
-        if (c.hasChange) EXPECT_EQ(change, c.change);
+        if (c.hasChange) {
+            EXPECT_EQ(change, c.change);
+        }
         std::string name;
         EXPECT_FALSE(calc->get("Name", name));  // a text output is not taken
         double volume = 0;
