@@ -221,6 +221,19 @@ TEST(FrameTest, GridLinesAndStrips) {
     }
 }
 
+TEST(FrameTest, SelectedPaneOutline) {
+    charttest::EnsureChartEnvironment();
+    CDrawEngine engine;
+    charttest::Canvas c(600, 300, RGB(0, 0, 0));
+    EXPECT_TRUE(engine.DrawTipFrame(RECT{20, 100, 400, 200}, &c.dc));
+    const COLORREF border = GetChartColorBorder();
+    // The outline takes in the legend row above and the value column to the right.
+    EXPECT_EQ(c.Pixel(10, 95), border);
+    EXPECT_EQ(c.Pixel(472, 200), border);
+    EXPECT_EQ(c.Pixel(200, 150), RGB(0, 0, 0));  // hollow
+    EXPECT_EQ(c.Pixel(473, 150), RGB(0, 0, 0));
+}
+
 TEST(FrameTest, PriceScaleLabels) {
     charttest::EnsureChartEnvironment();
     auto item = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
