@@ -157,9 +157,6 @@ bool CDrawEngine::DrawKlineMain(DrawContextMap* contexts, RECT* pane, int kind, 
     auto extreme = [&](double price, int pos, float barX, float y) {
         TextItemSpec spec = chartpaint::MakeText(FormatPriceOfCurObj(price, "fmt_price"),
                                                  GetChartColorT1(), 0, y, 80, 12);
-        LOGFONTW lf;
-        LoadChartFont(&lf);
-        spec.font = lf;
         if (static_cast<float>(pos) <= t) {
             spec.rcText.x = barX + 12;
             spec.nAlign = 0;

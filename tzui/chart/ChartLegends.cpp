@@ -113,9 +113,8 @@ float DrawPeriodTitle(CDC* dc, const MultiItem& pane, int period) {
 }
 
 bool MeasureChartText(const std::string& text, Gdiplus::RectF* out, const LOGFONTW& font, CDC* dc) {
-    std::wstring wide;
-    if (!out || !dc || !AnsiToWide(text, wide)) return false;
-    wide = AnsiText(text);
+    const std::wstring wide = AnsiText(text);
+    if (!out || !dc || wide.empty()) return false;
     Gdiplus::Graphics g(dc->GetSafeHdc());
     Gdiplus::Font f(dc->GetSafeHdc(), &font);
     g.MeasureString(wide.c_str(), static_cast<INT>(wide.size()), &f, Gdiplus::RectF(), out);
