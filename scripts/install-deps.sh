@@ -12,6 +12,12 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk
 )
+# --bench: also what the benchmarks compare against (headless Chromium, and npm for the chart
+# library the chart benchmark draws with).
+if [ "${1:-}" = "--bench" ]; then
+  PACKAGES+=(chromium)
+  command -v npm > /dev/null 2>&1 || PACKAGES+=(npm)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,0 +1,305 @@
+// Cross-hairs of K-line and minute charts and their axis tags.
+#include "CDrawEngine.h"
+
+#include "ChartColors.h"
+#include "ChartCrossInfo.h"
+#include "ChartFormats.h"
+#include "ChartLegends.h"
+#include "ChartPaint.h"
+
+#include "quote.pb.h"
+
+#include <tzwin/Gdiplus.h>
+
+#include <algorithm>
+
+using chartpaint::FindContext;
+using chartpaint::Px;
+
+namespace {
+
+const tzproto::QuoteMin* MinutesOf(const std::shared_ptr<google::protobuf::Message>& msg) {
+    auto* data = dynamic_cast<const tzproto::QuoteData*>(msg.get());
+    return data && data->has_mins() ? &data->mins() : nullptr;
+}
+
+bool IsIntraday(int period) {
+    return (period >= 1 && period <= 8) || period == 15;
+}
+
+// A tag: a bordered box with a text in it.
+void Tag(CDC* dc, float x, float y, float w, const std::string& text, float textX, float textW,
+         int align) {
+    Gdiplus::Graphics g(dc->GetSafeHdc());
+    Gdiplus::SolidBrush brush{Gdiplus::Color(ChartArgb(GetChartColorFill()))};
+    FillBorderedBox(&g, &brush, ChartArgb(GetChartColorFill()), ChartArgb(GetChartColorOutline()),
+                    x, y, w, 18);
+    if (text.empty()) return;
+    std::vector<TextItemSpec> items = {
+        chartpaint::MakeText(text, GetChartColorTextT4(), textX, y, textW, 18, align, 1)};
+    chartpaint::PaintTexts(dc, items, chartpaint::Shift::None);
+}
+
+// The value at a height of a pane whose last paint covered [min, max].
+float ValueAt(float y, float top, float bottom, double max, double min) {
+    if (!(bottom > top)) return static_cast<float>(min);
+    return static_cast<float>((bottom - y) * (max - min) / (bottom - top) + min);
+}
+
+}  // namespace
+
+bool CDrawEngine::DrawKlineCross(DrawContextMap* contexts, RECT* pane, int reserved, CDC* lineDc,
+                                 bool show, CDrawMulti* layout, CDC* legendDc, bool keyboard) {
+    (void)reserved;
+    if (!pane || CRect(*pane).IsRectEmpty()) return false;
+    std::shared_ptr<DrawContext> ctx0 = FindContext(contexts, DrawContext::Kline);
+    std::shared_ptr<DrawContext> cross = FindContext(contexts, DrawContext::KlineCross);
+    if (!ctx0 || !cross) return false;
+    auto legend = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
+    std::shared_ptr<CDrawItem> candles = ctx0->spItemMain;
+    DrawDisplayInfo& d = ctx0->display;
+    if (!candles) {
+        DrawKlineLegendTitles(contexts, layout, legendDc, d.emPeriod, legend);
+        DrawTextItems(legendDc, legend);
+        return true;
+    }
+    auto bars = std::dynamic_pointer_cast<tzproto::QuoteKline>(ctx0->slot.GetData());
+    if (!bars || candles->vecBars.empty()) return false;
+    const int n = static_cast<int>(candles->vecBars.size());
+    const int total = bars->id_size();
+    const float width = static_cast<float>(pane->right - pane->left);
+    int u = keyboard ? d.nCrossIndex
+                     : Px((cross->fCrossX - static_cast<float>(pane->left)) *
+                          static_cast<float>(d.nShowCount) / (width > 0 ? width : 1));
+    int i = u;
+    ChartPointF snap;
+    if (u >= 0) {
+        u = std::min(u, n - 1);
+        snap = candles->vecBars[static_cast<size_t>(u)].ptClose;
+        d.nCrossIndex = u;
+        i = std::clamp(u + d.nOffset - d.nShowCount + total, 0, std::max(0, total - 1));
+        if (show) SendBarToCrossInfo(bars.get(), i, total, ctx0);
+    }
+    DrawKlineLegends(contexts, layout, legendDc, d.emPeriod, legend, show, total, i);
+    DrawTextItems(legendDc, legend);
+    if (show && lineDc) {
+        BeginPen(lineDc, PS_SOLID, GetChartColorCrossline());
+        const int x = keyboard ? Px(snap.x) : Px(cross->fCrossX);
+        const int y = keyboard ? Px(snap.y) : Px(cross->fCrossY);
+        lineDc->MoveTo(pane->left, y);
+        lineDc->LineTo(pane->right, y);
+        lineDc->MoveTo(x, pane->top);
+        lineDc->LineTo(x, pane->bottom);
+        EndPen(lineDc);
+    }
+    return true;
+}
+
+bool CDrawEngine::DrawMinCross(DrawContextMap* contexts, RECT* pane, int reserved, CDC* lineDc,
+                               bool show, CDrawMulti* layout, CDC* readoutDc, bool keyboard) {
+    (void)reserved;
+    if (!pane || CRect(*pane).IsRectEmpty()) return false;
+    std::shared_ptr<DrawContext> cross = FindContext(contexts, DrawContext::MinCross);
+    std::shared_ptr<DrawContext> ctx1 = FindContext(contexts, DrawContext::MinPrice);
+    if (!cross || !ctx1) return false;
+    if (!ctx1->spItemMain && !ctx1->spItemSecond) {
+        auto item = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
+        DrawMinuteReadoutsEmpty(layout, readoutDc, item, ctx1);
+        DrawTextItems(readoutDc, item);
+        return false;
+    }
+    DrawDisplayInfo& d = ctx1->display;
+    const int n = EffectiveSlotCount(d.nSlotCount);
+    if (n <= 0) return false;
+    const float width = static_cast<float>(pane->right - pane->left);
+    const float w = width / static_cast<float>(n);
+    int s = 0;
+    float lineX = cross->fCrossX;
+    if (keyboard) {
+        s = d.nCrossIndex;
+        lineX = static_cast<float>(pane->left) + static_cast<float>(s + 1) * w;
+    } else {
+        s = Px((cross->fCrossX - static_cast<float>(pane->left)) * static_cast<float>(n) / width);
+    }
+    if (s < 0) return false;
+
+    const tzproto::QuoteMin* today = MinutesOf(ctx1->slot.GetData());
+    const tzproto::QuoteMin* other = MinutesOf(ctx1->slot.GetAuxData());
+    const int f = d.nFirstSlot, f2 = d.nOtherFirstSlot, h = n / 2;
+    const int c = today ? today->id_size() : 0;
+    const int c2 = other ? other->id_size() : 0;
+    const tzproto::QuoteMin* series = nullptr;
+    int k = -1;
+    bool readout = true;
+    if (d.nMode == 0) {
+        if (!today) {
+            readout = false;
+        } else {
+            if (c <= 0) return false;
+            d.nCrossIndex = std::max(std::min(s, c + f - 1), f);
+            k = d.nCrossIndex - f;
+            series = today;
+        }
+    } else if (d.nMode == 1) {
+        auto otherDay = [&]() {
+            d.nCrossIndex = s <= h ? std::max(std::min(s, c2 + f2 - 1), f2) : c2 + f2 - 1;
+            k = d.nCrossIndex - f2;
+            series = other;
+        };
+        auto todayDay = [&]() {
+            d.nCrossIndex = std::max(std::min(s, c + h + f - 1), h + f);
+            k = d.nCrossIndex - f - h;
+            series = today;
+        };
+        if (other && !today) {
+            if (c2 <= 0) return false;
+            otherDay();
+        } else if (other && today) {
+            if (c <= 0 || c2 <= 0) return false;
+            if (s <= h)
+                otherDay();
+            else
+                todayDay();
+        } else if (today) {
+            if (c <= 0) return false;
+            if (s > h) {
+                todayDay();
+            } else {
+                d.nCrossIndex = h + f;
+                k = 0;
+                series = today;
+            }
+        } else {
+            readout = false;
+        }
+    } else {
+        readout = false;
+    }
+    if (readout) {
+        if (k < 0 || !series) return false;
+        auto item = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
+        if (show) SendMinuteToCrossInfo(series, k, d.dRefPrice);
+        DrawMinuteReadouts(layout, readoutDc, show, k, series, item, ctx1);
+        DrawTextItems(readoutDc, item);
+    }
+    if (show && lineDc) {
+        BeginPen(lineDc, PS_SOLID, GetChartColorCrossline());
+        lineDc->MoveTo(pane->left, Px(cross->fCrossY));
+        lineDc->LineTo(pane->right, Px(cross->fCrossY));
+        lineDc->MoveTo(Px(lineX), pane->top);
+        lineDc->LineTo(Px(lineX), pane->bottom);
+        EndPen(lineDc);
+    }
+    return true;
+}
+
+bool DrawKlineCrossLabels(DrawContextMap* contexts, RECT* pane, int reserved, CDC* tagDc,
+                          bool keyboard) {
+    (void)reserved;
+    if (!pane || !tagDc || CRect(*pane).IsRectEmpty()) return false;
+    std::shared_ptr<DrawContext> ctx0 = FindContext(contexts, DrawContext::Kline);
+    std::shared_ptr<DrawContext> tag = FindContext(contexts, DrawContext::KlineCrossTag);
+    if (!ctx0 || !tag || !ctx0->spItemMain) return false;
+    auto bars = std::dynamic_pointer_cast<tzproto::QuoteKline>(ctx0->slot.GetData());
+    const std::vector<CandleRecord>& recs = ctx0->spItemMain->vecBars;
+    if (!bars || recs.empty()) return false;
+    const DrawDisplayInfo& d = ctx0->display;
+    const int n = static_cast<int>(recs.size());
+    int m = 0;
+    ChartPointF snap;
+    if (keyboard) {
+        m = d.nCrossIndex;
+        if (m < 0 || m >= n) return false;
+        snap = recs[static_cast<size_t>(m)].ptClose;
+    }
+    const bool intraday = IsIntraday(d.emPeriod);
+    auto format = [&](int64_t t) { return intraday ? FormatDateTimeYMDHM(t) : FormatDateYMD(t); };
+    std::string text;
+    float x = keyboard ? snap.x : tag->fTagX;
+    if (keyboard) {
+        int64_t t = recs[static_cast<size_t>(m)].llTime;
+        if (!intraday && m == bars->id_size() - 1) {
+            const int64_t day = TradingDayToTime(d.strTradingDay);
+            if (day > 0) t = day;
+        }
+        text = format(t);
+    } else {
+        const float half = ctx0->spItemMain->fBarWidth / 2;
+        for (int j = 0; j < n; ++j) {
+            const bool last = j == n - 1;
+            if (x >= recs[static_cast<size_t>(j)].ptClose.x - half &&
+                (last || x < recs[static_cast<size_t>(j + 1)].ptClose.x - half)) {
+                const int r = j + std::max(0, d.nOffset + n - d.nShowCount);
+                if (r < n) text = format(recs[static_cast<size_t>(r)].llTime);
+                break;
+            }
+        }
+    }
+    const float tagW = intraday ? 103.0f : 73.0f;
+    Tag(tagDc, x - tagW / 2, static_cast<float>(pane->bottom), tagW, text, x - tagW / 2, tagW, 1);
+
+    const int type = tag->nCrossPaneType;
+    std::shared_ptr<DrawContext> paneCtx = FindContext(contexts, type);
+    if ((type == 0 || (type >= 8 && type <= 20)) && paneCtx) {
+        const float y = keyboard ? snap.y : tag->fTagY;
+        const float top = static_cast<float>(keyboard ? pane->top : tag->rcCrossPane.top);
+        const float bottom = static_cast<float>(keyboard ? pane->bottom : tag->rcCrossPane.bottom);
+        const float v =
+            ValueAt(y, top, bottom, paneCtx->display.dMaxPrice, paneCtx->display.dMinPrice);
+        // Indicator values keep their decimals; volumes are whole numbers.
+        std::string value = type == 0   ? FormatPriceOfCurObj(v, "fmt_price")
+                            : type == 8 ? FormatInt64(static_cast<int64_t>(v))
+                                        : FormatFloat2(v);
+        Tag(tagDc, static_cast<float>(pane->right), y - 9, 73, value,
+            static_cast<float>(pane->right + 10), 73, 0);
+    }
+    return true;
+}
+
+bool DrawMinCrossLabels(DrawContextMap* contexts, RECT* pane, int reserved, CDC* tagDc,
+                        bool keyboard) {
+    (void)reserved;
+    if (!pane || !tagDc || CRect(*pane).IsRectEmpty()) return false;
+    std::shared_ptr<DrawContext> ctx1 = FindContext(contexts, DrawContext::MinPrice);
+    std::shared_ptr<DrawContext> tag = FindContext(contexts, DrawContext::MinCrossTag);
+    if (!ctx1 || !tag) return false;
+    const DrawDisplayInfo& d = ctx1->display;
+    // Mouse and keyboard use the slot count the price pane lays out.
+    const int n = EffectiveSlotCount(d.nSlotCount);
+    if (n <= 0) return false;
+    const float width = static_cast<float>(pane->right - pane->left);
+    int s = 0;
+    float x = tag->fTagX;
+    if (keyboard) {
+        s = d.nCrossIndex;
+        if (s < 0) return false;
+        x = static_cast<float>(pane->left) +
+            static_cast<float>(s + 1) * width / static_cast<float>(n);
+    } else {
+        s = Px((x - static_cast<float>(pane->left)) * static_cast<float>(n) / width);
+    }
+    CString time;
+    FormatSlotTime(time, d.nSlotCount, d.llStartTime, s);
+    Tag(tagDc, x - 36, static_cast<float>(pane->bottom), 73, WideToAnsi(time.GetString()), x - 36,
+        73, 1);
+
+    const int type = tag->nCrossPaneType;
+    std::shared_ptr<DrawContext> paneCtx = FindContext(contexts, type);
+    if ((type == 1 || type == 22) && paneCtx) {
+        const float y = tag->fTagY;
+        const float v = ValueAt(y, static_cast<float>(tag->rcCrossPane.top),
+                                static_cast<float>(tag->rcCrossPane.bottom),
+                                paneCtx->display.dMaxPrice, paneCtx->display.dMinPrice);
+        const std::string value =
+            type == 1 ? FormatPriceOfCurObj(v, "fmt_price") : FormatInt64(static_cast<int64_t>(v));
+        Tag(tagDc, static_cast<float>(pane->left - 73), y - 9, 73, value,
+            static_cast<float>(pane->left - 73), 63, 2);
+        if (type == 1 && d.dRefPrice > 0) {
+            CString pct;
+            FormatChangePercentW(pct, v, static_cast<float>(d.dRefPrice));
+            Tag(tagDc, static_cast<float>(pane->right), y - 9, 73, WideToAnsi(pct.GetString()),
+                static_cast<float>(pane->right + 10), 73, 0);
+        }
+    }
+    return true;
+}

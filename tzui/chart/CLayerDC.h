@@ -1,0 +1,41 @@
+// The drawing surface of a chart window: a fixed number of memory layers of the window's size,
+// composed into the window's device context in one blit. Every layer is filled with the key colour
+// RGB(253, 253, 253) when it is (re)sized; pixels still of that colour let the layers below show
+// through, so nothing drawn may use the key colour itself. Layer 0 is the bottom.
+//
+// Threads: UI thread only. Ownership: the surface owns its layers; the target is the window's.
+#pragma once
+
+#include <tzwin/CDC.h>
+
+#include <memory>
+#include <vector>
+
+class CLayerDC {
+public:
+    static constexpr COLORREF kKeyColor = RGB(253, 253, 253);
+
+    // layerCount <= 0 gives a surface without layers.
+    CLayerDC(CDC* target, int layerCount);
+    ~CLayerDC();
+    CLayerDC(const CLayerDC&) = delete;
+    CLayerDC& operator=(const CLayerDC&) = delete;
+
+    // The layer's device context over a fresh bitmap of rc's size filled with the key colour;
+    // null for a negative layer number or one at or beyond the count.
+    CDC* GetLayer(int layer, RECT rc);
+    // Composes the visible layers (0 first) at the target's origin; a surface without any
+    // layer drawn gives black, as an empty composition would.
+    void Present(int left, int top, int right, int bottom);
+    // Frees every layer and empties the lists.
+    void Release();
+
+    int GetLayerCount() const { return static_cast<int>(vecLayerDC.size()); }
+
+private:
+    CDC* pTargetDC;
+    std::vector<CDC*> vecLayerDC;
+    std::vector<CBitmap*> vecOldBitmap;
+    std::vector<CBitmap*> vecBitmap;  // the bitmap selected into each layer
+    std::vector<int> vecVisible;
+};

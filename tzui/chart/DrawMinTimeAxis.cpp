@@ -1,0 +1,293 @@
+// The clock labels under the minute price pane, by the slot count of the chart.
+#include "CDrawEngine.h"
+
+#include "ChartColors.h"
+#include "ChartFormats.h"
+#include "ChartPaint.h"
+
+#include <tzwin/Gdiplus.h>
+
+#include <vector>
+
+namespace {
+
+struct Join {
+    int slot;       // slot of the day at which a session ends
+    int64_t pause;  // seconds until the next session opens
+};
+
+struct DayLayout {
+    int length = 0;
+    int64_t clockOffset = 0;  // the first slot's time after the trading day's start
+    std::vector<Join> joins;
+};
+
+bool DayOf(int oneDayCount, DayLayout* d) {
+    switch (oneDayCount) {
+        case 225:
+            *d = {225, 12 * 3600, {{75, 900}, {135, 7200}}};
+            return true;
+        case 345:
+            *d = {345, 0, {{120, 36000}, {195, 900}, {255, 7200}}};
+            return true;
+        case 375:
+            *d = {375, 0, {{150, 34200}, {225, 900}, {285, 7200}}};
+            return true;
+        case 376:
+            *d = {376, 0, {{150, 34200}, {225, 900}, {285, 7200}}};
+            return true;
+        case 465:
+            *d = {465, 0, {{240, 28800}, {315, 900}, {375, 7200}}};
+            return true;
+        case 555:
+            *d = {555, 0, {{330, 23400}, {405, 900}, {465, 7200}}};
+            return true;
+        case 660:
+            *d = {660, 0, {{390, 23400}, {540, 7200}}};
+            return true;
+        case 1080:
+            *d = {1080, 0, {}};
+            return true;
+        case 1440:
+            *d = {1440, 0, {}};
+            return true;
+        default:
+            return false;
+    }
+}
+
+enum class LabelKind { Plain, Both, EndOnly, NextOnly };
+
+struct AxisLabel {
+    int slot;
+    LabelKind kind;
+    int64_t pause;
+};
+
+// The clock time of a slot of one day: the pauses of the joins before it are added.
+int64_t DayClock(const DayLayout& d, int64_t start, int daySlot) {
+    int64_t t = start + d.clockOffset + 60 * static_cast<int64_t>(daySlot);
+    for (const Join& j : d.joins) {
+        if (daySlot > j.slot) t += j.pause;
+    }
+    return t;
+}
+
+void AddEvery(std::vector<AxisLabel>& out, int from, int to, int step) {
+    for (int i = from; i <= to; i += step) out.push_back({i, LabelKind::Plain, 0});
+}
+
+void AddJoins(std::vector<AxisLabel>& out, const DayLayout& d, int shift, int width, int mode) {
+    for (size_t k = 0; k < d.joins.size(); ++k) {
+        LabelKind kind = LabelKind::Both;
+        if (mode == 1 && k > 0 && width <= 1200) kind = LabelKind::EndOnly;  // 750, 752, 930
+        if (mode == 2) kind = LabelKind::NextOnly;                           // 1110
+        out.push_back({d.joins[k].slot + shift, kind, d.joins[k].pause});
+    }
+}
+
+// The labels of a slot count, with h the first slot of the second day (N for one-day charts).
+bool LabelsOf(int n, int width, std::vector<AxisLabel>& out, int* h, DayLayout* day) {
+    out.clear();
+    *h = n + 1;  // one-day layouts: no slot lies on a second day
+    switch (n) {
+        case 225:
+            DayOf(225, day);
+            out = {{0, LabelKind::Plain, 0},
+                   {165, LabelKind::Plain, 0},
+                   {225, LabelKind::Plain, 0},
+                   {225, LabelKind::Plain, 0}};
+            AddJoins(out, *day, 0, width, 0);
+            return true;
+        case 345:
+            DayOf(345, day);
+            AddEvery(out, 0, 60, 60);
+            AddEvery(out, 315, 315, 1);
+            AddEvery(out, 345, 345, 1);
+            AddJoins(out, *day, 0, width, 0);
+            return true;
+        case 375:
+            DayOf(375, day);
+            AddEvery(out, 0, 120, 60);
+            AddEvery(out, 315, 375, 60);
+            AddEvery(out, 375, 375, 1);
+            AddJoins(out, *day, 0, width, 0);
+            return true;
+        case 376:
+            DayOf(376, day);
+            AddEvery(out, 0, 0, 1);
+            AddEvery(out, 315, 375, 60);
+            AddEvery(out, 376, 376, 1);
+            AddJoins(out, *day, 0, width, 0);
+            return true;
+        case 465:
+            DayOf(465, day);
+            AddEvery(out, 0, 180, 60);
+            AddEvery(out, 465, 465, 1);
+            AddJoins(out, *day, 0, width, 0);
+            return true;
+        case 555:
+            DayOf(555, day);
+            AddEvery(out, 0, 240, 60);
+            AddEvery(out, 555, 555, 1);
+            AddJoins(out, *day, 0, width, 0);
+            return true;
+        case 660:
+            DayOf(660, day);
+            if (width < 600) {
+                AddEvery(out, 0, 0, 1);
+            } else {
+                AddEvery(out, 0, 300, 60);
+                AddEvery(out, 450, 450, 1);
+                AddEvery(out, 600, 600, 1);
+            }
+            AddEvery(out, 660, 660, 1);
+            AddJoins(out, *day, 0, width, 0);
+            return true;
+        case 1080:
+        case 1440:
+            DayOf(n, day);
+            AddEvery(out, 0, n, 180);
+            return true;
+        case 450:
+            DayOf(225, day);
+            *h = 225;
+            AddEvery(out, 0, 0, 1);
+            AddEvery(out, 225, 225, 1);
+            AddEvery(out, 450, 450, 1);
+            AddJoins(out, *day, 0, width, 0);
+            AddJoins(out, *day, 225, width, 0);
+            return true;
+        case 690:
+            DayOf(345, day);
+            *h = 345;
+            out = {{0, LabelKind::Plain, 0},   {60, LabelKind::Plain, 0},
+                   {300, LabelKind::Plain, 0}, {345, LabelKind::Plain, 0},
+                   {405, LabelKind::Plain, 0}, {645, LabelKind::Plain, 0},
+                   {690, LabelKind::Plain, 0}};
+            AddJoins(out, *day, 0, width, 0);
+            AddJoins(out, *day, 345, width, 0);
+            return true;
+        case 750:
+            DayOf(375, day);
+            *h = 375;
+            out = {{0, LabelKind::Plain, 0},
+                   {330, LabelKind::Plain, 0},
+                   {375, LabelKind::Plain, 0},
+                   {705, LabelKind::Plain, 0},
+                   {750, LabelKind::Plain, 0}};
+            AddJoins(out, *day, 0, width, 1);
+            AddJoins(out, *day, 375, width, 1);
+            return true;
+        case 752:
+            DayOf(376, day);
+            *h = 376;
+            out = {{0, LabelKind::Plain, 0},
+                   {330, LabelKind::Plain, 0},
+                   {376, LabelKind::Plain, 0},
+                   {705, LabelKind::Plain, 0},
+                   {750, LabelKind::Plain, 0}};
+            AddJoins(out, *day, 0, width, 1);
+            AddJoins(out, *day, 376, width, 1);
+            return true;
+        case 930:
+            DayOf(465, day);
+            *h = 465;
+            out = {
+                {0, LabelKind::Plain, 0}, {465, LabelKind::Plain, 0}, {930, LabelKind::Plain, 0}};
+            AddJoins(out, *day, 0, width, 1);
+            AddJoins(out, *day, 465, width, 1);
+            return true;
+        case 1110:
+            DayOf(555, day);
+            *h = 555;
+            out = {
+                {0, LabelKind::Plain, 0}, {555, LabelKind::Plain, 0}, {1110, LabelKind::Plain, 0}};
+            AddJoins(out, *day, 0, width, 2);
+            AddJoins(out, *day, 555, width, 2);
+            return true;
+        case 1320:
+            DayOf(660, day);
+            *h = 660;
+            if (width < 1200) {
+                AddEvery(out, 0, 0, 1);
+                AddEvery(out, 660, 660, 1);
+            } else {
+                for (int shift : {0, 660}) {
+                    AddEvery(out, shift, shift + 300, 60);
+                    AddEvery(out, shift + 450, shift + 450, 1);
+                    AddEvery(out, shift + 600, shift + 600, 1);
+                }
+            }
+            AddEvery(out, 1320, 1320, 1);
+            AddJoins(out, *day, 0, width, 0);
+            AddJoins(out, *day, 660, width, 0);
+            return true;
+        case 2160:
+        case 2880:
+            DayOf(n / 2, day);
+            *h = n / 2;
+            AddEvery(out, 0, n, 180);
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+std::vector<TextItemSpec> MinTimeAxisLabels(DrawContextMap* contexts, const RECT& axis) {
+    std::vector<TextItemSpec> texts;
+    std::shared_ptr<DrawContext> ctx = chartpaint::FindContext(contexts, DrawContext::MinPrice);
+    if (!ctx) return texts;
+    const int n = ctx->display.nSlotCount;
+    const int64_t start = ctx->display.llStartTime;
+    const int width = axis.right - axis.left;
+    std::vector<AxisLabel> labels;
+    int h = 0;
+    DayLayout day;
+    if (n <= 0 || !LabelsOf(n, width, labels, &h, &day)) return texts;
+    // The slots are spaced as the price pane lays them out (375 for 376, 750 for 752), so that
+    // the labels stand under the price line they name.
+    const float w = static_cast<float>(width) / static_cast<float>(EffectiveSlotCount(n));
+    for (const AxisLabel& l : labels) {
+        const int daySlot = l.slot >= h ? l.slot - h : l.slot;
+        const int64_t t = DayClock(day, start, daySlot);
+        std::string text;
+        switch (l.kind) {
+            case LabelKind::Plain:
+                text = FormatTimeHM(t);
+                break;
+            case LabelKind::Both:
+                text = FormatTimeHM(t) + "/" + FormatTimeHM(t + l.pause);
+                break;
+            case LabelKind::EndOnly:
+                text = FormatTimeHM(t);
+                break;
+            case LabelKind::NextOnly:
+                text = FormatTimeHM(t + l.pause);
+                break;
+        }
+        const float x = static_cast<float>(axis.left) + static_cast<float>(l.slot) * w;
+        texts.push_back(chartpaint::MakeText(text, GetChartColorT1(), x,
+                                             static_cast<float>(axis.bottom - 25), 100, 20, 1, 1));
+    }
+    return texts;
+}
+
+bool DrawMinTimeAxis(DrawContextMap* contexts, RECT* pane, int kind, CDC* dc) {
+    (void)kind;
+    if (!pane || !dc || CRect(*pane).IsRectEmpty()) return false;
+    if (!chartpaint::FindContext(contexts, DrawContext::MinPrice)) return false;
+    std::vector<TextItemSpec> texts = MinTimeAxisLabels(contexts, *pane);
+    // Each label is centred on its slot: its measured box starts half its width left of x.
+    for (TextItemSpec& t : texts) {
+        float mw = 0;
+        if (chartpaint::MeasureWidth(dc, t.strText, t.font, &mw)) {
+            t.rcText.x -= mw / 2;
+            t.rcText.width = mw;
+        }
+    }
+    chartpaint::PaintTexts(dc, texts, chartpaint::Shift::None);
+    return true;
+}

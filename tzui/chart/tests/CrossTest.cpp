@@ -1,0 +1,303 @@
+// Legends, cross-hairs, their tags and read-outs, and the hand-over to the information dialog.
+#include "CCmdCenter.h"
+#include "CDrawEngine.h"
+#include "ChartColors.h"
+#include "ChartCrossInfo.h"
+#include "ChartFixture.h"
+#include "ChartFormats.h"
+#include "ChartLegends.h"
+
+#include <tzbase/CodePage.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using charttest::Canvas;
+
+std::string Gbk(const wchar_t* text) {
+    return tzbase::WideToGbk(text);
+}
+
+std::vector<std::string> Texts(const std::shared_ptr<CDrawItem>& item) {
+    std::vector<std::string> out;
+    for (const TextItemSpec& t : item->textGroup.vecLabels) out.push_back(t.strText);
+    return out;
+}
+
+// Records the commands the cross-hair sends to the information dialog.
+class DialogProbe {
+public:
+    DialogProbe() {
+        CCmdCenter::getInstance()->Register("tracecrossinfoDlg",
+                                            [this](std::string, std::string p) {
+                                                params.push_back(p);
+                                                return true;
+                                            });
+    }
+    ~DialogProbe() { CCmdCenter::getInstance()->UnRegister("tracecrossinfoDlg"); }
+    std::vector<std::string> params;
+};
+
+TEST(LegendTest, ValuesOfTheCrossHairBar) {
+    charttest::EnsureChartEnvironment();
+    Canvas c(600, 200, GetChartColorBg8());
+    tzproto::IndiRsp bias;
+    bias.add_types(tzproto::BIAS);
+    tzproto::BiasRsp* b = bias.add_bias();
+    b->set_errcode(tzproto::ErrIndiOK);
+    for (int i = 0; i < 40; ++i) {
+        b->add_bias1(i == 39 ? 1.25 : i);
+        b->add_bias2(1e10);
+    }
+    const MultiItem pane{{10, 100, 500, 200}, 17};
+    struct Case {
+        bool active;
+        int barCount, crossIndex;
+        std::string bias1;
+    } cases[] = {
+        {false, 100, 0, "BIAS1: 1.25"},   // no cross-hair: the newest value
+        {true, 100, 95, "BIAS1: 35.00"},  // 40 - (100 - 95)
+        {true, 100, 50, "BIAS1: 0.00"},   // older than the series: its first value
+        {true, 100, -3, "BIAS1: 0.00"},
+        {true, 100, 120, "BIAS1: 1.25"},  // beyond the bars: no read past the series
+    };
+    for (const Case& k : cases) {
+        auto legend = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
+        DrawBiasLegend(legend, &bias, &c.dc, pane, k.active, k.barCount, k.crossIndex);
+        const auto texts = Texts(legend);
+        ASSERT_EQ(texts.size(), 3u);  // title, BIAS1, BIAS2 (BIAS3 is empty)
+        EXPECT_EQ(texts[0], Gbk(L"乖离率BIAS"));
+        EXPECT_EQ(texts[1], k.bias1);
+        EXPECT_EQ(texts[2], "BIAS2: N/A");
+        EXPECT_FLOAT_EQ(legend->textGroup.vecLabels[0].rcText.x, 15);
+        const auto& l = legend->textGroup.vecLabels;
+        EXPECT_FLOAT_EQ(l[1].rcText.x, l[0].rcText.x + l[0].rcText.width + 30);
+        EXPECT_FLOAT_EQ(l[2].rcText.x, l[1].rcText.x + l[1].rcText.width + 20);
+    }
+    // A result that lacks the indicator's list shows the title only.
+    auto legend = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
+    tzproto::IndiRsp empty;
+    DrawBiasLegend(legend, &empty, &c.dc, pane, false, 0, 0);
+    DrawMacdLegend(legend, nullptr, &c.dc, pane, false, 0, 0);
+    EXPECT_EQ(Texts(legend),
+              (std::vector<std::string>{Gbk(L"乖离率BIAS"), Gbk(L"指数平滑异同平均线MACD")}));
+}
+
+TEST(LegendTest, VolumeMovingAveragesAndPeriod) {
+    charttest::EnsureChartEnvironment();
+    Canvas c(600, 200, GetChartColorBg8());
+    tzproto::IndiRsp vol;
+    tzproto::VolRsp* v = vol.add_vol();
+    v->set_errcode(tzproto::ErrIndiOK);
+    v->add_vol(123456);
+    v->add_ma1(1500.9);
+    v->add_ma2(1400);
+    v->add_ma3(1300);
+    const MultiItem pane{{10, 100, 500, 200}, 8};
+    auto legend = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
+    DrawVolLegend(legend, &vol, &c.dc, pane, false, 0, 0);
+    EXPECT_EQ(Texts(legend), (std::vector<std::string>{Gbk(L"成交量VOL "), "VOL: 123456",
+                                                       "MA1: 1500", "MA2: 1400", "MA3: 1300"}));
+    v->set_vol(0, 5000000000LL);  // beyond 32 bits
+    legend = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
+    DrawVolLegend(legend, &vol, &c.dc, pane, false, 0, 0);
+    EXPECT_EQ(Texts(legend)[1], "VOL: 5000000000");
+    SetDefaultLayoutResolver([](const std::string&) { return 2; });
+    legend = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
+    DrawVolLegend(legend, &vol, &c.dc, pane, false, 0, 0);
+    EXPECT_EQ(Texts(legend), (std::vector<std::string>{Gbk(L"成交量VOL ")}));
+    SetDefaultLayoutResolver(nullptr);
+
+    EXPECT_EQ(PeriodLabel(15), Gbk(L"[3分钟]"));
+    EXPECT_EQ(PeriodLabel(9), Gbk(L"[日K]"));
+    EXPECT_EQ(PeriodLabel(0), "");
+    // The MA values start 30 px after the period title; fewer than three results show less.
+    tzproto::IndiRsp ma;
+    ma.add_ma()->add_ma(412.345);
+    legend = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
+    const MultiItem main{{10, 100, 500, 200}, 6};
+    DrawMaLegend(legend, &ma, &c.dc, main, 9, false, 0, 0);
+    ASSERT_EQ(Texts(legend), (std::vector<std::string>{"MA5: 412.35"}));
+    const int title = static_cast<int>(DrawPeriodTitle(&c.dc, main, 9));
+    EXPECT_FLOAT_EQ(legend->textGroup.vecLabels[0].rcText.x, static_cast<float>(10 + title + 30));
+}
+
+TEST(CrossInfoTest, BarHandOver) {
+    charttest::EnsureChartEnvironment();
+    DialogProbe dialog;
+    auto bars = charttest::WaveBars(5);
+    auto ctx = std::make_shared<DrawContext>(DrawContext::Kline);
+    ctx->display.emPeriod = 9;
+    ctx->display.strTradingDay = "20160128";
+
+    SendBarToCrossInfo(bars.get(), 0, 5, ctx);  // the first bar: itself twice, no third element
+    ASSERT_EQ(dialog.params, (std::vector<std::string>{"DataType=KLine&Status=Open"}));
+    ASSERT_EQ(CrossInfoBar->time_size(), 2);
+    EXPECT_EQ(CrossInfoBar->close(0), bars->close(0));
+
+    SendBarToCrossInfo(bars.get(), 2, 5, ctx);
+    ASSERT_EQ(CrossInfoBar->time_size(), 3);
+    EXPECT_EQ(CrossInfoBar->close(0), bars->close(1));
+    EXPECT_EQ(CrossInfoBar->close(1), bars->close(2));
+    EXPECT_EQ(CrossInfoBar->time(2), bars->time(2));
+
+    // The newest daily bar hands over the trading day's midnight, read whole.
+    SendBarToCrossInfo(bars.get(), 4, 5, ctx);
+    EXPECT_EQ(CrossInfoBar->time(2), TradingDayToTime("20160128"));
+
+    // Without the default layout volumes and amounts are 0, but the third volume stays real.
+    SetDefaultLayoutResolver([](const std::string&) { return 1; });
+    SendBarToCrossInfo(bars.get(), 3, 5, ctx);
+    EXPECT_EQ(CrossInfoBar->volume(1), 0);
+    EXPECT_EQ(CrossInfoBar->amount(1), 0);
+    EXPECT_EQ(CrossInfoBar->volume(2), bars->volume(3));
+    SetDefaultLayoutResolver(nullptr);
+
+    // A bar outside the series copies nothing: the message is emptied, no command is sent.
+    dialog.params.clear();
+    SendBarToCrossInfo(bars.get(), 9, 5, ctx);
+    EXPECT_EQ(CrossInfoBar->time_size(), 0);
+    SendBarToCrossInfo(nullptr, 1, 5, ctx);
+    EXPECT_TRUE(dialog.params.empty());
+}
+
+TEST(CrossInfoTest, MinuteHandOverAndReadouts) {
+    charttest::EnsureChartEnvironment();
+    DialogProbe dialog;
+    tzproto::QuoteMin mins;
+    for (int i = 0; i < 11; ++i) {
+        mins.add_id(i + 1);
+        mins.add_time(1000 + 60 * i);
+        mins.add_price(400 + i);
+        mins.add_volume(i == 0 ? 1200 : i == 9 ? 5000 : i == 10 ? 5600 : 1200 + i * 100);
+        mins.add_amount((400.0 + i) * 1000 * static_cast<double>(mins.volume(i)));
+    }
+    SendMinuteToCrossInfo(&mins, 0, 399.5);
+    ASSERT_EQ(dialog.params, (std::vector<std::string>{"DataType=MinLine&Status=Open"}));
+    ASSERT_EQ(CrossInfoMinute->buyprice1_size(), 3);
+    EXPECT_EQ(CrossInfoMinute->buyprice1(2), 399.5);
+    EXPECT_EQ(CrossInfoMinute->price(0), CrossInfoMinute->price(1));
+    SendMinuteToCrossInfo(&mins, 11, 399.5);  // beyond the data: nothing to hand over
+    EXPECT_EQ(CrossInfoMinute->time_size(), 0);
+    EXPECT_EQ(dialog.params.size(), 1u);
+
+    Canvas c(800, 400, GetChartColorBg8());
+    CDrawMulti panes(4);
+    panes.Add(std::make_shared<MultiItem>(MultiItem{{73, 20, 700, 250}, 1}));
+    panes.Add(std::make_shared<MultiItem>(MultiItem{{73, 300, 700, 390}, 22}));
+    auto minute = std::make_shared<DrawContext>(DrawContext::MinPrice);
+    minute->display.dRefPrice = 399.5;
+    minute->nTradingUnit = 1000;
+    struct Case {
+        int slot;
+        std::string volume, average;
+    } cases[] = {
+        {0, "1200", "400.00"},
+        {10, "600", "410.00"},
+        {30, "600", "410.00"},  // beyond the data: the last minute
+    };
+    for (const Case& k : cases) {
+        auto item = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
+        DrawMinuteReadouts(&panes, &c.dc, true, k.slot, &mins, item, minute);
+        const auto texts = Texts(item);
+        ASSERT_EQ(texts.size(), 3u);
+        EXPECT_EQ(texts[0], Gbk(L" 最新价:") +
+                                FormatPriceOfCurObj(mins.price(std::min(k.slot, 10)), "fmt_price"));
+        EXPECT_EQ(texts[1], Gbk(L"均价:") + k.average) << k.slot;
+        EXPECT_EQ(texts[2], Gbk(L"成交量:") + k.volume) << k.slot;
+    }
+    mins.set_volume(3, 0);  // no volume: the reference price is the average
+    auto item = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
+    DrawMinuteReadouts(&panes, &c.dc, true, 3, &mins, item, minute);
+    EXPECT_EQ(Texts(item)[1], Gbk(L"均价:") + "399.50");
+
+    SetDefaultLayoutResolver([](const std::string&) { return 1; });
+    item = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
+    DrawMinuteReadouts(&panes, &c.dc, true, 10, &mins, item, minute);
+    EXPECT_EQ(Texts(item).size(), 2u);
+    EXPECT_EQ(Texts(item)[1], Gbk(L"成交量:0"));
+    SetDefaultLayoutResolver(nullptr);
+}
+
+TEST(CrossHairTest, KlineCrossSnapsAndTagsKeepDecimals) {
+    charttest::EnsureChartEnvironment();
+    DialogProbe dialog;
+    charttest::KlineChart chart;
+    chart.SetBars(charttest::WaveBars(100), 10);
+    chart.Layout(600, 400, 6, {17});
+    Canvas base(700, 400, GetChartColorBg8()), lines(700, 400, CLayerDC::kKeyColor),
+        tags(700, 400, CLayerDC::kKeyColor);
+    CDrawEngine engine;
+    charttest::PaintPanes(engine, chart.contexts, chart.layout, &base.dc);
+    RECT main = chart.layout.GetFirstRect();
+    // Mouse on the fourth of ten bars.
+    chart.Ctx(36)->fCrossX = static_cast<float>(main.left) + (main.right - main.left) * 0.35f;
+    chart.Ctx(36)->fCrossY = 100;
+    ASSERT_TRUE(engine.DrawKlineCross(&chart.contexts, &main, 0, &lines.dc, true, &chart.layout,
+                                      &lines.dc, false));
+    EXPECT_EQ(chart.Ctx(0)->display.nCrossIndex, 3);
+    ASSERT_EQ(CrossInfoBar->close_size(), 2);
+    EXPECT_EQ(CrossInfoBar->close(1), charttest::WaveBars(100)->close(93));
+    EXPECT_EQ(lines.Pixel(main.left + 1, 100), GetChartColorCrossline());
+
+    // The value tag on a BIAS pane keeps the decimals of the pane's range.
+    auto pane = chart.layout.GetRectsOfType(17).front();
+    chart.Ctx(17)->display.dMaxPrice = 0.8;
+    chart.Ctx(17)->display.dMinPrice = -0.2;
+    auto tag = chart.Ctx(39);
+    tag->nCrossPaneType = 17;
+    tag->rcCrossPane = pane;
+    tag->fTagX = chart.Ctx(36)->fCrossX;
+    tag->fTagY = static_cast<float>(pane.top + (pane.bottom - pane.top) / 2);
+    EXPECT_TRUE(DrawKlineCrossLabels(&chart.contexts, &main, 0, &tags.dc, false));
+    EXPECT_GT(
+        tags.Count(GetChartColorTextT4(), RECT{main.right, pane.top, main.right + 73, pane.bottom}),
+        0);
+    // Keyboard mode: the index decides; a negative one draws no tag.
+    chart.Ctx(0)->display.nCrossIndex = -1;
+    EXPECT_FALSE(DrawKlineCrossLabels(&chart.contexts, &main, 0, &tags.dc, true));
+}
+
+TEST(CrossHairTest, MinuteCrossUsesTheLaidOutSlots) {
+    charttest::EnsureChartEnvironment();
+    DialogProbe dialog;
+    charttest::MinuteChart chart;
+    chart.Layout(900, 500);
+    auto ctx = chart.Ctx(1);
+    ctx->strObjId = "Au(T+D).SGE";
+    ctx->staticCode = charttest::ServiceStatic("SGE");
+    ctx->display.nSlotCount = 660;
+    ctx->display.llStartTime = charttest::ServiceDayStart();
+    ctx->slot.SetData(charttest::ServiceMinutes("Au(T+D).SGE", false));
+    Canvas base(900, 500, GetChartColorBg8()), lines(900, 500, CLayerDC::kKeyColor);
+    CDrawEngine engine;
+    RECT pane = chart.layout.GetFirstRect();
+    RECT copy = pane;
+    ASSERT_TRUE(engine.Draw(&chart.contexts, &copy, 1, &base.dc));
+    const int minutes =
+        std::dynamic_pointer_cast<tzproto::QuoteData>(ctx->slot.GetData())->mins().id_size();
+    ASSERT_GT(minutes, 10);
+    // Keyboard: the line stands one slot right of the slot's left edge.
+    ctx->display.nCrossIndex = 5;
+    chart.Ctx(38)->fCrossY = 100;
+    ASSERT_TRUE(engine.DrawMinCross(&chart.contexts, &pane, 0, &lines.dc, true, &chart.layout,
+                                    &lines.dc, true));
+    const float w = (pane.right - pane.left) / 660.0f;
+    EXPECT_EQ(lines.Pixel(static_cast<int>(pane.left + 6 * w), 200), GetChartColorCrossline());
+    EXPECT_EQ(dialog.params.size(), 1u);
+    // The mouse beyond the data snaps to the last minute.
+    chart.Ctx(38)->fCrossX = static_cast<float>(pane.right - 2);
+    ASSERT_TRUE(engine.DrawMinCross(&chart.contexts, &pane, 0, &lines.dc, true, &chart.layout,
+                                    &lines.dc, false));
+    EXPECT_EQ(ctx->display.nCrossIndex, ctx->display.nFirstSlot + minutes - 1);
+    // The time tag of the first slot reads the opening.
+    Canvas tags(900, 500, CLayerDC::kKeyColor);
+    chart.Ctx(40)->fTagX = static_cast<float>(pane.left + 1);
+    EXPECT_TRUE(DrawMinCrossLabels(&chart.contexts, &pane, 0, &tags.dc, false));
+    EXPECT_GT(tags.Count(GetChartColorFill(),
+                         RECT{pane.left - 36, pane.bottom, pane.left + 37, pane.bottom + 18}),
+              0);
+}
+
+}  // namespace

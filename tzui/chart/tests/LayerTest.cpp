@@ -1,0 +1,69 @@
+// The layered surface and the chart colours.
+#include "CLayerDC.h"
+#include "ChartColors.h"
+#include "ChartFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using charttest::Canvas;
+
+TEST(CLayerDCTest, UnknownLayersAreRefused) {
+    charttest::EnsureChartEnvironment();
+    Canvas target(40, 30, RGB(0, 0, 0));
+    CLayerDC layers(&target.dc, 2);
+    const RECT rc{0, 0, 40, 30};
+    EXPECT_NE(layers.GetLayer(1, rc), nullptr);
+    EXPECT_EQ(layers.GetLayer(2, rc), nullptr);
+    EXPECT_EQ(layers.GetLayer(-1, rc), nullptr);
+    CLayerDC none(&target.dc, 0);
+    EXPECT_EQ(none.GetLayer(0, rc), nullptr);
+    layers.Release();
+    EXPECT_EQ(layers.GetLayer(0, rc), nullptr);
+}
+
+TEST(CLayerDCTest, KeyColourPixelsShowTheLayersBelow) {
+    charttest::EnsureChartEnvironment();
+    Canvas target(40, 30, RGB(0, 0, 0));
+    CLayerDC layers(&target.dc, 3);
+    const RECT rc{0, 0, 40, 30};
+    CDC* bottom = layers.GetLayer(0, rc);
+    ASSERT_NE(bottom, nullptr);
+    bottom->FillSolidRect(0, 0, 40, 30, RGB(200, 0, 0));
+    // Layer 1 is never created; layer 2 holds a blue square with a hole in the key colour.
+    CDC* top = layers.GetLayer(2, rc);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->GetPixel(39, 29), CLayerDC::kKeyColor);
+    top->FillSolidRect(10, 10, 10, 10, RGB(0, 0, 255));
+    top->SetPixel(15, 15, CLayerDC::kKeyColor);
+    layers.Present(0, 0, 40, 30);
+
+    struct Case {
+        int x, y;
+        COLORREF clr;
+    } cases[] = {{0, 0, RGB(200, 0, 0)},
+                 {10, 10, RGB(0, 0, 255)},
+                 {19, 19, RGB(0, 0, 255)},
+                 {15, 15, RGB(200, 0, 0)},
+                 {20, 20, RGB(200, 0, 0)}};
+    for (const Case& c : cases) EXPECT_EQ(target.Pixel(c.x, c.y), c.clr) << c.x << "," << c.y;
+
+    // A new size gives a fresh layer of the key colour.
+    CDC* again = layers.GetLayer(2, RECT{0, 0, 20, 20});
+    EXPECT_EQ(again->GetPixel(12, 12), CLayerDC::kKeyColor);
+}
+
+TEST(ChartColorsTest, SkinColoursAndDefaults) {
+    charttest::EnsureChartEnvironment();
+    // The shipped skin: "K7" 0xFF3B3B, "k10" (lower case) 0x0E87FF.
+    EXPECT_EQ(GetChartColorK7(), RGB(0xFF, 0x3B, 0x3B));
+    EXPECT_EQ(GetChartColorK10(), RGB(0x0E, 0x87, 0xFF));
+    EXPECT_EQ(GetChartColorByKey("k10"), GetChartColorK10());
+    EXPECT_EQ(GetChartColorBg2(), RGB(0x1B, 0x1F, 0x26));
+    // A key without accessor and without skin value has no colour.
+    EXPECT_EQ(GetChartColorByKey("no-such-key"), 0u);
+    EXPECT_EQ(ChartArgb(RGB(1, 2, 3)), 0xFF010203u);
+}
+
+}  // namespace

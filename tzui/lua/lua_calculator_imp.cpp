@@ -1,0 +1,264 @@
+#include "lua_calculator_imp.h"
+
+#include "TzCfg.h"
+
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/message.h>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+namespace {
+
+std::mutex g_cacheLock;
+std::map<std::string, std::string>& ScriptCache() {
+    static std::map<std::string, std::string> cache;
+    return cache;
+}
+
+// The budget of one run, reached through the state's allocator data.
+struct RunLimits {
+    size_t used = 0;
+    size_t memoryLimit = 0;
+    uint64_t instructions = 0;
+    uint64_t instructionLimit = 0;
+};
+
+void* LimitedAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
+    RunLimits* limits = static_cast<RunLimits*>(ud);
+    if (nsize == 0) {
+        limits->used -= ptr ? osize : 0;
+        std::free(ptr);
+        return nullptr;
+    }
+    const size_t old = ptr ? osize : 0;
+    if (nsize > old && limits->used - old + nsize > limits->memoryLimit) return nullptr;
+    void* p = std::realloc(ptr, nsize);
+    if (p) limits->used = limits->used - old + nsize;
+    return p;
+}
+
+constexpr int kHookStep = 1000;
+
+void CountHook(lua_State* L, lua_Debug*) {
+    void* ud = nullptr;
+    lua_getallocf(L, &ud);
+    RunLimits* limits = static_cast<RunLimits*>(ud);
+    limits->instructions += kHookStep;
+    if (limits->instructions > limits->instructionLimit)
+        luaL_error(L, "script stopped: more than %d instructions",
+                   static_cast<int>(limits->instructionLimit));
+}
+
+void OpenSandbox(lua_State* L) {
+    const struct {
+        const char* name;
+        lua_CFunction open;
+    } libs[] = {{"", luaopen_base},
+                {LUA_STRLIBNAME, luaopen_string},
+                {LUA_MATHLIBNAME, luaopen_math},
+                {LUA_TABLIBNAME, luaopen_table}};
+    for (const auto& lib : libs) {
+        lua_pushcfunction(L, lib.open);
+        lua_pushstring(L, lib.name);
+        lua_call(L, 1, 0);
+    }
+    // No file access and no loading of chunks (precompiled ones could break the interpreter).
+    for (const char* name : {"dofile", "loadfile", "load", "loadstring"}) {
+        lua_pushnil(L);
+        lua_setfield(L, LUA_GLOBALSINDEX, name);
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<lua_calculator> create_lua_calculator() {
+    return std::make_shared<lua_calculator_imp>();
+}
+
+std::shared_ptr<lua_calculator> lua_calculator_imp::clone() {
+    auto copy = std::make_shared<lua_calculator_imp>();
+    copy->m_store = m_store;
+    return copy;
+}
+
+bool lua_calculator_imp::has(const std::string& name) {
+    return m_store.count(name) != 0;
+}
+
+void lua_calculator_imp::set(const std::string& name, std::string value) {
+    m_store[name] = std::move(value);
+}
+void lua_calculator_imp::set(const std::string& name, double value) {
+    m_store[name] = value;
+}
+void lua_calculator_imp::set(const std::string& name, uint64_t value) {
+    m_store[name] = value;
+}
+void lua_calculator_imp::set(const std::string& name, int64_t value) {
+    m_store[name] = value;
+}
+
+namespace {
+template <typename T, typename Map>
+bool GetAs(const Map& store, const std::string& name, T& out) {
+    auto it = store.find(name);
+    if (it == store.end()) return false;
+    const T* v = std::get_if<T>(&it->second);
+    if (!v) return false;
+    out = *v;
+    return true;
+}
+}  // namespace
+
+bool lua_calculator_imp::get(const std::string& name, std::string& out) {
+    return GetAs(m_store, name, out);
+}
+bool lua_calculator_imp::get(const std::string& name, double& out) {
+    return GetAs(m_store, name, out);
+}
+bool lua_calculator_imp::get(const std::string& name, uint64_t& out) {
+    return GetAs(m_store, name, out);
+}
+bool lua_calculator_imp::get(const std::string& name, int64_t& out) {
+    return GetAs(m_store, name, out);
+}
+
+void lua_calculator_imp::set_message(const google::protobuf::Message& message) {
+    using google::protobuf::FieldDescriptor;
+    const google::protobuf::Reflection* r = message.GetReflection();
+    std::vector<const FieldDescriptor*> fields;
+    r->ListFields(message, &fields);
+    for (const FieldDescriptor* f : fields) {
+        const std::string& name = f->name();
+        const bool repeated = f->is_repeated();
+        if (repeated && r->FieldSize(message, f) < 1) continue;
+        if (!repeated && !r->HasField(message, f)) continue;
+        const int last = repeated ? r->FieldSize(message, f) - 1 : 0;
+        switch (f->type()) {
+            case FieldDescriptor::TYPE_DOUBLE:
+                set(name,
+                    repeated ? r->GetRepeatedDouble(message, f, last) : r->GetDouble(message, f));
+                break;
+            case FieldDescriptor::TYPE_INT64:
+                set(name, static_cast<int64_t>(repeated ? r->GetRepeatedInt64(message, f, last)
+                                                        : r->GetInt64(message, f)));
+                break;
+            case FieldDescriptor::TYPE_UINT64:
+                set(name, static_cast<uint64_t>(repeated ? r->GetRepeatedUInt64(message, f, last)
+                                                         : r->GetUInt64(message, f)));
+                break;
+            case FieldDescriptor::TYPE_STRING:
+                set(name,
+                    repeated ? r->GetRepeatedString(message, f, last) : r->GetString(message, f));
+                break;
+            default:
+                set(name, static_cast<int64_t>(0));
+                break;
+        }
+    }
+}
+
+bool lua_calculator_imp::run_script(const std::string& text, std::vector<std::string> outputs) {
+    m_lastError.clear();
+    RunLimits limits;
+    // The inputs and libraries are not the script's: its budget starts after them.
+    limits.memoryLimit = static_cast<size_t>(-1);
+    limits.instructionLimit = kInstructionLimit;
+    lua_State* L = lua_newstate(LimitedAlloc, &limits);
+    if (!L) {
+        m_lastError = "cannot create a Lua state";
+        return false;
+    }
+    bool ok = false;
+    // Opening the libraries can itself run out of memory: run it protected.
+    if (lua_cpcall(
+            L,
+            [](lua_State* s) {
+                OpenSandbox(s);
+                return 0;
+            },
+            nullptr) != 0) {
+        m_lastError = lua_isstring(L, -1) ? lua_tostring(L, -1) : "cannot open the libraries";
+        lua_close(L);
+        return false;
+    }
+    for (const auto& [name, value] : m_store) {
+        switch (value.index()) {
+            case 0:
+                lua_pushnumber(L, static_cast<lua_Number>(std::get<int64_t>(value)));
+                break;
+            case 1:
+                lua_pushnumber(L, static_cast<lua_Number>(std::get<uint64_t>(value)));
+                break;
+            case 2:
+                lua_pushnumber(L, std::get<double>(value));
+                break;
+            default:
+                lua_pushstring(L, std::get<std::string>(value).c_str());
+                break;
+        }
+        lua_setfield(L, LUA_GLOBALSINDEX, name.c_str());
+    }
+    limits.memoryLimit = limits.used + kMemoryLimit;
+    lua_sethook(L, CountHook, LUA_MASKCOUNT, kHookStep);
+    int status = luaL_loadstring(L, text.c_str());
+    if (status == 0) status = lua_pcall(L, 0, LUA_MULTRET, 0);
+    if (status == 0) {
+        ok = true;
+    } else {
+        const char* msg = lua_tostring(L, -1);
+        m_lastError = msg ? msg : (status == LUA_ERRMEM ? "not enough memory" : "script error");
+    }
+    lua_sethook(L, nullptr, 0, 0);
+    // Reading the outputs must not fail on the script's exhausted budget.
+    limits.memoryLimit = static_cast<size_t>(-1);
+    for (const std::string& name : outputs) {
+        lua_getfield(L, LUA_GLOBALSINDEX, name.c_str());
+        if (lua_type(L, -1) == LUA_TNUMBER)
+            m_store[name] = static_cast<double>(lua_tonumber(L, -1));
+        lua_pop(L, 1);
+    }
+    lua_close(L);
+    return ok;
+}
+
+bool lua_calculator_imp::run_file(std::string path, std::vector<std::string> outputs) {
+    std::string text;
+    bool cached = false;
+    {
+        std::lock_guard<std::mutex> lock(g_cacheLock);
+        auto it = ScriptCache().find(path);
+        if (it != ScriptCache().end()) {
+            text = it->second;
+            cached = true;
+        }
+    }
+    if (!cached) {
+        // Callers build paths the way the skin writes them, with backslashes.
+        std::ifstream in(TzCfg::NormalizePath(path), std::ios::binary);
+        if (!in) {
+            m_lastError = "cannot read " + path;
+            return false;
+        }
+        std::ostringstream content;
+        content << in.rdbuf();
+        text = content.str();
+        std::lock_guard<std::mutex> lock(g_cacheLock);
+        ScriptCache().emplace(path, text);
+    }
+    return run_script(text, std::move(outputs));
+}
+
+void lua_calculator_imp::ClearScriptCache() {
+    std::lock_guard<std::mutex> lock(g_cacheLock);
+    ScriptCache().clear();
+}

@@ -1,0 +1,223 @@
+// The Lua calculator: its value store, scripts from files and texts, the script cache, filling
+// from messages, and the sandbox with its limits.
+#include "lua_calculator_imp.h"
+
+#include "quote.pb.h"
+#include "static.pb.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class LuaCalculatorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/tzui_lua_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        m_dir = tmpl;
+        lua_calculator_imp::ClearScriptCache();
+    }
+    void TearDown() override {
+        lua_calculator_imp::ClearScriptCache();
+        fs::remove_all(m_dir);
+    }
+    std::string Write(const std::string& name, const std::string& text) {
+        const std::string path = (m_dir / name).string();
+        std::ofstream(path) << text;
+        return path;
+    }
+    fs::path m_dir;
+};
+
+TEST_F(LuaCalculatorTest, StoreKeepsExactTypes) {
+    auto calc = create_lua_calculator();
+    calc->set("Price", 412.5);
+    calc->set("Volume", static_cast<int64_t>(-3));
+    calc->set("ID", static_cast<uint64_t>(7));
+    calc->set("Name", std::string("Au"));
+    double d = 0;
+    int64_t i = 99;
+    uint64_t u = 0;
+    std::string s;
+    EXPECT_TRUE(calc->get("Price", d));
+    EXPECT_EQ(d, 412.5);
+    EXPECT_FALSE(calc->get("Price", i));  // no conversion between the types
+    EXPECT_EQ(i, 99);
+    EXPECT_TRUE(calc->get("Volume", i));
+    EXPECT_EQ(i, -3);
+    EXPECT_TRUE(calc->get("ID", u));
+    EXPECT_TRUE(calc->get("Name", s));
+    EXPECT_FALSE(calc->get("Missing", d));
+    calc->set("Price", std::string("text"));  // a new type replaces value and tag
+    EXPECT_FALSE(calc->get("Price", d));
+    EXPECT_TRUE(calc->has("Price"));
+
+    auto copy = calc->clone();
+    copy->set("Name", std::string("Ag"));
+    calc->get("Name", s);
+    EXPECT_EQ(s, "Au");
+    copy->get("Name", s);
+    EXPECT_EQ(s, "Ag");
+}
+
+TEST_F(LuaCalculatorTest, ScriptsReadGlobalsAndStoreNumericOutputs) {
+    struct Case {
+        const char* script;
+        bool ok;
+        bool hasChange;
+        double change;
+        double volume;  // an int64 input listed as output always comes back as a double
+    } cases[] = {
+        {"Change = LastPrice - PreClose; Name = 'x'; Volume = Volume * 2", true, true, 1.5, 20},
+        {"Change = 1.5 Volume = (", false, false, 0, 10},   // syntax error: nothing runs
+        {"Change = 2; error('late')", false, true, 2, 10},  // outputs set before an error
+        {"Change = 'text'", true, false, 0, 10},            // not a number: left unchanged
+    };
+    for (const Case& c : cases) {
+        auto calc = std::make_shared<lua_calculator_imp>();
+        calc->set("LastPrice", 401.5);
+        calc->set("PreClose", 400.0);
+        calc->set("Volume", static_cast<int64_t>(10));
+        EXPECT_EQ(calc->run_script(c.script, {"Change", "Name", "Volume"}), c.ok) << c.script;
+        EXPECT_EQ(calc->last_error().empty(), c.ok) << c.script;
+        double change = 0;
+        EXPECT_EQ(calc->get("Change", change), c.hasChange) << c.script;
+        if (c.hasChange) {
+            EXPECT_EQ(change, c.change);
+        }
+        std::string name;
+        EXPECT_FALSE(calc->get("Name", name));  // a text output is not taken
+        double volume = 0;
+        int64_t asInteger = 0;
+        EXPECT_TRUE(calc->get("Volume", volume)) << c.script;
+        EXPECT_FALSE(calc->get("Volume", asInteger)) << c.script;
+        EXPECT_EQ(volume, c.volume) << c.script;
+    }
+}
+
+TEST_F(LuaCalculatorTest, FilesAreReadOnceAndRetriedWhenMissing) {
+    const std::string path = Write("quote.lua", "Change = Change + 1");
+    auto calc = create_lua_calculator();
+    calc->set("Change", 0.0);
+    EXPECT_TRUE(calc->run_file(path, {"Change"}));
+    fs::remove(path);
+    EXPECT_TRUE(calc->run_file(path, {"Change"}));  // the cached text runs on
+    double change = 0;
+    calc->get("Change", change);
+    EXPECT_EQ(change, 2);
+
+    const std::string later = (m_dir / "later.lua").string();
+    EXPECT_FALSE(calc->run_file(later, {"Change"}));
+    EXPECT_FALSE(calc->last_error().empty());
+    Write("later.lua", "Change = 10");
+    EXPECT_TRUE(calc->run_file(later, {"Change"}));  // not cached as missing
+    calc->get("Change", change);
+    EXPECT_EQ(change, 10);
+    Write("empty.lua", "");
+    EXPECT_TRUE(calc->run_file((m_dir / "empty.lua").string(), {"Change"}));
+}
+
+TEST_F(LuaCalculatorTest, MessagesFillTheStoreByReflection) {
+    tzproto::QuoteKline bars;
+    bars.add_id(1);
+    bars.add_id(2);
+    bars.add_high(10.5);
+    bars.add_high(11.5);
+    bars.add_time(-5);
+    tzproto::SGEInstrmentInfo info;
+    info.set_instrumentid("Au(T+D)");
+    info.set_tradingunit(1000);
+    auto calc = create_lua_calculator();
+    calc->set("Keep", 1.0);
+    calc->set_message(bars);
+    calc->set_message(info);
+    double high = 0, keep = 0;
+    uint64_t id = 0;
+    int64_t time = 0, unit = -1;
+    std::string code;
+    EXPECT_TRUE(calc->get("High", high));
+    EXPECT_EQ(high, 11.5);  // a repeated field gives its last element
+    EXPECT_TRUE(calc->get("ID", id));
+    EXPECT_EQ(id, 2u);
+    EXPECT_TRUE(calc->get("Time", time));
+    EXPECT_EQ(time, -5);
+    EXPECT_TRUE(calc->get("InstrumentID", code));
+    EXPECT_EQ(code, "Au(T+D)");
+    EXPECT_TRUE(calc->get("TradingUnit", unit));  // int32 is stored as the int64 0
+    EXPECT_EQ(unit, 0);
+    EXPECT_FALSE(calc->has("Low"));  // empty repeated fields are skipped
+    EXPECT_TRUE(calc->get("Keep", keep));
+}
+
+TEST_F(LuaCalculatorTest, SandboxAndLimits) {
+    const std::string secret = Write("secret.lua", "Leaked = 1");
+    struct Case {
+        std::string script;
+        bool ok;
+    } cases[] = {
+        {"Result = (os == nil and io == nil and require == nil and package == nil) and 1 or 0",
+         true},
+        {"Result = (dofile == nil and loadfile == nil and load == nil and loadstring == nil) "
+         "and 1 or 0",
+         true},
+        {"Result = string.len('abc') + math.floor(1.5) + #table.concat({'a','b'}) - 5", true},
+        {"dofile('" + secret + "')", false},
+        {"while true do end", false},
+        {"local t = {} for i = 1, 1e9 do t[i] = string.rep('x', 1024) .. i end", false},
+    };
+    for (const Case& c : cases) {
+        auto calc = std::make_shared<lua_calculator_imp>();
+        EXPECT_EQ(calc->run_script(c.script, {"Result", "Leaked"}), c.ok) << c.script;
+        double result = -1;
+        if (c.ok) {
+            EXPECT_TRUE(calc->get("Result", result)) << c.script;
+            EXPECT_EQ(result, 1) << c.script;
+        } else {
+            EXPECT_FALSE(calc->last_error().empty()) << c.script;
+        }
+        EXPECT_FALSE(calc->has("Leaked"));
+    }
+}
+
+TEST_F(LuaCalculatorTest, ShippedScriptsRun) {
+    const std::string cfg = std::string(TZ_CFG_DIR) + "/skin/modules/lua/";
+    auto quote = create_lua_calculator();
+    quote->set("LastPrice", 404.0);
+    quote->set("PreSettlementPrice", 400.0);
+    quote->set("PreClosePrice", 399.0);
+    quote->set("HighestPrice", 406.0);
+    quote->set("LowestPrice", 398.0);
+    EXPECT_TRUE(quote->run_file(cfg + "quote.lua", {"Change", "ChangeRatio", "Amplitude"}))
+        << quote->last_error();
+    double change = 0, ratio = 0, amplitude = 0;
+    EXPECT_TRUE(quote->get("Change", change));
+    EXPECT_TRUE(quote->get("ChangeRatio", ratio));
+    EXPECT_TRUE(quote->get("Amplitude", amplitude));
+    EXPECT_DOUBLE_EQ(change, 4);
+    EXPECT_DOUBLE_EQ(ratio, 1);
+    EXPECT_DOUBLE_EQ(amplitude, 2);
+
+    auto minute = create_lua_calculator();
+    minute->set("Obj", std::string("Au(T+D).SGE"));
+    minute->set("Price", 402.0);
+    minute->set("BuyPrice1", 400.0);
+    minute->set("Volume", static_cast<int64_t>(30));
+    minute->set("Amount", 12045000.0);
+    minute->set("volume1", static_cast<int64_t>(10));
+    minute->set("amount1", 4010000.0);
+    minute->set("Time", static_cast<int64_t>(1710469800));
+    EXPECT_TRUE(minute->run_file(cfg + "klinemin.lua", {"Change", "ChangeRatio", "AveragePrice"}))
+        << minute->last_error();
+    EXPECT_TRUE(minute->get("Change", change));
+    EXPECT_DOUBLE_EQ(change, 2);
+    EXPECT_TRUE(minute->get("ChangeRatio", ratio));
+    EXPECT_DOUBLE_EQ(ratio, 0.5);
+}
+
+}  // namespace
