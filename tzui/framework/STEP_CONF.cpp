@@ -30,7 +30,7 @@ void ReadList(CJsonCpp& json, const char* name, ContractListSC& out) {
 }  // namespace
 
 bool STEP_CONF::Parsing(CJsonCpp& json) {
-    if (!json.IsRead()) return false;
+    if (!json.IsRead() || !json.GetValue() || !json.GetValue()->IsObject()) return false;
     int pageType = m_PageType;
     if (rapidjson::Value* v = json.GetValueByName("m_PageType")) {
         if (!v->IsInt()) return false;
