@@ -164,6 +164,9 @@ void CMsgDipatch::Deliver(int id) {
         targets = m_targets;
         wnd = m_hWnd;
     }
+    // Every mode-0 call of the id travels in one posted message, in the order of attachment.
+    auto posted = std::make_unique<TzDispatchCall>();
+    posted->id = id;
     for (const auto& state : targets) {
         const TZ_MSGMAP_ENTRY* entry = nullptr;
         {
@@ -173,14 +176,14 @@ void CMsgDipatch::Deliver(int id) {
             entry = CTzCmdTarget::FindEntry(state->map, id);
         }
         if (!entry) continue;
-        auto call = std::make_unique<TzDispatchCall>();
-        call->state = state;
-        call->pfn = entry->pfn;
-        call->id = id;
         if (entry->nMode == 0) {
-            PostMessageOwned(wnd, WM_TZ_DISPATCH_CALL, 0, std::move(call));
+            posted->targets.push_back({state, entry->pfn});
         } else {
-            CMsgDispatchWnd::RunCall(*call);
+            TzDispatchCall direct;
+            direct.id = id;
+            direct.targets.push_back({state, entry->pfn});
+            CMsgDispatchWnd::RunCall(direct);
         }
     }
+    if (!posted->targets.empty()) PostMessageOwned(wnd, WM_TZ_DISPATCH_CALL, 0, std::move(posted));
 }

@@ -1,8 +1,10 @@
 // CMsgDipatch: the notification dispatcher. Ids raised with Dispatch (any thread) wait in one
 // queue; the dispatcher thread takes them in order and, for every attached target whose table
 // lists the id, posts the handler call to its hidden window (mode 0, run on the UI thread) or
-// calls it at once (other modes). Ids raised with DispatchDelayMsg wait in a set that the
-// one-second timer moves into the queue, so they reach the targets at most once a second.
+// calls it at once (other modes). The mode-0 calls of one id travel as one heap-allocated call
+// object in one message 0x5770, run in the order the targets were attached. Ids raised with
+// DispatchDelayMsg wait in a set that the one-second timer moves into the queue, so they reach the
+// targets at most once a second.
 //
 // Threads:
 // - GetInstance, Dispatch, DispatchDelayMsg, Attach and DisAttach: any thread, any time (also

@@ -7,10 +7,13 @@ ON_MESSAGE(CMsgDipatch::WM_TZ_DISPATCH_CALL, &CMsgDispatchWnd::OnDispatchCall)
 END_MESSAGE_MAP()
 
 void CMsgDispatchWnd::RunCall(const TzDispatchCall& call) {
-    if (!call.state || !call.pfn) return;
-    std::lock_guard<std::recursive_mutex> g(call.state->callLock);
-    if (!call.state->alive.load()) return;
-    call.pfn(call.state->target, call.id);
+    for (const TzDispatchCall::Target& t : call.targets) {
+        if (!t.state || !t.pfn) continue;
+        std::lock_guard<std::recursive_mutex> g(t.state->callLock);
+        // A handler that ran before may have destroyed this target.
+        if (!t.state->alive.load()) continue;
+        t.pfn(t.state->target, call.id);
+    }
 }
 
 LRESULT CMsgDispatchWnd::OnDispatchCall(WPARAM, LPARAM lParam) {

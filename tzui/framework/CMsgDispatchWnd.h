@@ -3,21 +3,27 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <tzwin/Afx.h>
 
 #include "CTzCmdTarget.h"
 
-// One posted handler call; the queue frees it when the window is gone.
+// The handler calls of one id, posted as one message; the queue frees it when the window is
+// gone.
 struct TzDispatchCall {
-    std::shared_ptr<TzTargetState> state;
-    TZ_PMSG pfn = nullptr;
+    struct Target {
+        std::shared_ptr<TzTargetState> state;
+        TZ_PMSG pfn = nullptr;
+    };
     int id = 0;
+    std::vector<Target> targets;
 };
 
 class CMsgDispatchWnd : public CWnd {
 public:
-    // Runs one call now: only while the target is alive, never beside another of its calls.
+    // Runs the calls now, in order: each only while its target is alive, never beside another
+    // call of the same target.
     static void RunCall(const TzDispatchCall& call);
 
 protected:
