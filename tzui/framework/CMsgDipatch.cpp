@@ -172,7 +172,6 @@ void CMsgDipatch::Deliver(int id) {
         {
             std::lock_guard<std::mutex> g(state->mapLock);
             if (!state->alive.load()) continue;
-            if (!state->map) state->map = state->target->TzGetMessageMap();
             entry = CTzCmdTarget::FindEntry(state->map, id);
         }
         if (!entry) continue;

@@ -2,8 +2,13 @@
 
 #include "CMsgDipatch.h"
 
+TzMapBinder::TzMapBinder(CTzCmdTarget* target, const TZ_MSGMAP* map) {
+    target->TzBindMap(map);
+}
+
 CTzCmdTarget::CTzCmdTarget() : m_state(std::make_shared<TzTargetState>()) {
     m_state->target = this;
+    m_state->map = TzGetThisMessageMap();
     CMsgDipatch::GetInstance()->Attach(this);
 }
 
@@ -20,6 +25,11 @@ void CTzCmdTarget::TzDetach() {
     // object's own handler the lock is ours already.
     { std::lock_guard<std::recursive_mutex> g(m_state->callLock); }
     CMsgDipatch::GetInstance()->DisAttach(this);
+}
+
+void CTzCmdTarget::TzBindMap(const TZ_MSGMAP* map) {
+    std::lock_guard<std::mutex> g(m_state->mapLock);
+    m_state->map = map;
 }
 
 const TZ_MSGMAP* CTzCmdTarget::TzGetMessageMap() const {

@@ -7,9 +7,11 @@
 //   the object runs any more and none is running on another thread.
 // - Mode 0 entries run on the UI thread (posted to the dispatcher's hidden window); any other
 //   mode runs the handler on the dispatcher thread.
-// - The dispatcher asks TzGetMessageMap on its own thread. A class whose objects may be
-//   destroyed while notifications flow calls TzDetach first in its destructor, so that the
-//   object is detached while its most derived part still stands.
+// - The dispatcher never calls into a target to find its table: every level of a class binds
+//   its table while it is constructed (TZ_DECLARE_MSGMAP adds the binding member), so the most
+//   derived table is in place once the object stands. A class whose objects may be destroyed
+//   while notifications flow calls TzDetach first in its destructor, so that no handler runs on
+//   the dispatcher thread once its own members are gone.
 //
 // A class lists its entries like this:
 //   class CQuoteWnd : public CWnd, public CTzCmdTarget {
@@ -52,9 +54,14 @@ struct TZ_MSGMAP {
 struct TzTargetState {
     CTzCmdTarget* target = nullptr;
     std::atomic<bool> alive{true};
-    std::mutex mapLock;              // the dispatcher's look-up against detaching
-    const TZ_MSGMAP* map = nullptr;  // under mapLock: resolved on the first look-up
+    std::mutex mapLock;              // the dispatcher's look-up against binding and detaching
+    const TZ_MSGMAP* map = nullptr;  // under mapLock: the table of the level built last
     std::recursive_mutex callLock;   // held while a handler of the target runs
+};
+
+// Binds the table of one class level while the object is built.
+struct TzMapBinder {
+    TzMapBinder(CTzCmdTarget* target, const TZ_MSGMAP* map);
 };
 
 class CTzCmdTarget {
@@ -71,6 +78,8 @@ public:
     static const TZ_MSGMAP_ENTRY* FindEntry(const TZ_MSGMAP* map, int id);
 
     bool IsTzAlive() const { return m_state->alive.load(); }
+    // The table the dispatcher uses for this object.
+    void TzBindMap(const TZ_MSGMAP* map);
     const std::shared_ptr<TzTargetState>& TzState() const { return m_state; }
 
 protected:
@@ -82,11 +91,14 @@ private:
     std::shared_ptr<TzTargetState> m_state;
 };
 
-#define TZ_DECLARE_MSGMAP()                            \
-public:                                                \
-    static const TZ_MSGMAP* TzGetThisMessageMap();     \
-    const TZ_MSGMAP* TzGetMessageMap() const override; \
-                                                       \
+#define TZ_DECLARE_MSGMAP()                                 \
+public:                                                     \
+    static const TZ_MSGMAP* TzGetThisMessageMap();          \
+    const TZ_MSGMAP* TzGetMessageMap() const override;      \
+                                                            \
+private:                                                    \
+    TzMapBinder m_tzMapBinder{this, TzGetThisMessageMap()}; \
+                                                            \
 private:
 
 #define TZ_BEGIN_MSGMAP(theClass, baseClass)             \

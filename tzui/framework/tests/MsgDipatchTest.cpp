@@ -257,7 +257,11 @@ TEST_F(MsgDipatchTest, TargetsComeAndGoWhileWorkersRaise) {
         auto quote = std::make_unique<QuoteTarget>();
         auto derived = std::make_unique<DerivedTarget>();
         auto worker = std::make_unique<ThreadTarget>();
-        tztesting::PumpUntil([&] { return worker->CountOf(kMarkerId) > 0; }, 2000);
+        // Built while ids flow, each gets the handlers of its own, most derived table.
+        ASSERT_TRUE(tztesting::PumpUntil([&] {
+            return worker->CountOf(kMarkerId) > 0 && !quote->Calls().empty() &&
+                   derived->CountOf(3) + derived->CountOf(107) > 0 && derived->CountOf(7) == 0;
+        }));
         tztesting::PumpUntilIdle();
     }
     stop = true;
