@@ -421,9 +421,8 @@ void CDataStorage::TakeDyna(const tzproto::Response& rsp, bool& changed) {
         DynaData v = c->PeekDyna();
         // The newest entry of each column; an empty column gives 0.
         auto last = [](const auto& column, auto& out) {
-            using T = std::remove_reference_t<decltype(out)>;
-            T value{};
-            CQuoteBlock::LastValue(column, &value) ? out = value : out = T{};
+            out = {};
+            CQuoteBlock::LastValue(column, &out);
         };
         last(q.lastprice(), v.LastPrice);
         last(q.openprice(), v.OpenPrice);
