@@ -97,8 +97,6 @@ bool CCefPopupWnd::HandleNavigation(const std::wstring& wurl) {
         p.GetString("user", user);
         m_user = TzCfg::UNICODEtoGBK(TzCfg::UTF8toUNICODE(user));
         if (m_hWnd) EndDialog(IDOK);
-    } else if (target == "close") {
-        if (m_hWnd) EndDialog(IDCANCEL);
     } else if (!target.empty()) {
         std::string cmd = target + (params.empty() ? "" : "?" + params);
         CCmdCenter::getInstance()->SendCmdToWnd(cmd);

@@ -1,7 +1,7 @@
 // CCefPopupWnd: the modal browser popup (template 2004 of tzui). It shows one page; the
 // program's own links ("gw://" and "gm://") do not navigate: "login" (with "user", the user
-// name as UTF-8, URL-encoded) records the user name and closes the popup with IDOK, "close"
-// closes it with IDCANCEL, and every other own link goes to the command centre.
+// name as UTF-8, URL-encoded) records the user name and closes the popup with IDOK, and every
+// other own link goes to the command centre as a command. Esc closes the popup.
 #pragma once
 
 #include <memory>

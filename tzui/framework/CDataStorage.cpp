@@ -742,6 +742,8 @@ void CDataStorage::TakeOptional(const BaseMsg& msg) {
     ReplyStatus status = ConfigReply::Read(msg, id, *reply);
     if (status != ReplyStatus::Ok) {
         AddError(-1, (int64_t)msg.head().reqid(), id, RefusalText(status, *reply));
+        // The list was changed here before the service refused: read back what it holds.
+        if (id == 226 || id == 230) ReqOptionalContracts();
     } else if (id == 228) {
         std::vector<OptionalContract> list;
         for (const auto& s : static_cast<const tzproto::RspOptionalShareGet&>(*reply).common()) {

@@ -51,8 +51,10 @@ bool STEP_CONF::Parsing(CJsonCpp& json) {
         ReadInt(*d, "emKlineIndex", m_ContractDetailsSC.emKlineIndex);
         ReadInt(*d, "emKlineMapCount", m_ContractDetailsSC.emKlineMapCount);
     }
-    if (CJsonCpp* d = json.IsObj("DealDetailSC") ? json.CreateObj("DealDetailSC") : nullptr)
-        ReadBool(*d, "bRightInfoShow", m_DealDetailSC.bRightInfoShow);
+    for (const char* name : {"m_DealDetailSC", "DealDetailSC"}) {
+        if (CJsonCpp* d = json.IsObj(name) ? json.CreateObj(name) : nullptr)
+            ReadBool(*d, "bRightInfoShow", m_DealDetailSC.bRightInfoShow);
+    }
     return true;
 }
 

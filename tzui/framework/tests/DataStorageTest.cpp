@@ -347,6 +347,17 @@ TEST_F(DataStorageTest, ConfigurationRepliesFillTheStoreAndRaiseTheirNotificatio
          {"227"},
          "",
          nullptr},
+        {"226 failure is reported and the list read again",
+         [&] {
+             RspOptionalShareSet r;
+             Head(r, false, "自选已满");
+             r.set_dealtype(0);
+             config->Answer(config->Last("227").serial, Config_RspOptionalShareSet, &r);
+         },
+         6,
+         {"227"},
+         "配置服务器:自选已满|提示",
+         nullptr},
         {"224 of the store's request",
          [&] {
              TradeRspActiveContractCodeGet r;
