@@ -259,6 +259,20 @@ TEST_F(FrameworkTest, FunctionKeysOfTheShortKeysBecomeAccelerators) {
     CCmdCenter::getInstance()->UnRegister("tztermDlg");
 }
 
+TEST_F(FrameworkTest, TheShippedShortKeysLoadAndBindTheirFunctionKeys) {
+    std::vector<ShortKeyItem> items;
+    ASSERT_TRUE(LoadShortKeyItems(std::string(TZ_SHIPPED_CFG) + "shortkey.json", items));
+    EXPECT_EQ(items.size(), 6u);
+    CAccelerators acc;
+    EXPECT_EQ(acc.Init(items), 5);
+    for (const ShortKeyItem& item : items) {
+        if (item.bTextCmd) continue;
+        STEP_CONF step;
+        CJsonStructParser parser(&step, std::string());
+        EXPECT_TRUE(parser.JsonToStruct(item.cmd)) << item.cmd;
+    }
+}
+
 TEST_F(FrameworkTest, PinyinInitialsOfGbkNames) {
     struct Row {
         const wchar_t* name;
