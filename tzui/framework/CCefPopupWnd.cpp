@@ -46,6 +46,8 @@ void CCefPopupWnd::RegisterTemplate() {
     });
 }
 
+// The dialog takes its template from the module whose scope is active while it is constructed:
+// the temporary scope of tzui lives until the base constructor has returned.
 CCefPopupWnd::CCefPopupWnd(UINT nIDTemplate, const std::string& url, CWnd* pParent)
     : CDialog((RegisterTemplate(), tzwin::ResourceScope("tzui"), nIDTemplate), pParent),
       m_url(url) {}

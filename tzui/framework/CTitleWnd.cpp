@@ -82,7 +82,9 @@ bool CTitleWnd::OnCommand(const std::string& params) {
         if (m_actions.tradeLogin) m_actions.tradeLogin();
         return true;
     }
-    if (p.GetString("FollowPrice", price) | p.GetString("FollowVariety", variety)) {
+    bool hasPrice = p.GetString("FollowPrice", price);
+    bool hasVariety = p.GetString("FollowVariety", variety);
+    if (hasPrice || hasVariety) {
         m_follow = CString(TzCfg::GBKtoUNICODE(variety));
         if (!price.empty()) m_follow += CString(L"  ") + CString(TzCfg::GBKtoUNICODE(price));
         Invalidate(FALSE);
