@@ -171,11 +171,13 @@ TEST_F(DataStorageServiceTest, AUsersWatchListAndWarningSurviveARestartAndAPushA
     m_config.reset();
     StartConfig();
     PointConfigClient();
-    int lists = seen->Count(tzui_data::notify_proc_optional_contract_update);
-    int warnings = seen->Count(tzui_data::notify_proc_warning_update);
+    // Exit dropped every record: what comes now is read from the new server.
+    EXPECT_TRUE(S()->GetOptionalContracts().empty());
+    EXPECT_TRUE(S()->GetWarnInfosVec().empty());
     ASSERT_TRUE(S()->Init());
-    ASSERT_TRUE(WaitSeen(tzui_data::notify_proc_optional_contract_update, lists + 1));
-    ASSERT_TRUE(WaitSeen(tzui_data::notify_proc_warning_update, warnings + 1));
+    ASSERT_TRUE(tztesting::PumpUntil(
+        [&] { return !S()->GetOptionalContracts().empty() && !S()->GetWarnInfosVec().empty(); },
+        20000));
     auto list = S()->GetOptionalContracts();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].Key(), "Ag(T+D).SGE");
