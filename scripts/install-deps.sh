@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-webengine-dev
   libprotobuf-dev protobuf-compiler
   libzmq3-dev libssl-dev libboost-all-dev rapidjson-dev liblog4cpp5-dev liblua5.1-0-dev
-  libcurl4-openssl-dev
+  libcurl4-openssl-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk
 )

@@ -193,8 +193,9 @@ void SimConfigServer::Handle(const BaseMsg& req, BaseMsg* reply) {
             if (ok && parsed) {
                 for (const auto& w : r.goldpricewarningset()) {
                     TradeRspGoldPriceWarningGet_ReqGoldPriceWarningGet* slot = nullptr;
+                    // A warning is six records under one id, one for each direction.
                     for (auto& e : *u.warnings.mutable_goldpricewarningget())
-                        if (e.idnum() == w.idnum()) slot = &e;
+                        if (e.idnum() == w.idnum() && e.direction() == w.direction()) slot = &e;
                     if (!slot) slot = u.warnings.add_goldpricewarningget();
                     slot->set_contractcode(w.contractcode());
                     slot->set_scores(w.scores());

@@ -1,0 +1,107 @@
+#include "CCefPopupWnd.h"
+
+#include <mutex>
+
+#include <tzwin/DialogTemplate.h>
+#include <tzwin/ResourceScope.h>
+
+#include "CCmdCenter.h"
+#include "CUrlParameter.h"
+#include "ITzBrowserHost.h"
+#include "TzCfg.h"
+
+namespace {
+
+TzBrowserHostFactory& Factory() {
+    static TzBrowserHostFactory factory;
+    return factory;
+}
+
+bool StartsWith(const std::string& s, const char* prefix) {
+    return s.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+}  // namespace
+
+void SetTzBrowserHostFactory(TzBrowserHostFactory factory) {
+    Factory() = std::move(factory);
+}
+
+std::unique_ptr<ITzBrowserHost> CreateTzBrowserHost() {
+    return Factory() ? Factory()() : nullptr;
+}
+
+BEGIN_MESSAGE_MAP(CCefPopupWnd, CDialog)
+ON_MESSAGE(WM_BROWSERBEFORENAVIGATE, &CCefPopupWnd::OnBeforeNavigate)
+END_MESSAGE_MAP()
+
+void CCefPopupWnd::RegisterTemplate() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        tzwin::DialogTemplate t;
+        t.cx = 400;
+        t.cy = 300;
+        t.style = WS_POPUP | WS_BORDER | WS_CLIPCHILDREN;
+        tzwin::RegisterDialogTemplate("tzui", IDD, t);
+    });
+}
+
+// The dialog takes its template from the module whose scope is active while it is constructed:
+// the temporary scope of tzui lives until the base constructor has returned.
+CCefPopupWnd::CCefPopupWnd(UINT nIDTemplate, const std::string& url, CWnd* pParent)
+    : CDialog((RegisterTemplate(), tzwin::ResourceScope("tzui"), nIDTemplate), pParent),
+      m_url(url) {}
+
+CCefPopupWnd::~CCefPopupWnd() {
+    if (m_browser) m_browser->Destroy();
+}
+
+BOOL CCefPopupWnd::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_browser = CreateTzBrowserHost();
+    if (m_browser) {
+        CRect rc;
+        GetClientRect(&rc);
+        if (!m_browser->Create(this, rc, m_url)) m_browser.reset();
+    }
+    CenterWindow();
+    return TRUE;
+}
+
+void CCefPopupWnd::OnSize(UINT nType, int cx, int cy) {
+    CDialog::OnSize(nType, cx, cy);
+    if (m_browser) m_browser->Resize(CRect(0, 0, cx, cy));
+}
+
+void CCefPopupWnd::OnDestroy() {
+    if (m_browser) m_browser->Destroy();
+    m_browser.reset();
+    CDialog::OnDestroy();
+}
+
+LRESULT CCefPopupWnd::OnBeforeNavigate(WPARAM wParam, LPARAM) {
+    const wchar_t* text = reinterpret_cast<const wchar_t*>(wParam);
+    if (!text) return 0;
+    return HandleNavigation(text) ? 1 : 0;
+}
+
+bool CCefPopupWnd::HandleNavigation(const std::wstring& wurl) {
+    std::string url = TzCfg::UNICODEtoUTF8(wurl);
+    if (!StartsWith(url, "gw://") && !StartsWith(url, "gm://")) return false;
+    std::string rest = url.substr(5);
+    if (!rest.empty() && rest.back() == '/') rest.pop_back();
+    std::string target = rest.substr(0, rest.find('?'));
+    if (!target.empty() && target.back() == '/') target.pop_back();
+    std::string params = rest.find('?') == std::string::npos ? "" : rest.substr(rest.find('?') + 1);
+    if (target == "login") {
+        CUrlParameter p(params, true);
+        std::string user;
+        p.GetString("user", user);
+        m_user = TzCfg::UNICODEtoGBK(TzCfg::UTF8toUNICODE(user));
+        if (m_hWnd) EndDialog(IDOK);
+    } else if (!target.empty()) {
+        std::string cmd = target + (params.empty() ? "" : "?" + params);
+        CCmdCenter::getInstance()->SendCmdToWnd(cmd);
+    }
+    return true;
+}

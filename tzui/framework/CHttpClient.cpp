@@ -1,0 +1,30 @@
+#include "CHttpClient.h"
+
+#include <tznet/CHttpClient.h>
+
+#include "TzCfg.h"
+
+CHttpClient::CHttpClient() : m_client(std::make_unique<tznet::CHttpClient>()) {
+    // The proxy of the login window's settings, as it stands when the client is made.
+    TProxyInfo info;
+    TzCfg().GetProxyInfo(info);
+    tznet::HttpProxy proxy;
+    proxy.enabled = info.bproxy;
+    proxy.protocol = info.protocol;
+    proxy.host = info.ip;
+    proxy.port = info.port;
+    proxy.user = info.testuser;
+    proxy.password = info.testpwd;
+    m_client->SetProxy(proxy);
+}
+
+CHttpClient::~CHttpClient() = default;
+
+int CHttpClient::HttpPost(const CString& url, const CString& body, CString& response) {
+    return m_client->HttpPost(url, body, response);
+}
+
+int CHttpClient::ExecuteRequest(const CString& method, const CString& url, const CString& body,
+                                CString& response) {
+    return m_client->ExecuteRequest(method, url, body, response);
+}

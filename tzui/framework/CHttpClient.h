@@ -1,0 +1,31 @@
+// CHttpClient: the windows' synchronous HTTP helper. It blocks the calling thread; call it from a
+// worker thread (or accept the wait). Requests go through the proxy the user set in the login
+// window's proxy settings.
+#pragma once
+
+#include <memory>
+
+#include <tzbase/CString.h>
+
+namespace tznet {
+class CHttpClient;
+}
+
+class CHttpClient {
+public:
+    CHttpClient();
+    ~CHttpClient();
+    CHttpClient(const CHttpClient&) = delete;
+    CHttpClient& operator=(const CHttpClient&) = delete;
+
+    // POST of body with the form content type; the reply body, decoded from UTF-8, in response.
+    // 0 when the exchange completed, non-zero otherwise.
+    int HttpPost(const CString& url, const CString& body, CString& response);
+    // Any method. 0 when the request was made and the whole reply read; non-zero when the
+    // address is no HTTP or HTTPS address or the connection or request could not be made.
+    int ExecuteRequest(const CString& method, const CString& url, const CString& body,
+                       CString& response);
+
+private:
+    std::unique_ptr<tznet::CHttpClient> m_client;
+};

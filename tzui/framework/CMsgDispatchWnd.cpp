@@ -1,0 +1,23 @@
+#include "CMsgDispatchWnd.h"
+
+#include "CMsgDipatch.h"
+
+BEGIN_MESSAGE_MAP(CMsgDispatchWnd, CWnd)
+ON_MESSAGE(CMsgDipatch::WM_TZ_DISPATCH_CALL, &CMsgDispatchWnd::OnDispatchCall)
+END_MESSAGE_MAP()
+
+void CMsgDispatchWnd::RunCall(const TzDispatchCall& call) {
+    for (const TzDispatchCall::Target& t : call.targets) {
+        if (!t.state || !t.pfn) continue;
+        std::lock_guard<std::recursive_mutex> g(t.state->callLock);
+        // A handler that ran before may have destroyed this target.
+        if (!t.state->alive.load()) continue;
+        t.pfn(t.state->target, call.id);
+    }
+}
+
+LRESULT CMsgDispatchWnd::OnDispatchCall(WPARAM, LPARAM lParam) {
+    std::unique_ptr<TzDispatchCall> call = TakePayload<TzDispatchCall>(lParam);
+    if (call) RunCall(*call);
+    return 0;
+}

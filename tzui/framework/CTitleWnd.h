@@ -1,0 +1,90 @@
+// CTitleWnd: the title bar of the main window: back button, product name, the user, the price
+// being followed, the trade login, customer service, version check and exit settings, and the
+// window buttons. It takes commands as "titleWnd":
+//   Wnd=tradeLoginWnd&Status=Open   opens the trade login
+//   FollowPrice=<price>&FollowVariety=<variety>  (ANSI texts) shows the price being followed
+//   login=login                     shows the user again (after a login)
+// WM_TITLE_CUSTOMER (2045) opens the customer-service page. The back button sends
+// WM_TITLE_GOBACK (2044) to the parent and steps back itself when the answer is 0. Notification
+// 13 (trade login done) and 14 (trading window gone) switch the trade button.
+//
+// What lies in other parts of the program (the trade session's login, the version check, the
+// exit settings, the customer-service page) is reached through TitleActions, which the main
+// dialog sets; an action left empty does nothing.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <tzwin/Afx.h>
+
+#include "CTzBarButtons.h"
+#include "CTzCmdTarget.h"
+
+struct TitleActions {
+    std::function<void()> tradeLogin;
+    std::function<void()> customerService;
+    std::function<void()> checkVersion;
+    // Runs the exit settings; IDCANCEL stops the close.
+    std::function<int()> exitSettings;
+};
+
+class CTitleWnd : public CWnd, public CTzCmdTarget {
+    TZ_DECLARE_MSGMAP()
+public:
+    enum EmButton {
+        BTN_BACK = 0,
+        BTN_TRADE,
+        BTN_SERVICE,
+        BTN_UPDATE,
+        BTN_EXITSET,
+        BTN_MIN,
+        BTN_MAX,
+        BTN_CLOSE,
+    };
+    enum { kHeight = 32 };
+
+    CTitleWnd();
+    ~CTitleWnd() override;
+
+    void SetActions(const TitleActions& actions) { m_actions = actions; }
+    CRect GetButtonRect(EmButton button);
+    CString GetButtonText(EmButton button);
+    const CString& GetUserText() const { return m_user; }
+    const CString& GetFollowText() const { return m_follow; }
+    // What a click on the button does.
+    void Press(EmButton button);
+
+protected:
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnDestroy() override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC* pDC) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnMouseLeave() override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    LRESULT OnCustomerService(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+    bool OnTradeLoginChanged(int id);
+
+private:
+    bool OnCommand(const std::string& params);
+    void Layout();
+    void ReadUser();
+    void Close();
+    CWnd* MainWindow();
+
+    CTzBarButtons m_buttons;
+    CFont m_font;
+    CFont m_titleFont;
+    TzBarColors m_colors;
+    CString m_user;
+    CString m_follow;
+    bool m_tracking = false;
+    bool m_registered = false;
+    TitleActions m_actions;
+};

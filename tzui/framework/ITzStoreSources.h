@@ -1,0 +1,94 @@
+// What the UI data store asks of the market-data centre and of the configuration client. The
+// real ones (CTzDataCenterSource, CTzTradeCfgSource) forward to the tzdatahub singletons; tests put
+// fakes in their place that record requests and answer on any thread.
+//
+// Every call may come from any thread; callbacks run on the source's own threads (or at once on
+// the caller's), never under a lock of the store.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <google/protobuf/message.h>
+
+#include "base.pb.h"
+#include "config.pb.h"
+#include "push.pb.h"
+#include "service.pb.h"
+
+using TzDataCallback = std::function<void(int reqId, google::protobuf::Message* msg)>;
+using TzMsgCallback = std::function<void(std::shared_ptr<tzproto::BaseMsg>)>;
+
+class ITzMarketSource {
+public:
+    virtual ~ITzMarketSource() = default;
+    virtual int ReqQuote(tzproto::Request req, TzDataCallback cb) = 0;
+    virtual void ReqCancel(int reqId, tzproto::ServiceType service) = 0;
+    virtual int ReqPushData(tzproto::PushSubReq req, TzDataCallback cb) = 0;
+};
+
+class ITzConfigSource {
+public:
+    using WarningRecord = tzproto::TradeReqGoldPriceWarningSet_ReqGoldPriceWarningSet;
+    using WarningDelete = tzproto::TradeReqGoldPriceWarningDelete_ReqGoldPriceWarningDelete;
+
+    virtual ~ITzConfigSource() = default;
+    virtual void SetQuoteUserId(const std::string& userId) = 0;
+    virtual bool DelCallback(uint64_t serial) = 0;
+    virtual uint64_t TradeReqBaseConfigSet(bool isShowFundsColumn, bool isOrdersConfirm,
+                                           bool isFastPcFsConfirm, bool isOrderRemoveConfirm,
+                                           bool isOrderAllRemoveConfirm, bool isAutoBrackets,
+                                           TzMsgCallback cb) = 0;
+    virtual uint64_t TradeReqBaseConfigGet(TzMsgCallback cb) = 0;
+    virtual uint64_t TradeReqGoldPriceWarningSet(const std::vector<WarningRecord>& list,
+                                                 TzMsgCallback cb) = 0;
+    virtual uint64_t TradeReqGoldPriceWarningGet(TzMsgCallback cb) = 0;
+    virtual uint64_t TradeReqGoldPriceWarningDelete(const std::string& contractCode,
+                                                    const std::string& idNum, TzMsgCallback cb) = 0;
+    virtual uint64_t TradeReqGoldPriceWarningDeleteAll(const std::vector<WarningDelete>& list,
+                                                       TzMsgCallback cb) = 0;
+    virtual uint64_t TradeReqWarningResultGet(TzMsgCallback cb) = 0;
+    virtual uint64_t TradeReqWarningResultClearAll(TzMsgCallback cb) = 0;
+    virtual uint64_t TradeReqActiveContractCodeGet(TzMsgCallback cb) = 0;
+    virtual uint64_t CfgOptionalShareSet(const std::vector<tzproto::CommonOptionalShare>& list,
+                                         TzMsgCallback cb) = 0;
+    virtual uint64_t CfgOptionalShareGet(TzMsgCallback cb) = 0;
+    virtual uint64_t CfgOptionalShareDelete(const std::vector<tzproto::CommonOptionalShare>& list,
+                                            TzMsgCallback cb) = 0;
+};
+
+// The data centre singleton (CDataCenter::getInstance on first use).
+class CTzDataCenterSource : public ITzMarketSource {
+public:
+    int ReqQuote(tzproto::Request req, TzDataCallback cb) override;
+    void ReqCancel(int reqId, tzproto::ServiceType service) override;
+    int ReqPushData(tzproto::PushSubReq req, TzDataCallback cb) override;
+};
+
+// The configuration client singleton (CTradeCfgApi::GetInstance on first use).
+class CTzTradeCfgSource : public ITzConfigSource {
+public:
+    void SetQuoteUserId(const std::string& userId) override;
+    bool DelCallback(uint64_t serial) override;
+    uint64_t TradeReqBaseConfigSet(bool a, bool b, bool c, bool d, bool e, bool f,
+                                   TzMsgCallback cb) override;
+    uint64_t TradeReqBaseConfigGet(TzMsgCallback cb) override;
+    uint64_t TradeReqGoldPriceWarningSet(const std::vector<WarningRecord>& list,
+                                         TzMsgCallback cb) override;
+    uint64_t TradeReqGoldPriceWarningGet(TzMsgCallback cb) override;
+    uint64_t TradeReqGoldPriceWarningDelete(const std::string& contractCode,
+                                            const std::string& idNum, TzMsgCallback cb) override;
+    uint64_t TradeReqGoldPriceWarningDeleteAll(const std::vector<WarningDelete>& list,
+                                               TzMsgCallback cb) override;
+    uint64_t TradeReqWarningResultGet(TzMsgCallback cb) override;
+    uint64_t TradeReqWarningResultClearAll(TzMsgCallback cb) override;
+    uint64_t TradeReqActiveContractCodeGet(TzMsgCallback cb) override;
+    uint64_t CfgOptionalShareSet(const std::vector<tzproto::CommonOptionalShare>& list,
+                                 TzMsgCallback cb) override;
+    uint64_t CfgOptionalShareGet(TzMsgCallback cb) override;
+    uint64_t CfgOptionalShareDelete(const std::vector<tzproto::CommonOptionalShare>& list,
+                                    TzMsgCallback cb) override;
+};

@@ -1,0 +1,244 @@
+// The title bar, the navigation bar and the zoom bars: drawn on CWnd and CDC, driven by mouse
+// messages, rendered to build*/bin/gallery/framework_*.png.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <tztesting/MessagePump.h>
+#include <tztesting/UiTestApp.h>
+#include <tzwin/Afx.h>
+
+#include "CCmdCenter.h"
+#include "CMsgDipatch.h"
+#include "CNavigationWnd.h"
+#include "CStepManager.h"
+#include "CTitleWnd.h"
+#include "CZoomCtrlWnd.h"
+#include "TzCfg.h"
+#include "TzGlobal.h"
+#include "TzUiMessages.h"
+
+namespace tztesting {
+// From the testing library's window-to-PNG helpers.
+bool RenderWindowToPng(CWnd* wnd, const std::string& path);
+std::string GalleryDir();
+}  // namespace tztesting
+
+namespace {
+
+// The main window stand-in: records what the bars send it.
+class Host : public CWnd {
+public:
+    std::vector<LPARAM> navButtons;
+    std::vector<WPARAM> sysCommands;
+    int goBacks = 0;
+    LRESULT goBackAnswer = 0;
+
+protected:
+    LRESULT OnNav(WPARAM, LPARAM lParam) {
+        navButtons.push_back(lParam);
+        return 0;
+    }
+    LRESULT OnGoBack(WPARAM, LPARAM) {
+        ++goBacks;
+        return goBackAnswer;
+    }
+    void OnSysCommand(UINT nID, LPARAM) override { sysCommands.push_back(nID); }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(Host, CWnd)
+ON_MESSAGE(WM_NAV_BUTTON, &Host::OnNav)
+ON_MESSAGE(WM_TITLE_GOBACK, &Host::OnGoBack)
+ON_WM_SYSCOMMAND()
+END_MESSAGE_MAP()
+
+void Click(CWnd& wnd, CPoint pt) {
+    wnd.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+    wnd.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+}
+
+COLORREF PixelAt(CWnd& wnd, int x, int y) {
+    tztesting::PumpUntilIdle();  // pending paints first
+    CClientDC dc(&wnd);
+    return dc.GetPixel(x, y);
+}
+
+STEP_CONF Step(int pageType) {
+    STEP_CONF s;
+    s.m_PageType = pageType;
+    return s;
+}
+
+class BarsTest : public tztesting::UiTest {
+protected:
+    void SetUp() override {
+        tztesting::UiTest::SetUp();
+        *AfxGetStepManager() = CStepManager();
+        ASSERT_TRUE(CMsgDipatch::GetInstance()->Init());
+        ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", WS_POPUP | WS_VISIBLE,
+                                  CRect(0, 0, 1000, 600), nullptr, 0));
+    }
+    void TearDown() override {
+        host.DestroyWindow();
+        CMsgDipatch::GetInstance()->UnInit();
+        *AfxGetStepManager() = CStepManager();
+        tztesting::UiTest::TearDown();
+    }
+    Host host;
+};
+
+TEST_F(BarsTest, TitleBarButtonsCommandsAndNotifications) {
+    CTitleWnd title;
+    int tradeLogins = 0, exitAnswer = IDCANCEL, exitRuns = 0, service = 0;
+    TitleActions actions;
+    actions.tradeLogin = [&] { ++tradeLogins; };
+    actions.exitSettings = [&] {
+        ++exitRuns;
+        return exitAnswer;
+    };
+    actions.customerService = [&] { ++service; };
+    title.SetActions(actions);
+    ASSERT_TRUE(title.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE,
+                             CRect(0, 0, 1000, CTitleWnd::kHeight), &host, 1000));
+
+    std::string follow =
+        "titleWnd?FollowPrice=561.20&FollowVariety=" + TzCfg::UNICODEtoGBK(L"黄金延期");
+    EXPECT_TRUE(CCmdCenter::getInstance()->SendCmdToWnd(follow));
+    EXPECT_EQ(title.GetFollowText(), CString(L"黄金延期  561.20"));
+    std::string login = "titleWnd?Status=Open&Wnd=tradeLoginWnd";
+    EXPECT_TRUE(CCmdCenter::getInstance()->SendCmdToWnd(login));
+    EXPECT_EQ(tradeLogins, 1);
+    Click(title, title.GetButtonRect(CTitleWnd::BTN_TRADE).CenterPoint());
+    EXPECT_EQ(tradeLogins, 2);
+    Click(title, title.GetButtonRect(CTitleWnd::BTN_SERVICE).CenterPoint());
+    EXPECT_EQ(service, 1);
+
+    // The back button: the parent may take it (1); otherwise the bar steps back.
+    AfxGetStepManager()->GoStep(Step(1));
+    AfxGetStepManager()->GoStep(Step(2));
+    host.goBackAnswer = 1;
+    Click(title, title.GetButtonRect(CTitleWnd::BTN_BACK).CenterPoint());
+    EXPECT_EQ(AfxGetStepManager()->GetCurrentStep().m_PageType, 2);
+    host.goBackAnswer = 0;
+    Click(title, title.GetButtonRect(CTitleWnd::BTN_BACK).CenterPoint());
+    EXPECT_EQ(AfxGetStepManager()->GetCurrentStep().m_PageType, 1);
+    EXPECT_EQ(host.goBacks, 2);
+
+    // Closing asks the exit settings unless told not to; cancel there keeps the program.
+    struct Row {
+        const char* noAlert;  // nullptr: the key is absent
+        int answer;
+        int runs;
+        size_t closes;
+    } rows[] = {{nullptr, IDCANCEL, 1, 0}, {nullptr, IDOK, 1, 1}, {"true", IDCANCEL, 0, 1}};
+    for (const Row& r : rows) {
+        if (r.noAlert) TzGlobal::GetInstance()->Set("bExitNoAlert", true, false);
+        exitAnswer = r.answer;
+        exitRuns = 0;
+        host.sysCommands.clear();
+        Click(title, title.GetButtonRect(CTitleWnd::BTN_CLOSE).CenterPoint());
+        EXPECT_EQ(exitRuns, r.runs);
+        ASSERT_EQ(host.sysCommands.size(), r.closes);
+        if (r.closes) {
+            EXPECT_EQ(host.sysCommands[0], (WPARAM)SC_CLOSE);
+        }
+    }
+    TzGlobal::GetInstance()->Set("bExitNoAlert", false, false);
+
+    CMsgDipatch::GetInstance()->Dispatch(tzui_data::notify_proc_trade_login);
+    ASSERT_TRUE(tztesting::PumpUntil(
+        [&] { return title.GetButtonText(CTitleWnd::BTN_TRADE) == CString(L"交易中"); }));
+    EXPECT_EQ(PixelAt(title, 300, 2), RGB(28, 31, 38));
+    EXPECT_TRUE(
+        tztesting::RenderWindowToPng(&title, tztesting::GalleryDir() + "framework_titlebar.png"));
+    CMsgDipatch::GetInstance()->Dispatch(tzui_data::notify_proc_trade_logout);
+    ASSERT_TRUE(tztesting::PumpUntil(
+        [&] { return title.GetButtonText(CTitleWnd::BTN_TRADE) == CString(L"交易登录"); }));
+    title.DestroyWindow();
+    std::string after = "titleWnd?login=login";
+    EXPECT_FALSE(CCmdCenter::getInstance()->SendCmdToWnd(after)) << "unregistered with the window";
+}
+
+TEST_F(BarsTest, NavigationButtonsPostTheirIndexAndFollowTheStep) {
+    CNavigationWnd nav;
+    ASSERT_TRUE(nav.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE,
+                           CRect(0, 32, CNavigationWnd::kWidth, 600), &host, 1001));
+    struct Row {
+        int button;
+    } rows[] = {{3}, {0}, {6}};
+    for (const Row& r : rows) {
+        host.navButtons.clear();
+        Click(nav, nav.GetButtonRect(r.button).CenterPoint());
+        ASSERT_TRUE(tztesting::PumpUntil([&] { return !host.navButtons.empty(); }));
+        EXPECT_EQ(host.navButtons, std::vector<LPARAM>{r.button});
+        EXPECT_EQ(nav.GetSelected(), r.button);
+    }
+    // A press released outside the button is no click.
+    CRect b = nav.GetButtonRect(2);
+    nav.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(b.CenterPoint().x, b.CenterPoint().y));
+    nav.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(b.CenterPoint().x, b.bottom + 30));
+    host.navButtons.clear();
+    tztesting::PumpUntilIdle();
+    EXPECT_TRUE(host.navButtons.empty());
+
+    AfxGetStepManager()->GoStep(Step(PAGE_CONTRACT_LIST));
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return nav.GetSelected() == 1; }));
+    CRect sel = nav.GetButtonRect(1), other = nav.GetButtonRect(4);
+    EXPECT_EQ(PixelAt(nav, sel.left + 3, sel.top + 3), RGB(26, 143, 245));
+    EXPECT_EQ(PixelAt(nav, other.left + 3, other.top + 3), RGB(36, 40, 48));
+    EXPECT_TRUE(
+        tztesting::RenderWindowToPng(&nav, tztesting::GalleryDir() + "framework_navbar.png"));
+    EXPECT_FALSE(CNavigationWnd::GetModulePath().IsEmpty());
+}
+
+TEST_F(BarsTest, ZoomBarsFoldThePaneOfTheCurrentStep) {
+    CZoomCtrlWnd right(CZoomCtrlWnd::ZOOM_RIGHT), down(CZoomCtrlWnd::ZOOM_DOWN);
+    ASSERT_TRUE(right.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE,
+                             CRect(700, 32, 700 + CZoomCtrlWnd::kThickness, 600), &host, 1005));
+    ASSERT_TRUE(down.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE,
+                            CRect(64, 420, 700, 420 + CZoomCtrlWnd::kThickness), &host, 1008));
+    CStepManager* steps = AfxGetStepManager();
+    steps->GoStep(Step(PAGE_CONTRACT_DETAIL));
+    Click(right, right.GetButtonRect().CenterPoint());
+    EXPECT_FALSE(steps->GetCurrentStep().m_ContractDetailsSC.bRightInfoShow);
+    EXPECT_TRUE(steps->GetCurrentStep().m_ContractDetailsSC.bDownInfoShow);
+    Click(down, down.GetButtonRect().CenterPoint());
+    EXPECT_FALSE(steps->GetCurrentStep().m_ContractDetailsSC.bDownInfoShow);
+    EXPECT_EQ(steps->GetStepCount(), 2u) << "folding writes over the step";
+
+    steps->GoStep(Step(PAGE_CONTRACT_LIST));
+    Click(right, right.GetButtonRect().CenterPoint());
+    EXPECT_FALSE(steps->GetCurrentStep().m_ContractListSC.bRightInfoShow);
+    EXPECT_TRUE(steps->GetCurrentStep().m_ContractDetailsSC.bRightInfoShow);
+    Click(right, CPoint(4, 2));  // beside the button
+    EXPECT_FALSE(steps->GetCurrentStep().m_ContractListSC.bRightInfoShow);
+
+    CRect b = right.GetButtonRect();
+    EXPECT_EQ(PixelAt(right, b.left + 1, b.top + 1), RGB(58, 64, 76));
+    EXPECT_TRUE(
+        tztesting::RenderWindowToPng(&right, tztesting::GalleryDir() + "framework_zoom_right.png"));
+    EXPECT_TRUE(
+        tztesting::RenderWindowToPng(&down, tztesting::GalleryDir() + "framework_zoom_down.png"));
+}
+
+TEST_F(BarsTest, TheBarsTogetherInTheMainWindow) {
+    CTitleWnd title;
+    CNavigationWnd nav;
+    CZoomCtrlWnd right(CZoomCtrlWnd::ZOOM_RIGHT), down(CZoomCtrlWnd::ZOOM_DOWN);
+    ASSERT_TRUE(title.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE,
+                             CRect(0, 0, 1000, CTitleWnd::kHeight), &host, 1000));
+    ASSERT_TRUE(nav.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE,
+                           CRect(0, 32, CNavigationWnd::kWidth, 600), &host, 1001));
+    ASSERT_TRUE(right.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE,
+                             CRect(760, 32, 760 + CZoomCtrlWnd::kThickness, 600), &host, 1005));
+    ASSERT_TRUE(down.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE,
+                            CRect(64, 440, 760, 440 + CZoomCtrlWnd::kThickness), &host, 1008));
+    std::string follow = "titleWnd?FollowPrice=561.20&FollowVariety=Au(T%2BD)";
+    CCmdCenter::getInstance()->SendCmdToWnd(follow);
+    AfxGetStepManager()->GoStep(Step(PAGE_CONTRACT_LIST));
+    tztesting::PumpUntilIdle();
+    EXPECT_TRUE(
+        tztesting::RenderWindowToPng(&host, tztesting::GalleryDir() + "framework_bars.png"));
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// The UI data store end to end: the real data centre and configuration client against the local
+// service's market-data and configuration servers, in-process on loopback.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <tztesting/MessagePump.h>
+#include <tztesting/UiTestApp.h>
+#include <tzwin/UiThread.h>
+
+#include "CDataStorage.h"
+#include "CMsgDipatch.h"
+#include "SimMarketModel.h"
+#include "SimMarketServer.h"
+#include "TzCfg.h"
+#include "TzGlobal.h"
+#include "TzGlobalKey.h"
+#include "market/CDataCenter.h"
+#include "trade/CTradeCfgApi.h"
+#include "trade/SimConfigServer.h"
+
+namespace {
+
+class Seen : public CTzCmdTarget {
+    TZ_DECLARE_MSGMAP()
+public:
+    ~Seen() override { TzDetach(); }
+    int Count(int id) const {
+        int n = 0;
+        for (int i : ids) n += i == id;
+        return n;
+    }
+    std::vector<int> ids;
+    bool allOnUi = true;
+
+protected:
+    bool On(int id) {
+        ids.push_back(id);
+        allOnUi = allOnUi && tzwin::IsUiThread();
+        return true;
+    }
+};
+TZ_BEGIN_MSGMAP(Seen, CTzCmdTarget)
+TZ_ON_NOTIFY(tzui_data::notify_proc_contracts_update, 0, &Seen::On)
+TZ_ON_NOTIFY(tzui_data::notify_proc_warning_update, 0, &Seen::On)
+TZ_ON_NOTIFY(tzui_data::notify_proc_warning_result_update, 0, &Seen::On)
+TZ_ON_NOTIFY(tzui_data::notify_proc_optional_contract_update, 0, &Seen::On)
+TZ_ON_NOTIFY(tzui_data::notify_proc_quote_login, 0, &Seen::On)
+TZ_ON_NOTIFY(tzui_data::notify_proc_push_data, 0, &Seen::On)
+TZ_END_MSGMAP()
+
+class DataStorageServiceTest : public tztesting::UiTest {
+protected:
+    void SetUp() override {
+        tztesting::UiTest::SetUp();
+        char tmpl[] = "/tmp/tzui-e2e-XXXXXX";
+        m_root = std::string(mkdtemp(tmpl)) + "/";
+        std::filesystem::create_directories(m_root + "cfg");
+
+        SimMarketModel::Options options;
+        options.markets = {"SGE"};
+        options.historyDays = 1;
+        m_model = std::make_shared<SimMarketModel>(options);
+        m_market = std::make_unique<SimMarketServer>(m_model);
+        ASSERT_TRUE(m_market->Start(0));
+        StartConfig();
+
+        std::ofstream(m_root + "cfg/config.json")
+            << "{\"TCP\":{\"ip\":\"127.0.0.1\",\"port\":" << m_market->Port() << "},"
+            << "\"TradeCfg\":{\"ip\":\"127.0.0.1\",\"port\":1,\"delay\":5000},"
+            << R"("markets":{"market":[{"id":"SGE","name":"上金所","bShow":true}]}})";
+        TzCfg::SetBaseDirectory(m_root);
+        TzCfg cfg;
+        ASSERT_TRUE(cfg.LoadConfigFile("config.json"));
+        TUserInfo user;
+        cfg.GetUserInfo(user);
+        user.id = "u-e2e-1";
+        user.token = "tk-e2e";
+        user.isTourist = false;
+        cfg.SetUserInfo(user);
+        TzGlobal::GetInstance()->Set(GlobalKeyIpAddrTcp(),
+                                     "127.0.0.1:" + std::to_string(m_market->Port()), false);
+        PointConfigClient();
+
+        ASSERT_TRUE(CMsgDipatch::GetInstance()->Init());
+        CDataStorage::GetInstance()->SetSources(nullptr, nullptr);
+        CDataStorage::GetInstance()->SetMessageBox(
+            [this](const CString& text, const CString&, UINT) {
+                boxes.push_back(TzCfg::UNICODEtoUTF8(text.GetString()));
+                return IDOK;
+            });
+        seen = std::make_unique<Seen>();
+    }
+    void TearDown() override {
+        CDataStorage::GetInstance()->Exit();
+        CDataStorage::GetInstance()->SetMessageBox(nullptr);
+        CTradeCfgApi::DestoryInstance();
+        CDataCenter::DestroyDataCenter();
+        seen.reset();
+        CMsgDipatch::GetInstance()->UnInit();
+        m_config.reset();
+        m_market.reset();
+        TzCfg::SetBaseDirectory("");
+        std::error_code ec;
+        std::filesystem::remove_all(m_root, ec);
+        tztesting::UiTest::TearDown();
+    }
+    void StartConfig() {
+        m_config = std::make_unique<SimConfigServer>(m_model);
+        std::string error;
+        ASSERT_TRUE(m_config->Open(m_root + "data", &error)) << error;
+        m_config->SetPrices([](const std::string&) { return 560.0; },
+                            [](const std::string&) { return 550.0; });
+        ASSERT_TRUE(m_config->Start(0));
+    }
+    void PointConfigClient() {
+        TzGlobal::GetInstance()->Set(GlobalKeyIpAddrConfig(),
+                                     "127.0.0.1:" + std::to_string(m_config->Port()), false);
+    }
+    bool WaitSeen(int id, int n) {
+        return tztesting::PumpUntil([&] { return seen->Count(id) >= n; }, 20000);
+    }
+    static CDataStorage* S() { return CDataStorage::GetInstance(); }
+
+    std::string m_root;
+    std::shared_ptr<SimMarketModel> m_model;
+    std::unique_ptr<SimMarketServer> m_market;
+    std::unique_ptr<SimConfigServer> m_config;
+    std::unique_ptr<Seen> seen;
+    std::vector<std::string> boxes;
+};
+
+TEST_F(DataStorageServiceTest, AUsersWatchListAndWarningSurviveARestartAndAPushArrives) {
+    ASSERT_TRUE(S()->Init());
+    ASSERT_TRUE(WaitSeen(tzui_data::notify_proc_optional_contract_update, 1));
+    ASSERT_TRUE(WaitSeen(tzui_data::notify_proc_warning_update, 1));
+    ASSERT_TRUE(WaitSeen(tzui_data::notify_proc_contracts_update, 1));
+    auto active = S()->GetActiveContractCodes();
+    ASSERT_EQ(active.size(), 3u);
+    EXPECT_EQ(active[0], "Au(T+D).SGE");
+    EXPECT_TRUE(S()->GetOptionalContracts().empty());
+    EXPECT_TRUE(S()->GetWarnInfosVec().empty());
+
+    tzui_data::OptionalContract oc;
+    oc.exchangeId = "SGE";
+    oc.code = "Ag(T+D)";
+    oc.name = "白银延期";
+    ASSERT_TRUE(S()->AddOptionalContract(oc));
+    tzui_data::TWarningInfo w;
+    w.ContractCode = "Au(T+D).SGE";
+    w.UpPriceOn = true;
+    w.UpPrice = 600;
+    w.RiseRatioOn = true;
+    w.RiseRatio = 2.5;
+    ASSERT_TRUE(S()->WarningAdd(w));
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return S()->GetWarnInfosVec().size() == 1; }, 20000));
+    ASSERT_TRUE(tztesting::PumpUntil(
+        [&] {
+            auto list = S()->GetOptionalContracts();
+            return list.size() == 1 && list[0].Key() == "Ag(T+D).SGE";
+        },
+        20000));
+    std::string id = S()->GetWarnInfosVec()[0]->idNum;
+    EXPECT_EQ(id.size(), 16u);
+
+    // The store and the configuration client start again, against a new server over the same
+    // data folder.
+    S()->Exit();
+    CTradeCfgApi::DestoryInstance();
+    m_config.reset();
+    StartConfig();
+    PointConfigClient();
+    // Exit dropped every record: what comes now is read from the new server.
+    EXPECT_TRUE(S()->GetOptionalContracts().empty());
+    EXPECT_TRUE(S()->GetWarnInfosVec().empty());
+    ASSERT_TRUE(S()->Init());
+    ASSERT_TRUE(tztesting::PumpUntil(
+        [&] { return !S()->GetOptionalContracts().empty() && !S()->GetWarnInfosVec().empty(); },
+        20000));
+    auto list = S()->GetOptionalContracts();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].Key(), "Ag(T+D).SGE");
+    EXPECT_EQ(list[0].name, "白银延期");
+    auto map = S()->GetWarnInfosMap();
+    ASSERT_EQ(map.count("Au(T+D).SGE"), 1u);
+    EXPECT_EQ(map["Au(T+D).SGE"]->idNum, id);
+    EXPECT_TRUE(map["Au(T+D).SGE"]->UpPriceOn);
+    EXPECT_EQ(map["Au(T+D).SGE"]->UpPrice, 600);
+    EXPECT_EQ(map["Au(T+D).SGE"]->RiseRatio, 2.5);
+    EXPECT_TRUE(map["Au(T+D).SGE"]->IsActive);
+
+    // A pushed warning reaches the target on the UI thread.
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return !m_market->PushSubscriptions().empty(); }));
+    const std::string tip = R"js({"contractCode":"Au(T+D)","directionFlag":"1","score":"600"})js";
+    m_market->SendPushData(tip);
+    ASSERT_TRUE(WaitSeen(tzui_data::notify_proc_push_data, 1));
+    EXPECT_EQ(S()->GetCurrWarningTipJson(), tip);
+    EXPECT_TRUE(seen->allOnUi);
+    EXPECT_TRUE(boxes.empty());
+}
+
+}  // namespace

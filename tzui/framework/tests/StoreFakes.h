@@ -1,0 +1,200 @@
+// Fakes of the data centre and the configuration client for the UI data store: they record every
+// request and answer it when the test says so, from a thread of their own.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ITzStoreSources.h"
+#include "msgid.pb.h"
+
+// One configuration request: its name as the client names it, its serial and its body (the list
+// it carried, serialised, where it has one).
+struct CfgCall {
+    std::string name;
+    uint64_t serial;
+    std::vector<std::string> records;
+    std::string text;
+};
+
+class FakeConfig : public ITzConfigSource {
+public:
+    std::vector<CfgCall> Calls() {
+        std::lock_guard<std::mutex> g(m_lock);
+        return m_calls;
+    }
+    std::vector<std::string> Names() {
+        std::vector<std::string> out;
+        for (auto& c : Calls()) out.push_back(c.name);
+        return out;
+    }
+    void Clear() {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_calls.clear();
+    }
+    // The last call of that name (serial 0 when none).
+    CfgCall Last(const std::string& name) {
+        auto calls = Calls();
+        for (auto it = calls.rbegin(); it != calls.rend(); ++it)
+            if (it->name == name) return *it;
+        return CfgCall{name, 0, {}, {}};
+    }
+    TzMsgCallback CallbackOf(uint64_t serial) {
+        std::lock_guard<std::mutex> g(m_lock);
+        auto it = m_callbacks.find(serial);
+        return it == m_callbacks.end() ? nullptr : it->second;
+    }
+    // Answers the request with msgId and body from another thread (error code: in the head).
+    void Answer(uint64_t serial, int msgId, const google::protobuf::Message* body,
+                int errorCode = 0, const std::string& errorText = "") {
+        Deliver(CallbackOf(serial), serial, msgId, body, errorCode, errorText);
+    }
+    static void Deliver(TzMsgCallback cb, uint64_t serial, int msgId,
+                        const google::protobuf::Message* body, int errorCode = 0,
+                        const std::string& errorText = "") {
+        if (!cb) return;
+        auto msg = std::make_shared<tzproto::BaseMsg>();
+        msg->mutable_head()->set_msgid((tzproto::EnumMsgID)msgId);
+        msg->mutable_head()->set_reqid(serial);
+        if (errorCode) {
+            msg->mutable_head()->mutable_error()->set_code(errorCode);
+            msg->mutable_head()->mutable_error()->set_message(errorText);
+        }
+        if (body) msg->mutable_body()->set_msgdata(body->SerializePartialAsString());
+        std::thread([cb, msg] { cb(msg); }).join();
+    }
+
+    void SetQuoteUserId(const std::string& userId) override {
+        Record("SetQuoteUserId", nullptr, {}, userId);
+    }
+    bool DelCallback(uint64_t) override { return true; }
+    uint64_t TradeReqBaseConfigSet(bool a, bool b, bool c, bool d, bool e, bool f,
+                                   TzMsgCallback cb) override {
+        std::string t;
+        for (bool x : {a, b, c, d, e, f}) t += x ? '1' : '0';
+        return Record("201", cb, {}, t);
+    }
+    uint64_t TradeReqBaseConfigGet(TzMsgCallback cb) override { return Record("203", cb); }
+    uint64_t TradeReqGoldPriceWarningSet(const std::vector<WarningRecord>& list,
+                                         TzMsgCallback cb) override {
+        return Record("205", cb, Serialise(list));
+    }
+    uint64_t TradeReqGoldPriceWarningGet(TzMsgCallback cb) override { return Record("207", cb); }
+    uint64_t TradeReqGoldPriceWarningDelete(const std::string& code, const std::string& idNum,
+                                            TzMsgCallback cb) override {
+        return Record("209", cb, {}, code + "|" + idNum);
+    }
+    uint64_t TradeReqGoldPriceWarningDeleteAll(const std::vector<WarningDelete>& list,
+                                               TzMsgCallback cb) override {
+        return Record("209all", cb, Serialise(list));
+    }
+    uint64_t TradeReqWarningResultGet(TzMsgCallback cb) override { return Record("211", cb); }
+    uint64_t TradeReqWarningResultClearAll(TzMsgCallback cb) override { return Record("213", cb); }
+    uint64_t TradeReqActiveContractCodeGet(TzMsgCallback cb) override { return Record("223", cb); }
+    uint64_t CfgOptionalShareSet(const std::vector<tzproto::CommonOptionalShare>& list,
+                                 TzMsgCallback cb) override {
+        return Record("225", cb, Serialise(list));
+    }
+    uint64_t CfgOptionalShareGet(TzMsgCallback cb) override { return Record("227", cb); }
+    uint64_t CfgOptionalShareDelete(const std::vector<tzproto::CommonOptionalShare>& list,
+                                    TzMsgCallback cb) override {
+        return Record("229", cb, Serialise(list));
+    }
+
+private:
+    template <class T>
+    static std::vector<std::string> Serialise(const std::vector<T>& list) {
+        std::vector<std::string> out;
+        for (const T& r : list) out.push_back(r.SerializePartialAsString());
+        return out;
+    }
+    uint64_t Record(const std::string& name, TzMsgCallback cb,
+                    std::vector<std::string> records = {}, std::string text = {}) {
+        std::lock_guard<std::mutex> g(m_lock);
+        uint64_t serial = ++m_serial;
+        m_calls.push_back({name, serial, std::move(records), std::move(text)});
+        if (cb) m_callbacks[serial] = cb;
+        return serial;
+    }
+    std::mutex m_lock;
+    uint64_t m_serial = 100;
+    std::vector<CfgCall> m_calls;
+    std::map<uint64_t, TzMsgCallback> m_callbacks;
+};
+
+class FakeMarket : public ITzMarketSource {
+public:
+    struct Call {
+        int id;
+        tzproto::Request req;
+        bool push = false;
+        tzproto::PushSubReq pushReq;
+    };
+    std::vector<Call> Calls() {
+        std::lock_guard<std::mutex> g(m_lock);
+        return m_calls;
+    }
+    std::vector<std::pair<int, int>> Cancels() {
+        std::lock_guard<std::mutex> g(m_lock);
+        return m_cancels;
+    }
+    // Answers request id with a Response (or a push with the envelope given) from another thread.
+    void Answer(int id, int msgId, const google::protobuf::Message& body) {
+        TzDataCallback cb;
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            auto it = m_callbacks.find(id);
+            if (it == m_callbacks.end()) return;
+            cb = it->second;
+        }
+        tzproto::BaseMsg msg;
+        msg.mutable_head()->set_msgid((tzproto::EnumMsgID)msgId);
+        msg.mutable_head()->set_reqid(id);
+        msg.mutable_body()->set_msgdata(body.SerializePartialAsString());
+        std::thread([cb, id, msg]() mutable { cb(id, &msg); }).join();
+    }
+    // The id of the first request for service and object, 0 when none.
+    int IdOf(tzproto::ServiceType service, const std::string& obj) {
+        for (auto& c : Calls())
+            if (!c.push && c.req.service() == service && c.req.objs_size() && c.req.objs(0) == obj)
+                return c.id;
+        return 0;
+    }
+    int Count(tzproto::ServiceType service, const std::string& obj) {
+        int n = 0;
+        for (auto& c : Calls())
+            n += !c.push && c.req.service() == service && c.req.objs_size() && c.req.objs(0) == obj;
+        return n;
+    }
+
+    int ReqQuote(tzproto::Request req, TzDataCallback cb) override {
+        std::lock_guard<std::mutex> g(m_lock);
+        int id = ++m_id;
+        m_calls.push_back({id, req, false, {}});
+        m_callbacks[id] = cb;
+        return id;
+    }
+    void ReqCancel(int reqId, tzproto::ServiceType service) override {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_cancels.push_back({reqId, (int)service});
+    }
+    int ReqPushData(tzproto::PushSubReq req, TzDataCallback cb) override {
+        std::lock_guard<std::mutex> g(m_lock);
+        int id = ++m_id;
+        m_calls.push_back({id, {}, true, req});
+        m_callbacks[id] = cb;
+        return id;
+    }
+
+private:
+    std::mutex m_lock;
+    int m_id = 0;
+    std::vector<Call> m_calls;
+    std::vector<std::pair<int, int>> m_cancels;
+    std::map<int, TzDataCallback> m_callbacks;
+};
