@@ -6,6 +6,7 @@
 
 #include <tztesting/MessagePump.h>
 #include <tztesting/UiTestApp.h>
+#include <tztesting/WindowImage.h>
 #include <tzwin/Afx.h>
 
 #include "CCmdCenter.h"
@@ -17,12 +18,6 @@
 #include "TzCfg.h"
 #include "TzGlobal.h"
 #include "TzUiMessages.h"
-
-namespace tztesting {
-// From the testing library's window-to-PNG helpers.
-bool RenderWindowToPng(CWnd* wnd, const std::string& path);
-std::string GalleryDir();
-}  // namespace tztesting
 
 namespace {
 
