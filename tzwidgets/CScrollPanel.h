@@ -44,9 +44,9 @@ protected:
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
-    DECLARE_MESSAGE_MAP()
 
     COLORREF m_clrBack;
+    DECLARE_MESSAGE_MAP()
 
 private:
     void Layout(UINT sizeType);
