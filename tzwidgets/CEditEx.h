@@ -115,6 +115,7 @@ protected:
     HBRUSH CtlColor(CDC* pDC, UINT nCtlColor) override;
     DECLARE_MESSAGE_MAP()
 
+protected:
     // The text after a successful check of candidate (typed character ch, 0 for a paste).
     bool Judge(const CString& current, const CString& candidate, UINT ch, CString& result);
     // Sets the real text and the caret.
