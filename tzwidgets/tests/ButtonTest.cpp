@@ -32,7 +32,8 @@ TEST_F(ButtonTest, GesturesSendTheirMessagesWithTheIndex) {
         std::vector<Msg> afterPump;
     };
     const Case cases[] = {
-        {"press, move, release inside", true,
+        {"press, move, release inside",
+         true,
          [](CTZButton& b) {
              wtest::Down(&b, {10, 10});
              wtest::Move(&b, {12, 10});
@@ -42,21 +43,24 @@ TEST_F(ButtonTest, GesturesSendTheirMessagesWithTheIndex) {
           {SSWM_SSBUTTONEX_MOUSEMOVE, 0, 1002},
           {SSWM_SSBUTTONEX_BUTTONUP, 0, 1002}},
          {}},
-        {"released outside: no click", true,
+        {"released outside: no click",
+         true,
          [](CTZButton& b) {
              wtest::Down(&b, {10, 10});
              wtest::Up(&b, {300, 200});
          },
          {{SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1002}},
          {}},
-        {"leave is posted", true,
+        {"leave is posted",
+         true,
          [](CTZButton& b) {
              wtest::Move(&b, {10, 10});
              wtest::Leave();
          },
          {{SSWM_SSBUTTONEX_MOUSEMOVE, 0, 1002}},
          {{SSWM_SSBUTTONEX_MOUSELEAVE, 0, 1002}}},
-        {"disabled: nothing", false,
+        {"disabled: nothing",
+         false,
          [](CTZButton& b) {
              wtest::Move(&b, {10, 10});
              wtest::Click(&b, {10, 10});
@@ -116,8 +120,16 @@ TEST_F(ButtonTest, StatesDrawTheirFillsAndCaptionColours) {
     };
     const Case cases[] = {
         {"normal", [] {}, 0xF58F1A},
-        {"hover", [&] { wtest::Move(&button, {10, 10}); }, 0xFFA32E},
-        {"pressed", [&] { wtest::Down(&button, {10, 10}); }, 0xE17B06},
+        {"hover",
+         [&] {
+             wtest::Move(&button, {10, 10});
+         },
+         0xFFA32E},
+        {"pressed",
+         [&] {
+             wtest::Down(&button, {10, 10});
+         },
+         0xE17B06},
         {"disabled", [&] { button.EnableButton(0); }, 0xCCCCCC},
     };
     for (const Case& c : cases) {

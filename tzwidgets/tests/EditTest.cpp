@@ -102,8 +102,7 @@ TEST_F(EditTest, CheckerAndTypeFlagsDecideEveryInput) {
         {"paste at the caret", &base, 0, -1, L"12", 2, Paste, L"34", L"1234"},
         {"paste refused by the checker", &length, 0, -1, L"12", 2, Paste, L"345", L"12"},
         {"paste vetoed by the parent", &base, 0, -1, L"12", 2, Paste, L"34", L"12", true},
-        {"password never pastes", nullptr, EDITEX_TYPE_PASSWORD, -1, L"ab", 2, Paste, L"cd",
-         L"ab"},
+        {"password never pastes", nullptr, EDITEX_TYPE_PASSWORD, -1, L"ab", 2, Paste, L"cd", L"ab"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,10 +177,12 @@ TEST_F(EditTest, FocusKeysAndMouseReachTheParent) {
     other.SetFocus();
     wtest::Pump();
     std::vector<Msg> want = {
-        {SSWM_EDITEX_KEYUP, 0, 0},   {SSWM_EDITEX_KEYUP, 0, 0},
+        {SSWM_EDITEX_KEYUP, 0, 0},
+        {SSWM_EDITEX_KEYUP, 0, 0},
         {SSWM_EDITEX_KEYDOWN, VK_RETURN, (LPARAM)edit.m_hWnd},
         {SSWM_EDITEX_KEYDOWN, VK_DOWN, (LPARAM)edit.m_hWnd},
-        {SSWM_EDITEX_KILLFOCUS, 1, 0}, {SSWM_EDITEX_SETFOCUS, 0, 32},
+        {SSWM_EDITEX_KILLFOCUS, 1, 0},
+        {SSWM_EDITEX_SETFOCUS, 0, 32},
     };
     EXPECT_EQ(host.msgs, want) << wtest::Dump(host.msgs);
     host.Clear();
@@ -198,8 +199,8 @@ TEST_F(EditTest, ValidStrEmptiesNumbersOutsideTheRange) {
         const wchar_t* text;
         bool ok;
         const wchar_t* out;
-    } cases[] = {{L"50", true, L"50"}, {L"0.5", false, L""}, {L"abc", false, L""},
-                 {L"", true, L""}};
+    } cases[] = {
+        {L"50", true, L"50"}, {L"0.5", false, L""}, {L"abc", false, L""}, {L"", true, L""}};
     for (const Case& c : cases) {
         edit.SetInputString(c.text);
         CString out;

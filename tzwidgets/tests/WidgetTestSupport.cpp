@@ -76,6 +76,10 @@ void DoubleClick(CWnd* wnd, CPoint p) {
     tztesting::DoubleClick(wnd, p);
 }
 
+void Wheel(CWnd* wnd, CPoint p, int delta) {
+    tztesting::Wheel(wnd, p, delta);
+}
+
 void Leave() {
     tztesting::MouseLeave();
 }
@@ -84,20 +88,34 @@ namespace {
 
 int QtKey(UINT vk) {
     switch (vk) {
-        case VK_RETURN: return Qt::Key_Return;
-        case VK_ESCAPE: return Qt::Key_Escape;
-        case VK_TAB: return Qt::Key_Tab;
-        case VK_BACK: return Qt::Key_Backspace;
-        case VK_DELETE: return Qt::Key_Delete;
-        case VK_UP: return Qt::Key_Up;
-        case VK_DOWN: return Qt::Key_Down;
-        case VK_LEFT: return Qt::Key_Left;
-        case VK_RIGHT: return Qt::Key_Right;
-        case VK_PRIOR: return Qt::Key_PageUp;
-        case VK_NEXT: return Qt::Key_PageDown;
-        case VK_HOME: return Qt::Key_Home;
-        case VK_END: return Qt::Key_End;
-        default: return (int)vk;  // letters and digits share their codes
+        case VK_RETURN:
+            return Qt::Key_Return;
+        case VK_ESCAPE:
+            return Qt::Key_Escape;
+        case VK_TAB:
+            return Qt::Key_Tab;
+        case VK_BACK:
+            return Qt::Key_Backspace;
+        case VK_DELETE:
+            return Qt::Key_Delete;
+        case VK_UP:
+            return Qt::Key_Up;
+        case VK_DOWN:
+            return Qt::Key_Down;
+        case VK_LEFT:
+            return Qt::Key_Left;
+        case VK_RIGHT:
+            return Qt::Key_Right;
+        case VK_PRIOR:
+            return Qt::Key_PageUp;
+        case VK_NEXT:
+            return Qt::Key_PageDown;
+        case VK_HOME:
+            return Qt::Key_Home;
+        case VK_END:
+            return Qt::Key_End;
+        default:
+            return (int)vk;  // letters and digits share their codes
     }
 }
 

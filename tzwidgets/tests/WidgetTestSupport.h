@@ -38,6 +38,7 @@ void Move(CWnd* wnd, CPoint p);
 void Click(CWnd* wnd, CPoint p);
 void DoubleClick(CWnd* wnd, CPoint p);
 void Leave();
+void Wheel(CWnd* wnd, CPoint p, int delta);
 // A key pressed and released on the focused window (virtual-key code; VK_SHIFT etc. as shift).
 void Key(UINT vk, bool shift = false);
 void Type(const CString& text);
