@@ -772,7 +772,9 @@ void CGridCtrl::OnCaptureChanged(CWnd* pWnd) {
 }
 
 BOOL CGridCtrl::OnMouseWheel(UINT, short zDelta, CPoint) {
-    int step = zDelta > 0 ? -3 : 3;
+    // Three rows a notch (120).
+    int notches = zDelta / 120 != 0 ? zDelta / 120 : (zDelta > 0 ? 1 : -1);
+    int step = -3 * notches;
     if (m_vBar.SetPos(m_vBar.GetPos() + step)) {
         m_nTopRow = GetFixedRowCount() + m_vBar.GetPos();
         Invalidate(FALSE);

@@ -100,7 +100,9 @@ BOOL CScrollPanel::OnEraseBkgnd(CDC*) {
 }
 
 BOOL CScrollPanel::OnMouseWheel(UINT, short zDelta, CPoint) {
-    int step = zDelta > 0 ? -30 : 30;
+    // 30 pixels a notch (120).
+    int notches = zDelta / 120 != 0 ? zDelta / 120 : (zDelta > 0 ? 1 : -1);
+    int step = -30 * notches;
     if (m_vBar.IsNeeded())
         ScrollTo(m_hBar.GetPos(), m_vBar.GetPos() + step);
     else if (m_hBar.IsNeeded())
