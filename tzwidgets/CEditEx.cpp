@@ -487,7 +487,7 @@ void CEditEx::DrawOver(CDC* pDC) {
         g.FillPath(&father, &outside);
     }
     if (m_bDrawBorder) {
-        g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+        // Crisp one-pixel edges; the small corner radius needs no smoothing.
         COLORREF c = (m_bHover || m_bFocus) ? m_clrBorderHot : m_clrBorder;
         CImageOpt::DrawRoundRectange(g, CWidgetSkin::ToGdi(c), 0, 0, rc.Width(), rc.Height(),
                                      m_nCornerX, m_nCornerY);

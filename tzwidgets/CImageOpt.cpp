@@ -119,8 +119,10 @@ void CImageOpt::FillRoundRectangle(Gdiplus::Graphics& g, const Gdiplus::Color& c
 void CImageOpt::DrawRoundRectange(Gdiplus::Graphics& g, const Gdiplus::Color& colour, int left,
                                   int top, int width, int height, int cornerW, int cornerH,
                                   float penWidth) {
+    // Smoothed strokes sit on pixel centres; aliased ones on the pixel grid.
+    float o = g.GetSmoothingMode() == Gdiplus::SmoothingModeAntiAlias ? 0.5f : 0.0f;
     Gdiplus::GraphicsPath path;
-    AddRoundRect(path, left + 0.5f, top + 0.5f, (float)width - 1, (float)height - 1, (float)cornerW,
+    AddRoundRect(path, left + o, top + o, (float)width - 1, (float)height - 1, (float)cornerW,
                  (float)cornerH);
     Gdiplus::Pen pen(colour, penWidth);
     g.DrawPath(&pen, &path);

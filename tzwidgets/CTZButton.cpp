@@ -139,6 +139,8 @@ void CTZButton::SetButtonStyle(int n) {
     TzButtonStyle styles;
     EmButtonClrStyle style = static_cast<EmButtonClrStyle>(n);
     TButtonStyle s = styles.GetButtonStyle(style);
+    auto unset = [](const TRgbColor& c) { return c.red == 0 && c.green == 0 && c.blue == 0; };
+    if (unset(s.normal) && unset(s.hot) && unset(s.press)) return;  // no such style: keep the look
     SetPureButton(true, CWidgetSkin::FromRgb(s.normal), CWidgetSkin::FromRgb(s.hot),
                   CWidgetSkin::FromRgb(s.press));
 }
@@ -215,6 +217,7 @@ void CTZButton::DrawButton(CDC* pDC, const CRect& rc) {
         } else {
             pDC->FillSolidRect(&rc, m_backColor);
         }
+        g.SetSmoothingMode(Gdiplus::SmoothingModeNone);  // crisp one-pixel frame
         if (m_border)
             CImageOpt::DrawRoundRectange(g, CWidgetSkin::ToGdi(m_borderColor), rc.left, rc.top,
                                          rc.Width(), rc.Height(), m_corner, m_corner,
