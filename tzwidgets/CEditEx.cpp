@@ -392,8 +392,11 @@ void CEditEx::OnSetFocus(CWnd* pOldWnd) {
 }
 
 void CEditEx::OnKillFocus(CWnd* pNewWnd) {
-    if (m_hWnd && GetFocus() == this && pNewWnd != nullptr) return;  // still focused
-    CEdit::OnKillFocus(pNewWnd);
+    // Owners call this to restore the unfocused look: the default processing belongs to a real
+    // WM_KILLFOCUS only.
+    const MSG* current = GetCurrentMessage();
+    if (current && current->message == WM_KILLFOCUS && current->hwnd == m_hWnd)
+        CEdit::OnKillFocus(pNewWnd);
     bool was = m_bFocus;
     m_bFocus = false;
     m_bHover = false;

@@ -249,3 +249,19 @@ TEST_F(EditTest, SpinAreasStepAndEveryClickPostsTheText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditTest, OwnersRestoreTheUnfocusedLookByCallingKillFocus) {
+    edit.SetBorderColor(0xE6E0DC, 0xBB6306);
+    edit.SetCornorSize(0, 0);
+    wtest::Pump();
+    EXPECT_EQ(wtest::Shot(&edit).At(100, 0), 0xBB6306u);  // focused: the hot frame
+    host.Clear();
+    edit.OnKillFocus(nullptr);
+    wtest::Pump();
+    EXPECT_EQ(wtest::Shot(&edit).At(100, 0), 0xE6E0DCu);
+    EXPECT_EQ(host.msgs, (std::vector<Msg>{{SSWM_EDITEX_KILLFOCUS, 1, 0}}));
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 // CPopupWindow with its title bar, and CTZMessageBox from the UI thread and from a worker.
 #include "WidgetTestSupport.h"
 
+#include <CEditEx.h>
+#include <CGridCtrlEx.h>
 #include <CPopupWindow.h>
 #include <CTZButton.h>
 #include <CTZMessageBox.h>
@@ -161,6 +163,51 @@ TEST_F(PopupTest, MessageBoxFromAWorkerRunsOnTheUiThread) {
     ASSERT_EQ(answers.Boxes().size(), 1u);
     EXPECT_TRUE(answers.Boxes()[0].onUiThread);
     EXPECT_EQ(answers.Boxes()[0].buttons, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A popup holding a grid and an edit, as the trade and warning windows do.
+class GridPopup : public CPopupWindow {
+public:
+    explicit GridPopup(CWnd* parent) : CPopupWindow(kPopupTemplate, parent) {}
+    CGridCtrlEx grid;
+    CEditEx edit;
+
+protected:
+    BOOL OnInitDialog() override {
+        CPopupWindow::OnInitDialog();
+        grid.Create(CRect(10, 40, 290, 150), this, 60, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
+        grid.SetRowCount(6);
+        grid.SetColumnCount(3);
+        grid.SetFixedRowCount(1);
+        edit.Create(WS_VISIBLE | WS_TABSTOP, CRect(10, 160, 290, 185), this, 61);
+        return TRUE;
+    }
+};
+
+TEST_F(PopupTest, InsideADialogTheGridKeepsTabAndArrowsAndEnterStillEndsIt) {
+    tzwin::ResourceScope scope("widgets-test");
+    GridPopup popup(&host);
+    CCellID afterTab, afterDown;
+    bool gridKeptFocus = false;
+    tztesting::DialogDriverScope driver([&](CDialog* d) {
+        auto* p = static_cast<GridPopup*>(d);
+        wtest::Click(&p->grid, {10, 40});  // row 1, column 0
+        wtest::Key(VK_TAB);
+        afterTab = p->grid.GetFocusCell();
+        wtest::Key(VK_DOWN);
+        afterDown = p->grid.GetFocusCell();
+        gridKeptFocus = CWnd::GetFocus() == &p->grid;
+        p->edit.SetFocus();
+        wtest::Key(VK_RETURN);  // the edit leaves Enter to the dialog
+    });
+    EXPECT_EQ(popup.DoModal(), IDOK);
+    EXPECT_EQ(afterTab, CCellID(1, 1));
+    EXPECT_EQ(afterDown, CCellID(2, 1));
+    EXPECT_TRUE(gridKeptFocus);
 }
 
 }  // namespace
