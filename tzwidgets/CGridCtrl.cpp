@@ -519,8 +519,14 @@ void CGridCtrl::OnPaint() {
     CPaintDC dc(this);
     CRect rc;
     GetClientRect(&rc);
-    XXXMS_MEMDC mem(&dc, rc);
-    mem.FillSolidRect(&rc, m_clrBack);
+    // Only what needs painting: rows and cells outside the clip box are skipped.
+    CRect clip;
+    int kind = dc.GetClipBox(&clip);
+    if (kind == NULLREGION) return;
+    if (kind == ERROR) clip = rc;
+    if (!clip.IntersectRect(&clip, &rc)) return;
+    XXXMS_MEMDC mem(&dc, clip);
+    mem.FillSolidRect(&clip, m_clrBack);
     CRect view = ViewRect();
     int fr = GetFixedRowCount(), fc = GetFixedColumnCount();
     CFont* gridFont = FontFor(m_font);
@@ -531,10 +537,20 @@ void CGridCtrl::OnPaint() {
     for (int r = 0; r < GetRowCount() && y < view.bottom; ++r) {
         if (r >= fr && r < m_nTopRow) continue;
         int h = m_rowHeights[r];
+        CRect rowRect(clip.left, y, clip.right, y + h);
+        if (y + h <= clip.top || y >= clip.bottom || !dc.RectVisible(&rowRect)) {
+            y += h;
+            continue;
+        }
         int x = 0;
         for (int c = 0; c < m_nCols && x < view.right; ++c) {
             if (c >= fc && c < m_nLeftCol) continue;
             int w = m_colWidths[c];
+            CRect cellRect(x, y, x + w, y + h);
+            if (x + w <= clip.left || x >= clip.right || !dc.RectVisible(&cellRect)) {
+                x += w;
+                continue;
+            }
             CGridCellBase* cell = m_cells[r][c].get();
             CRect cr(x, y, x + w, y + h);
             COLORREF text = cell->GetTextClr() != GRID_CLR_DEFAULT ? cell->GetTextClr() : m_clrText;
@@ -580,8 +596,20 @@ void CGridCtrl::OnSize(UINT nType, int cx, int cy) {
     UpdateScrollBars();
 }
 
-void CGridCtrl::InvalidateRowRange(int) {
-    Invalidate(FALSE);
+void CGridCtrl::RedrawRow(int row) {
+    if (!m_hWnd || row < 0 || row >= GetRowCount()) return;
+    CRect first, rc;
+    GetClientRect(&rc);
+    for (int c = 0; c < m_nCols; ++c)
+        if (GetCellRect(row, c, &first)) {
+            InvalidateRect(CRect(0, first.top, rc.right, first.bottom), FALSE);
+            return;
+        }
+}
+
+void CGridCtrl::RedrawCell(int row, int col) {
+    CRect r;
+    if (m_hWnd && GetCellRect(row, col, &r)) InvalidateRect(&r, FALSE);
 }
 
 // ---- Mouse ----------------------------------------------------------------------------------

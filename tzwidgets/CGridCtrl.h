@@ -107,7 +107,10 @@ public:
     void SetBkColor(COLORREF c);
     void SetGridFont(const LOGFONTW& font);
     const LOGFONTW& GetGridFont() const { return m_font; }
+    // Repaints everything; RedrawRow and RedrawCell only what they name (after cell changes).
     void Refresh();
+    void RedrawRow(int row);
+    void RedrawCell(int row, int col);
 
     // Geometry.
     CCellID GetCellFromPt(CPoint point) const;
@@ -155,7 +158,6 @@ protected:
     // The column whose right edge is near point in the header, or -1.
     int ResizeHit(CPoint point) const;
     std::unique_ptr<CGridCellBase> NewCell() const;
-    void InvalidateRowRange(int row);
 
     std::vector<std::vector<std::unique_ptr<CGridCellBase>>> m_cells;
     std::vector<int> m_rowHeights;

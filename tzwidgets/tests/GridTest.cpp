@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using wtest::Msg;
@@ -258,6 +260,45 @@ TEST_F(GridTest, ScrollingKeepsTheHeaderAndFollowsTheFocus) {
               (std::vector<Msg>{{SSWM_GRIDCTRL_CLICKONCELL, 0, 1002}}));
     wtest::Wheel(&grid, {50, 100}, 120 * 20);
     EXPECT_EQ(grid.GetTopRow(), 1);  // back at the first row below the header
+}
+
+}  // namespace
+
+namespace {
+
+// Counts which rows drew.
+class CountingCell : public CGridCell {
+    DECLARE_DYNCREATE(CountingCell)
+public:
+    static std::vector<int>& Rows() {
+        static std::vector<int> rows;
+        return rows;
+    }
+    void Draw(CDC* pDC, int row, int col, const CRect& rect, COLORREF back, COLORREF text,
+              CFont* font) override {
+        Rows().push_back(row);
+        CGridCell::Draw(pDC, row, col, rect, back, text, font);
+    }
+};
+IMPLEMENT_DYNCREATE(CountingCell, CGridCell)
+
+TEST_F(GridTest, RedrawingARowPaintsThatRowOnly) {
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 4; ++c)
+            ASSERT_TRUE(grid.SetCellType(r, c, RUNTIME_CLASS(CountingCell)));
+    grid.Refresh();
+    wtest::Pump();
+    CountingCell::Rows().clear();
+    grid.SetItemText(3, 1, L"413.20");
+    grid.SetItemText(5, 2, L"413.30");
+    grid.RedrawRow(3);
+    grid.RedrawCell(5, 2);
+    wtest::Pump();
+    std::vector<int> rows = CountingCell::Rows();
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<int>{3, 3, 3, 3, 5}));
+    wtest::Shot shot(&grid);  // and the whole picture is still right
+    EXPECT_GT(shot.CountNear(CRect(80, 3 * kRowH, 160, 4 * kRowH), 0x333333, 60), 5);
 }
 
 }  // namespace
