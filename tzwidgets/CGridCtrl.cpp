@@ -1,7 +1,6 @@
 #include "CGridCtrl.h"
 
 #include "CWidgetSkin.h"
-#include "XXXMS_MEMDC.h"
 
 #include <tzwin/CPaintDC.h>
 #include <tzwin/Keyboard.h>
@@ -525,7 +524,9 @@ void CGridCtrl::OnPaint() {
     if (kind == NULLREGION) return;
     if (kind == ERROR) clip = rc;
     if (!clip.IntersectRect(&clip, &rc)) return;
-    XXXMS_MEMDC mem(&dc, clip);
+    // The window's backing image already buffers the frame: the grid paints into it directly,
+    // which spares a full-size bitmap and two copies on every paint.
+    CDC& mem = dc;
     mem.FillSolidRect(&clip, m_clrBack);
     CRect view = ViewRect();
     int fr = GetFixedRowCount(), fc = GetFixedColumnCount();
