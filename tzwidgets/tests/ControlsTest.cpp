@@ -57,7 +57,9 @@ TEST_F(ControlsTest, TabStripSelectionVisibilityAndClicks) {
 
     for (int t = 2; t <= 4; ++t) tabs.SetTabVisable(t, true);
     host.answer = [&](const Msg& m) -> LRESULT {
-        if (m.message == SSWM_CUSTOMTAB_CLICK) EXPECT_EQ(tabs.GetCurrentTab(), (int)m.wParam);
+        if (m.message == SSWM_CUSTOMTAB_CLICK) {
+            EXPECT_EQ(tabs.GetCurrentTab(), (int)m.wParam);
+        }
         return 0;
     };
     host.Clear();
@@ -228,9 +230,10 @@ TEST_F(ControlsTest, ImageCacheSharesCountsAndFrees) {
     dc.FillSolidRect(0, 0, size.cx + 20, size.cy + 20, RGB(1, 2, 3));
     EXPECT_EQ(pic.Render(&dc, CRect(0, 0, size.cx + 20, size.cy + 20), TRUE), 0);
     // Centred at its own size: the image's centre pixel lands in the middle, corners untouched.
-    if (centre.GetAlpha() == 255)
+    if (centre.GetAlpha() == 255) {
         EXPECT_EQ(dc.GetPixel(size.cx / 2 + 10, size.cy / 2 + 10),
                   RGB(centre.GetRed(), centre.GetGreen(), centre.GetBlue()));
+    }
     EXPECT_EQ(dc.GetPixel(2, 2), RGB(1, 2, 3));
     dc.SelectObject(old);
     TzCfg::SetBaseDirectory("");

@@ -130,7 +130,9 @@ TEST_F(GridTest, HeaderGesturesMoveAndResizeColumns) {
     wtest::Move(&grid, At(0, 2));
     wtest::Move(&grid, At(0, 3));
     host.answer = [&](const Msg& m) -> LRESULT {
-        if (m.message == SSWM_GRDICTRL_ONDROP) EXPECT_EQ(grid.GetItemText(1, 3), CString(L"r1c1"));
+        if (m.message == SSWM_GRDICTRL_ONDROP) {
+            EXPECT_EQ(grid.GetItemText(1, 3), CString(L"r1c1"));
+        }
         return 0;
     };
     wtest::Up(&grid, At(0, 3));
