@@ -9,6 +9,7 @@
 #include <CGridCellButton.h>
 #include <CGridCtrlEx.h>
 #include <CSSCustomTab.h>
+#include <CScrollPanel.h>
 #include <CTZButton.h>
 #include <CWidgetSkin.h>
 
@@ -16,6 +17,8 @@
 #include <TzCfg.h>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -56,6 +59,49 @@ TEST_F(GalleryTest, ButtonsWithAndWithoutSkinValues) {
     EXPECT_EQ(shot.At(124, 25), CWidgetSkin::FromRgb(lookup.GetButtonStyle(first).normal));
     EXPECT_EQ(shot.At(230, 25), 0x9C9997u);  // the border
     ASSERT_TRUE(wtest::SaveGallery(&host, "buttons"));
+}
+
+// A panel that paints its content: a column of price rows.
+class PricePanel : public CScrollPanel {
+protected:
+    void DrawContent(CDC* pDC, const CRect&) override {
+        for (int i = 0; i < 20; ++i) {
+            CRect r(0, i * 30, 400, i * 30 + 29);
+            pDC->FillSolidRect(&r, i % 2 ? RGB(250, 247, 245) : RGB(255, 255, 255));
+            CString t;
+            t.Format(L"第%d档  %.2f", i + 1, 412.5 + i * 0.1);
+            CWidgetSkin::DrawLabel(pDC, t, CWidgetSkin::StdFont(), 0x333333, r,
+                                   DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+        }
+    }
+};
+
+TEST_F(GalleryTest, CheckedButtonsAndAScrollPanel) {
+    CTZButton minute, day, icon;
+    ASSERT_TRUE(minute.Create(L"分时", WS_VISIBLE, CRect(10, 10, 80, 36), &host, 1));
+    ASSERT_TRUE(day.Create(L"日线", WS_VISIBLE, CRect(90, 10, 160, 36), &host, 2));
+    ASSERT_TRUE(icon.Create(L"", WS_VISIBLE, CRect(170, 10, 200, 36), &host, 3));
+    minute.SetBtnCheckedStatus(CWidgetSkin::kAccent, CWidgetSkin::kAccentHover, 0xFFFFFF);
+    day.SetBtnCheckedStatus(0xFFFFFF, 0xFFF6F2, 0x333333);
+    auto* dot = new Gdiplus::Bitmap(10, 10);
+    std::unique_ptr<Gdiplus::Image> keep(dot);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) dot->SetPixel(x, y, Gdiplus::Color(255, 0, 150, 80));
+    icon.SetIconImg(dot, 1, 0, 0);
+    PricePanel panel;
+    ASSERT_TRUE(panel.Create(CRect(10, 50, 310, 230), &host, 4));
+    panel.SetFixedSize(400, 600);
+    panel.ScrollTo(0, 60);
+    wtest::Pump();
+    wtest::Shot shot(&host);
+    EXPECT_EQ(shot.At(14, 23), CWidgetSkin::kAccent);
+    EXPECT_EQ(shot.At(94, 23), 0xFFFFFFu);
+    EXPECT_EQ(shot.At(185, 23), RGB(0, 150, 80));  // the icon, centred
+    EXPECT_TRUE(panel.HasVerticalBar());
+    EXPECT_TRUE(panel.HasHorizontalBar());
+    EXPECT_EQ(shot.At(10 + 295, 50 + 40), RGB(0xC8, 0xC8, 0xC8));   // the thumb near the top
+    EXPECT_EQ(shot.At(10 + 295, 50 + 120), RGB(0xF2, 0xF2, 0xF2));  // the track below it
+    ASSERT_TRUE(wtest::SaveGallery(&host, "checked_panel"));
 }
 
 TEST_F(GalleryTest, TabStripStates) {
