@@ -11,6 +11,7 @@
 #include <tzwin/Keyboard.h>
 
 #include <cwchar>
+#include <cwctype>
 
 IMPLEMENT_DYNAMIC(CEditEx, CEdit)
 
@@ -269,7 +270,15 @@ void CEditEx::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
         if (IsWindow(h)) NotifyParent(SSWM_EDITEX_KEYDOWN, 8, (LPARAM)next.GetString(), false);
         return;
     }
+    DWORD style = GetStyle();
+    if (nChar == 13 && (style & ES_MULTILINE)) {
+        CEdit::OnChar(nChar, nRepCnt, nFlags);  // a new line
+        return;
+    }
     if (nChar < 0x20) return;  // Enter, Escape, Tab and other control characters add nothing
+    if ((style & ES_NUMBER) && !(nChar >= '0' && nChar <= '9')) return;
+    if (style & ES_UPPERCASE) nChar = (UINT)std::towupper((wint_t)nChar);
+    if (style & ES_LOWERCASE) nChar = (UINT)std::towlower((wint_t)nChar);
     if (!CharAllowedByType(m_wExType, nChar)) return;
     if (m_pChecker && !m_pChecker->IsAcceptChar(nChar)) return;
     CString candidate = text;

@@ -3,6 +3,8 @@
 #include "CWidgetSkin.h"
 #include "WidgetMessages.h"
 
+#include <TzCfg.h>
+
 #include <tzwin/CDC.h>
 #include <tzwin/CFont.h>
 #include <tzwin/CPaintDC.h>
@@ -10,6 +12,7 @@
 #include <tzwin/ModalHooks.h>
 #include <tzwin/ResourceScope.h>
 
+#include <algorithm>
 #include <cstdio>
 
 IMPLEMENT_DYNAMIC(CTZMessageBoxWnd, CPopupWindow)
@@ -25,7 +28,6 @@ namespace {
 constexpr const char* kModule = "tzwidgets";
 constexpr UINT kTemplateId = 0x7E20;
 constexpr UINT kRespond = WM_APP + 0x7E20;
-constexpr int kWidth = 360;
 constexpr int kMinHeight = 170;
 constexpr int kButtonW = 80, kButtonH = 30;
 
@@ -69,7 +71,17 @@ CTZMessageBoxWnd::CTZMessageBoxWnd(CWnd* pOwner, const CString& text, const CStr
     : CPopupWindow((tzwin::ResourceScope(kModule), TemplateInScope()), pOwner),
       m_strText(text),
       m_strCaption(caption),
-      m_nType(type) {}
+      m_nType(type) {
+    // The skin's popup-box record, where it gives values.
+    TzCfg cfg;
+    TPopUpBox box;
+    if (cfg.GetPopUpBox(box)) {
+        if (box.captions_w >= 240) m_nWidth = box.captions_w;
+        if (box.content_box_x > 0) m_nPadX = std::max(box.content_box_x, 16);
+        if (box.content_box_y > 0) m_nPadY = std::max(box.content_box_y, 12);
+        if (box.btnspace > 0) m_nGap = box.btnspace;
+    }
+}
 
 CTZMessageBoxWnd::~CTZMessageBoxWnd() {
     if (m_hWnd) DestroyWindow();
@@ -92,8 +104,8 @@ CTZButton* CTZMessageBoxWnd::GetButton(int id) {
 CRect CTZMessageBoxWnd::TextRect() const {
     CRect rc;
     GetClientRect(&rc);
-    int left = IsWarning() ? 72 : 30;
-    return CRect(left, GetTitleHeight() + 24, rc.right - 30, rc.bottom - kButtonH - 28);
+    int left = m_nPadX + (IsWarning() ? 42 : 0);
+    return CRect(left, GetTitleHeight() + m_nPadY, rc.right - m_nPadX, rc.bottom - kButtonH - 28);
 }
 
 BOOL CTZMessageBoxWnd::OnInitDialog() {
@@ -115,11 +127,11 @@ BOOL CTZMessageBoxWnd::OnInitDialog() {
         dc->SelectObject(old);
         ReleaseDC(dc);
     }
-    int height = GetTitleHeight() + 24 + measure.Height() + 28 + kButtonH + 20;
+    int height = GetTitleHeight() + m_nPadY + measure.Height() + 28 + kButtonH + 20;
     if (height < kMinHeight) height = kMinHeight;
     CRect wr;
     GetWindowRect(&wr);
-    MoveWindow(wr.left, wr.top - (height - wr.Height()) / 2, kWidth, height);
+    MoveWindow(wr.left, wr.top - (height - wr.Height()) / 2, m_nWidth, height);
     CenterWindow();
     GetClientRect(&rc);
     int y = rc.bottom - kButtonH - 18;
@@ -129,7 +141,7 @@ BOOL CTZMessageBoxWnd::OnInitDialog() {
                         IDCANCEL);
         m_cancel.SetIndex(IDCANCEL);
         StyleButton(m_cancel, false);
-        x -= kButtonW + 12;
+        x -= kButtonW + m_nGap;
     }
     m_ok.Create(L"确定", WS_VISIBLE, CRect(x, y, x + kButtonW, y + kButtonH), this, IDOK);
     m_ok.SetIndex(IDOK);
@@ -169,10 +181,10 @@ void CTZMessageBoxWnd::OnPaint() {
         Gdiplus::Graphics g(dc.GetSafeHdc());
         g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
         Gdiplus::SolidBrush disc(CWidgetSkin::ToGdi(0x1A8FF5));
-        int top = GetTitleHeight() + 22;
-        g.FillEllipse(&disc, 30, top, 28, 28);
+        int top = GetTitleHeight() + m_nPadY - 2;
+        g.FillEllipse(&disc, m_nPadX, top, 28, 28);
         CWidgetSkin::DrawLabel(&dc, L"!", CWidgetSkin::FontStyle(3), CWidgetSkin::kWhite,
-                               CRect(30, top, 58, top + 28),
+                               CRect(m_nPadX, top, m_nPadX + 28, top + 28),
                                DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
     CString text = m_strText;

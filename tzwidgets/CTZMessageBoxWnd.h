@@ -43,6 +43,10 @@ private:
     CString m_strText;
     CString m_strCaption;
     UINT m_nType;
+    int m_nWidth = 360;
+    int m_nPadX = 30;
+    int m_nPadY = 24;
+    int m_nGap = 12;
     CTZButton m_ok;
     CTZButton m_cancel;
 };
