@@ -297,7 +297,10 @@ void CGridCtrl::SetSelectedRange(int minRow, int minCol, int maxRow, int maxCol,
                                  BOOL) {
     CCellRange r{minRow, minCol, maxRow, maxCol};
     m_sel = r.IsValid() && IsValid(maxRow, maxCol) ? r : CCellRange();
-    if (m_hWnd && (bForceRepaint || true)) Invalidate(FALSE);
+    // The selection shows at the next paint; bForceRepaint paints it now.
+    if (!m_hWnd) return;
+    Invalidate(FALSE);
+    if (bForceRepaint) UpdateWindow();
 }
 
 bool CGridCtrl::IsCellSelected(int row, int col) const {

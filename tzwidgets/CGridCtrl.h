@@ -90,6 +90,7 @@ public:
 
     // Interaction switches.
     void AllowReorderColumn(BOOL on = TRUE) { m_bReorder = on != FALSE; }
+    // Kept for callers; rows are not resized by the mouse (every caller turns it off).
     void SetRowResize(BOOL on = TRUE) { m_bRowResize = on != FALSE; }
     void SetColumnResize(BOOL on = TRUE) { m_bColResize = on != FALSE; }
 
