@@ -78,7 +78,7 @@ TEST_F(EditTest, CheckerAndTypeFlagsDecideEveryInput) {
         Kind kind;
         const wchar_t* input;
         const wchar_t* expected;
-        bool vetoPaste;
+        bool vetoPaste = false;
     };
     const Case cases[] = {
         {"base takes a character at the caret", &base, 0, -1, L"AU", 1, Char, L"g", L"AgU"},
