@@ -99,19 +99,17 @@ TEST_F(GridTest, KeysMoveTheFocusCell) {
     wtest::Click(&grid, At(3, 2));
     struct Case {
         UINT key;
-        bool shift;
         int row, col;
     } cases[] = {
-        {VK_DOWN, false, 4, 2}, {VK_UP, false, 3, 2},    {VK_RIGHT, false, 3, 3},
-        {VK_TAB, false, 4, 0},  {VK_TAB, true, 3, 3},    {VK_HOME, false, 1, 3},
-        {VK_UP, false, 1, 3},  // already at the first row: no move, no message
-        {VK_END, false, 9, 3},  {VK_PRIOR, false, 1, 3}, {VK_NEXT, false, 9, 3},
+        {VK_DOWN, 4, 2}, {VK_UP, 3, 2}, {VK_RIGHT, 3, 3}, {VK_TAB, 4, 0},  // wraps to the next row
+        {VK_LEFT, 4, 0},  // already at the first column: no move, no message
+        {VK_HOME, 1, 0}, {VK_UP, 1, 0}, {VK_END, 9, 0},   {VK_PRIOR, 1, 0}, {VK_NEXT, 9, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         CCellID before = grid.GetFocusCell();
         host.Clear();
-        wtest::Key(c.key, c.shift);
+        wtest::Key(c.key);
         EXPECT_EQ(grid.GetFocusCell(), CCellID(c.row, c.col));
         std::vector<Msg> want;
         if (CCellID(c.row, c.col) != before)

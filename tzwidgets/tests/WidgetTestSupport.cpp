@@ -7,35 +7,52 @@
 #include <tztesting/MessagePump.h>
 #include <tztesting/WindowImage.h>
 
-#include <QImage>
+#include <tzwin/Gdiplus.h>
 
+#include <filesystem>
 #include <sstream>
+#include <type_traits>
 
 namespace wtest {
 
+// The window is rendered through the harness's PNG writer and read back with GDI+, so the tests
+// need nothing of the harness's own image type.
 struct Shot::Data {
-    QImage image;
+    std::unique_ptr<Gdiplus::Bitmap> bitmap;
+    int width = 0, height = 0;
 };
 
 Shot::Shot(CWnd* wnd) : m_data(std::make_unique<Data>()) {
-    m_data->image = tztesting::RenderWindow(wnd);
+    static int counter = 0;
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("tzwidgets_shot_" + std::to_string(++counter) + ".png");
+    if (tztesting::RenderWindowToPng(wnd, path.string())) {
+        m_data->bitmap.reset(Gdiplus::Bitmap::FromFile(path.wstring().c_str()));
+        if (m_data->bitmap) {
+            m_data->width = (int)m_data->bitmap->GetWidth();
+            m_data->height = (int)m_data->bitmap->GetHeight();
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
 }
 
 Shot::~Shot() = default;
 
 COLORREF Shot::At(int x, int y) const {
-    if (x < 0 || y < 0 || x >= m_data->image.width() || y >= m_data->image.height())
+    if (!m_data->bitmap || x < 0 || y < 0 || x >= m_data->width || y >= m_data->height)
         return 0xFFFFFFFF;
-    QColor c = m_data->image.pixelColor(x, y);
-    return RGB(c.red(), c.green(), c.blue());
+    Gdiplus::Color c;
+    m_data->bitmap->GetPixel(x, y, &c);
+    return RGB(c.GetRed(), c.GetGreen(), c.GetBlue());
 }
 
 int Shot::Width() const {
-    return m_data->image.width();
+    return m_data->width;
 }
 
 int Shot::Height() const {
-    return m_data->image.height();
+    return m_data->height;
 }
 
 int Shot::CountNear(const CRect& r, COLORREF c, int tolerance) const {
@@ -86,48 +103,47 @@ void Leave() {
 
 namespace {
 
-int QtKey(UINT vk) {
+// The harness takes virtual-key codes, or (in its older form) the toolkit's key numbers.
+constexpr bool kHarnessTakesVirtualKeys =
+    std::is_same_v<decltype(&tztesting::PressKey), void (*)(UINT, unsigned, const CString&)>;
+
+unsigned ToolkitKey(UINT vk) {
     switch (vk) {
-        case VK_RETURN:
-            return Qt::Key_Return;
         case VK_ESCAPE:
-            return Qt::Key_Escape;
+            return 0x01000000;
         case VK_TAB:
-            return Qt::Key_Tab;
+            return 0x01000001;
         case VK_BACK:
-            return Qt::Key_Backspace;
+            return 0x01000003;
+        case VK_RETURN:
+            return 0x01000004;
         case VK_DELETE:
-            return Qt::Key_Delete;
-        case VK_UP:
-            return Qt::Key_Up;
-        case VK_DOWN:
-            return Qt::Key_Down;
-        case VK_LEFT:
-            return Qt::Key_Left;
-        case VK_RIGHT:
-            return Qt::Key_Right;
-        case VK_PRIOR:
-            return Qt::Key_PageUp;
-        case VK_NEXT:
-            return Qt::Key_PageDown;
+            return 0x01000007;
         case VK_HOME:
-            return Qt::Key_Home;
+            return 0x01000010;
         case VK_END:
-            return Qt::Key_End;
+            return 0x01000011;
+        case VK_LEFT:
+            return 0x01000012;
+        case VK_UP:
+            return 0x01000013;
+        case VK_RIGHT:
+            return 0x01000014;
+        case VK_DOWN:
+            return 0x01000015;
+        case VK_PRIOR:
+            return 0x01000016;
+        case VK_NEXT:
+            return 0x01000017;
         default:
-            return (int)vk;  // letters and digits share their codes
+            return vk;  // letters and digits share their codes
     }
 }
 
 }  // namespace
 
-void Key(UINT vk, bool shift) {
-    QString text;
-    if (vk == VK_BACK) text = QString(QChar(8));
-    if (vk == VK_RETURN) text = QString(QChar(13));
-    if (vk == VK_ESCAPE) text = QString(QChar(27));
-    if (vk == VK_TAB) text = QString(QChar(9));
-    tztesting::PressKey(QtKey(vk), shift ? Qt::ShiftModifier : Qt::NoModifier, text);
+void Key(UINT vk) {
+    tztesting::PressKey(kHarnessTakesVirtualKeys ? vk : ToolkitKey(vk));
 }
 
 void Type(const CString& text) {

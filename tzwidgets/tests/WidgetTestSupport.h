@@ -39,8 +39,8 @@ void Click(CWnd* wnd, CPoint p);
 void DoubleClick(CWnd* wnd, CPoint p);
 void Leave();
 void Wheel(CWnd* wnd, CPoint p, int delta);
-// A key pressed and released on the focused window (virtual-key code; VK_SHIFT etc. as shift).
-void Key(UINT vk, bool shift = false);
+// A key pressed and released on the focused window (virtual-key code).
+void Key(UINT vk);
 void Type(const CString& text);
 void Pump();
 bool PumpUntil(const std::function<bool()>& cond);

@@ -8,9 +8,36 @@
 #include <tztesting/UiTestApp.h>
 
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 namespace {
+
+// The harness takes virtual-key codes, or (in its older form) the toolkit's key numbers.
+void PressVk(UINT vk) {
+    constexpr bool takesVk =
+        std::is_same_v<decltype(&tztesting::PressKey), void (*)(UINT, unsigned, const CString&)>;
+    unsigned key = vk;
+    if (!takesVk) {
+        switch (vk) {
+            case VK_ESCAPE:
+                key = 0x01000000;
+                break;
+            case VK_TAB:
+                key = 0x01000001;
+                break;
+            case VK_RETURN:
+                key = 0x01000004;
+                break;
+            case VK_DOWN:
+                key = 0x01000015;
+                break;
+            default:
+                break;
+        }
+    }
+    tztesting::PressKey(key);
+}
 
 // A focusable control that answers a fixed dialog code and records its keys and queries.
 class KeyControl : public CWnd {
@@ -69,21 +96,18 @@ TEST_F(DialogCodeTest, TheFocusedControlKeepsTheKeysItAsksFor) {
     struct Case {
         const char* name;
         UINT code;
-        int qtKey;
         UINT vk;
         bool controlGetsKey;
         INT_PTR result;  // of DoModal; 0: still running after the key
         bool focusMoved;
     } cases[] = {
-        {"Enter ends the dialog", 0, Qt::Key_Return, VK_RETURN, false, IDOK, false},
-        {"Escape cancels it", DLGC_WANTARROWS, Qt::Key_Escape, VK_ESCAPE, false, IDCANCEL, false},
-        {"Tab moves the focus", DLGC_WANTARROWS | DLGC_WANTCHARS, Qt::Key_Tab, VK_TAB, false, 0,
-         true},
-        {"a control that wants Tab keeps it", DLGC_WANTTAB, Qt::Key_Tab, VK_TAB, true, 0, false},
-        {"a control that wants all keys gets Enter", DLGC_WANTALLKEYS, Qt::Key_Return, VK_RETURN,
-         true, 0, false},
-        {"and Escape", DLGC_WANTALLKEYS, Qt::Key_Escape, VK_ESCAPE, true, 0, false},
-        {"arrows always reach the control", 0, Qt::Key_Down, VK_DOWN, true, 0, false},
+        {"Enter ends the dialog", 0, VK_RETURN, false, IDOK, false},
+        {"Escape cancels it", DLGC_WANTARROWS, VK_ESCAPE, false, IDCANCEL, false},
+        {"Tab moves the focus", DLGC_WANTARROWS | DLGC_WANTCHARS, VK_TAB, false, 0, true},
+        {"a control that wants Tab keeps it", DLGC_WANTTAB, VK_TAB, true, 0, false},
+        {"a control that wants all keys gets Enter", DLGC_WANTALLKEYS, VK_RETURN, true, 0, false},
+        {"and Escape", DLGC_WANTALLKEYS, VK_ESCAPE, true, 0, false},
+        {"arrows always reach the control", 0, VK_DOWN, true, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,7 +121,7 @@ TEST_F(DialogCodeTest, TheFocusedControlKeepsTheKeysItAsksFor) {
             k->control.code = c.code;
             k->control.SetFocus();
             HWND h = d->m_hWnd;
-            tztesting::PressKey(c.qtKey);
+            PressVk(c.vk);
             tztesting::PumpUntilIdle();
             if (!IsWindow(h) || !d->IsWindowVisible()) return;  // the key ended it
             keys = k->control.keys;
