@@ -13,6 +13,8 @@
 #include <sstream>
 #include <type_traits>
 
+#include <unistd.h>
+
 namespace wtest {
 
 // The window is rendered through the harness's PNG writer and read back with GDI+, so the tests
@@ -24,8 +26,10 @@ struct Shot::Data {
 
 Shot::Shot(CWnd* wnd) : m_data(std::make_unique<Data>()) {
     static int counter = 0;
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("tzwidgets_shot_" + std::to_string(++counter) + ".png");
+    // Test programs run side by side: the process id keeps their files apart.
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("tzwidgets_shot_" + std::to_string(getpid()) + "_" + std::to_string(++counter) + ".png");
     if (tztesting::RenderWindowToPng(wnd, path.string())) {
         m_data->bitmap.reset(Gdiplus::Bitmap::FromFile(path.wstring().c_str()));
         if (m_data->bitmap) {
