@@ -186,6 +186,9 @@ INT_PTR CDialog::DoModal() {
         return -1;
     }
     HWND h = m_hWnd;
+    // The widget toolkit passes the owner's disabled state down to the owned dialog; the dialog
+    // itself must take input unless it was disabled on its own.
+    if (!(GetStyle() & WS_DISABLED) && !IsWindowEnabled()) EnableWindow(TRUE);
     if (!m_bEnded) {
         tzwin::ModalLoop loop;
         m_pLoop = &loop;
@@ -314,12 +317,19 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
     if (!m_hWnd || !pMsg) return FALSE;
     CWnd* target = CWnd::FromHandle(pMsg->hwnd);
     if (!target || (target != this && !IsChild(target))) return FALSE;
+    if (pMsg->message != WM_KEYDOWN && pMsg->message != WM_CHAR) return FALSE;
+    // The control says which keys it takes itself; a native multi-line edit with ES_WANTRETURN
+    // takes Enter.
+    HWND targetH = target->m_hWnd;
+    UINT code = (UINT)::SendMessage(targetH, WM_GETDLGCODE, pMsg->wParam, (LPARAM)pMsg);
+    if (!IsWindow(targetH) || !m_hWnd) return FALSE;
+    if (dynamic_cast<CEdit*>(target) && (target->GetStyle() & ES_MULTILINE) &&
+        (target->GetStyle() & ES_WANTRETURN) && pMsg->wParam == VK_RETURN)
+        code |= DLGC_WANTALLKEYS;
+    if (code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) return FALSE;
     if (pMsg->message == WM_KEYDOWN) {
-        bool wantsReturn = dynamic_cast<CEdit*>(target) && (target->GetStyle() & ES_MULTILINE) &&
-                           (target->GetStyle() & ES_WANTRETURN);
         switch (pMsg->wParam) {
             case VK_RETURN: {
-                if (wantsReturn) return FALSE;
                 UINT id = m_nDefID;
                 HWND from = nullptr;
                 if (auto* b = dynamic_cast<CButton*>(target)) {
@@ -336,6 +346,7 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
                 SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
                 return TRUE;
             case VK_TAB:
+                if (code & DLGC_WANTTAB) return FALSE;
                 if (GetKeyState(VK_CONTROL) < 0) return FALSE;
                 if (GetKeyState(VK_SHIFT) < 0)
                     PrevDlgCtrl();
@@ -346,7 +357,8 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
                 return FALSE;
         }
     }
-    if (pMsg->message == WM_CHAR && (pMsg->wParam == 27 || pMsg->wParam == 9)) return TRUE;
+    if (pMsg->wParam == 27) return TRUE;
+    if (pMsg->wParam == 9) return (code & DLGC_WANTTAB) ? FALSE : TRUE;
     return FALSE;
 }
 

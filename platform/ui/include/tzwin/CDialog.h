@@ -1,6 +1,8 @@
 // Dialogs from templates: modal (DoModal runs a nested loop and disables the owner) and
 // modeless (Create). Keyboard: Enter -> OnOK (or the default button), Esc -> OnCancel,
-// Tab/Shift+Tab -> next/previous WS_TABSTOP control, all in PreTranslateMessage.
+// Tab/Shift+Tab -> next/previous WS_TABSTOP control, all in PreTranslateMessage,
+// unless the focused control's WM_GETDLGCODE answer takes the key (DLGC_WANTALLKEYS: every key,
+// DLGC_WANTTAB: Tab; wParam of the query is the key, lParam the MSG).
 #pragma once
 
 #include <tzwin/CWnd.h>

@@ -1,0 +1,3 @@
+#include "CGridCell.h"
+
+IMPLEMENT_DYNCREATE(CGridCell, CGridCellBase)

@@ -1,0 +1,3 @@
+#include "CGridDefaultCell.h"
+
+IMPLEMENT_DYNCREATE(CGridDefaultCell, CGridCell)
