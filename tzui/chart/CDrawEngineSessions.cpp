@@ -72,29 +72,29 @@ bool DayGaps(int count, std::vector<Gap>* gaps) {
     switch (count) {
         case 225:
         case 450:
-            *gaps = {{0, 43200}, {76, 900}, {136, 7200}};
+            *gaps = std::vector<Gap>{{0, 43200}, {76, 900}, {136, 7200}};
             return true;
         case 345:
         case 690:
-            *gaps = {{121, 36000}, {196, 900}, {256, 7200}};
+            *gaps = std::vector<Gap>{{121, 36000}, {196, 900}, {256, 7200}};
             return true;
         case 375:
         case 376:
         case 750:
         case 752:
-            *gaps = {{151, 34200}, {226, 900}, {286, 7200}};
+            *gaps = std::vector<Gap>{{151, 34200}, {226, 900}, {286, 7200}};
             return true;
         case 465:
         case 930:
-            *gaps = {{241, 28800}, {316, 900}, {376, 7200}};
+            *gaps = std::vector<Gap>{{241, 28800}, {316, 900}, {376, 7200}};
             return true;
         case 555:
         case 1110:
-            *gaps = {{331, 23400}, {406, 900}, {466, 7200}};
+            *gaps = std::vector<Gap>{{331, 23400}, {406, 900}, {466, 7200}};
             return true;
         case 660:
         case 1320:
-            *gaps = {{391, 23400}, {541, 7200}};
+            *gaps = std::vector<Gap>{{391, 23400}, {541, 7200}};
             return true;
         case 1080:
         case 1440:
