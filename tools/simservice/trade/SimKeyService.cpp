@@ -10,6 +10,7 @@
 
 #include "common/SimFrame.h"
 #include "common/SimListen.h"
+#include "web/SimWebPages.h"
 
 namespace {
 std::string JsonText(const std::string& s) {
@@ -56,6 +57,12 @@ bool SimKeyService::Start(uint16_t port) {
 void SimKeyService::Stop() {
     if (!m_running.exchange(false)) return;
     if (m_thread.joinable()) m_thread.join();
+    std::vector<std::thread> connections;
+    {
+        std::lock_guard<std::mutex> lock(m_connectionsMutex);
+        connections.swap(m_connections);
+    }
+    for (auto& t : connections) t.join();
     int fd = m_listenFd.exchange(-1);
     if (fd >= 0) ::close(fd);
 }
@@ -70,8 +77,11 @@ void SimKeyService::Loop() {
         if (::poll(&p, 1, 50) <= 0) continue;
         int fd = ::accept4(m_listenFd.load(), nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
-        Serve(fd);
-        ::close(fd);
+        std::lock_guard<std::mutex> lock(m_connectionsMutex);
+        m_connections.emplace_back([this, fd] {
+            Serve(fd);
+            ::close(fd);
+        });
     }
 }
 
@@ -103,13 +113,34 @@ void SimKeyService::Serve(int fd) {
     size_t sp2 = sp1 == std::string::npos ? sp1 : request.find(' ', sp1 + 1);
     int status = 400;
     std::string body = "{\"code\":1,\"message\":\"bad request\"}";
-    if (sp2 != std::string::npos)
-        body = Answer(request.substr(0, sp1), request.substr(sp1 + 1, sp2 - sp1 - 1), &status);
+    std::string type = "application/json";
+    if (sp2 != std::string::npos) {
+        std::string method = request.substr(0, sp1);
+        std::string target = request.substr(sp1 + 1, sp2 - sp1 - 1);
+        // The Cookie header as sent (names are case-insensitive, the value is kept).
+        std::string cookie;
+        size_t ck = lower.find("\r\ncookie:");
+        if (ck != std::string::npos) {
+            size_t start = request.find_first_not_of(' ', ck + 9);
+            size_t end = request.find("\r\n", start);
+            cookie = request.substr(start, end - start);
+        }
+        std::string html;
+        bool isKey = target.substr(0, target.find('?')) == "/key";
+        if (!isKey && method == "GET" && m_pages && m_pages->Answer(target, cookie, &html)) {
+            status = 200;
+            body = html;
+            type = "text/html";
+        } else {
+            body = Answer(method, target, &status);
+        }
+    }
     ++m_requests;
     std::string reason = status == 200 ? "OK" : status == 404 ? "Not Found" : "Bad Request";
     std::string reply = "HTTP/1.1 " + std::to_string(status) + " " + reason +
-                        "\r\nContent-Type: application/json;charset=UTF-8\r\nContent-Length: " +
-                        std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+                        "\r\nContent-Type: " + type +
+                        ";charset=UTF-8\r\nContent-Length: " + std::to_string(body.size()) +
+                        "\r\nConnection: close\r\n\r\n" + body;
     SimFrame::WriteAll(fd, reply.data(), reply.size());
 }
 

@@ -9,6 +9,7 @@
 
 #include "SimConfigServer.h"
 #include "SimKeyService.h"
+#include "web/SimWebPages.h"
 #include "SimKeyStore.h"
 #include "SimTradeServer.h"
 #include "common/SimConfig.h"
@@ -72,6 +73,7 @@ bool SimTradeSide::TakeOption(int argc, char** argv, int& i) {
 bool SimTradeSide::Start(const SimConfig& config, std::shared_ptr<SimMarketModel> model) {
     m_keys = std::make_shared<SimKeyStore>();
     m_keyService = std::make_unique<SimKeyService>(m_keys);
+    m_keyService->SetPages(std::make_shared<SimWebPages>());
     m_trade = std::make_unique<SimTradeServer>(m_keys, model);
     m_config = std::make_unique<SimConfigServer>(model);
     if (m_accounts.empty()) m_accounts.emplace_back(kDefaultAccount, kDefaultPassword);
