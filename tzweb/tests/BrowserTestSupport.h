@@ -51,18 +51,21 @@ private:
     std::string m_oldBase;
 };
 
-// A top-level window hosting one control, answering 32870 with `answer` and recording the
-// addresses, the titles and the keys that reach it.
+// A top-level window hosting one control, answering 32870 as the terminal's hosts do (1 for the
+// program's own links, else 0) unless `answer` is set, and recording the addresses, the titles and
+// the keys that reach it.
 class Host : public CWnd {
 public:
-    LRESULT answer = 1;
+    LRESULT answer = -1;
     std::vector<std::wstring> navigations;  // "" for a null address
     std::vector<std::wstring> titles;
     std::vector<UINT> keys;  // WM_KEYDOWN seen on the way to the control
 
     LRESULT OnNavigate(WPARAM wParam, LPARAM) {
-        navigations.push_back(wParam ? reinterpret_cast<LPCWSTR>(wParam) : L"");
-        return answer;
+        std::wstring url = wParam ? reinterpret_cast<LPCWSTR>(wParam) : L"";
+        navigations.push_back(url);
+        if (answer != -1) return answer;
+        return CWebClient::IsOwnLink(url) ? 1 : 0;
     }
     LRESULT OnTitle(WPARAM wParam, LPARAM) {
         titles.push_back(wParam ? reinterpret_cast<LPCWSTR>(wParam) : L"");

@@ -452,7 +452,9 @@ void InstallWndEventFilter(QWidget* w) {
     w->installEventFilter(g_widgetFilter);
 }
 
-CWnd* WndFromWidget(const QObject* o, bool nearestAncestor) {
+// The objects walked include objects of other libraries whose type information is hidden (the web
+// engine's own items); the sanitizer's dynamic type check cannot verify those and must skip here.
+__attribute__((no_sanitize("vptr"))) CWnd* WndFromWidget(const QObject* o, bool nearestAncestor) {
     auto& map = WidgetMap();
     while (o) {
         auto it = map.constFind(o);
