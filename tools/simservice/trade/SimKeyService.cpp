@@ -57,12 +57,12 @@ bool SimKeyService::Start(uint16_t port) {
 void SimKeyService::Stop() {
     if (!m_running.exchange(false)) return;
     if (m_thread.joinable()) m_thread.join();
-    std::vector<std::thread> connections;
+    std::vector<Connection> connections;
     {
         std::lock_guard<std::mutex> lock(m_connectionsMutex);
         connections.swap(m_connections);
     }
-    for (auto& t : connections) t.join();
+    for (auto& c : connections) c.thread.join();
     int fd = m_listenFd.exchange(-1);
     if (fd >= 0) ::close(fd);
 }
@@ -78,10 +78,21 @@ void SimKeyService::Loop() {
         int fd = ::accept4(m_listenFd.load(), nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
         std::lock_guard<std::mutex> lock(m_connectionsMutex);
-        m_connections.emplace_back([this, fd] {
-            Serve(fd);
-            ::close(fd);
-        });
+        for (auto it = m_connections.begin(); it != m_connections.end();) {
+            if (*it->done) {
+                it->thread.join();
+                it = m_connections.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        m_connections.push_back({std::thread([this, fd, done] {
+                                     Serve(fd);
+                                     ::close(fd);
+                                     *done = true;
+                                 }),
+                                 done});
     }
 }
 

@@ -44,8 +44,12 @@ private:
 
     std::shared_ptr<SimKeyStore> m_keys;
     std::shared_ptr<SimWebPages> m_pages;
+    struct Connection {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
     std::mutex m_connectionsMutex;
-    std::vector<std::thread> m_connections;  // joined by Stop
+    std::vector<Connection> m_connections;  // the finished ones joined at the next accept
     std::atomic<int> m_listenFd{-1};
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_refuse{false};
