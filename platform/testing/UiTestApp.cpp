@@ -3,6 +3,7 @@
 #include <tztesting/MessagePump.h>
 
 #include <tzwin/ModalHooks.h>
+#include <tzwin/PreApplication.h>
 #include <tzwin/UiThread.h>
 
 #include <QApplication>
@@ -20,6 +21,7 @@ namespace tztesting {
 void EnsureApplication() {
     if (QCoreApplication::instance()) return;
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    tzwin::RunPreApplicationHooks();
     static int argc = 1;
     static char name[] = "tztest";
     static char* argv[] = {name, nullptr};

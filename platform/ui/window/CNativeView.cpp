@@ -47,7 +47,7 @@ struct CNativeView::Native : tzwin::NativeControl {
         auto events = [h](const QString& event, const QString& text) {
             CWnd* w = CWnd::FromHandle(h);
             CWnd* p = w ? w->GetParent() : nullptr;
-            if (!p) return;
+            if (!p) return LRESULT(0);
             std::wstring e = event.toStdWString(), t = text.toStdWString();
             NMNATIVEVIEW nm{};
             nm.hdr.hwndFrom = h;
@@ -55,7 +55,7 @@ struct CNativeView::Native : tzwin::NativeControl {
             nm.hdr.code = NVN_EVENT;
             nm.event = e.c_str();
             nm.text = t.c_str();
-            p->SendMessage(WM_NOTIFY, nm.hdr.idFrom, (LPARAM)&nm);
+            return p->SendMessage(WM_NOTIFY, nm.hdr.idFrom, (LPARAM)&nm);
         };
         self->m_view = factory(parent, events);
         return self->m_view ? self->m_view->Widget() : nullptr;

@@ -2,6 +2,8 @@
 
 #include "ModalLoop.h"
 
+#include <tzwin/CommandLine.h>
+#include <tzwin/PreApplication.h>
 #include <tzwin/UiThread.h>
 
 #include <QApplication>
@@ -76,6 +78,7 @@ int AfxWinMain(int argc, char** argv) {
     QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     std::unique_ptr<QApplication> owned;
     if (!app) {
+        tzwin::RunPreApplicationHooks();
         owned = std::make_unique<QApplication>(s_argc, argv);
         app = owned.get();
     }
@@ -83,6 +86,8 @@ int AfxWinMain(int argc, char** argv) {
     tzwin::AttachUiThread();
     CWinApp* theApp = AfxGetApp();
     if (!theApp) return 1;
+    static std::wstring s_arguments = tzwin::CommandLineArguments();
+    theApp->m_lpCmdLine = s_arguments.data();
     int code;
     if (!theApp->InitInstance())
         code = theApp->ExitInstance();

@@ -201,6 +201,8 @@ BOOL CWnd::CreateInternal(CREATESTRUCT& cs, CWnd* pParentWnd, bool messageOnly, 
         d->lastSize = w->size();
         d->RecalcInsets();
         if (d->style & WS_DISABLED) w->setEnabled(false);
+        // A child without WS_VISIBLE stays hidden when its parent shows (Qt would show it).
+        if (child && !(d->style & WS_VISIBLE)) w->hide();
         PreSubclassWindow();
     }
 

@@ -13,6 +13,7 @@
 #include <tzwin/CEdit.h>
 #include <tzwin/CListBox.h>
 #include <tzwin/CStatic.h>
+#include <tzwin/private/NativeView.h>
 #include <tzwin/private/QtKeys.h>
 #include <tzwin/CWinApp.h>
 #include <tzwin/Keyboard.h>
@@ -298,6 +299,12 @@ void ApplyControlColours(CWnd* w, QWidget* widget) {
     }
 }
 
+// A platform-made view that sees its keys before the window's message path (NativeView.h).
+bool TakesKeysFirst(CWnd* w) {
+    QWidget* widget = tzwin::WidgetOf(w);
+    return widget && widget->property(tzwin::kViewTakesKeysFirst).toBool();
+}
+
 class AppFilter : public QObject {
 public:
     bool eventFilter(QObject* o, QEvent* e) override {
@@ -309,6 +316,7 @@ public:
                 if (Redelivering().contains(e)) return false;
                 CWnd* w = WndFromWidget(o, true);
                 if (!w || !w->m_hWnd) return false;
+                if (TakesKeysFirst(w)) return false;
                 if (e->type() == QEvent::InputMethod)
                     return HandleInputMethod(w, o, static_cast<QInputMethodEvent*>(e));
                 return HandleKey(w, o, static_cast<QKeyEvent*>(e));
@@ -444,7 +452,9 @@ void InstallWndEventFilter(QWidget* w) {
     w->installEventFilter(g_widgetFilter);
 }
 
-CWnd* WndFromWidget(const QObject* o, bool nearestAncestor) {
+// The objects walked include objects of other libraries whose type information is hidden (the web
+// engine's own items); the sanitizer's dynamic type check cannot verify those and must skip here.
+__attribute__((no_sanitize("vptr"))) CWnd* WndFromWidget(const QObject* o, bool nearestAncestor) {
     auto& map = WidgetMap();
     while (o) {
         auto it = map.constFind(o);

@@ -12,6 +12,7 @@
 
 #include "common/SimFrame.h"
 #include "common/SimListen.h"
+#include "web/SimWebPages.h"
 
 namespace {
 std::string JsonText(const std::string& s) {
@@ -58,6 +59,12 @@ bool SimKeyService::Start(uint16_t port) {
 void SimKeyService::Stop() {
     if (!m_running.exchange(false)) return;
     if (m_thread.joinable()) m_thread.join();
+    std::vector<Connection> connections;
+    {
+        std::lock_guard<std::mutex> lock(m_connectionsMutex);
+        connections.swap(m_connections);
+    }
+    for (auto& c : connections) c.thread.join();
     int fd = m_listenFd.exchange(-1);
     if (fd >= 0) ::close(fd);
 }
@@ -76,8 +83,22 @@ void SimKeyService::Loop() {
         if (::poll(&p, 1, 50) <= 0) continue;
         int fd = ::accept4(m_listenFd.load(), nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
-        Serve(fd);
-        ::close(fd);
+        std::lock_guard<std::mutex> lock(m_connectionsMutex);
+        for (auto it = m_connections.begin(); it != m_connections.end();) {
+            if (*it->done) {
+                it->thread.join();
+                it = m_connections.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        m_connections.push_back({std::thread([this, fd, done] {
+                                     Serve(fd);
+                                     ::close(fd);
+                                     *done = true;
+                                 }),
+                                 done});
     }
 }
 
@@ -126,15 +147,23 @@ void SimKeyService::Serve(int fd) {
     size_t sp2 = sp1 == std::string::npos ? sp1 : request.find(' ', sp1 + 1);
     int status = 400;
     std::string answer = "{\"code\":1,\"message\":\"bad request\"}";
+    std::string type = "application/json";
     if (sp2 != std::string::npos && sp2 < headerEnd && !tooLong && body.size() == contentLength) {
         std::string method = request.substr(0, sp1);
         std::string target = request.substr(sp1 + 1, sp2 - sp1 - 1);
-        if (m_uploads && target.substr(0, target.find('?')) == "/upload") {
+        std::string path = target.substr(0, target.find('?'));
+        std::string html;
+        if (m_uploads && path == "/upload") {
             status = 405;
             answer = "{\"code\":1,\"message\":\"POST only\"}";
             if (method == "POST")
                 answer = m_uploads->Receive(header("content-type"), header("accept"), lengthText,
                                             body, &status);
+        } else if (path != "/key" && method == "GET" && m_pages &&
+                   m_pages->Answer(target, header("cookie"), &html)) {
+            status = 200;
+            answer = html;
+            type = "text/html";
         } else {
             answer = Answer(method, target, &status);
         }
@@ -146,8 +175,9 @@ void SimKeyService::Serve(int fd) {
                          : status == 500 ? "Internal Server Error"
                                          : "Bad Request";
     std::string reply = "HTTP/1.1 " + std::to_string(status) + " " + reason +
-                        "\r\nContent-Type: application/json;charset=UTF-8\r\nContent-Length: " +
-                        std::to_string(answer.size()) + "\r\nConnection: close\r\n\r\n" + answer;
+                        "\r\nContent-Type: " + type +
+                        ";charset=UTF-8\r\nContent-Length: " + std::to_string(answer.size()) +
+                        "\r\nConnection: close\r\n\r\n" + answer;
     SimFrame::WriteAll(fd, reply.data(), reply.size());
 }
 

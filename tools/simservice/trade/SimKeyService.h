@@ -1,17 +1,23 @@
 // The HTTP key service of the local service: POST /key?token=<login token> answers a JSON object
 // with "code" (0 = success), "message" and "result" holding the AES "key" and "ivParameter" of
 // that token, from the key store the trade server shares. Beside it, when an upload store is
-// given, POST /upload takes the crash report program's multipart form (SimCrashUploads).
+// given, POST /upload takes the crash report program's multipart form (SimCrashUploads); with
+// pages set, it serves them on the same port (GET of any other path). Each connection is served
+// on a thread of its own, so that a browser's idle connections hold nothing up.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "SimCrashUploads.h"
 #include "SimKeyStore.h"
+
+class SimWebPages;
 
 class SimKeyService {
 public:
@@ -33,6 +39,8 @@ public:
     std::string Url() const;
     // Every answer refuses (code 1) while on.
     void Refuse(bool on) { m_refuse = on; }
+    // The pages served beside the key (before Start).
+    void SetPages(std::shared_ptr<SimWebPages> pages) { m_pages = std::move(pages); }
     uint64_t Requests() const { return m_requests.load(); }
 
     // The JSON answer for a request target such as "/key?token=abc".
@@ -44,6 +52,13 @@ private:
 
     std::shared_ptr<SimKeyStore> m_keys;
     std::shared_ptr<SimCrashUploads> m_uploads;
+    std::shared_ptr<SimWebPages> m_pages;
+    struct Connection {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::mutex m_connectionsMutex;
+    std::vector<Connection> m_connections;  // the finished ones joined at the next accept
     std::atomic<int> m_listenFd{-1};
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_refuse{false};

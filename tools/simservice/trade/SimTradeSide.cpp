@@ -10,6 +10,7 @@
 #include "SimConfigServer.h"
 #include "SimCrashUploads.h"
 #include "SimKeyService.h"
+#include "web/SimWebPages.h"
 #include "SimKeyStore.h"
 #include "SimTradeServer.h"
 #include "common/SimConfig.h"
@@ -74,6 +75,7 @@ bool SimTradeSide::Start(const SimConfig& config, std::shared_ptr<SimMarketModel
     m_keys = std::make_shared<SimKeyStore>();
     m_keyService = std::make_unique<SimKeyService>(m_keys);
     m_keyService->SetUploads(std::make_shared<SimCrashUploads>(m_dataFolder + "/crashreports"));
+    m_keyService->SetPages(std::make_shared<SimWebPages>());
     m_trade = std::make_unique<SimTradeServer>(m_keys, model);
     m_config = std::make_unique<SimConfigServer>(model);
     if (m_accounts.empty()) m_accounts.emplace_back(kDefaultAccount, kDefaultPassword);

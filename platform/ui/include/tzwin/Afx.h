@@ -39,3 +39,5 @@
 #include <tzwin/Clipboard.h>
 #include <tzwin/Keyboard.h>
 #include <tzwin/UiThread.h>
+#include <tzwin/CommandLine.h>
+#include <tzwin/PreApplication.h>

@@ -18,7 +18,8 @@ class NativeView;
 #define NVN_EVENT (0U - 1900U)
 
 // What a view tells its parent: its own name for the event ("loadFinished", "changed"...) and a
-// text that goes with it. Both are borrowed for the duration of the notification.
+// text that goes with it. Both are borrowed for the duration of the notification; the parent's
+// answer (the result of its OnNotify) goes back to the view.
 struct NMNATIVEVIEW {
     NMHDR hdr;
     LPCWSTR event;

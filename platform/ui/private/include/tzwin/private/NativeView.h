@@ -25,9 +25,14 @@ public:
     virtual bool Invoke(const QString& operation, const QString& argument, QString* result) = 0;
 };
 
-// Given to the factory: tells the window's parent of an event (WM_NOTIFY, NVN_EVENT). UI thread;
-// harmless once the window is gone.
-using NativeViewEvents = std::function<void(const QString& event, const QString& text)>;
+// Given to the factory: tells the window's parent of an event (WM_NOTIFY, NVN_EVENT) and gives
+// back the parent's answer (0 when the window or its parent is gone). UI thread.
+using NativeViewEvents = std::function<LRESULT(const QString& event, const QString& text)>;
+
+// A view whose widget carries this property (true) gets its keys before the window's message
+// path: typing into it makes no WM_KEYDOWN or WM_CHAR, and the view tells the library itself of
+// the keys it leaves unused (the web view's page sees a key before the host does).
+inline constexpr char kViewTakesKeysFirst[] = "tzwinViewTakesKeysFirst";
 // Makes a view whose widget is a child of parent; null when it cannot.
 using NativeViewFactory =
     std::function<std::unique_ptr<NativeView>(QWidget* parent, NativeViewEvents events)>;

@@ -1,0 +1,169 @@
+#include <tzwebview/WebView.h>
+
+#include "CookieTracker.h"
+#include "WebPage.h"
+
+#include <tzwin/PreApplication.h>
+#include <tzwin/private/NativeView.h>
+#include <tzwin/private/QtKeys.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+#include <QWebEngineHistory>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+#include <QWebEngineView>
+#include <QWidget>
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace tzwebview {
+namespace {
+
+// A link of an own scheme that a host let through loads nothing.
+class RefusingSchemeHandler : public QWebEngineUrlSchemeHandler {
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    void requestStarted(QWebEngineUrlRequestJob* job) override {
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+    }
+};
+
+struct Engine {
+    std::vector<QByteArray> ownSchemes;
+    CookieTracker* cookies = nullptr;
+    QString baseUserAgent;
+};
+
+Engine& TheEngine() {
+    static auto* e = new Engine;
+    return *e;
+}
+
+// The shared profile, readied on first use (the application exists by then).
+QWebEngineProfile* Profile() {
+    QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
+    Engine& e = TheEngine();
+    if (!e.cookies) {
+        e.baseUserAgent = profile->httpUserAgent();
+        for (const QByteArray& scheme : e.ownSchemes)
+            profile->installUrlSchemeHandler(scheme, new RefusingSchemeHandler(profile));
+        e.cookies = new CookieTracker(profile->cookieStore());
+    }
+    return profile;
+}
+
+// The view's widget: holds the engine's view, and hears the keys the page left unused (the engine
+// hands them to the view's parent).
+class Host : public QWidget {
+public:
+    Host(QWidget* parent, tzwin::NativeViewEvents events)
+        : QWidget(parent), m_events(std::move(events)) {
+        setProperty(tzwin::kViewTakesKeysFirst, true);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        view = new QWebEngineView(this);
+        view->setPage(new WebPage(Profile(), view, m_events));
+        view->setContextMenuPolicy(Qt::NoContextMenu);
+        view->setAcceptDrops(false);
+        setAcceptDrops(false);
+        layout->addWidget(view);
+        setFocusProxy(view);
+    }
+    QWebEngineView* view;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            auto* ke = static_cast<QKeyEvent*>(e);
+            UINT vk = tzwin::VirtualKeyFromQt(ke->key(), int(ke->modifiers()));
+            if (vk) m_events("keyDown", QString::number(vk));
+            return true;
+        }
+        if (e->type() == QEvent::KeyRelease) return true;
+        return QWidget::event(e);
+    }
+
+private:
+    tzwin::NativeViewEvents m_events;
+};
+
+class WebViewObject : public tzwin::NativeView {
+public:
+    WebViewObject(QWidget* parent, tzwin::NativeViewEvents events)
+        : m_host(new Host(parent, events)) {
+        QWebEngineView* view = m_host->view;
+        QObject::connect(view, &QWebEngineView::titleChanged, m_host,
+                         [events](const QString& title) { events("title", title); });
+        QObject::connect(view, &QWebEngineView::loadFinished, m_host,
+                         [events](bool ok) { events("loadFinished", ok ? "1" : "0"); });
+    }
+    QWidget* Widget() const override { return m_host; }
+
+    bool Invoke(const QString& op, const QString& arg, QString* result) override {
+        QWebEngineView* view = m_host->view;
+        QStringList fields = arg.split('\n');
+        if (op == "load") {
+            view->setUrl(QUrl(arg));
+        } else if (op == "reload") {
+            view->reload();
+        } else if (op == "stop") {
+            view->stop();
+        } else if (op == "back") {
+            view->back();
+        } else if (op == "canGoBack") {
+            *result = view->history()->canGoBack() ? "1" : "0";
+        } else if (op == "url") {
+            *result = view->url().toString(QUrl::FullyEncoded);
+        } else if (op == "title") {
+            *result = view->title();
+        } else if (op == "userAgentSuffix") {
+            Profile()->setHttpUserAgent(TheEngine().baseUserAgent + arg);
+        } else if (op == "setCookie" && fields.size() == 7) {
+            QNetworkCookie c(fields[1].toUtf8(), fields[2].toUtf8());
+            c.setDomain(fields[3]);
+            c.setPath(fields[4]);
+            c.setSecure(fields[5] == "1");
+            c.setHttpOnly(fields[6] == "1");
+            Profile();
+            TheEngine().cookies->Set(QUrl(fields[0]), c);
+        } else if (op == "deleteCookie" && fields.size() == 2) {
+            Profile();
+            TheEngine().cookies->Delete(QUrl(fields[0]), fields[1]);
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+private:
+    Host* m_host;
+};
+
+void PrepareEngine(const std::vector<std::string>& schemes) {
+    // The sandbox cannot start as root (build machines run the tests so); anyone else keeps it.
+    if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    for (const std::string& name : schemes) {
+        QWebEngineUrlScheme scheme(QByteArray::fromStdString(name));
+        scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+        QWebEngineUrlScheme::registerScheme(scheme);
+        TheEngine().ownSchemes.push_back(QByteArray::fromStdString(name));
+    }
+}
+
+}  // namespace
+
+bool Prepare(const std::vector<std::string>& ownSchemes) {
+    tzwin::RegisterNativeViewFactory(kWebViewKind, [](QWidget* parent, auto events) {
+        return std::make_unique<WebViewObject>(parent, std::move(events));
+    });
+    return tzwin::AddPreApplicationHook([ownSchemes] { PrepareEngine(ownSchemes); });
+}
+
+}  // namespace tzwebview

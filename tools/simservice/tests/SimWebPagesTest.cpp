@@ -1,0 +1,86 @@
+// The local service's web pages beside the key service: the shipped pages with their own links,
+// the pages under /test/, the key still answered on the same port, the cookies a request carried,
+// and browsers' idle connections holding nothing up.
+#include "trade/SimKeyService.h"
+#include "trade/SimKeyStore.h"
+#include "web/SimWebPages.h"
+
+#include <tznet/CHttpClient.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class SimWebPagesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.SetPages(pages);
+        ASSERT_TRUE(server.Start(0));
+        base = "http://127.0.0.1:" + std::to_string(server.Port());
+    }
+    std::shared_ptr<SimWebPages> pages = std::make_shared<SimWebPages>();
+    SimKeyService server{std::make_shared<SimKeyStore>()};
+    std::string base;
+    tznet::CHttpClient http;
+};
+
+TEST_F(SimWebPagesTest, ShippedPagesCarryOwnLinksAndTheKeyStillAnswers) {
+    struct Case {
+        const char* target;
+        long status;
+        const char* type;
+        const char* contains;
+    } cases[] = {
+        {"/newsIndex", 200, "text/html", "gw://follow?price=568.50;variety=Au(T+D);"},
+        {"/test/newsIndex", 200, "text/html", "gw://moreinfo?url="},
+        {"/footRoll", 200, "text/html", "gw://news?width=800;height=600;url="},
+        {"/f10?code=Au(T%2BD)", 200, "text/html", "<title>"},
+        {"/kfIndex", 200, "text/html", "inputType?status=focus"},
+        {"/nowhere", 404, "application/json", "not found"},
+        {"/key?token=abc", 200, "application/json", "\"ivParameter\""},
+    };
+    for (const Case& c : cases) {
+        tznet::HttpResponse r = http.Get(base + c.target);
+        ASSERT_TRUE(r.completed) << c.target << " " << r.error;
+        EXPECT_EQ(r.status, c.status) << c.target;
+        EXPECT_EQ(r.Header("Content-Type").rfind(c.type, 0), 0u) << c.target;
+        EXPECT_NE(r.body.find(c.contains), std::string::npos) << c.target;
+    }
+}
+
+TEST_F(SimWebPagesTest, APageRequestsCookiesAreKeptAndAnIdleConnectionHoldsNothingUp) {
+    // A connection that never sends a request (a browser's spare one).
+    int idle = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(server.Port());
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(idle, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+
+    pages->Set("/mine", "<title>mine</title>");
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 4; ++i)
+        clients.emplace_back([&] {
+            tznet::HttpOptions options;
+            options.headers = {"Cookie: tzsession=abc; PHPSESSID=1"};
+            tznet::CHttpClient client;
+            EXPECT_EQ(client.Get(base + "/mine", options).body, "<title>mine</title>");
+        });
+    for (auto& t : clients) t.join();
+    EXPECT_EQ(pages->Hits("/mine"), 4);
+    EXPECT_EQ(pages->LastCookie("/mine"), "tzsession=abc; PHPSESSID=1");
+    EXPECT_EQ(pages->LastCookie("/newsIndex"), "");
+    ::close(idle);
+}
+
+}  // namespace

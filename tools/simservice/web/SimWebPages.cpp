@@ -1,0 +1,109 @@
+#include "SimWebPages.h"
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+const char kBase[] = "http://127.0.0.1:17005";
+
+std::string Page(const std::string& title, const std::string& body) {
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
+           "</title><style>body{font-family:sans-serif;margin:12px;color:#333;background:#fff}"
+           "a{color:#c8102e;margin-right:12px}h1{font-size:18px;color:#b8860b}"
+           "li{margin:6px 0}</style></head><body>" +
+           body + "</body></html>";
+}
+
+// Own links every page carries: a price to follow, more news, the login, an outside page.
+std::string OwnLinks() {
+    return std::string("<p>") +
+           "<a href=\"gw://follow?price=568.50;variety=Au(T+D);\">跟踪 Au(T+D) 568.50</a>"
+           "<a href=\"gw://moreinfo?url=" +
+           kBase +
+           "/newsIndex\">更多资讯</a>"
+           "<a href=\"gw://login?\">登录</a>"
+           "<a href=\"gw://openBrowser?url=" +
+           kBase +
+           "/help\">在浏览器中打开帮助</a>"
+           "<a href=\"gw://news?width=800;height=600;url=" +
+           kBase + "/newsIndex\">新窗口</a></p>";
+}
+
+std::string NewsList() {
+    return "<ul>"
+           "<li><a href=\"/newsIndex\">金价早盘震荡 Au(T+D) 守稳 568</a></li>"
+           "<li><a href=\"/newsIndex\">白银夜盘走高 Ag(T+D) 涨 0.8%</a></li>"
+           "<li><a href=\"/newsIndex\">上海金交所公布本周交割量</a></li></ul>";
+}
+
+}  // namespace
+
+SimWebPages::SimWebPages() {
+    std::vector<std::pair<std::string, std::string>> pages = {
+        {"/footRoll",
+         "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>滚动资讯</title></head>"
+         "<body style=\"margin:0;font:12px sans-serif;white-space:nowrap;overflow:hidden\">"
+         "<a href=\"gw://news?width=800;height=600;url=" +
+             std::string(kBase) +
+             "/newsIndex\">金价早盘震荡 Au(T+D) 守稳 568</a> "
+             "<a href=\"gw://follow?price=568.50;variety=Au(T+D);\">跟踪金价</a></body></html>"},
+        {"/newslist", Page("资讯列表", "<h1>资讯</h1>" + NewsList() +
+                                           "<p><a href=\"gw://fold?status=open;\">展开</a></p>")},
+        {"/newsIndex", Page("资讯", "<h1>今日资讯</h1>" + NewsList() + OwnLinks())},
+        {"/f10", Page("合约资料",
+                      "<h1>合约资料</h1><p>交易单位 1 千克/手，报价单位 元/克。</p>" + OwnLinks())},
+        {"/feature", Page("特色功能", "<h1>特色功能</h1>" + OwnLinks())},
+        {"/entrance", Page("直播", "<h1>直播间</h1><p>分析师正在解读今日金价。</p>" + OwnLinks())},
+        {"/kfIndex", Page("客服",
+                          "<h1>在线客服</h1><p>留言：<input id=\"q\" "
+                          "onfocus=\"location.href='gw://kf?inputType?status=focus'\" "
+                          "onblur=\"location.href='gw://kf?inputType?status=blur'\"></p>" +
+                              OwnLinks())},
+        {"/help", Page("帮助", "<h1>帮助</h1><p>F10 合约资料，F5 刷新。</p>" + OwnLinks())},
+        {"/keyHelp", Page("快捷键", "<h1>快捷键</h1><p>输入代码或拼音首字母打开合约。</p>")},
+        {"/call", Page("服务", "<h1>服务热线</h1><p>400-000-0000</p>" + OwnLinks())},
+        {"/ask", Page("咨询", "<h1>咨询</h1>" + OwnLinks())},
+        {"/about.html", Page("关于", "<h1>关于</h1><p>贵金属行情交易终端</p>")},
+        {"/registeredHq",
+         Page("注册", "<h1>注册</h1><p><a href=\"gw://login?\">已有账号，登录</a></p>")},
+        {"/callHtmlTypeDeal",
+         Page("开户", "<h1>开户</h1><p><a href=\"gw://dealLogin?\">交易登录</a></p>")},
+        {"/accountPerson", Page("个人中心", "<h1>个人中心</h1>")},
+        {"/forgetPassword", Page("找回密码", "<h1>找回密码</h1>")},
+        {"/openCardVrsFromVelmarin", Page("开户", "<h1>开户</h1>")},
+        {"/orvelcom", Page("官网", "<h1>官网</h1>" + OwnLinks())},
+    };
+    for (auto& [path, html] : pages) {
+        m_pages["/test" + path] = html;
+        m_pages[path] = std::move(html);
+    }
+}
+
+void SimWebPages::Set(const std::string& path, const std::string& html) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pages[path] = html;
+}
+
+bool SimWebPages::Answer(const std::string& target, const std::string& cookie, std::string* html) {
+    std::string path = target.substr(0, target.find_first_of("?#"));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_pages.find(path);
+    if (it == m_pages.end()) return false;
+    *html = it->second;
+    m_cookies[path] = cookie;
+    ++m_hits[path];
+    return true;
+}
+
+std::string SimWebPages::LastCookie(const std::string& path) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_cookies.find(path);
+    return it == m_cookies.end() ? std::string() : it->second;
+}
+
+int SimWebPages::Hits(const std::string& path) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_hits.find(path);
+    return it == m_hits.end() ? 0 : it->second;
+}

@@ -1,0 +1,33 @@
+// The web pages of the local service, served beside the key service on its HTTP port: the news,
+// live, service and help pages and the rolling-news strip that urlCfg.json points at (each also
+// under /test/), small static pages with the program's own links in them. Tests add pages of their
+// own and see the cookies the browser sent.
+//
+// Threads: any; the pages and the cookies seen are guarded by one lock.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+
+class SimWebPages {
+public:
+    // The shipped pages.
+    SimWebPages();
+
+    // Adds or replaces the page at path ("/news"); the page's type is text/html.
+    void Set(const std::string& path, const std::string& html);
+    // The page for a request target ("/f10?code=Au(T%2BD)"): false when there is none. cookie is
+    // the request's Cookie header, kept as the last one seen for the path.
+    bool Answer(const std::string& target, const std::string& cookie, std::string* html);
+    // The Cookie header of the last request for path ("" when none or without cookies).
+    std::string LastCookie(const std::string& path) const;
+    // Requests answered for path so far.
+    int Hits(const std::string& path) const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::map<std::string, std::string> m_pages;
+    std::map<std::string, std::string> m_cookies;
+    std::map<std::string, int> m_hits;
+};
