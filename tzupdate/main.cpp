@@ -20,13 +20,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
-
-#include <openssl/evp.h>
-#include <rapidjson/document.h>
 
 #include "PackageCheck.h"
 

@@ -27,7 +27,8 @@ public:
         Failed,    // nothing verified: "更新包下载失败！"
         Silent,    // the complete transfer failed but a package already there verifies
     };
-    // Percent 0..100 of the current package; kind 1 partial, 2 complete.
+    // Percent 0..100 of the package of a kind (1 partial, 2 complete); kind 0 with 100 when a
+    // transfer has completed.
     using ProgressFn = std::function<void(int kind, int percent)>;
     using FinishedFn = std::function<void(Outcome outcome, const std::wstring& packagePath)>;
     // Starts a program with its arguments; true when it started.
