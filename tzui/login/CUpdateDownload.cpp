@@ -11,6 +11,7 @@
 
 #include "Sha512Context.h"
 #include "UpdateCheck.h"
+#include "UserHttp.h"
 
 namespace fs = std::filesystem;
 
@@ -76,7 +77,7 @@ bool CUpdateDownload::Transfer(int kind, const ProgressFn& progress) {
     if (manifestPath.empty() || !ReadUpdateManifest(manifestPath, manifest)) return false;
     std::wstring url = tzbase::Utf8ToWide(PackageOf(manifest, kind).url);
     std::wstring name = PackageFileName(url);
-    if (name.empty()) return false;
+    if (name.empty() || !IsSecureOrLoopbackUrl(tzbase::WideToUtf8(url))) return false;
     std::wstring target = GetUpdateWorkDir() + name;
 
     tznet::HttpOptions options = UpdateDownloadOptions();

@@ -11,6 +11,7 @@
 
 #include "TzCfg.h"
 #include "TzGlobal.h"
+#include "UserHttp.h"
 
 namespace fs = std::filesystem;
 
@@ -119,19 +120,13 @@ std::wstring PackageFileName(const std::wstring& url) {
 
 tznet::HttpOptions UpdateDownloadOptions() {
     tznet::HttpOptions options = tznet::CHttpClient::DownloadOptions();
-    TProxyInfo proxy;
-    TzCfg().GetProxyInfo(proxy);
-    options.proxy.enabled = proxy.bproxy;
-    options.proxy.protocol = proxy.protocol;
-    options.proxy.host = proxy.ip;
-    options.proxy.port = proxy.port;
-    options.proxy.user = proxy.testuser;
-    options.proxy.password = proxy.testpwd;
+    options.proxy = UserProxy();
     return options;
 }
 
 int DownloadUrlToFile(const std::wstring& url, const std::wstring& path) {
     if (url.empty() || path.empty()) return 0;
+    if (!IsSecureOrLoopbackUrl(tzbase::WideToUtf8(url))) return 0;
     tznet::CHttpClient client(std::string("test"));
     tznet::HttpResponse r =
         client.DownloadToFile(tzbase::WideToUtf8(url), Native(path), UpdateDownloadOptions());

@@ -8,6 +8,7 @@
 #include "Sha512Context.h"
 #include "UpdateCheck.h"
 #include "UpdateManifest.h"
+#include "UserHttp.h"
 
 TEST(UpdateVersionTest, ComparedWithTheClientVersion) {
     struct Case {
@@ -152,4 +153,26 @@ TEST_F(UpdateFolderTest, CleanUpRemovesOnlyUpdaterFiles) {
     EXPECT_FALSE(std::filesystem::exists(WorkDir() + "img/c.png"));
     EXPECT_FALSE(DeleteFolderFiles(L""));
     EXPECT_FALSE(DeleteFolderFiles(tzbase::Utf8ToWide(Root() + "missing/")));
+}
+
+TEST(UpdatePathsTest, PlainHttpOnlyOnThisMachine) {
+    struct Case {
+        const char* url;
+        bool allowed;
+    } cases[] = {
+        {"https://update.example.com/u", true},
+        {"HTTPS://update.example.com", true},
+        {"http://127.0.0.1:17005/update/", true},
+        {"http://localhost/x", true},
+        {"http://[::1]:80/x", true},
+        {"http://update.example.com/u", false},
+        {"http://127.0.0.1.evil.com/u", false},
+        {"http://user@127.0.0.1/u", true},
+        {"http://127.0.0.1@evil.com/u", false},
+        {"ftp://127.0.0.1/u", false},
+        {"file:///etc/passwd", false},
+        {"https://", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsSecureOrLoopbackUrl(c.url), c.allowed) << c.url;
 }
