@@ -12,12 +12,15 @@
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 
+#include "TzCfg.h"
+
 namespace {
 
 struct KeyState {
     std::mutex mutex;
     std::string folder;  // empty: the user's configuration folder
     bool loaded = false;
+    std::string loadedFrom;  // the folder the key was read from
     unsigned char key[16] = {};
 };
 
@@ -27,6 +30,8 @@ KeyState& State() {
 }
 
 std::string UserFolder() {
+    std::string base = TzCfg::BaseDirectory();
+    if (!base.empty()) return base + "userkey/";
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg && *xdg == '/') return std::string(xdg) + "/tzterm/";
     const char* home = std::getenv("HOME");
@@ -123,9 +128,14 @@ void CUserKey::SetFolder(const std::string& folder) {
 bool CUserKey::Get(unsigned char key[16]) {
     KeyState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
+    std::string folder = s.folder.empty() ? UserFolder() : s.folder;
+    if (s.loaded && folder != s.loadedFrom) {
+        s.loaded = false;
+        OPENSSL_cleanse(s.key, sizeof s.key);
+    }
     if (!s.loaded) {
-        std::string folder = s.folder.empty() ? UserFolder() : s.folder;
         if (folder.empty()) return false;
+        s.loadedFrom = folder;
         s.loaded = ReadKey(folder + "secret.key", s.key) || MakeKey(folder, s.key);
         if (!s.loaded) return false;
     }
