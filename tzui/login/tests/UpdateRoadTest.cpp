@@ -175,3 +175,20 @@ TEST_F(UpdateRoadTest, NoAddressOrNoManifestAnswersNo) {
     EXPECT_FALSE(CheckForUpdate(manifest));
     EXPECT_EQ(m_service->Requests(), before) << "no request without an address";
 }
+
+TEST_F(UpdateRoadTest, AnEarlierVerifiedPackageEndsAFailedTransferSilently) {
+    ASSERT_TRUE(Publish({"p.tgz", "P", ""}, {"c.tgz", "C", ""}));
+    UpdateManifest manifest;
+    ASSERT_TRUE(CheckForUpdate(manifest));
+    CUpdateDownload dl;
+    Result first;
+    Download(dl, first);
+    ASSERT_EQ(first.outcome, CUpdateDownload::Outcome::Verified);
+    // The server loses both packages; the one already downloaded still verifies.
+    std::filesystem::remove(Root() + "server/p.tgz");
+    std::filesystem::remove(Root() + "server/c.tgz");
+    Result second;
+    Download(dl, second);
+    EXPECT_EQ(second.outcome, CUpdateDownload::Outcome::Silent);
+    EXPECT_EQ(tzbase::WideToUtf8(second.path), WorkDir() + "p.tgz");
+}
