@@ -115,11 +115,11 @@ void CUpdateDownload::DownloadThreadProc(ProgressFn progress, FinishedFn finishe
     path = VerifyPackage(1);
     if (path.empty()) path = VerifyPackage(2);
     if (!path.empty()) outcome = transferred ? Outcome::Verified : Outcome::Silent;
-    {
-        std::lock_guard<std::mutex> lock(m_callbackLock);
-        if (!m_cancel.load() && finished) finished(outcome, path);
-    }
+    std::lock_guard<std::mutex> lock(m_callbackLock);
+    // Not running once the outcome is known, so the window may start the next download at once
+    // (StartDownload then waits for this thread to end).
     m_running = false;
+    if (!m_cancel.load() && finished) finished(outcome, path);
 }
 
 std::wstring CUpdateDownload::VerifyPackage(int kind) {
