@@ -204,11 +204,24 @@ const UserField kUserFields[] = {
     {"isBindingWx", nullptr, &TUserInfo::isBindingWx},
 };
 
-// Applies code (encipher or decipher) to every text of the record.
-void CodeUserTexts(TUserInfo& u, std::string (AesBase::*code)(const std::string&)) {
+// Enciphers every text of the record with the user's key.
+void EncipherUserTexts(TUserInfo& u) {
     AesBase aes;
     for (const UserField& f : kUserFields)
-        if (f.text) u.*f.text = (aes.*code)(u.*f.text);
+        if (f.text) u.*f.text = aes.EncipherForUser(u.*f.text);
+}
+
+// Deciphers every text of the record; true when one was of the form under the built-in key.
+bool DecipherUserTexts(TUserInfo& u) {
+    AesBase aes;
+    bool anyLegacy = false;
+    for (const UserField& f : kUserFields) {
+        if (!f.text) continue;
+        bool legacy = false;
+        u.*f.text = aes.DecipherForUser(u.*f.text, &legacy);
+        anyLegacy = anyLegacy || legacy;
+    }
+    return anyLegacy;
 }
 
 std::vector<std::pair<const char*, std::string TradeUserInfo::*>> TradeStrings() {
@@ -247,7 +260,8 @@ void ReadTradeUserInfo(const rapidjson::Value& s, TradeUserInfo& t) {
     t.HistoryNameList = std::move(names);
 }
 
-void ReadProxy(const rapidjson::Value& s, TProxyInfo& p) {
+// legacy: set when the password was not yet under the user's key.
+void ReadProxy(const rapidjson::Value& s, TProxyInfo& p, bool* legacy) {
     TzCfg::ReadBool(s, "bproxy", p.bproxy);
     TzCfg::ReadInt(s, "protocol", p.protocol);
     TzCfg::ReadString(s, "ip", p.ip);
@@ -258,8 +272,13 @@ void ReadProxy(const rapidjson::Value& s, TProxyInfo& p) {
         TzCfg::ReadString(s, "testpwd", pwd);
         // Written enciphered; a value that does not decipher was written in
         // plain by an older build and is taken as it stands.
-        std::string plain = AesBase().DecrptyAESAndBase64(pwd);
-        p.testpwd = (plain.empty() && !pwd.empty()) ? pwd : plain;
+        std::string plain = AesBase().DecipherForUser(pwd, legacy);
+        if (plain.empty() && !pwd.empty()) {
+            p.testpwd = pwd;
+            if (legacy) *legacy = true;
+        } else {
+            p.testpwd = plain;
+        }
     }
 }
 
@@ -564,7 +583,30 @@ bool TzCfg::LoadConfigFile(const std::string& name) {
     if (const rapidjson::Value* s = TzCfg::JsonObject(doc, "debug"))
         ReadBool(*s, "outputtick", st.dbgInfo.outputtick);
     // The proxy settings are read back, so they outlive the run that set them.
-    if (const rapidjson::Value* s = TzCfg::JsonObject(doc, "proxy")) ReadProxy(*s, st.proxy);
+    bool proxyLegacy = false;
+    if (const rapidjson::Value* s = TzCfg::JsonObject(doc, "proxy"))
+        ReadProxy(*s, st.proxy, &proxyLegacy);
+
+    // Secrets saved under the built-in key are written again under the user's own key.
+    if (name == kConfigName) {
+        TUserInfo user = st.userInfo;
+        if (DecipherUserTexts(user)) SetUserInfo(user);
+        bool tradeLegacy = false;
+        AesBase aes;
+        TradeUserInfo trade = st.tradeUser;
+        for (const auto& f : TradeStrings()) {
+            bool legacy = false;
+            trade.*(f.second) = aes.DecipherForUser(trade.*(f.second), &legacy);
+            tradeLegacy = tradeLegacy || legacy;
+        }
+        for (auto& n : trade.HistoryNameList) {
+            bool legacy = false;
+            n = aes.DecipherForUser(n, &legacy);
+            tradeLegacy = tradeLegacy || legacy;
+        }
+        if (tradeLegacy) SetTradeUserInfo(trade);
+        if (proxyLegacy) SetProxyInfo(st.proxy);
+    }
     return true;
 }
 
@@ -692,7 +734,7 @@ bool TzCfg::GetDbgInfo(TDbgInfo& info) {
 
 bool TzCfg::GetUserInfo(TUserInfo& info) {
     info = Store().userInfo;
-    CodeUserTexts(info, &AesBase::DecrptyAESAndBase64);
+    DecipherUserTexts(info);
     if (info.userIcon.empty()) info.userIcon = "img\\custom_user.jpg";
     return true;
 }
@@ -700,7 +742,7 @@ bool TzCfg::GetUserInfo(TUserInfo& info) {
 bool TzCfg::SetUserInfo(const TUserInfo& info) {
     TUserInfo& u = Store().userInfo;
     u = info;
-    CodeUserTexts(u, &AesBase::EncrptyAESAndBase64);
+    EncipherUserTexts(u);
     TUserInfo copy = u;
     return RewriteSection("userinfo", [&](rapidjson::Value& o, auto& a) {
         for (const UserField& f : kUserFields) {
@@ -715,9 +757,8 @@ bool TzCfg::SetUserInfo(const TUserInfo& info) {
 bool TzCfg::GetTradeUserInfo(TradeUserInfo& info) {
     AesBase aes;
     TradeUserInfo work = Store().tradeUser;
-    for (const auto& f : TradeStrings())
-        work.*(f.second) = aes.DecrptyAESAndBase64(work.*(f.second));
-    for (auto& n : work.HistoryNameList) n = aes.DecrptyAESAndBase64(n);
+    for (const auto& f : TradeStrings()) work.*(f.second) = aes.DecipherForUser(work.*(f.second));
+    for (auto& n : work.HistoryNameList) n = aes.DecipherForUser(n);
     info = work;
     return true;
 }
@@ -725,9 +766,8 @@ bool TzCfg::GetTradeUserInfo(TradeUserInfo& info) {
 bool TzCfg::SetTradeUserInfo(const TradeUserInfo& info) {
     AesBase aes;
     TradeUserInfo work = info;
-    for (const auto& f : TradeStrings())
-        work.*(f.second) = aes.EncrptyAESAndBase64(work.*(f.second));
-    for (auto& n : work.HistoryNameList) n = aes.EncrptyAESAndBase64(n);
+    for (const auto& f : TradeStrings()) work.*(f.second) = aes.EncipherForUser(work.*(f.second));
+    for (auto& n : work.HistoryNameList) n = aes.EncipherForUser(n);
     Store().tradeUser = work;
     return RewriteSection("TradeUserInfo", [&](rapidjson::Value& o, auto& a) {
         for (const auto& f : TradeStrings()) AddStr(o, f.first, work.*(f.second), a);
@@ -750,7 +790,7 @@ bool TzCfg::GetProxyInfo(TProxyInfo& info) {
 bool TzCfg::SetProxyInfo(const TProxyInfo& info) {
     Store().proxy = info;
     // The proxy password is a secret: it is written enciphered.
-    std::string pwd = AesBase().EncrptyAESAndBase64(info.testpwd);
+    std::string pwd = AesBase().EncipherForUser(info.testpwd);
     return RewriteSection("proxy", [&](rapidjson::Value& o, auto& a) {
         AddBool(o, "bproxy", info.bproxy, a);
         AddInt(o, "protocol", info.protocol, a);

@@ -42,13 +42,14 @@ AesSettings& Settings() {
     return s;
 }
 
-void RunCbc(unsigned char* data, int len, const unsigned char* vector, bool encrypt) {
+void RunCbc(unsigned char* data, int len, const unsigned char* vector, bool encrypt,
+            const unsigned char* givenKey = nullptr) {
     if (!data || len < 16) return;
     unsigned char key[16], iv[16];
     {
         AesSettings& s = Settings();
         std::lock_guard<std::mutex> lock(s.mutex);
-        std::memcpy(key, s.key, 16);
+        std::memcpy(key, givenKey ? givenKey : s.key, 16);
         std::memcpy(iv, vector ? vector : s.iv, 16);
     }
     int skip = len % 16;
@@ -86,6 +87,16 @@ void crpty::EncrptyAES(unsigned char* data, int len, const unsigned char* vector
 
 void crpty::DecrptyAES(unsigned char* data, int len, const unsigned char* vector) {
     RunCbc(data, len, vector, false);
+}
+
+void crpty::EncrptyAESWithKey(unsigned char* data, int len, const unsigned char* key,
+                              const unsigned char* vector) {
+    if (key) RunCbc(data, len, vector, true, key);
+}
+
+void crpty::DecrptyAESWithKey(unsigned char* data, int len, const unsigned char* key,
+                              const unsigned char* vector) {
+    if (key) RunCbc(data, len, vector, false, key);
 }
 
 void crpty::MD5Data(const unsigned char* data, int len, unsigned char digest[16]) {

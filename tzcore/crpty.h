@@ -16,6 +16,12 @@ public:
     static void EncrptyAES(unsigned char* data, int len, const unsigned char* vector);
     static void DecrptyAES(unsigned char* data, int len, const unsigned char* vector);
 
+    // The same with an explicit key and vector (16 bytes each).
+    static void EncrptyAESWithKey(unsigned char* data, int len, const unsigned char* key,
+                                  const unsigned char* vector);
+    static void DecrptyAESWithKey(unsigned char* data, int len, const unsigned char* key,
+                                  const unsigned char* vector);
+
     static void MD5Data(const unsigned char* data, int len, unsigned char digest[16]);
     static void MD5String(const char* text, unsigned char digest[16]);
     // 1 with the digest of the file, 0 (digest zeroed) when it cannot be read.

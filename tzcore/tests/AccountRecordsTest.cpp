@@ -89,7 +89,7 @@ TEST_F(AccountRecordsTest, TradeUserInfoWithHistoryNames) {
     ASSERT_TRUE(names.IsArray());
     ASSERT_EQ(names.Size(), 3u);
     AesBase aes;
-    EXPECT_EQ(aes.DecrptyAESAndBase64(names[1]["name"].GetString()), "B");
+    EXPECT_EQ(aes.DecipherForUser(names[1]["name"].GetString()), "B");
     EXPECT_EQ(text.find("1001234"), std::string::npos);
 
     TradeUserInfo back;

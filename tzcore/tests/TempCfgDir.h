@@ -15,6 +15,7 @@
 
 #include <rapidjson/document.h>
 
+#include "CUserKey.h"
 #include "TzCfg.h"
 #include "TzCoreTestAccess.h"
 
@@ -27,11 +28,14 @@ protected:
         std::filesystem::create_directories(m_root + "cfg");
         m_oldBase = TzCfg::BaseDirectory();
         TzCfg::SetBaseDirectory(m_root);
+        // Saved secrets use a key of the test's own, not the user's.
+        CUserKey::SetFolder(m_root + "userkey/");
         TzCoreTestAccess::ResetStores();
     }
     void TearDown() override {
         TzCoreTestAccess::ResetStores();
         TzCfg::SetBaseDirectory(m_oldBase);
+        CUserKey::SetFolder(std::string());
         std::error_code ec;
         std::filesystem::remove_all(m_root, ec);
     }

@@ -36,6 +36,21 @@ std::string UrlDecode(const std::string& s) {
     }
     return out;
 }
+// The decoded value of name in the target's query, or empty.
+std::string QueryValue(const std::string& target, const std::string& name) {
+    size_t q = target.find('?');
+    if (q == std::string::npos) return std::string();
+    std::string query = target.substr(q + 1);
+    size_t pos = 0;
+    while (pos <= query.size()) {
+        size_t amp = query.find('&', pos);
+        std::string pair = query.substr(pos, amp == std::string::npos ? amp : amp - pos);
+        if (pair.rfind(name + "=", 0) == 0) return UrlDecode(pair.substr(name.size() + 1));
+        if (amp == std::string::npos) break;
+        pos = amp + 1;
+    }
+    return std::string();
+}
 }  // namespace
 
 SimKeyService::SimKeyService(std::shared_ptr<SimKeyStore> keys) : m_keys(std::move(keys)) {}
@@ -71,6 +86,14 @@ void SimKeyService::Stop() {
 
 std::string SimKeyService::UploadUrl() const {
     return "http://127.0.0.1:" + std::to_string(m_port) + "/upload";
+}
+
+std::string SimKeyService::UpdateUrl() const {
+    return "http://127.0.0.1:" + std::to_string(m_port) + "/update/";
+}
+
+std::string SimKeyService::ThirdLoginUrl() const {
+    return "http://127.0.0.1:" + std::to_string(m_port) + "/thirdlogin/rsp";
 }
 
 std::string SimKeyService::Url() const {
@@ -146,8 +169,8 @@ void SimKeyService::Serve(int fd) {
     size_t sp1 = request.find(' ');
     size_t sp2 = sp1 == std::string::npos ? sp1 : request.find(' ', sp1 + 1);
     int status = 400;
+    std::string contentType = "application/json;charset=UTF-8";
     std::string answer = "{\"code\":1,\"message\":\"bad request\"}";
-    std::string type = "application/json";
     if (sp2 != std::string::npos && sp2 < headerEnd && !tooLong && body.size() == contentLength) {
         std::string method = request.substr(0, sp1);
         std::string target = request.substr(sp1 + 1, sp2 - sp1 - 1);
@@ -159,11 +182,16 @@ void SimKeyService::Serve(int fd) {
             if (method == "POST")
                 answer = m_uploads->Receive(header("content-type"), header("accept"), lengthText,
                                             body, &status);
+        } else if (m_updates && path.rfind("/update/", 0) == 0) {
+            answer = m_updates->Answer(method, target.substr(8, target.find('?') - 8), &status);
+            contentType = "application/octet-stream";
+        } else if (m_thirdLogin && path == "/thirdlogin/rsp") {
+            answer = m_thirdLogin->Answer(method, QueryValue(target, "sid"), &status);
         } else if (path != "/key" && method == "GET" && m_pages &&
                    m_pages->Answer(target, header("cookie"), &html)) {
             status = 200;
             answer = html;
-            type = "text/html";
+            contentType = "text/html;charset=UTF-8";
         } else {
             answer = Answer(method, target, &status);
         }
@@ -175,8 +203,8 @@ void SimKeyService::Serve(int fd) {
                          : status == 500 ? "Internal Server Error"
                                          : "Bad Request";
     std::string reply = "HTTP/1.1 " + std::to_string(status) + " " + reason +
-                        "\r\nContent-Type: " + type +
-                        ";charset=UTF-8\r\nContent-Length: " + std::to_string(answer.size()) +
+                        "\r\nContent-Type: " + contentType +
+                        "\r\nContent-Length: " + std::to_string(answer.size()) +
                         "\r\nConnection: close\r\n\r\n" + answer;
     SimFrame::WriteAll(fd, reply.data(), reply.size());
 }
@@ -190,19 +218,7 @@ std::string SimKeyService::Answer(const std::string& method, const std::string& 
     }
     *status = 200;
     if (method != "POST" && method != "GET") return "{\"code\":1,\"message\":\"POST only\"}";
-    std::string token;
-    size_t q = target.find('?');
-    if (q != std::string::npos) {
-        std::string query = target.substr(q + 1);
-        size_t pos = 0;
-        while (pos <= query.size()) {
-            size_t amp = query.find('&', pos);
-            std::string pair = query.substr(pos, amp == std::string::npos ? amp : amp - pos);
-            if (pair.rfind("token=", 0) == 0) token = UrlDecode(pair.substr(6));
-            if (amp == std::string::npos) break;
-            pos = amp + 1;
-        }
-    }
+    std::string token = QueryValue(target, "token");
     if (m_refuse) return "{\"code\":1,\"message\":" + JsonText("服务暂不可用") + "}";
     if (token.empty()) return "{\"code\":2,\"message\":" + JsonText("token无效") + "}";
     SimKeyPair pair = m_keys->Issue(token);

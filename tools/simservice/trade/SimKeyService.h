@@ -16,6 +16,8 @@
 
 #include "SimCrashUploads.h"
 #include "SimKeyStore.h"
+#include "SimThirdLogin.h"
+#include "SimUpdateFiles.h"
 
 class SimWebPages;
 
@@ -29,6 +31,11 @@ public:
     // Where POST /upload keeps what it receives; without it the path is unknown (404). Set before
     // Start.
     void SetUploads(std::shared_ptr<SimCrashUploads> uploads) { m_uploads = std::move(uploads); }
+    void SetUpdates(std::shared_ptr<SimUpdateFiles> updates) { m_updates = std::move(updates); }
+    void SetThirdLogin(std::shared_ptr<SimThirdLogin> login) { m_thirdLogin = std::move(login); }
+    // "http://127.0.0.1:<port>/update/" and ".../thirdlogin/rsp".
+    std::string UpdateUrl() const;
+    std::string ThirdLoginUrl() const;
     // The address of the upload ("http://127.0.0.1:<port>/upload").
     std::string UploadUrl() const;
 
@@ -59,6 +66,8 @@ private:
     };
     std::mutex m_connectionsMutex;
     std::vector<Connection> m_connections;  // the finished ones joined at the next accept
+    std::shared_ptr<SimUpdateFiles> m_updates;
+    std::shared_ptr<SimThirdLogin> m_thirdLogin;
     std::atomic<int> m_listenFd{-1};
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_refuse{false};

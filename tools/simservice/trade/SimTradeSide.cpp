@@ -76,6 +76,8 @@ bool SimTradeSide::Start(const SimConfig& config, std::shared_ptr<SimMarketModel
     m_keyService = std::make_unique<SimKeyService>(m_keys);
     m_keyService->SetUploads(std::make_shared<SimCrashUploads>(m_dataFolder + "/crashreports"));
     m_keyService->SetPages(std::make_shared<SimWebPages>());
+    m_keyService->SetUpdates(std::make_shared<SimUpdateFiles>(m_dataFolder + "/updates"));
+    m_keyService->SetThirdLogin(std::make_shared<SimThirdLogin>());
     m_trade = std::make_unique<SimTradeServer>(m_keys, model);
     m_config = std::make_unique<SimConfigServer>(model);
     if (m_accounts.empty()) m_accounts.emplace_back(kDefaultAccount, kDefaultPassword);
@@ -92,6 +94,9 @@ bool SimTradeSide::Start(const SimConfig& config, std::shared_ptr<SimMarketModel
     report("key service", keyPort, m_keyService->Start(keyPort));
     std::fprintf(stderr, "simservice: crash upload   %s into %s/crashreports\n",
                  m_keyService->UploadUrl().c_str(), m_dataFolder.c_str());
+    std::fprintf(stderr, "simservice: updates        %s from %s/updates\n",
+                 m_keyService->UpdateUrl().c_str(), m_dataFolder.c_str());
+    std::fprintf(stderr, "simservice: external login %s\n", m_keyService->ThirdLoginUrl().c_str());
     uint16_t tradePort = config.Port("Trade", 17003);
     report("trade", tradePort, m_trade->Start(tradePort));
     uint16_t cfgPort = config.Port("TradeCfg", 17004);

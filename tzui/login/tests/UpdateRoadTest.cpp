@@ -1,0 +1,194 @@
+// The update road against the local service: the manifest found, the packages downloaded and
+// verified, and the updater handed over (a double records what would be started).
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include <tzbase/CodePage.h>
+
+#include "CUpdateDownload.h"
+#include "LoginTestFolder.h"
+#include "TzGlobal.h"
+#include "UpdateCheck.h"
+#include "trade/SimKeyService.h"
+#include "trade/SimUpdateFiles.h"
+
+namespace {
+
+class UpdateRoadTest : public LoginTestFolder {
+protected:
+    void SetUp() override {
+        LoginTestFolder::SetUp();
+        m_files = std::make_shared<SimUpdateFiles>(Root() + "server");
+        m_service = std::make_unique<SimKeyService>(std::make_shared<SimKeyStore>());
+        m_service->SetUpdates(m_files);
+        ASSERT_TRUE(m_service->Start(0));
+        TzGlobal::GetInstance()->Set("UpdateUrl", m_service->UpdateUrl(), false);
+        TzGlobal::GetInstance()->Set("UpdateName", "update.json", false);
+        // The program folder the updater is copied from.
+        WriteFile(Root() + "program/tzupgrade", "#!/bin/sh\n");
+        WriteFile(Root() + "program/tzterm", "#!/bin/sh\n");
+    }
+    void TearDown() override {
+        m_service->Stop();
+        TzGlobal::GetInstance()->Set("UpdateUrl", "", false);
+        LoginTestFolder::TearDown();
+    }
+
+    bool Publish(const SimUpdateFiles::Package& partial, const SimUpdateFiles::Package& complete) {
+        return m_files->Publish("1.3.1.117.5", "1.3.2.0", "新版本说明", m_service->UpdateUrl(),
+                                partial, complete);
+    }
+
+    struct Result {
+        std::mutex lock;
+        std::condition_variable cv;
+        bool done = false;
+        CUpdateDownload::Outcome outcome{};
+        std::wstring path;
+        std::vector<std::pair<int, int>> progress;
+    };
+    // Runs one download to its end.
+    void Download(CUpdateDownload& dl, Result& r) {
+        ASSERT_TRUE(dl.StartDownload(
+            [&r](int kind, int percent) {
+                std::lock_guard<std::mutex> g(r.lock);
+                r.progress.emplace_back(kind, percent);
+            },
+            [&r](CUpdateDownload::Outcome o, const std::wstring& path) {
+                std::lock_guard<std::mutex> g(r.lock);
+                r.outcome = o;
+                r.path = path;
+                r.done = true;
+                r.cv.notify_all();
+            }));
+        std::unique_lock<std::mutex> g(r.lock);
+        ASSERT_TRUE(r.cv.wait_for(g, std::chrono::seconds(20), [&r] { return r.done; }));
+    }
+
+    std::shared_ptr<SimUpdateFiles> m_files;
+    std::unique_ptr<SimKeyService> m_service;
+};
+
+}  // namespace
+
+TEST_F(UpdateRoadTest, FoundDownloadedVerifiedAndHandedOver) {
+    std::string bytes(5000, 'p');  // not a whole number of blocks of any size the client reads
+    ASSERT_TRUE(Publish({"part-1.3.2.tgz", bytes, ""}, {"full-1.3.2.tgz", "full", ""}));
+    UpdateManifest manifest;
+    ASSERT_TRUE(CheckForUpdate(manifest));
+    EXPECT_EQ(manifest.Version, "1.3.2.0");
+    EXPECT_EQ(manifest.desc, "新版本说明");
+    EXPECT_EQ(manifest.partial.url, m_service->UpdateUrl() + "part-1.3.2.tgz");
+
+    CUpdateDownload dl;
+    std::vector<std::vector<std::string>> started;
+    dl.SetProgram(Root() + "program/", Root() + "program/tzterm");
+    dl.SetStarter([&](const std::string& program, const std::vector<std::string>& args) {
+        started.push_back(args);
+        started.back().insert(started.back().begin(), program);
+        return true;
+    });
+    // A file planted under the updater's name is replaced by the program folder's copy.
+    WriteFile(WorkDir() + "tzupgrade", "planted");
+    Result r;
+    Download(dl, r);
+    EXPECT_EQ(r.outcome, CUpdateDownload::Outcome::Verified);
+    EXPECT_EQ(tzbase::WideToUtf8(r.path), WorkDir() + "part-1.3.2.tgz");
+    EXPECT_EQ(ReadFile(WorkDir() + "part-1.3.2.tgz"), bytes);
+    ASSERT_FALSE(r.progress.empty());
+    for (const auto& p : r.progress) EXPECT_TRUE(p.second >= 0 && p.second <= 100);
+    EXPECT_EQ(r.progress.back(), std::make_pair(0, 100));
+
+    ASSERT_TRUE(dl.StartUpdater());
+    ASSERT_EQ(started.size(), 1u);
+    std::string updater = WorkDir() + "tzupgrade";
+    EXPECT_EQ(started[0], (std::vector<std::string>{updater, updater, Root() + "program/tzterm"}));
+    EXPECT_EQ(ReadFile(updater), "#!/bin/sh\n");
+}
+
+TEST_F(UpdateRoadTest, OutcomesOfTransfersAndDigests) {
+    struct Case {
+        const char* name;
+        SimUpdateFiles::Package partial, complete;
+        bool removePartialFile;
+        CUpdateDownload::Outcome outcome;
+        const char* verified;  // file name, or empty
+    } cases[] = {
+        {"partial 404, complete verifies",
+         {"p.tgz", "P", ""},
+         {"c.tgz", "C", ""},
+         true,
+         CUpdateDownload::Outcome::Verified,
+         "c.tgz"},
+        {"digest in lower case verifies",
+         {"p.tgz", "P", ""},
+         {"", "", ""},
+         false,
+         CUpdateDownload::Outcome::Verified,
+         "p.tgz"},
+        {"wrong digest on both",
+         {"p.tgz", "P", std::string(128, 'A')},
+         {"c.tgz", "C", std::string(128, 'B')},
+         false,
+         CUpdateDownload::Outcome::Failed,
+         ""},
+        {"both addresses fail",
+         {"p.tgz", "P", ""},
+         {"c.tgz", "C", ""},
+         true,
+         CUpdateDownload::Outcome::Failed,
+         ""},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(WorkDir());
+        std::string lower = SimUpdateFiles::Sha512Hex(c.partial.bytes);
+        for (char& ch : lower) ch = static_cast<char>(std::tolower(ch));
+        if (std::string(c.name).find("lower") != std::string::npos) c.partial.digest = lower;
+        ASSERT_TRUE(Publish(c.partial, c.complete));
+        if (c.removePartialFile) std::filesystem::remove(Root() + "server/p.tgz");
+        if (std::string(c.name) == "both addresses fail")
+            std::filesystem::remove(Root() + "server/c.tgz");
+        UpdateManifest manifest;
+        ASSERT_TRUE(CheckForUpdate(manifest));
+        CUpdateDownload dl;
+        dl.SetProgram(Root() + "program/", Root() + "program/tzterm");
+        dl.SetStarter([](const std::string&, const std::vector<std::string>&) { return true; });
+        Result r;
+        Download(dl, r);
+        EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_EQ(tzbase::WideToUtf8(r.path), *c.verified ? WorkDir() + c.verified : "");
+        // Nothing is handed over without a package that verified.
+        EXPECT_EQ(dl.StartUpdater(), *c.verified != 0);
+    }
+}
+
+TEST_F(UpdateRoadTest, NoAddressOrNoManifestAnswersNo) {
+    UpdateManifest manifest;
+    EXPECT_FALSE(CheckForUpdate(manifest)) << "nothing published: 404";
+    ASSERT_TRUE(Publish({"p.tgz", "P", ""}, {"", "", ""}));
+    TzGlobal::GetInstance()->Set("UpdateUrl", "", false);
+    uint64_t before = m_service->Requests();
+    EXPECT_FALSE(CheckForUpdate(manifest));
+    EXPECT_EQ(m_service->Requests(), before) << "no request without an address";
+}
+
+TEST_F(UpdateRoadTest, AnEarlierVerifiedPackageEndsAFailedTransferSilently) {
+    ASSERT_TRUE(Publish({"p.tgz", "P", ""}, {"c.tgz", "C", ""}));
+    UpdateManifest manifest;
+    ASSERT_TRUE(CheckForUpdate(manifest));
+    CUpdateDownload dl;
+    Result first;
+    Download(dl, first);
+    ASSERT_EQ(first.outcome, CUpdateDownload::Outcome::Verified);
+    // The server loses both packages; the one already downloaded still verifies.
+    std::filesystem::remove(Root() + "server/p.tgz");
+    std::filesystem::remove(Root() + "server/c.tgz");
+    Result second;
+    Download(dl, second);
+    EXPECT_EQ(second.outcome, CUpdateDownload::Outcome::Silent);
+    EXPECT_EQ(tzbase::WideToUtf8(second.path), WorkDir() + "p.tgz");
+}

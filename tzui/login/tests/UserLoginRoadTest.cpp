@@ -1,0 +1,109 @@
+// An account login and a guest login through the data centre against the local service, and
+// the stored user record afterwards.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <memory>
+
+#include "CDataCenter.h"
+#include "LoginTestFolder.h"
+#include "SimMarketModel.h"
+#include "SimMarketServer.h"
+#include "TzCfg.h"
+#include "TzGlobal.h"
+#include "TzGlobalKey.h"
+#include "UserLoginRecord.h"
+#include "base.pb.h"
+#include "msgid.pb.h"
+
+namespace {
+
+class UserLoginRoadTest : public LoginTestFolder {
+protected:
+    void SetUp() override {
+        LoginTestFolder::SetUp();
+        SimMarketModel::Options opt;
+        opt.markets = {"SGE"};
+        opt.historyDays = 1;
+        m_market = std::make_unique<SimMarketServer>(std::make_shared<SimMarketModel>(opt));
+        ASSERT_TRUE(m_market->Start(0));
+        WriteFile(Root() + "cfg/config.json", "{\"TCP\":{\"ip\":\"127.0.0.1\",\"port\":" +
+                                                  std::to_string(m_market->Port()) + "}}");
+        m_oldBase = TzCfg::BaseDirectory();
+        TzCfg::SetBaseDirectory(Root());
+        TzCfg().LoadConfigFile("config.json");
+        TzGlobal::GetInstance()->Set(GlobalKeyIpAddrTcp(),
+                                     "127.0.0.1:" + std::to_string(m_market->Port()), false);
+    }
+    void TearDown() override {
+        CDataCenter::DestroyDataCenter();
+        m_market->Stop();
+        TzCfg::SetBaseDirectory(m_oldBase);
+        LoginTestFolder::TearDown();
+    }
+
+    // The reply of one login, as the data centre delivers it on its thread.
+    bool Login(const std::string& account, const std::string& password,
+               tzproto::UserLoginRsp& rsp) {
+        auto reply = std::make_shared<std::promise<tzproto::BaseMsg>>();
+        std::future<tzproto::BaseMsg> got = reply->get_future();
+        auto once = std::make_shared<std::once_flag>();
+        int id = CDataCenter::getInstance()->ReqUserLogin(
+            MakeUserLoginReq(account, password), [reply, once](int, google::protobuf::Message* m) {
+                std::call_once(*once,
+                               [&] { reply->set_value(*static_cast<tzproto::BaseMsg*>(m)); });
+            });
+        if (id == -1 || got.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+            return false;
+        tzproto::BaseMsg msg = got.get();
+        return msg.head().msgid() == tzproto::Msg_UserLoginRsp &&
+               rsp.ParseFromString(msg.body().msgdata());
+    }
+
+    std::unique_ptr<SimMarketServer> m_market;
+    std::string m_oldBase;
+};
+
+}  // namespace
+
+TEST_F(UserLoginRoadTest, AccountThenGuestAndTheStoredRecord) {
+    tzproto::UserLoginRsp rsp;
+    ASSERT_TRUE(Login("13800000000", "secret pw", rsp));
+    ASSERT_EQ(rsp.code(), 0) << rsp.msg();
+    TzCfg cfg;
+    TUserInfo user;
+    cfg.GetUserInfo(user);
+    ApplyAccountLogin(rsp, "13800000000", "secret pw", false, "2026-12-27 10:00:00", user);
+    ASSERT_TRUE(cfg.SetUserInfo(user));
+
+    // What the next start reads.
+    ASSERT_TRUE(cfg.LoadConfigFile("config.json"));
+    TUserInfo stored;
+    cfg.GetUserInfo(stored);
+    EXPECT_EQ(stored.vrsusername, "13800000000");
+    EXPECT_EQ(stored.vrspasswad, "") << "not remembered: not kept";
+    EXPECT_EQ(stored.token, rsp.result().token());
+    EXPECT_FALSE(stored.token.empty());
+    EXPECT_EQ(stored.tgt, rsp.result().tgt());
+    EXPECT_FALSE(stored.isTourist);
+    EXPECT_NE(stored.lastAcess, "2026-12-27 10:00:00") << "the server's loginTime wins";
+    std::string file = ReadFile(Root() + "cfg/config.json");
+    EXPECT_EQ(file.find(rsp.result().token()), std::string::npos);
+    EXPECT_EQ(file.find("secret pw"), std::string::npos);
+
+    ApplyGuestLogin("2026-12-27 11:00:00", stored);
+    ASSERT_TRUE(cfg.SetUserInfo(stored));
+    ASSERT_TRUE(cfg.LoadConfigFile("config.json"));
+    TUserInfo guest;
+    cfg.GetUserInfo(guest);
+    EXPECT_TRUE(guest.isTourist);
+    EXPECT_EQ(guest.lastAcess, "2026-12-27 11:00:00");
+    EXPECT_EQ(guest.vrsusername, "13800000000");
+    EXPECT_TRUE(guest.token.empty() && guest.tgt.empty());
+
+    // A refused login stores nothing: its code and text come back.
+    m_market->SetLoginMode(SimMarketServer::LoginMode::Refuse);
+    ASSERT_TRUE(Login("13800000000", "wrong", rsp));
+    EXPECT_EQ(rsp.code(), 7);
+    EXPECT_EQ(rsp.msg(), "用户名或密码错误");
+}
