@@ -1,5 +1,6 @@
 // Painting a window-sized image through CDC: 2,000 text cells (a quote grid) and 10,000 line
-// segments (chart lines), into an offscreen memory device context.
+// segments (chart lines), into an offscreen memory device context; and the same 2,000 cells painted
+// again and again unchanged, as a grid repaints.
 #include <tzwin/CDC.h>
 
 #include <QGuiApplication>
@@ -75,27 +76,35 @@ void PaintFrame(CDC& dc, CFont& font, CPen& gridPen, CPen& linePen, int frame, i
     if (parts & kLines) PaintLines(dc, gridPen, linePen, frame);
 }
 
-void BM_PaintCellsAndLines(benchmark::State& state) {
-    App();
+// A window-sized memory device with the cell font and the chart pens.
+struct Canvas {
+    Canvas() {
+        App();
+        dc.CreateCompatibleDC(nullptr);
+        bitmap.CreateCompatibleBitmap(&dc, kWidth, kHeight);
+        old = dc.SelectObject(&bitmap);
+        LOGFONTW lf{};
+        lf.lfHeight = -12;
+        lf.lfWeight = FW_NORMAL;
+        std::wcscpy(lf.lfFaceName, L"Microsoft YaHei");
+        font.CreateFontIndirect(&lf);
+    }
+    ~Canvas() { dc.SelectObject(old); }
     CDC dc;
-    dc.CreateCompatibleDC(nullptr);
     CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&dc, kWidth, kHeight);
-    CBitmap* old = dc.SelectObject(&bitmap);
-    LOGFONTW lf{};
-    lf.lfHeight = -12;
-    lf.lfWeight = FW_NORMAL;
-    std::wcscpy(lf.lfFaceName, L"Microsoft YaHei");
+    CBitmap* old = nullptr;
     CFont font;
-    font.CreateFontIndirect(&lf);
-    CPen gridPen(PS_DOT, 1, RGB(0x40, 0x40, 0x40));
-    CPen linePen(PS_SOLID, 1, RGB(0xFF, 0xFF, 0xFF));
+    CPen gridPen{PS_DOT, 1, RGB(0x40, 0x40, 0x40)};
+    CPen linePen{PS_SOLID, 1, RGB(0xFF, 0xFF, 0xFF)};
+};
+
+void BM_PaintCellsAndLines(benchmark::State& state) {
+    Canvas c;
     int frame = 0;
     for (auto _ : state) {
-        PaintFrame(dc, font, gridPen, linePen, frame++, static_cast<int>(state.range(0)));
-        benchmark::DoNotOptimize(dc.GetPixel(kWidth - 1, kHeight - 1));
+        PaintFrame(c.dc, c.font, c.gridPen, c.linePen, frame++, static_cast<int>(state.range(0)));
+        benchmark::DoNotOptimize(c.dc.GetPixel(kWidth - 1, kHeight - 1));
     }
-    dc.SelectObject(old);
     state.counters["cells"] = kColumns * kRows;
     state.counters["segments"] = kSegments;
 }
@@ -105,6 +114,19 @@ BENCHMARK(BM_PaintCellsAndLines)
     ->Arg(kCells)
     ->Arg(kLines)
     ->Unit(benchmark::kMillisecond);
+
+// The same 2,000 cells with the same texts and colours on every frame (a grid repainting while
+// nothing changed), without the background fill.
+void BM_RepaintSameCells(benchmark::State& state) {
+    Canvas c;
+    c.dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(0x1A, 0x1A, 0x1A));
+    for (auto _ : state) {
+        PaintCells(c.dc, c.font, 0);
+        benchmark::DoNotOptimize(c.dc.GetPixel(kWidth - 1, kHeight - 1));
+    }
+    state.counters["cells"] = kColumns * kRows;
+}
+BENCHMARK(BM_RepaintSameCells)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
