@@ -1,0 +1,101 @@
+#include <tzwin/private/TextLayoutCache.h>
+
+#include <QCoreApplication>
+#include <QHashFunctions>
+#include <QThread>
+
+#include <atomic>
+#include <list>
+#include <unordered_map>
+
+namespace tzwin {
+
+namespace {
+
+struct KeyHash {
+    std::size_t operator()(const TextLayoutCache::Key& k) const noexcept {
+        return qHashMulti(0, k.text, k.font, k.kind, k.width, k.height);
+    }
+};
+
+// The entries, most recently used first, and the index over them. UI thread only.
+struct Store {
+    using Entry = std::pair<TextLayoutCache::Key, std::shared_ptr<const TextBlock>>;
+    std::list<Entry> entries;
+    std::unordered_map<TextLayoutCache::Key, std::list<Entry>::iterator, KeyHash> index;
+    bool shutdownHooked = false;
+};
+
+Store& TheStore() {
+    // Never destroyed: its fonts and glyphs must not outlive the font database at exit, so it is
+    // emptied by a post routine of the application instead.
+    static Store* store = new Store;
+    return *store;
+}
+
+std::atomic<bool> g_enabled{true};
+
+void ClearStore() {
+    Store& s = TheStore();
+    s.index.clear();
+    s.entries.clear();
+}
+
+void OnApplicationGone() {
+    ClearStore();
+    TheStore().shutdownHooked = false;
+}
+
+}  // namespace
+
+bool TextLayoutCache::InUse() {
+    if (!g_enabled.load(std::memory_order_relaxed)) return false;
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+void TextLayoutCache::SetEnabled(bool enabled) {
+    g_enabled.store(enabled);
+}
+
+std::size_t TextLayoutCache::Size() {
+    return InUseThread() ? TheStore().entries.size() : 0;
+}
+
+void TextLayoutCache::Clear() {
+    if (InUseThread()) ClearStore();
+}
+
+bool TextLayoutCache::InUseThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+std::shared_ptr<const TextBlock> TextLayoutCache::Find(const Key& key) {
+    Store& s = TheStore();
+    auto it = s.index.find(key);
+    if (it == s.index.end()) return nullptr;
+    if (it->second != s.entries.begin()) s.entries.splice(s.entries.begin(), s.entries, it->second);
+    return it->second->second;
+}
+
+void TextLayoutCache::Insert(const Key& key, std::shared_ptr<const TextBlock> block) {
+    Store& s = TheStore();
+    if (!s.shutdownHooked) {
+        qAddPostRoutine(OnApplicationGone);
+        s.shutdownHooked = true;
+    }
+    auto found = s.index.find(key);
+    if (found != s.index.end()) {
+        s.entries.erase(found->second);
+        s.index.erase(found);
+    }
+    s.entries.emplace_front(key, std::move(block));
+    s.index.emplace(key, s.entries.begin());
+    while (s.entries.size() > kMaxEntries) {
+        s.index.erase(s.entries.back().first);
+        s.entries.pop_back();
+    }
+}
+
+}  // namespace tzwin
