@@ -2,8 +2,9 @@
 // GDI+ string calls make of a text, kept so that painting the same cells again neither breaks,
 // elides nor shapes them again.
 //
-// Bound: at most kMaxEntries blocks; the least recently used one goes first. A block of a short
-// cell text costs about half a kilobyte with its glyphs, so the cache stays under about 8 MB.
+// Bound: at most kMaxEntries blocks (enough for a 500 x 12 grid and its headers); the least
+// recently used one goes first. A block of a short cell text takes about 0.9 KB with its glyphs, so
+// a full cache holds about 7 MB.
 //
 // Threads: the cache belongs to the UI thread (Qt's main thread). Calls on any other thread (a
 // memory device painted by a worker) lay their text out anew every time and leave the cache alone.
@@ -23,7 +24,7 @@ namespace tzwin {
 
 class TextLayoutCache {
 public:
-    static constexpr std::size_t kMaxEntries = 16384;
+    static constexpr std::size_t kMaxEntries = 8192;
 
     // Everything that changes the lines: the text, the font, the call with its layout flags, and
     // the layout box where it wraps or cuts the lines (0 where it does not).
