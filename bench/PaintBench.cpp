@@ -29,7 +29,8 @@ QGuiApplication* App() {
     return app;
 }
 
-void PaintCells(CDC& dc, CFont& font, int frame) {
+// Cells of one frame; unique gives every cell of every frame a text never drawn before.
+void PaintCells(CDC& dc, CFont& font, int frame, bool unique = false) {
     CFont* oldFont = dc.SelectObject(&font);
     dc.SetBkMode(TRANSPARENT);
     const int cellW = kWidth / kColumns;
@@ -39,7 +40,9 @@ void PaintCells(CDC& dc, CFont& font, int frame) {
         for (int col = 0; col < kColumns; ++col) {
             CRect cell(col * cellW, row * cellH, (col + 1) * cellW, (row + 1) * cellH);
             double price = 400.0 + (row * kColumns + col + frame) % 997 * 0.01;
-            if (col == 0) {
+            if (unique) {
+                std::swprintf(text, 32, L"%d", (frame * kRows + row) * kColumns + col);
+            } else if (col == 0) {
                 std::swprintf(text, 32, L"黄金%d", row);
             } else {
                 std::swprintf(text, 32, L"%.2f", price);
@@ -127,6 +130,19 @@ void BM_RepaintSameCells(benchmark::State& state) {
     state.counters["cells"] = kColumns * kRows;
 }
 BENCHMARK(BM_RepaintSameCells)->Unit(benchmark::kMillisecond);
+
+// 2,000 cells whose texts are all new on every frame: text laid out for the first time.
+void BM_PaintNewTexts(benchmark::State& state) {
+    Canvas c;
+    c.dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(0x1A, 0x1A, 0x1A));
+    int frame = 0;
+    for (auto _ : state) {
+        PaintCells(c.dc, c.font, frame++, true);
+        benchmark::DoNotOptimize(c.dc.GetPixel(kWidth - 1, kHeight - 1));
+    }
+    state.counters["cells"] = kColumns * kRows;
+}
+BENCHMARK(BM_PaintNewTexts)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
