@@ -68,10 +68,14 @@ void ShapedLine::ShapeGlyphs(const QFont& font, Qt::LayoutDirection direction) c
 }
 
 void ShapedLine::Draw(QPainter* painter, const QPointF& origin, const QFont& font) const {
+    // A line drawn once (a price that changes on the next tick) is not worth shaping: glyphs are
+    // made when it is drawn a second time.
     const Qt::LayoutDirection direction = painter->layoutDirection();
-    if (shape && (!m_shaped || m_direction != direction)) ShapeGlyphs(font, direction);
+    const bool again = m_drawn;
+    m_drawn = true;
+    if (shape && again && (!m_shaped || m_direction != direction)) ShapeGlyphs(font, direction);
     const QTransform t = painter->combinedTransform();
-    const bool exact = shape && !m_asText && t.type() <= QTransform::TxTranslate &&
+    const bool exact = shape && m_shaped && !m_asText && t.type() <= QTransform::TxTranslate &&
                        OnFixedGrid(t.dx()) && OnFixedGrid(t.dy());
     if (!exact) {
         if (painter->font() != font) painter->setFont(font);

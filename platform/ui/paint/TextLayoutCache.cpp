@@ -4,25 +4,29 @@
 #include <QHashFunctions>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <list>
 #include <unordered_map>
+#include <vector>
 
 namespace tzwin {
 
 namespace {
 
 struct KeyHash {
-    std::size_t operator()(const TextLayoutCache::Key& k) const noexcept {
-        return qHashMulti(0, k.text, k.font, k.kind, k.width, k.height);
-    }
+    std::size_t operator()(const TextLayoutCache::Key& k) const noexcept { return k.hash; }
 };
+
+// Fingerprints of the keys asked for once, by slot (no allocation per text).
+constexpr std::size_t kSeenSlots = 1 << 16;
 
 // The entries, most recently used first, and the index over them. UI thread only.
 struct Store {
     using Entry = std::pair<TextLayoutCache::Key, std::shared_ptr<const TextBlock>>;
     std::list<Entry> entries;
     std::unordered_map<TextLayoutCache::Key, std::list<Entry>::iterator, KeyHash> index;
+    std::vector<quint32> seen = std::vector<quint32>(kSeenSlots, 0);
     bool shutdownHooked = false;
 };
 
@@ -39,6 +43,7 @@ void ClearStore() {
     Store& s = TheStore();
     s.index.clear();
     s.entries.clear();
+    std::fill(s.seen.begin(), s.seen.end(), 0);
 }
 
 void OnApplicationGone() {
@@ -71,6 +76,18 @@ bool TextLayoutCache::InUseThread() {
     return app && QThread::currentThread() == app->thread();
 }
 
+std::size_t TextLayoutCache::HashOf(const Key& k) {
+    return qHashMulti(0, k.text, k.font, k.kind, k.width, k.height);
+}
+
+bool TextLayoutCache::SeenBefore(std::size_t hash) {
+    quint32& slot = TheStore().seen[hash % kSeenSlots];
+    const quint32 tag = static_cast<quint32>(hash >> 16) | 1u;
+    if (slot == tag) return true;
+    slot = tag;
+    return false;
+}
+
 std::shared_ptr<const TextBlock> TextLayoutCache::Find(const Key& key) {
     Store& s = TheStore();
     auto it = s.index.find(key);
@@ -79,19 +96,16 @@ std::shared_ptr<const TextBlock> TextLayoutCache::Find(const Key& key) {
     return it->second->second;
 }
 
-void TextLayoutCache::Insert(const Key& key, std::shared_ptr<const TextBlock> block) {
+void TextLayoutCache::Insert(Key key, std::shared_ptr<const TextBlock> block) {
     Store& s = TheStore();
     if (!s.shutdownHooked) {
         qAddPostRoutine(OnApplicationGone);
         s.shutdownHooked = true;
     }
-    auto found = s.index.find(key);
-    if (found != s.index.end()) {
-        s.entries.erase(found->second);
-        s.index.erase(found);
-    }
+    auto [slot, fresh] = s.index.try_emplace(key, s.entries.end());
+    if (!fresh) s.entries.erase(slot->second);
     s.entries.emplace_front(key, std::move(block));
-    s.index.emplace(key, s.entries.begin());
+    slot->second = s.entries.begin();
     while (s.entries.size() > kMaxEntries) {
         s.index.erase(s.entries.back().first);
         s.entries.pop_back();

@@ -106,6 +106,22 @@ std::string Difference(const QImage& a, const QImage& b) {
            ", row " + std::to_string(first.y() / kCellH) + ")";
 }
 
+// How the cached renderings differ from the uncached one: the first (text not yet kept), the
+// second (kept, drawn as text) and the third (drawn from its glyphs); "" when all match.
+std::string CachedDifference(int width, int height, const std::function<void(CDC&)>& paint,
+                             QImage* last = nullptr) {
+    const QImage reference = Render(width, height, false, paint);
+    const char* const names[] = {"first", "second", "third"};
+    std::string out;
+    for (const char* name : names) {
+        QImage cached = Render(width, height, true, paint);
+        std::string d = Difference(cached, reference);
+        if (!d.empty() && out.empty()) out = std::string(name) + " drawing: " + d;
+        if (last) *last = cached;
+    }
+    return out;
+}
+
 // Every text in every format, one cell each; pass changes the colours and the background mode.
 void PaintCells(CDC& dc, CFont& font, int pass) {
     CFont* old = dc.SelectObject(&font);
@@ -146,14 +162,13 @@ TEST_F(TextCacheTest, DrawTextFromTheCacheMatchesLayingOutAnew) {
         CFont font;
         MakeFont(&font, f);
         for (int pass = 0; pass < 2; ++pass) {
-            auto paint = [&](CDC& dc) { PaintCells(dc, font, pass); };
-            QImage reference = Render(width, height, false, paint);
-            QImage first = Render(width, height, true, paint);
-            QImage again = Render(width, height, true, paint);
-            EXPECT_EQ(Difference(first, reference), "") << "font " << fontIndex << " pass " << pass;
-            EXPECT_EQ(Difference(again, reference), "") << "font " << fontIndex << " pass " << pass;
+            QImage last;
+            EXPECT_EQ(CachedDifference(
+                          width, height, [&](CDC& dc) { PaintCells(dc, font, pass); }, &last),
+                      "")
+                << "font " << fontIndex << " pass " << pass;
             if (fontIndex == 0 && pass == 1) {
-                painttest::SaveImage(again, QStringLiteral("text-cache-cells.png"));
+                painttest::SaveImage(last, QStringLiteral("text-cache-cells.png"));
             }
         }
         ++fontIndex;
@@ -193,11 +208,8 @@ TEST_F(TextCacheTest, TextOutAndMeasuresMatchUnderOffsetsAndAlignments) {
                 dc.ExtTextOut(c.x, c.y, c.options, &box, c.text, n, nullptr);
             }
         };
-        QImage reference = Render(160, 48, false, paint);
-        for (int time = 0; time < 2; ++time) {
-            EXPECT_EQ(Difference(Render(160, 48, true, paint), reference), "")
-                << std::wstring(c.text).size() << " chars, viewport " << c.viewport.x;
-        }
+        EXPECT_EQ(CachedDifference(160, 48, paint), "")
+            << std::wstring(c.text).size() << " chars, viewport " << c.viewport.x;
     }
 
     // Measures are the same with and without the cache, and a changed font is measured anew.
@@ -212,7 +224,7 @@ TEST_F(TextCacheTest, TextOutAndMeasuresMatchUnderOffsetsAndAlignments) {
             CRect calcExpected(0, 0, 60, 0);
             m.dc.DrawText(text, -1, &calcExpected, DT_CALCRECT | DT_WORDBREAK);
             TextLayoutCache::SetEnabled(true);
-            for (int time = 0; time < 2; ++time) {
+            for (int time = 0; time < 3; ++time) {
                 EXPECT_EQ(m.dc.GetTextExtent(text, -1), expected);
                 CRect calc(0, 0, 60, 0);
                 m.dc.DrawText(text, -1, &calc, DT_CALCRECT | DT_WORDBREAK);
@@ -261,11 +273,8 @@ TEST_F(TextCacheTest, DrawStringFromTheCacheMatchesAtFractionalPositions) {
             g.RotateTransform(c.angle);
             g.DrawString(c.text, -1, &font, c.layout, &format, &ink);
         };
-        QImage reference = Render(200, 80, false, paint);
-        for (int time = 0; time < 2; ++time) {
-            EXPECT_EQ(Difference(Render(200, 80, true, paint), reference), "")
-                << "layout x " << c.layout.X << " translation " << c.dx;
-        }
+        EXPECT_EQ(CachedDifference(200, 80, paint), "")
+            << "layout x " << c.layout.X << " translation " << c.dx;
     }
 }
 
@@ -285,20 +294,23 @@ TEST_F(TextCacheTest, DrawStringMatchesWhereTheTextStartsLeftOfTheDevice) {
             g.DrawString(L"1111.11 8888", -1, &font, PointF(x, 2.5f),
                          StringFormat::GenericTypographic(), &ink);
         };
-        QImage reference = Render(90, 20, false, paint);
-        Render(90, 20, true, paint);
-        EXPECT_EQ(Difference(Render(90, 20, true, paint), reference), "") << "x " << x;
+        EXPECT_EQ(CachedDifference(90, 20, paint), "") << "x " << x;
     }
 }
 
-TEST_F(TextCacheTest, KeepsAtMostItsBoundAndLaysOutAgainWhatItDropped) {
+TEST_F(TextCacheTest, KeepsTextsSeenTwiceUpToItsBoundAndLaysOutAgainWhatItDropped) {
     MemoryDC m(120, 30);
     CFont font;
     MakeFont(&font, kFonts[0]);
     m.dc.SelectObject(&font);
+    // A text is kept from the second time it is measured.
     const CSize first = m.dc.GetTextExtent(L"first 1.00", -1);
+    EXPECT_EQ(TextLayoutCache::Size(), 0u);
+    EXPECT_EQ(m.dc.GetTextExtent(L"first 1.00", -1), first);
+    EXPECT_EQ(TextLayoutCache::Size(), 1u);
     for (size_t i = 0; i < TextLayoutCache::kMaxEntries + 10; ++i) {
         const std::wstring text = std::to_wstring(i);
+        m.dc.GetTextExtent(text.c_str(), -1);
         m.dc.GetTextExtent(text.c_str(), -1);
     }
     EXPECT_EQ(TextLayoutCache::Size(), TextLayoutCache::kMaxEntries);

@@ -24,8 +24,9 @@ struct ShapedLine {
     int underline = -1;
     int underlineX = 0;
     int underlineWidth = 0;
-    // Whether Draw may shape the text into glyph runs and keep them (a line kept in the cache);
-    // otherwise it draws the text through QPainter::drawText every time.
+    // Whether Draw may shape the text into glyph runs and keep them (a line kept in the cache),
+    // which it does when the line is drawn a second time; otherwise it draws the text through
+    // QPainter::drawText every time.
     bool shape = false;
 
     // Draws the line in font with its pen point (left end of the baseline) at origin: the same
@@ -37,7 +38,8 @@ struct ShapedLine {
 private:
     void ShapeGlyphs(const QFont& font, Qt::LayoutDirection direction) const;
 
-    // Filled by the first Draw (on the UI thread, which alone shares cached lines).
+    // Filled by the second Draw (on the UI thread, which alone shares cached lines).
+    mutable bool m_drawn = false;
     mutable bool m_shaped = false;
     mutable bool m_asText = false;
     mutable Qt::LayoutDirection m_direction = Qt::LayoutDirectionAuto;

@@ -34,22 +34,28 @@ public:
         quint32 kind = 0;
         qreal width = 0;
         qreal height = 0;
+        // Set by Get.
+        std::size_t hash = 0;
         bool operator==(const Key& o) const {
-            return kind == o.kind && width == o.width && height == o.height && text == o.text &&
-                   font == o.font;
+            return hash == o.hash && kind == o.kind && width == o.width && height == o.height &&
+                   text == o.text && font == o.font;
         }
     };
 
-    // The lines under key; make(bool shape) lays them out on a miss, shape telling whether they
-    // will be kept (and so are worth shaping into glyphs when first drawn).
+    // The lines under key; make(bool keep) lays them out on a miss, keep telling whether they will
+    // be kept (and so are worth shaping into glyphs when drawn again). A text is kept from the
+    // second time it is asked for: one drawn once and never again (a price on one tick) costs no
+    // more than laying it out.
     template <class Make>
-    static std::shared_ptr<const TextBlock> Get(const Key& key, Make&& make) {
-        const bool keep = InUse();
+    static std::shared_ptr<const TextBlock> Get(Key key, Make&& make) {
+        bool keep = InUse();
         if (keep) {
+            key.hash = HashOf(key);
             if (std::shared_ptr<const TextBlock> hit = Find(key)) return hit;
+            keep = SeenBefore(key.hash);
         }
         auto block = std::make_shared<const TextBlock>(std::forward<Make>(make)(keep));
-        if (keep) Insert(key, block);
+        if (keep) Insert(std::move(key), block);
         return block;
     }
 
@@ -64,8 +70,11 @@ public:
 
 private:
     static bool InUseThread();
+    static std::size_t HashOf(const Key& key);
+    // Whether a key of this hash was asked for since the last one of the same slot; notes it.
+    static bool SeenBefore(std::size_t hash);
     static std::shared_ptr<const TextBlock> Find(const Key& key);
-    static void Insert(const Key& key, std::shared_ptr<const TextBlock> block);
+    static void Insert(Key key, std::shared_ptr<const TextBlock> block);
 };
 
 }  // namespace tzwin
