@@ -212,24 +212,79 @@ TEST_F(TextCacheTest, TextOutAndMeasuresMatchUnderOffsetsAndAlignments) {
             << std::wstring(c.text).size() << " chars, viewport " << c.viewport.x;
     }
 
-    // Measures are the same with and without the cache, and a changed font is measured anew.
+    // Measures are the same with and without the cache, and a changed font or box width is
+    // measured anew.
     MemoryDC m(10, 10);
     CFont bold;
     MakeFont(&bold, kFonts[1]);
+    const UINT calcFormats[] = {DT_CALCRECT | DT_WORDBREAK,
+                                DT_CALCRECT | DT_SINGLELINE | DT_END_ELLIPSIS};
     for (const wchar_t* text : kTexts) {
         for (CFont* f : {&font, &bold}) {
             m.dc.SelectObject(f);
-            TextLayoutCache::SetEnabled(false);
-            const CSize expected = m.dc.GetTextExtent(text, -1);
-            CRect calcExpected(0, 0, 60, 0);
-            m.dc.DrawText(text, -1, &calcExpected, DT_CALCRECT | DT_WORDBREAK);
-            TextLayoutCache::SetEnabled(true);
-            for (int time = 0; time < 3; ++time) {
-                EXPECT_EQ(m.dc.GetTextExtent(text, -1), expected);
-                CRect calc(0, 0, 60, 0);
-                m.dc.DrawText(text, -1, &calc, DT_CALCRECT | DT_WORDBREAK);
-                EXPECT_EQ(calc, calcExpected);
+            for (int width : {40, 60, 120}) {
+                for (UINT format : calcFormats) {
+                    TextLayoutCache::SetEnabled(false);
+                    const CSize expected = m.dc.GetTextExtent(text, -1);
+                    CRect calcExpected(0, 0, width, 0);
+                    m.dc.DrawText(text, -1, &calcExpected, format);
+                    TextLayoutCache::SetEnabled(true);
+                    for (int time = 0; time < 3; ++time) {
+                        EXPECT_EQ(m.dc.GetTextExtent(text, -1), expected);
+                        CRect calc(0, 0, width, 0);
+                        m.dc.DrawText(text, -1, &calc, format);
+                        EXPECT_EQ(calc, calcExpected) << "width " << width;
+                    }
+                }
             }
+        }
+    }
+}
+
+TEST_F(TextCacheTest, MeasureStringFromTheCacheMatchesForEveryLayout) {
+    using namespace Gdiplus;
+    MemoryDC m(10, 10);
+    Graphics g(m.dc.GetSafeHdc());
+    LOGFONTW lf{};
+    lf.lfHeight = -13;
+    wcscpy(lf.lfFaceName, L"微软雅黑");
+    Font font(m.dc.GetSafeHdc(), &lf);
+    const wchar_t* const text = L"上海黄金交易所 行情 报价 延期合约  ";
+    struct Case {
+        SizeF size;
+        INT flags;
+        StringTrimming trimming;
+        bool typographic;
+    } cases[] = {
+        {SizeF(0, 0), 0, StringTrimmingNone, false},
+        {SizeF(60, 0), 0, StringTrimmingNone, false},
+        {SizeF(90, 0), 0, StringTrimmingNone, false},
+        {SizeF(90, 20), 0, StringTrimmingNone, false},
+        {SizeF(90, 20), StringFormatFlagsLineLimit, StringTrimmingNone, false},
+        {SizeF(90, 40), StringFormatFlagsNoWrap, StringTrimmingEllipsisCharacter, false},
+        {SizeF(90, 40), StringFormatFlagsNoWrap, StringTrimmingEllipsisPath, false},
+        {SizeF(0, 0), StringFormatFlagsMeasureTrailingSpaces, StringTrimmingNone, false},
+        {SizeF(90, 0), 0, StringTrimmingNone, true},
+    };
+    for (const Case& c : cases) {
+        StringFormat format(c.typographic ? StringFormat::GenericTypographic() : nullptr);
+        format.SetFormatFlags(c.flags);
+        format.SetTrimming(c.trimming);
+        auto measure = [&](INT* fitted, INT* lines) {
+            SizeF size;
+            g.MeasureString(text, -1, &font, c.size, &format, &size, fitted, lines);
+            return std::make_pair(size.Width, size.Height);
+        };
+        TextLayoutCache::SetEnabled(false);
+        INT fitted = 0, lines = 0;
+        const auto expected = measure(&fitted, &lines);
+        TextLayoutCache::SetEnabled(true);
+        for (int time = 0; time < 3; ++time) {
+            INT f = 0, l = 0;
+            EXPECT_EQ(measure(&f, &l), expected)
+                << "layout " << c.size.Width << "x" << c.size.Height;
+            EXPECT_EQ(f, fitted);
+            EXPECT_EQ(l, lines);
         }
     }
 }
