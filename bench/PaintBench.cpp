@@ -135,7 +135,8 @@ BENCHMARK(BM_RepaintSameCells)->Unit(benchmark::kMillisecond);
 void BM_PaintNewTexts(benchmark::State& state) {
     Canvas c;
     c.dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(0x1A, 0x1A, 0x1A));
-    int frame = 0;
+    // Counted on across the runs Google Benchmark makes of this function.
+    static int frame = 0;
     for (auto _ : state) {
         PaintCells(c.dc, c.font, frame++, true);
         benchmark::DoNotOptimize(c.dc.GetPixel(kWidth - 1, kHeight - 1));

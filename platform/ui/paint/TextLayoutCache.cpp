@@ -77,7 +77,10 @@ bool TextLayoutCache::InUseThread() {
 }
 
 std::size_t TextLayoutCache::HashOf(const Key& k) {
-    return qHashMulti(0, k.text, k.font, k.kind, k.width, k.height);
+    // Of the font only what is quick to read: equal fonts still hash alike, and fonts that differ
+    // in family only are told apart by the comparison.
+    return qHashMulti(0, k.text, k.font.pixelSize(), k.font.weight(), k.font.italic(), k.kind,
+                      k.width, k.height);
 }
 
 bool TextLayoutCache::SeenBefore(std::size_t hash) {
