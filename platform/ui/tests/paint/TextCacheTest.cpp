@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -371,4 +372,38 @@ TEST_F(TextCacheTest, KeepsTextsSeenTwiceUpToItsBoundAndLaysOutAgainWhatItDroppe
     EXPECT_EQ(TextLayoutCache::Size(), TextLayoutCache::kMaxEntries);
     // The oldest entry went; the text is measured again the same.
     EXPECT_EQ(m.dc.GetTextExtent(L"first 1.00", -1), first);
+}
+
+TEST_F(TextCacheTest, AnotherThreadLaysItsTextOutItselfAndLeavesTheCacheAlone) {
+    CFont font;
+    MakeFont(&font, kFonts[0]);
+    auto paint = [&](CDC& dc) {
+        dc.SelectObject(&font);
+        dc.SetBkMode(TRANSPARENT);
+        CRect box(2, 2, 118, 26);
+        dc.DrawText(L"黄金 1234.56", -1, &box, DT_RIGHT | DT_SINGLELINE | DT_VCENTER);
+    };
+    const QImage reference = Render(120, 28, false, paint);
+    for (int time = 0; time < 3; ++time) Render(120, 28, true, paint);
+    const std::size_t kept = TextLayoutCache::Size();
+    ASSERT_GT(kept, 0u);
+
+    // A worker painting the same text into a memory device of its own.
+    QImage painted;
+    bool inUse = true;
+    std::thread worker([&] {
+        inUse = TextLayoutCache::InUse();
+        MemoryDC m(120, 28, RGB(250, 250, 245));
+        for (int time = 0; time < 3; ++time) {
+            m.dc.SelectObject(&font);
+            m.dc.SetBkMode(TRANSPARENT);
+            m.dc.GetTextExtent(L"worker 1.00", -1);
+        }
+        paint(m.dc);
+        painted = m.Image().copy();
+    });
+    worker.join();
+    EXPECT_FALSE(inUse);
+    EXPECT_EQ(Difference(painted, reference), "");
+    EXPECT_EQ(TextLayoutCache::Size(), kept);
 }
