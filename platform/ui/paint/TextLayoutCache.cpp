@@ -54,9 +54,7 @@ void OnApplicationGone() {
 }  // namespace
 
 bool TextLayoutCache::InUse() {
-    if (!g_enabled.load(std::memory_order_relaxed)) return false;
-    const QCoreApplication* app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
+    return g_enabled.load(std::memory_order_relaxed) && InUseThread();
 }
 
 void TextLayoutCache::SetEnabled(bool enabled) {

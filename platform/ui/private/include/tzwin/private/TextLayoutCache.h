@@ -69,6 +69,7 @@ public:
     static void Clear();
 
 private:
+    // Whether the calling thread is the UI thread.
     static bool InUseThread();
     static std::size_t HashOf(const Key& key);
     // Whether a key of this hash was asked for since the last one of the same slot; notes it.
