@@ -1,5 +1,6 @@
 // Painting a window-sized image through CDC: 2,000 text cells (a quote grid) and 10,000 line
-// segments (chart lines), into an offscreen memory device context.
+// segments (chart lines), into an offscreen memory device context; and the same 2,000 cells painted
+// again and again unchanged, as a grid repaints.
 #include <tzwin/CDC.h>
 
 #include <QGuiApplication>
@@ -28,7 +29,8 @@ QGuiApplication* App() {
     return app;
 }
 
-void PaintCells(CDC& dc, CFont& font, int frame) {
+// Cells of one frame; unique gives every cell of every frame a text never drawn before.
+void PaintCells(CDC& dc, CFont& font, int frame, bool unique = false) {
     CFont* oldFont = dc.SelectObject(&font);
     dc.SetBkMode(TRANSPARENT);
     const int cellW = kWidth / kColumns;
@@ -38,7 +40,9 @@ void PaintCells(CDC& dc, CFont& font, int frame) {
         for (int col = 0; col < kColumns; ++col) {
             CRect cell(col * cellW, row * cellH, (col + 1) * cellW, (row + 1) * cellH);
             double price = 400.0 + (row * kColumns + col + frame) % 997 * 0.01;
-            if (col == 0) {
+            if (unique) {
+                std::swprintf(text, 32, L"%d", (frame * kRows + row) * kColumns + col);
+            } else if (col == 0) {
                 std::swprintf(text, 32, L"黄金%d", row);
             } else {
                 std::swprintf(text, 32, L"%.2f", price);
@@ -75,27 +79,35 @@ void PaintFrame(CDC& dc, CFont& font, CPen& gridPen, CPen& linePen, int frame, i
     if (parts & kLines) PaintLines(dc, gridPen, linePen, frame);
 }
 
-void BM_PaintCellsAndLines(benchmark::State& state) {
-    App();
+// A window-sized memory device with the cell font and the chart pens.
+struct Canvas {
+    Canvas() {
+        App();
+        dc.CreateCompatibleDC(nullptr);
+        bitmap.CreateCompatibleBitmap(&dc, kWidth, kHeight);
+        old = dc.SelectObject(&bitmap);
+        LOGFONTW lf{};
+        lf.lfHeight = -12;
+        lf.lfWeight = FW_NORMAL;
+        std::wcscpy(lf.lfFaceName, L"Microsoft YaHei");
+        font.CreateFontIndirect(&lf);
+    }
+    ~Canvas() { dc.SelectObject(old); }
     CDC dc;
-    dc.CreateCompatibleDC(nullptr);
     CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&dc, kWidth, kHeight);
-    CBitmap* old = dc.SelectObject(&bitmap);
-    LOGFONTW lf{};
-    lf.lfHeight = -12;
-    lf.lfWeight = FW_NORMAL;
-    std::wcscpy(lf.lfFaceName, L"Microsoft YaHei");
+    CBitmap* old = nullptr;
     CFont font;
-    font.CreateFontIndirect(&lf);
-    CPen gridPen(PS_DOT, 1, RGB(0x40, 0x40, 0x40));
-    CPen linePen(PS_SOLID, 1, RGB(0xFF, 0xFF, 0xFF));
+    CPen gridPen{PS_DOT, 1, RGB(0x40, 0x40, 0x40)};
+    CPen linePen{PS_SOLID, 1, RGB(0xFF, 0xFF, 0xFF)};
+};
+
+void BM_PaintCellsAndLines(benchmark::State& state) {
+    Canvas c;
     int frame = 0;
     for (auto _ : state) {
-        PaintFrame(dc, font, gridPen, linePen, frame++, static_cast<int>(state.range(0)));
-        benchmark::DoNotOptimize(dc.GetPixel(kWidth - 1, kHeight - 1));
+        PaintFrame(c.dc, c.font, c.gridPen, c.linePen, frame++, static_cast<int>(state.range(0)));
+        benchmark::DoNotOptimize(c.dc.GetPixel(kWidth - 1, kHeight - 1));
     }
-    dc.SelectObject(old);
     state.counters["cells"] = kColumns * kRows;
     state.counters["segments"] = kSegments;
 }
@@ -105,6 +117,33 @@ BENCHMARK(BM_PaintCellsAndLines)
     ->Arg(kCells)
     ->Arg(kLines)
     ->Unit(benchmark::kMillisecond);
+
+// The same 2,000 cells with the same texts and colours on every frame (a grid repainting while
+// nothing changed), without the background fill.
+void BM_RepaintSameCells(benchmark::State& state) {
+    Canvas c;
+    c.dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(0x1A, 0x1A, 0x1A));
+    for (auto _ : state) {
+        PaintCells(c.dc, c.font, 0);
+        benchmark::DoNotOptimize(c.dc.GetPixel(kWidth - 1, kHeight - 1));
+    }
+    state.counters["cells"] = kColumns * kRows;
+}
+BENCHMARK(BM_RepaintSameCells)->Unit(benchmark::kMillisecond);
+
+// 2,000 cells whose texts are all new on every frame: text laid out for the first time.
+void BM_PaintNewTexts(benchmark::State& state) {
+    Canvas c;
+    c.dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(0x1A, 0x1A, 0x1A));
+    // Counted on across the runs Google Benchmark makes of this function.
+    static int frame = 0;
+    for (auto _ : state) {
+        PaintCells(c.dc, c.font, frame++, true);
+        benchmark::DoNotOptimize(c.dc.GetPixel(kWidth - 1, kHeight - 1));
+    }
+    state.counters["cells"] = kColumns * kRows;
+}
+BENCHMARK(BM_PaintNewTexts)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

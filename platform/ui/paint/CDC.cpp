@@ -2,6 +2,7 @@
 
 #include <tzwin/private/QtFontMapper.h>
 #include <tzwin/private/QtPaint.h>
+#include <tzwin/private/TextLayoutCache.h>
 
 #include "DCState.h"
 
@@ -211,6 +212,9 @@ QRect DCState::DeviceBounds() const {
 
 }  // namespace tzwin::detail
 
+using tzwin::ShapedLine;
+using tzwin::TextBlock;
+using tzwin::TextLayoutCache;
 using tzwin::detail::DashStrips;
 using tzwin::detail::DCAttributes;
 using tzwin::detail::DCState;
@@ -1261,37 +1265,116 @@ bool PrepareText(DCState* s) {
 }
 
 // One line of text with its top-left corner at (x, y), its background filled in opaque mode and the
-// prefixed character underlined.
-void DrawLine(DCState* s, const QFontMetrics& fm, int x, int y, const QString& text, int underline,
-              int width = -1) {
+// prefixed character underlined (unless hidden).
+void DrawLine(DCState* s, const QFontMetrics& fm, int x, int y, const ShapedLine& line,
+              bool underline) {
     QPainter* p = s->painter;
     if (s->a.bkMode == OPAQUE) {
-        if (width < 0) width = fm.horizontalAdvance(text);
-        p->fillRect(QRect(x, y, width, fm.height()), ToQColor(s->a.bkColor));
+        p->fillRect(QRect(x, y, static_cast<int>(line.width), fm.height()), ToQColor(s->a.bkColor));
     }
-    p->drawText(QPoint(x, y + fm.ascent()), text);
-    if (underline >= 0 && underline < text.size()) {
-        int ux = x + fm.horizontalAdvance(text.left(underline));
-        int uw = fm.horizontalAdvance(text.mid(underline, 1));
+    line.Draw(p, QPointF(x, y + fm.ascent()), s->qfont);
+    if (underline && line.underline >= 0) {
         int uy = y + fm.ascent() + std::max(1, fm.underlinePos());
-        p->fillRect(QRect(ux, uy, uw, std::max(1, fm.lineWidth())), ToQColor(s->a.textColor));
+        p->fillRect(
+            QRect(x + line.underlineX, uy, line.underlineWidth, std::max(1, fm.lineWidth())),
+            ToQColor(s->a.textColor));
     }
 }
 
-struct TextLine {
-    QString text;
-    int underline = -1;
-    int width = 0;
-};
+// The text as one line, measured (TextOut, ExtTextOut and GetTextExtent).
+constexpr quint32 kOneLine = 0x80000000u;
+// The DrawText flags that change the lines (the rest only place them).
+constexpr UINT kLayoutFlags = DT_SINGLELINE | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS |
+                              DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS;
+
+std::shared_ptr<const TextBlock> OneLine(DCState* s, const QString& text) {
+    return TextLayoutCache::Get({text, s->qfont, kOneLine, 0, 0}, [&](bool shape) {
+        ShapedLine line;
+        line.text = text;
+        line.width = s->metrics->horizontalAdvance(text);
+        line.shape = shape;
+        return TextBlock{line};
+    });
+}
+
+// The lines DrawText makes of text: paragraphs at line ends, words wrapped at the box edge, tabs,
+// prefixes and ellipses applied, each line measured.
+TextBlock LayOutLines(const QString& text, const QFont& font, const QFontMetrics& fm, UINT nFormat,
+                      int boxWidth, bool shape) {
+    const bool single = nFormat & DT_SINGLELINE;
+    const bool prefixes = !(nFormat & DT_NOPREFIX);
+    TextBlock lines;
+    QStringList paragraphs;
+    if (single) {
+        QString one = text;
+        one.remove(QLatin1Char('\r'));
+        one.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        paragraphs << one;
+    } else {
+        QString t = text;
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        paragraphs = t.split(QLatin1Char('\n'));
+    }
+    for (const QString& paragraph : paragraphs) {
+        ShapedLine whole;
+        whole.text = ExpandTabs(paragraph, nFormat & DT_EXPANDTABS);
+        if (prefixes) whole.text = StripPrefixes(whole.text, &whole.underline);
+        if (!(nFormat & DT_WORDBREAK) || single || whole.text.isEmpty()) {
+            lines.push_back(whole);
+            continue;
+        }
+        QTextLayout layout(whole.text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(boxWidth, 1));
+            ShapedLine part;
+            part.text = whole.text.mid(line.textStart(), line.textLength());
+            while (part.text.endsWith(QLatin1Char(' '))) part.text.chop(1);
+            if (whole.underline >= line.textStart() &&
+                whole.underline < line.textStart() + line.textLength()) {
+                part.underline = whole.underline - line.textStart();
+            }
+            lines.push_back(part);
+        }
+        layout.endLayout();
+    }
+    if (lines.empty()) lines.push_back(ShapedLine());
+
+    if (nFormat & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) {
+        for (ShapedLine& line : lines) {
+            QString cut = (nFormat & DT_PATH_ELLIPSIS) ? ElidePath(line.text, fm, boxWidth)
+                                                       : ElideEnd(line.text, fm, boxWidth);
+            if (cut != line.text) {
+                line.text = cut;
+                line.underline = -1;
+            }
+        }
+    }
+    for (ShapedLine& line : lines) {
+        line.width = fm.horizontalAdvance(line.text);
+        line.shape = shape;
+        if (line.underline >= line.text.size()) line.underline = -1;
+        if (line.underline >= 0) {
+            line.underlineX = fm.horizontalAdvance(line.text.left(line.underline));
+            line.underlineWidth = fm.horizontalAdvance(line.text.mid(line.underline, 1));
+        }
+    }
+    return lines;
+}
 
 }  // namespace
 
 BOOL CDC::TextOut(int x, int y, LPCTSTR lpszString, int nCount) {
     DCState* s = State();
     if (!s || !lpszString || nCount < 0) return FALSE;
-    QString text = ToQString(lpszString, nCount);
+    std::shared_ptr<const TextBlock> block = OneLine(s, ToQString(lpszString, nCount));
+    const ShapedLine& line = block->front();
     const QFontMetrics& fm = *s->metrics;
-    int width = fm.horizontalAdvance(text);
+    int width = static_cast<int>(line.width);
     UINT align = s->a.textAlign;
     if (align & TA_UPDATECP) x = s->a.position.x(), y = s->a.position.y();
     int left = x;
@@ -1311,7 +1394,7 @@ BOOL CDC::TextOut(int x, int y, LPCTSTR lpszString, int nCount) {
         s->a.position.setX(
             x + ((align & TA_RIGHT) && (align & TA_CENTER) != TA_CENTER ? -advance : advance));
     }
-    if (PrepareText(s)) DrawLine(s, fm, left, top, text, -1, width);
+    if (PrepareText(s)) DrawLine(s, fm, left, top, line, false);
     return TRUE;
 }
 
@@ -1341,71 +1424,21 @@ BOOL CDC::ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCTSTR lpszSt
 int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat) {
     DCState* s = State();
     if (!s || !lpszString || !lpRect) return 0;
-    QString text = ToQString(lpszString, nCount);
     const QFontMetrics& fm = *s->metrics;
     const int lineHeight = fm.height() + ((nFormat & DT_EXTERNALLEADING) ? fm.leading() : 0);
     const int boxWidth = lpRect->right - lpRect->left;
     const bool single = nFormat & DT_SINGLELINE;
-    const bool prefixes = !(nFormat & DT_NOPREFIX);
-
-    // Split into lines: paragraphs at line ends, then words at the box edge.
-    std::vector<TextLine> lines;
-    QStringList paragraphs;
-    if (single) {
-        QString one = text;
-        one.remove(QLatin1Char('\r'));
-        one.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        paragraphs << one;
-    } else {
-        QString t = text;
-        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        paragraphs = t.split(QLatin1Char('\n'));
-    }
-    for (const QString& paragraph : paragraphs) {
-        TextLine whole;
-        whole.text = ExpandTabs(paragraph, nFormat & DT_EXPANDTABS);
-        if (prefixes) whole.text = StripPrefixes(whole.text, &whole.underline);
-        if (!(nFormat & DT_WORDBREAK) || single || whole.text.isEmpty()) {
-            lines.push_back(whole);
-            continue;
-        }
-        QTextLayout layout(whole.text, s->qfont);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WordWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(std::max(boxWidth, 1));
-            TextLine part;
-            part.text = whole.text.mid(line.textStart(), line.textLength());
-            while (part.text.endsWith(QLatin1Char(' '))) part.text.chop(1);
-            if (whole.underline >= line.textStart() &&
-                whole.underline < line.textStart() + line.textLength()) {
-                part.underline = whole.underline - line.textStart();
-            }
-            lines.push_back(part);
-        }
-        layout.endLayout();
-    }
-    if (lines.empty()) lines.push_back(TextLine());
-
-    if (nFormat & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) {
-        for (TextLine& line : lines) {
-            QString cut = (nFormat & DT_PATH_ELLIPSIS) ? ElidePath(line.text, fm, boxWidth)
-                                                       : ElideEnd(line.text, fm, boxWidth);
-            if (cut != line.text) {
-                line.text = cut;
-                line.underline = -1;
-            }
-        }
-    }
+    // The box width changes the lines only where they wrap or are cut.
+    const bool boxed = (!single && (nFormat & DT_WORDBREAK)) ||
+                       (nFormat & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS));
+    const QString text = ToQString(lpszString, nCount);
+    std::shared_ptr<const TextBlock> block = TextLayoutCache::Get(
+        {text, s->qfont, nFormat & kLayoutFlags, boxed ? static_cast<qreal>(boxWidth) : 0, 0},
+        [&](bool shape) { return LayOutLines(text, s->qfont, fm, nFormat, boxWidth, shape); });
+    const TextBlock& lines = *block;
 
     int widest = 0;
-    for (TextLine& line : lines) {
-        line.width = fm.horizontalAdvance(line.text);
-        widest = std::max(widest, line.width);
-    }
+    for (const ShapedLine& line : lines) widest = std::max(widest, static_cast<int>(line.width));
     const int total = lineHeight * static_cast<int>(lines.size());
 
     if (nFormat & DT_CALCRECT) {
@@ -1435,15 +1468,15 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat) {
                        Qt::IntersectClip);
     }
     const int top = y;
-    for (const TextLine& line : lines) {
-        int w = line.width;
+    for (const ShapedLine& line : lines) {
+        int w = static_cast<int>(line.width);
         int x = lpRect->left;
         if (nFormat & DT_CENTER) {
             x = lpRect->left + (boxWidth - w) / 2;
         } else if (nFormat & DT_RIGHT) {
             x = lpRect->right - w;
         }
-        DrawLine(s, fm, x, y, line.text, (nFormat & DT_HIDEPREFIX) ? -1 : line.underline, w);
+        DrawLine(s, fm, x, y, line, !(nFormat & DT_HIDEPREFIX));
         y += lineHeight;
     }
     if (clip) p->restore();
@@ -1453,8 +1486,8 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat) {
 CSize CDC::GetTextExtent(LPCTSTR lpszString, int nCount) const {
     DCState* s = State();
     if (!s || !lpszString) return CSize();
-    const QFontMetrics& fm = *s->metrics;
-    return CSize(fm.horizontalAdvance(ToQString(lpszString, nCount)), fm.height());
+    std::shared_ptr<const TextBlock> block = OneLine(s, ToQString(lpszString, nCount));
+    return CSize(static_cast<int>(block->front().width), s->metrics->height());
 }
 
 BOOL CDC::TextOut(int x, int y, const CString& str) {

@@ -4,6 +4,7 @@
 
 #include <tzwin/CDC.h>
 #include <tzwin/private/QtPaint.h>
+#include <tzwin/private/TextLayoutCache.h>
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -42,30 +43,30 @@ QPolygonF ToPolygon(const Point* points, INT count) {
 }
 
 struct LaidOutLine {
-    QString text;
+    const tzwin::ShapedLine* line;
     QPointF topLeft;
-    qreal width;
 };
 
 struct LaidOutText {
+    std::shared_ptr<const tzwin::TextBlock> block;
     std::vector<LaidOutLine> lines;
     QRectF bounds;
     int codepoints = 0;
     qreal ascent = 0;
 };
 
-// Lays text out as GDI+ does: a sixth of an em of padding on each side (unless typographic),
-// wrapping at words inside a layout width, the lines spaced by the font's line spacing, aligned
-// horizontally and vertically inside the layout rectangle, or around the origin point when the
-// rectangle has no size.
-LaidOutText LayOut(const QString& text, const QFont& font, const RectF& layout,
-                   const StringFormat* format) {
-    LaidOutText out;
-    QFontMetricsF fm(font);
-    out.ascent = fm.ascent();
-    const StringFormat& f = format ? *format : *StringFormat::GenericDefault();
+// A sixth of an em of padding on each side, unless typographic.
+qreal Padding(const QFont& font, const StringFormat& f) {
     const qreal em = font.pixelSize() > 0 ? font.pixelSize() : 12;
-    const qreal pad = f.IsTypographic() ? 0 : em / 6.0;
+    return f.IsTypographic() ? 0 : em / 6.0;
+}
+
+// The lines GDI+ makes of text inside a layout size: wrapped at words inside the layout width, as
+// many as fit in the height, cut with an ellipsis where the trimming asks, each measured (without
+// trailing spaces unless asked).
+tzwin::TextBlock BreakLines(const QString& text, const QFont& font, const QFontMetricsF& fm,
+                            const RectF& layout, const StringFormat& f, bool shape) {
+    const qreal pad = Padding(font, f);
     const qreal spacing = fm.lineSpacing();
     const int flags = f.GetFormatFlags();
     const bool wrap = layout.Width > 0 && !(flags & StringFormatFlagsNoWrap);
@@ -109,17 +110,48 @@ LaidOutText LayOut(const QString& text, const QFont& font, const RectF& layout,
         for (QString& line : lines) line = fm.elidedText(line, mode, available);
     }
 
-    qreal widest = 0;
-    std::vector<qreal> widths;
+    tzwin::TextBlock block;
     for (const QString& line : lines) {
         QString measured = line;
         if (!trailing) {
             while (measured.endsWith(QLatin1Char(' '))) measured.chop(1);
         }
-        qreal w = fm.horizontalAdvance(measured);
-        widths.push_back(w);
-        widest = std::max(widest, w);
-        out.codepoints += static_cast<int>(line.size());
+        tzwin::ShapedLine shaped;
+        shaped.text = line;
+        shaped.width = fm.horizontalAdvance(measured);
+        shaped.shape = shape;
+        block.push_back(std::move(shaped));
+    }
+    return block;
+}
+
+// Lays text out as GDI+ does: the lines of BreakLines spaced by the font's line spacing, aligned
+// horizontally and vertically inside the layout rectangle, or around the origin point when the
+// rectangle has no size.
+LaidOutText LayOut(const QString& text, const QFont& font, const RectF& layout,
+                   const StringFormat* format) {
+    LaidOutText out;
+    QFontMetricsF fm(font);
+    out.ascent = fm.ascent();
+    const StringFormat& f = format ? *format : *StringFormat::GenericDefault();
+    const qreal pad = Padding(font, f);
+    const qreal spacing = fm.lineSpacing();
+    // What changes the lines: the flags that wrap, fit and measure them, the trimming, the
+    // padding, and the layout size.
+    const quint32 kind = 0x40000000u | (static_cast<quint32>(f.IsTypographic()) << 20) |
+                         (static_cast<quint32>(f.GetTrimming()) << 16) |
+                         (static_cast<quint32>(f.GetFormatFlags()) &
+                          (StringFormatFlagsNoWrap | StringFormatFlagsLineLimit |
+                           StringFormatFlagsMeasureTrailingSpaces));
+    out.block = tzwin::TextLayoutCache::Get(
+        {text, font, kind, layout.Width, layout.Height},
+        [&](bool shape) { return BreakLines(text, font, fm, layout, f, shape); });
+    const tzwin::TextBlock& lines = *out.block;
+
+    qreal widest = 0;
+    for (const tzwin::ShapedLine& line : lines) {
+        widest = std::max(widest, line.width);
+        out.codepoints += static_cast<int>(line.text.size());
     }
     const qreal blockHeight = spacing * static_cast<qreal>(lines.size());
     qreal top = layout.Y;
@@ -131,14 +163,14 @@ LaidOutText LayOut(const QString& text, const QFont& font, const RectF& layout,
     }
     qreal left = 1e9;
     for (size_t i = 0; i < lines.size(); ++i) {
-        qreal w = widths[i];
+        qreal w = lines[i].width;
         qreal x = layout.X + pad;
         if (f.GetAlignment() == StringAlignmentCenter) {
             x = layout.Width > 0 ? layout.X + (layout.Width - w) / 2 : layout.X - w / 2;
         } else if (f.GetAlignment() == StringAlignmentFar) {
             x = layout.Width > 0 ? layout.X + layout.Width - pad - w : layout.X - pad - w;
         }
-        out.lines.push_back({lines[i], QPointF(x, top + spacing * static_cast<qreal>(i)), w});
+        out.lines.push_back({&lines[i], QPointF(x, top + spacing * static_cast<qreal>(i))});
         left = std::min(left, x - pad);
     }
     if (lines.empty()) left = layout.X;
@@ -590,7 +622,7 @@ Status Graphics::DrawString(const WCHAR* string, INT length, const Font* font,
         p->setFont(qfont);
         p->setPen(QPen(BrushPrivate::Of(*brush).brush, 0));
         for (const LaidOutLine& line : laid.lines) {
-            p->drawText(QPointF(line.topLeft.x(), line.topLeft.y() + laid.ascent), line.text);
+            line.line->Draw(p, QPointF(line.topLeft.x(), line.topLeft.y() + laid.ascent), qfont);
         }
     });
 }
