@@ -5,6 +5,7 @@
 
 #include "CFrameDump.h"
 #include "CMarketEnv.h"
+#include "CReconnectingLink.h"
 #include "CSockError.h"
 #include "CTcpTransport.h"
 #include "CZmqTransport.h"
@@ -87,7 +88,7 @@ void CDataCenter::DestroyDataCenter() {
     if (s_instance == p) s_instance = nullptr;
 }
 
-CDataCenter::CDataCenter() : m_tuning(s_tuning) {
+CDataCenter::CDataCenter() : m_tuning(s_tuning), m_deliveries(s_tuning.maxQueuedDeliveries) {
     m_counter = m_tuning.lastId;
     m_black = CMarketEnv::BlackStaticCodes();
     CTcpTransport::Options opt;
@@ -97,12 +98,24 @@ CDataCenter::CDataCenter() : m_tuning(s_tuning) {
     m_tcp.reset(new CTcpTransport(
         opt, [this](std::string& body) { return OnFrame(body); },
         [this](int status) { OnFailure(status); }));
-    m_zmq.reset(new CZmqTransport([this](const std::string& payload) { OnIndicator(payload); },
-                                  [this] { ExpireIndicators(); }));
+    CReconnectingLink::Hooks hooks;
+    hooks.address = [] { return CMarketEnv::TcpAddress(); };
+    hooks.connected = [this] { OnConnected(); };
+    hooks.connectFailed = [this](int status) {
+        if (status == m_lastLoggedFailure) return;
+        m_lastLoggedFailure = status;
+        CMarketEnv::Warn("market data connect failed, status " + std::to_string(status));
+    };
+    hooks.lost = [this](int status) { LoseConnection(status); };
+    hooks.due = [this] { return NextExpiry(); };
+    hooks.tick = [this] { ExpireOneShots(); };
+    m_link.reset(new CReconnectingLink(*m_tcp, m_tuning.reconnectDelayMs, std::move(hooks)));
+    m_zmq.reset(
+        new CZmqTransport([this](const std::string& payload) { OnIndicator(payload); }, {}));
     m_deliveryThread = std::thread([this] { DeliveryLoop(); });
     m_resetThread = std::thread([this] { ResetLoop(); });
-    ConnectOnce();  // the first attempt is made before getInstance returns
-    m_reconnectThread = std::thread([this] { ReconnectLoop(); });
+    m_link->ConnectNow();  // the first attempt is made before getInstance returns
+    m_link->Start();
     std::string ip;
     int port = 0;
     CMarketEnv::ZmqEndpoint(ip, port);
@@ -111,17 +124,11 @@ CDataCenter::CDataCenter() : m_tuning(s_tuning) {
 
 CDataCenter::~CDataCenter() {
     m_stop = true;
-    // Each lock is taken once after the flag is set, so that a thread between testing the flag and
-    // waiting cannot miss the wake-up and keep the join below waiting for ever.
-    { std::lock_guard<std::mutex> g(m_stateLock); }
-    m_stateCv.notify_all();
-    { std::lock_guard<std::mutex> g(m_queueLock); }
-    m_queueCv.notify_all();
-    m_queueSpace.notify_all();
-    { std::lock_guard<std::mutex> g(m_resetLock); }
-    m_resetCv.notify_all();
-    if (m_reconnectThread.joinable()) m_reconnectThread.join();
+    // Closing a queue ends its waits whenever they began: no wake-up can be lost.
+    m_link->Stop();
     m_tcp->Close();
+    m_deliveries.Close();
+    m_resetMarkets.Close();
     if (m_deliveryThread.joinable()) m_deliveryThread.join();
     if (m_resetThread.joinable()) m_resetThread.join();
     m_zmq->Stop();
@@ -131,13 +138,11 @@ CDataCenter::~CDataCenter() {
     m_feeds.clear();
     m_shared.clear();
     m_resetFeeds.clear();
-    std::lock_guard<std::mutex> q(m_queueLock);
-    m_queue.clear();
 }
 
 bool CDataCenter::OnlineLocked() const {
     // A failure seen by the transport counts at once, before the reconnect thread has handled it.
-    return m_connected && m_status.load() == 0;
+    return m_connected && m_link->Status() == 0;
 }
 
 int CDataCenter::NextIdLocked() {
@@ -313,6 +318,7 @@ int CDataCenter::ReqIndicator(tzproto::IndiReq req, DataCallback cb) {
         l->id = NextIdLocked();
         m_listeners[l->id] = l;
     }
+    m_link->Wake();  // its expiry may come before the one the link waits for
     tzproto::BaseMsg msg;
     msg.mutable_head()->set_reqid(static_cast<uint64_t>(int64_t(l->id)));
     msg.mutable_head()->set_msgid(tzproto::Msg_Request);
@@ -331,11 +337,14 @@ int CDataCenter::ReqUserLogin(tzproto::UserLoginReq req, DataCallback cb) {
     l->cb = std::move(cb);
     l->oneShot = true;
     l->expiry = Clock::now() + std::chrono::milliseconds(m_tuning.loginExpiryMs);
-    std::lock_guard<std::mutex> g(m_lock);
-    if (!OnlineLocked()) return -1;
-    l->id = NextIdLocked();
-    m_listeners[l->id] = l;
-    SendLocked(l->id, tzproto::Msg_UserLoginReq, req.SerializePartialAsString());
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        if (!OnlineLocked()) return -1;
+        l->id = NextIdLocked();
+        m_listeners[l->id] = l;
+        SendLocked(l->id, tzproto::Msg_UserLoginReq, req.SerializePartialAsString());
+    }
+    m_link->Wake();  // its expiry may come before the one the link waits for
     return l->id;
 }
 
@@ -367,15 +376,11 @@ int CDataCenter::ReqPushData(tzproto::PushSubReq req, DataCallback cb) {
 }
 
 int CDataCenter::GetConStatus() {
-    return m_status.load();
+    return m_link->Status();
 }
 
 void CDataCenter::resetNet() {
-    {
-        std::lock_guard<std::mutex> g(m_stateLock);
-        m_resetPending = true;
-    }
-    m_stateCv.notify_all();
+    m_link->Reset();
 }
 
 // ---- receiving ----------------------------------------------------------------------------------
@@ -389,11 +394,8 @@ bool CDataCenter::OnFrame(std::string& body) {
     if (whole && CBaseMsgHelper::IsMsg(*msg, tzproto::Msg_MarketReset)) {
         tzproto::MarketReset reset;
         if (CBaseMsgHelper::Parse(msg->body().msgdata(), &reset) && reset.markets_size() > 0) {
-            {
-                std::lock_guard<std::mutex> g(m_resetLock);
-                for (auto& m : reset.markets()) m_resetMarkets.push_back(m);
-            }
-            m_resetCv.notify_all();
+            std::vector<std::string> markets(reset.markets().begin(), reset.markets().end());
+            m_resetMarkets.PushAll(markets);
             return true;
         }
     }
@@ -569,22 +571,8 @@ void CDataCenter::StartResetQuotesLocked(const std::shared_ptr<Feed>& staticFeed
 // ---- delivery -------------------------------------------------------------------------------
 
 void CDataCenter::Enqueue(std::vector<Delivery>& items) {
-    if (items.empty()) return;
-    std::unique_lock<std::mutex> g(m_queueLock);
-    bool wake = m_queue.empty();
-    for (auto& d : items) {
-        if (m_queue.size() >= m_tuning.maxQueuedDeliveries) {
-            // Full: the receive thread waits for room (back-pressure, nothing is dropped).
-            m_queueCv.notify_one();
-            m_queueSpace.wait(
-                g, [this] { return m_queue.size() < m_tuning.maxQueuedDeliveries || m_stop; });
-            wake = m_queue.empty();
-        }
-        if (m_stop) return;
-        m_queue.push_back(std::move(d));
-    }
-    g.unlock();
-    if (wake) m_queueCv.notify_one();  // a non-empty queue means the delivery thread is awake
+    // Full: the calling thread waits for room (back-pressure, nothing is dropped).
+    m_deliveries.PushAll(items);
 }
 
 void CDataCenter::Deliver(const Delivery& d) {
@@ -608,33 +596,23 @@ void CDataCenter::Deliver(const Delivery& d) {
 }
 
 void CDataCenter::DeliveryLoop() {
-    for (;;) {
-        Delivery d;
-        {
-            std::unique_lock<std::mutex> g(m_queueLock);
-            m_queueCv.wait(g, [this] { return !m_queue.empty() || m_stop; });
+    std::vector<Delivery> batch;
+    while (m_deliveries.PopAll(batch)) {
+        for (const auto& d : batch) {
             if (m_stop) return;  // what is still queued is dropped, never run
-            d = std::move(m_queue.front());
-            m_queue.pop_front();
+            Deliver(d);
         }
-        m_queueSpace.notify_one();
-        Deliver(d);
+        batch.clear();
     }
 }
 
 // ---- connection -----------------------------------------------------------------------------
 
-bool CDataCenter::ConnectOnce() {
-    std::string address = CMarketEnv::TcpAddress();
-    int status = m_tcp->Connect(address);
-    if (status != 0) {
-        m_status = status;
-        return false;
-    }
+void CDataCenter::OnConnected() {
+    m_lastLoggedFailure = -1;
     {
         std::lock_guard<std::mutex> g(m_lock);
         m_connected = true;
-        m_status = 0;
         for (auto& kv : m_listeners) kv.second->madeWhileDown = false;
         // Client information first, then every open subscription under its own id, oldest first.
         tzproto::ClientInfoSetReq info;
@@ -643,23 +621,14 @@ bool CDataCenter::ConnectOnce() {
         SendLocked(NextIdLocked(), tzproto::Msg_ClientInfoSetReq, info.SerializePartialAsString());
         for (auto& kv : m_feeds) SendLocked(kv.second->wireId, kv.second->msgId, kv.second->data);
     }
-    CMarketEnv::Info("market data connected to " + address);
-    return true;
+    CMarketEnv::Info("market data connected to " + CMarketEnv::TcpAddress());
 }
 
 void CDataCenter::OnFailure(int status) {
-    m_status = status;
-    {
-        std::lock_guard<std::mutex> g(m_stateLock);
-        m_failurePending = true;
-        m_failureStatus = status;
-    }
-    m_stateCv.notify_all();
+    m_link->OnFailure(status);
 }
 
 void CDataCenter::LoseConnection(int status) {
-    m_tcp->Close();
-    m_status = status;
     std::vector<Delivery> errors;
     {
         std::lock_guard<std::mutex> g(m_lock);
@@ -684,12 +653,22 @@ void CDataCenter::LoseConnection(int status) {
     Enqueue(errors);
 }
 
+Clock::time_point CDataCenter::NextExpiry() {
+    auto next = Clock::time_point::max();
+    std::lock_guard<std::mutex> g(m_lock);
+    for (const auto& kv : m_listeners) {
+        const auto& l = kv.second;
+        if (l->oneShot && !l->answered) next = std::min(next, l->expiry);
+    }
+    return next;
+}
+
 void CDataCenter::ExpireOneShots() {
     auto now = Clock::now();
     std::lock_guard<std::mutex> g(m_lock);
     for (auto it = m_listeners.begin(); it != m_listeners.end();) {
         auto& l = it->second;
-        if (l->tcp && l->oneShot && !l->answered && l->expiry <= now) {
+        if (l->oneShot && !l->answered && l->expiry <= now) {
             l->alive = false;
             it = m_listeners.erase(it);
         } else {
@@ -698,64 +677,20 @@ void CDataCenter::ExpireOneShots() {
     }
 }
 
-void CDataCenter::ReconnectLoop() {
-    auto next = Clock::now() + std::chrono::milliseconds(m_tuning.reconnectDelayMs);
-    int lastLogged = -1;
-    while (!m_stop) {
-        bool failure = false, reset = false;
-        int status = 0;
-        {
-            std::unique_lock<std::mutex> g(m_stateLock);
-            m_stateCv.wait_for(g, std::chrono::milliseconds(50),
-                               [this] { return m_stop || m_failurePending || m_resetPending; });
-            if (m_stop) break;
-            failure = m_failurePending;
-            reset = m_resetPending;
-            status = reset ? CSockError::kAborted : m_failureStatus;
-            m_failurePending = m_resetPending = false;
-        }
-        ExpireOneShots();
-        if (failure || reset) {
-            LoseConnection(status);
-            next = reset ? Clock::now()
-                         : Clock::now() + std::chrono::milliseconds(m_tuning.reconnectDelayMs);
-        }
-        bool connected;
-        {
-            std::lock_guard<std::mutex> g(m_lock);
-            connected = m_connected;
-        }
-        if (connected || Clock::now() < next) continue;
-        if (!ConnectOnce()) {
-            next = Clock::now() + std::chrono::milliseconds(m_tuning.reconnectDelayMs);
-            if (m_status != lastLogged) {
-                lastLogged = m_status;
-                CMarketEnv::Warn("market data connect failed, status " +
-                                 std::to_string(lastLogged));
-            }
-        } else {
-            lastLogged = -1;
-        }
-    }
-}
-
 // ---- market reset ---------------------------------------------------------------------------
 
 void CDataCenter::ResetLoop() {
-    while (!m_stop) {
+    std::vector<std::string> announced;
+    while (m_resetMarkets.PopAll(announced)) {
+        // Resets that come close together are taken as one.
+        auto settled = Clock::now() + std::chrono::milliseconds(m_tuning.resetSettleMs);
+        while (Clock::now() < settled)
+            if (!m_resetMarkets.PopAllUntil(announced, settled)) return;
+        if (m_stop) return;
         std::vector<std::string> batch;
-        {
-            std::unique_lock<std::mutex> g(m_resetLock);
-            m_resetCv.wait(g, [this] { return m_stop || !m_resetMarkets.empty(); });
-            if (m_stop) return;
-            // Resets that come close together are taken as one.
-            m_resetCv.wait_for(g, std::chrono::milliseconds(m_tuning.resetSettleMs),
-                               [this] { return m_stop.load(); });
-            if (m_stop) return;
-            for (auto& m : m_resetMarkets)
-                if (std::find(batch.begin(), batch.end(), m) == batch.end()) batch.push_back(m);
-            m_resetMarkets.clear();
-        }
+        for (auto& m : announced)
+            if (std::find(batch.begin(), batch.end(), m) == batch.end()) batch.push_back(m);
+        announced.clear();
         std::string names;
         for (auto& m : batch) names += (names.empty() ? "" : ",") + m;
         CMarketEnv::Info("market reset: " + names);
@@ -816,19 +751,7 @@ void CDataCenter::OnIndicator(const std::string& payload) {
     } else {
         msg = CAnswerCheck::MakeDamagedAnswer(static_cast<uint64_t>(int64_t(l->id)));
     }
-    Deliver({l, msg});
-}
-
-void CDataCenter::ExpireIndicators() {
-    auto now = Clock::now();
-    std::lock_guard<std::mutex> g(m_lock);
-    for (auto it = m_listeners.begin(); it != m_listeners.end();) {
-        auto& l = it->second;
-        if (!l->tcp && !l->answered && l->expiry <= now) {
-            l->alive = false;
-            it = m_listeners.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    // Delivered by the delivery thread, in turn with every other answer.
+    std::vector<Delivery> one{{l, msg}};
+    Enqueue(one);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include <google/protobuf/message.h>
+#include <tzbase/CBlockingQueue.h>
 
 #include "CSockError.h"
 #include "indicator.pb.h"
@@ -25,6 +27,7 @@
 #include "service.pb.h"
 #include "user.pb.h"
 
+class CReconnectingLink;
 class CTcpTransport;
 class CZmqTransport;
 
@@ -106,14 +109,14 @@ private:
     void Enqueue(std::vector<Delivery>& items);
     void Deliver(const Delivery& d);
 
-    void ReconnectLoop();
     void DeliveryLoop();
     void ResetLoop();
-    bool ConnectOnce();
+    void OnConnected();
     void LoseConnection(int status);
+    // The earliest expiry of a one-shot request still waiting for its answer.
+    std::chrono::steady_clock::time_point NextExpiry();
     void ExpireOneShots();
     void OnIndicator(const std::string& payload);
-    void ExpireIndicators();
 
     static Tuning s_tuning;
 
@@ -129,27 +132,18 @@ private:
         m_resetFeeds;  // internal feeds by "service|market"
 
     std::unique_ptr<CTcpTransport> m_tcp;
+    std::unique_ptr<CReconnectingLink> m_link;  // its thread connects, reconnects and expires
     std::unique_ptr<CZmqTransport> m_zmq;
     std::string m_lastIndicator;  // the last good indicator answer, for the dump; its worker's own
-    std::atomic<int> m_status{CSockError::kNotConnected};
-    bool m_connected = false;  // under m_lock: frames may be queued
+    bool m_connected = false;     // under m_lock: frames may be queued
     std::atomic<bool> m_stop{false};
+    int m_lastLoggedFailure = -1;  // the link thread's own
 
-    std::mutex m_stateLock;  // reconnect thread wake-ups
-    std::condition_variable m_stateCv;
-    bool m_failurePending = false;
-    int m_failureStatus = 0;
-    bool m_resetPending = false;
-    std::thread m_reconnectThread;
-
-    std::mutex m_queueLock;
-    std::condition_variable m_queueCv;
-    std::condition_variable m_queueSpace;
-    std::deque<Delivery> m_queue;
+    // Answers on their way to the delivery thread, which runs every callback.
+    tzbase::CBlockingQueue<Delivery> m_deliveries;
     std::thread m_deliveryThread;
 
-    std::mutex m_resetLock;
-    std::condition_variable m_resetCv;
-    std::vector<std::string> m_resetMarkets;
+    // Markets whose reset was announced, for the reset thread.
+    tzbase::CBlockingQueue<std::string> m_resetMarkets;
     std::thread m_resetThread;
 };

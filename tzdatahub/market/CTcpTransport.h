@@ -1,15 +1,16 @@
 // One TCP connection of the market side: length-prefixed frames (4-byte big-endian length of the
-// body, then the body), a receive thread and a send thread, keep-alive, no SIGPIPE.
+// body, then the body), a receive thread and a send thread, keep-alive, no SIGPIPE. The receive
+// thread reads the stream in large blocks and hands every frame of a block over in turn; the send
+// thread writes every queued frame in one call.
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
+
+#include <tzbase/CBlockingQueue.h>
 
 class CTcpTransport {
 public:
@@ -46,7 +47,6 @@ public:
 private:
     void ReceiveLoop();
     void SendLoop();
-    void WakeSender();
     void Fail(int status);
 
     Options m_options;
@@ -58,7 +58,6 @@ private:
     std::atomic<bool> m_closing{false};
     std::thread m_recvThread;
     std::thread m_sendThread;
-    std::mutex m_queueLock;
-    std::condition_variable m_queueCv;
-    std::deque<std::string> m_queue;
+    // Frame bodies waiting for the send thread, which writes all it finds in one go.
+    tzbase::CBlockingQueue<std::string> m_sendQueue;
 };
