@@ -97,7 +97,7 @@ CDataCenter::CDataCenter() : m_tuning(s_tuning), m_deliveries(s_tuning.maxQueued
     opt.dumpFolder = m_tuning.dumpFolder;
     m_tcp.reset(new CTcpTransport(
         opt, [this](std::string& body) { return OnFrame(body); },
-        [this](int status) { OnFailure(status); }));
+        [this](int status) { OnFailure(status); }, [this] { OnBatchEnd(); }));
     CReconnectingLink::Hooks hooks;
     hooks.address = [] { return CMarketEnv::TcpAddress(); };
     hooks.connected = [this] { OnConnected(); };
@@ -124,11 +124,12 @@ CDataCenter::CDataCenter() : m_tuning(s_tuning), m_deliveries(s_tuning.maxQueued
 
 CDataCenter::~CDataCenter() {
     m_stop = true;
-    // Closing a queue ends its waits whenever they began: no wake-up can be lost.
-    m_link->Stop();
-    m_tcp->Close();
+    // Closing a queue ends its waits whenever they began: no wake-up can be lost. The deliveries
+    // close first, so that no thread joined below waits for room in them.
     m_deliveries.Close();
     m_resetMarkets.Close();
+    m_link->Stop();
+    m_tcp->Close();
     if (m_deliveryThread.joinable()) m_deliveryThread.join();
     if (m_resetThread.joinable()) m_resetThread.join();
     m_zmq->Stop();
@@ -233,7 +234,20 @@ bool CDataCenter::StoreAnswerLocked(const tzproto::Request& req, tzproto::BaseMs
     tzproto::Response rsp;
     rsp.set_result(tzproto::ErrServiceOK);
     rsp.set_service(req.service());
-    for (auto& obj : req.objs()) *rsp.add_data() = store->at(obj);
+    for (auto& obj : req.objs()) {
+        const tzproto::QuoteData& held = store->at(obj);
+        if (req.service() == tzproto::ServiceStaticCode) {
+            *rsp.add_data() = held;
+            continue;
+        }
+        // The quote and book stores hold the latest block: its last record is the answer.
+        auto* rec = rsp.add_data();
+        rec->set_obj(obj);
+        if (req.service() == tzproto::ServiceDyna)
+            CQuoteBlock::LastRecord(held.dynas(), rec->mutable_dynas());
+        else
+            CQuoteBlock::LastRecord(held.mmps(), rec->mutable_mmps());
+    }
     out.mutable_head()->set_msgid(tzproto::Msg_Response);
     out.mutable_body()->set_msgdata(rsp.SerializePartialAsString());
     return true;
@@ -404,7 +418,7 @@ bool CDataCenter::OnFrame(std::string& body) {
     tzproto::Response rsp;
     bool data = whole && CAnswerCheck::IsData(*msg, &rsp);
     int wire = static_cast<int>(static_cast<uint32_t>(reqId));
-    std::vector<Delivery> out;
+    std::vector<Delivery>& out = m_received;
     {
         std::lock_guard<std::mutex> g(m_lock);
         auto f = m_feeds.find(wire);
@@ -430,8 +444,11 @@ bool CDataCenter::OnFrame(std::string& body) {
             }
         }
     }
-    Enqueue(out);
     return data;
+}
+
+void CDataCenter::OnBatchEnd() {
+    Enqueue(m_received);
 }
 
 void CDataCenter::ReportDamagedLocked(const std::shared_ptr<Listener>& l,
@@ -454,7 +471,8 @@ void CDataCenter::RouteFeedLocked(const std::shared_ptr<Feed>& feed,
         if (parsed && rsp.has_service() && rsp.service() == service &&
             rsp.result() == tzproto::ErrServiceOK) {
             bool changed = false;
-            UpdateStoresLocked(service, rsp, changed);
+            // A plain feed's answer goes on as its envelope: the stores may take its records.
+            UpdateStoresLocked(service, rsp, changed, feed->role == FeedRole::Plain);
             if (changed) msg->mutable_body()->set_msgdata(rsp.SerializePartialAsString());
             if (feed->role == FeedRole::ResetStatic && !feed->firstGoodSeen) {
                 feed->firstGoodSeen = true;
@@ -474,16 +492,22 @@ void CDataCenter::RouteFeedLocked(const std::shared_ptr<Feed>& feed,
     }
 }
 
-void CDataCenter::UpdateStoresLocked(int service, tzproto::Response& rsp, bool& changed) {
+void CDataCenter::UpdateStoresLocked(int service, tzproto::Response& rsp, bool& changed,
+                                     bool take) {
+    // The latest block with a record is held as it came; its last record is taken out only when
+    // a request is answered from the store, which is rare next to the updates.
+    auto hold = [take](std::map<std::string, tzproto::QuoteData>& store, tzproto::QuoteData& d) {
+        tzproto::QuoteData& held = store[d.obj()];
+        if (take)
+            held.Swap(&d);
+        else
+            held = d;
+    };
     for (auto& d : *rsp.mutable_data()) {
         if (service == tzproto::ServiceDyna && d.has_dynas()) {
-            tzproto::QuoteData rec;
-            rec.set_obj(d.obj());
-            if (CQuoteBlock::LastRecord(d.dynas(), rec.mutable_dynas())) m_dyna[d.obj()] = rec;
+            if (d.dynas().time_size() > 0) hold(m_dyna, d);
         } else if (service == tzproto::ServiceMmp && d.has_mmps()) {
-            tzproto::QuoteData rec;
-            rec.set_obj(d.obj());
-            if (CQuoteBlock::LastRecord(d.mmps(), rec.mutable_mmps())) m_mmp[d.obj()] = rec;
+            if (d.mmps().time_size() > 0) hold(m_mmp, d);
         } else if (service == tzproto::ServiceStaticCode && d.has_staticcodes()) {
             if (!m_black.empty()) {
                 auto* sc = d.mutable_staticcodes();

@@ -95,13 +95,16 @@ private:
     bool StoreAnswerLocked(const tzproto::Request& req, tzproto::BaseMsg& out);
 
     bool OnFrame(std::string& body);
+    // Hands the answers of the frames read in one go to the delivery thread at once.
+    void OnBatchEnd();
     void OnFailure(int status);
     // rsp: the answer's Response when it was read whole, else clear.
     void RouteFeedLocked(const std::shared_ptr<Feed>& feed,
                          const std::shared_ptr<tzproto::BaseMsg>& msg, tzproto::Response& rsp,
                          std::vector<Delivery>& out);
     void ReportDamagedLocked(const std::shared_ptr<Listener>& l, std::vector<Delivery>& out);
-    void UpdateStoresLocked(int service, tzproto::Response& rsp, bool& changed);
+    // take: the records of rsp may be moved into the stores.
+    void UpdateStoresLocked(int service, tzproto::Response& rsp, bool& changed, bool take);
     void FanOutLocked(const std::shared_ptr<Feed>& feed, const tzproto::Response& rsp,
                       const tzproto::BaseMsg& head, std::vector<Delivery>& out);
     void StartResetQuotesLocked(const std::shared_ptr<Feed>& staticFeed,
@@ -126,6 +129,7 @@ private:
     std::map<int, std::shared_ptr<Listener>> m_listeners;   // every registration by its caller's id
     std::map<int, std::shared_ptr<Feed>> m_feeds;           // server subscriptions by wire id
     std::map<std::string, std::shared_ptr<Feed>> m_shared;  // shareable feeds by request
+    // The latest quote and book blocks with a record, and the static codes, by instrument.
     std::map<std::string, tzproto::QuoteData> m_dyna, m_mmp, m_static;
     std::vector<std::string> m_black;
     std::map<std::string, std::shared_ptr<Feed>>
@@ -141,6 +145,7 @@ private:
 
     // Answers on their way to the delivery thread, which runs every callback.
     tzbase::CBlockingQueue<Delivery> m_deliveries;
+    std::vector<Delivery> m_received;  // the receive thread's own: answers of the current batch
     std::thread m_deliveryThread;
 
     // Markets whose reset was announced, for the reset thread.

@@ -93,10 +93,12 @@ private:
 };
 }  // namespace
 
-CTcpTransport::CTcpTransport(Options options, FrameHandler onFrame, FailureHandler onFailure)
+CTcpTransport::CTcpTransport(Options options, FrameHandler onFrame, FailureHandler onFailure,
+                             BatchEndHandler onBatchEnd)
     : m_options(std::move(options)),
       m_onFrame(std::move(onFrame)),
-      m_onFailure(std::move(onFailure)) {}
+      m_onFailure(std::move(onFailure)),
+      m_onBatchEnd(std::move(onBatchEnd)) {}
 
 CTcpTransport::~CTcpTransport() {
     Close();
@@ -205,8 +207,13 @@ void CTcpTransport::ReceiveLoop() {
     std::string body, lastGood;
     int damagedInRow = 0;
     ReadBuffer in(m_fd);
+    // Ends the batch before the thread waits for the stream or stops.
+    auto fill = [&](size_t n) {
+        if (in.Available() < n && m_onBatchEnd) m_onBatchEnd();
+        return in.Fill(n);
+    };
     for (;;) {
-        int st = in.Fill(4);
+        int st = fill(4);
         if (st != 0) return Fail(st);
         const unsigned char* prefix = reinterpret_cast<const unsigned char*>(in.Data());
         uint32_t len = (uint32_t(prefix[0]) << 24) | (uint32_t(prefix[1]) << 16) |
@@ -215,9 +222,10 @@ void CTcpTransport::ReceiveLoop() {
             // Refused before anything is allocated for it: the stream is out of step.
             CFrameDump::Write(m_options.dumpFolder, lastGood, std::string(in.Data(), 4),
                               "length " + std::to_string(len) + " above the limit");
+            if (m_onBatchEnd) m_onBatchEnd();
             return Fail(CSockError::kStatusBadFrame);
         }
-        st = in.Fill(4 + size_t(len));
+        st = fill(4 + size_t(len));
         if (st != 0) return Fail(st);
         body.assign(in.Data() + 4, len);  // reuses the capacity of an earlier frame
         in.Take(4 + size_t(len));
@@ -230,7 +238,10 @@ void CTcpTransport::ReceiveLoop() {
         }
         CFrameDump::Write(m_options.dumpFolder, lastGood, body,
                           len == 0 ? "empty frame" : "not a message");
-        if (++damagedInRow >= m_options.maxDamagedInRow) return Fail(CSockError::kStatusBadFrame);
+        if (++damagedInRow >= m_options.maxDamagedInRow) {
+            if (m_onBatchEnd) m_onBatchEnd();
+            return Fail(CSockError::kStatusBadFrame);
+        }
     }
 }
 

@@ -18,6 +18,9 @@ public:
     using FrameHandler = std::function<bool(std::string& body)>;
     // Called once per connection, from the receive or the send thread, when it fails.
     using FailureHandler = std::function<void(int status)>;
+    // Called on the receive thread once the frames read so far were all handed over, before it
+    // waits for more and before it ends: the end of a batch.
+    using BatchEndHandler = std::function<void()>;
 
     struct Options {
         uint32_t maxFrame = 64u << 20;
@@ -26,7 +29,8 @@ public:
         std::string dumpFolder;  // empty: the private temporary product folder
     };
 
-    CTcpTransport(Options options, FrameHandler onFrame, FailureHandler onFailure);
+    CTcpTransport(Options options, FrameHandler onFrame, FailureHandler onFailure,
+                  BatchEndHandler onBatchEnd = {});
     ~CTcpTransport();
     CTcpTransport(const CTcpTransport&) = delete;
     CTcpTransport& operator=(const CTcpTransport&) = delete;
@@ -52,6 +56,7 @@ private:
     Options m_options;
     FrameHandler m_onFrame;
     FailureHandler m_onFailure;
+    BatchEndHandler m_onBatchEnd;
     int m_fd = -1;
     std::atomic<bool> m_connected{false};
     std::atomic<bool> m_failed{false};

@@ -45,20 +45,25 @@ public:
     bool PushAll(std::vector<T>& items) {
         if (items.empty()) return !Closed();
         std::unique_lock<std::mutex> g(m_lock);
-        bool ok = true;
+        bool ok = true, wake = false;
         size_t i = 0;
         while (i < items.size()) {
-            if (m_bound != 0 && m_items.size() >= m_bound) m_ready.notify_all();
+            if (m_bound != 0 && m_items.size() >= m_bound) {
+                m_ready.notify_all();
+                wake = false;
+            }
             if (!WaitForRoomLocked(g)) {
                 ok = false;
                 break;
             }
+            // Consumers wait only on an empty queue: only then is a wake-up needed.
+            wake = wake || m_items.empty();
             while (i < items.size() && (m_bound == 0 || m_items.size() < m_bound))
                 m_items.push_back(std::move(items[i++]));
         }
         g.unlock();
         items.clear();
-        m_ready.notify_all();
+        if (wake) m_ready.notify_all();
         return ok;
     }
 
@@ -67,10 +72,11 @@ public:
         std::unique_lock<std::mutex> g(m_lock);
         m_ready.wait(g, [this] { return m_closed || !m_items.empty(); });
         if (m_closed) return false;
+        bool full = m_bound != 0 && m_items.size() >= m_bound;  // producers may wait
         out = std::move(m_items.front());
         m_items.pop_front();
         g.unlock();
-        if (m_bound != 0) m_room.notify_one();
+        if (full) m_room.notify_one();
         return true;
     }
 
@@ -88,11 +94,12 @@ public:
             m_ready.wait_until(g, deadline, ready);
         if (m_closed) return false;
         if (m_items.empty()) return true;
+        bool full = m_bound != 0 && m_items.size() >= m_bound;  // producers may wait
         out.reserve(out.size() + m_items.size());
         for (auto& item : m_items) out.push_back(std::move(item));
         m_items.clear();
         g.unlock();
-        if (m_bound != 0) m_room.notify_all();
+        if (full) m_room.notify_all();
         return true;
     }
 
