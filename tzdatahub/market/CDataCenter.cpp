@@ -415,7 +415,9 @@ bool CDataCenter::OnFrame(std::string& body) {
     }
     // Only a whole answer of a known kind under an id of ours is data; the others are told to the
     // request their low 32 bits name, and never reach a store.
-    tzproto::Response rsp;
+    // Parsed into the receive thread's own answer, which keeps what it allocated for the next.
+    tzproto::Response& rsp = m_receivedRsp;
+    rsp.Clear();
     bool data = whole && CAnswerCheck::IsData(*msg, &rsp);
     int wire = static_cast<int>(static_cast<uint32_t>(reqId));
     std::vector<Delivery>& out = m_received;

@@ -145,7 +145,9 @@ private:
 
     // Answers on their way to the delivery thread, which runs every callback.
     tzbase::CBlockingQueue<Delivery> m_deliveries;
-    std::vector<Delivery> m_received;  // the receive thread's own: answers of the current batch
+    // The receive thread's own: the answers of the current batch, and the answer being read.
+    std::vector<Delivery> m_received;
+    tzproto::Response m_receivedRsp;
     std::thread m_deliveryThread;
 
     // Markets whose reset was announced, for the reset thread.
