@@ -63,6 +63,45 @@ struct CDataCenter::Feed {
     bool firstGoodSeen = false;
 };
 
+// Envelopes given back by their last holder (the delivery thread as a rule), for the receive
+// thread to read into again.
+struct CDataCenter::EnvelopePool : std::enable_shared_from_this<EnvelopePool> {
+    static constexpr size_t kKept = 8192;
+    std::mutex lock;  // guards free
+    std::vector<tzproto::BaseMsg*> free;
+    std::vector<tzproto::BaseMsg*> taken;  // the receive thread's own stock
+
+    ~EnvelopePool() {
+        for (auto* m : free) delete m;
+        for (auto* m : taken) delete m;
+    }
+    std::shared_ptr<tzproto::BaseMsg> Take() {
+        if (taken.empty()) {
+            std::lock_guard<std::mutex> g(lock);
+            taken.swap(free);
+        }
+        tzproto::BaseMsg* m = nullptr;
+        if (taken.empty()) {
+            m = new tzproto::BaseMsg;
+        } else {
+            m = taken.back();
+            taken.pop_back();
+        }
+        auto self = shared_from_this();
+        return std::shared_ptr<tzproto::BaseMsg>(m, [self](tzproto::BaseMsg* used) {
+            used->Clear();  // keeps what it allocated for the next frame
+            {
+                std::lock_guard<std::mutex> g(self->lock);
+                if (self->free.size() < kKept) {
+                    self->free.push_back(used);
+                    return;
+                }
+            }
+            delete used;
+        });
+    }
+};
+
 CDataCenter::Tuning CDataCenter::s_tuning;
 
 void CDataCenter::SetTuning(const Tuning& tuning) {
@@ -88,7 +127,10 @@ void CDataCenter::DestroyDataCenter() {
     if (s_instance == p) s_instance = nullptr;
 }
 
-CDataCenter::CDataCenter() : m_tuning(s_tuning), m_deliveries(s_tuning.maxQueuedDeliveries) {
+CDataCenter::CDataCenter()
+    : m_tuning(s_tuning),
+      m_deliveries(s_tuning.maxQueuedDeliveries),
+      m_envelopes(std::make_shared<EnvelopePool>()) {
     m_counter = m_tuning.lastId;
     m_black = CMarketEnv::BlackStaticCodes();
     CTcpTransport::Options opt;
@@ -400,7 +442,7 @@ void CDataCenter::resetNet() {
 // ---- receiving ----------------------------------------------------------------------------------
 
 bool CDataCenter::OnFrame(std::string& body) {
-    auto msg = std::make_shared<tzproto::BaseMsg>();
+    auto msg = m_envelopes->Take();
     bool headRead = false;
     uint64_t reqId = 0;
     bool whole = CAnswerCheck::ParseFrame(body.data(), body.size(), msg.get(), &headRead, &reqId);

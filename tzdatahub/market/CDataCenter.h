@@ -73,6 +73,7 @@ public:
 private:
     struct Listener;
     struct Feed;
+    struct EnvelopePool;
     struct Delivery {
         std::shared_ptr<Listener> listener;
         std::shared_ptr<tzproto::BaseMsg> msg;
@@ -148,6 +149,9 @@ private:
     // The receive thread's own: the answers of the current batch, and the answer being read.
     std::vector<Delivery> m_received;
     tzproto::Response m_receivedRsp;
+    // Envelopes come back here once delivered and are read into again, so that the receive
+    // thread allocates none per frame; the pool outlives the centre while envelopes are out.
+    std::shared_ptr<EnvelopePool> m_envelopes;
     std::thread m_deliveryThread;
 
     // Markets whose reset was announced, for the reset thread.
