@@ -174,6 +174,25 @@ TEST_F(DataCenterConnection, ResetNetRestoresSubscriptionsUnderTheirIds) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(msgs[size_t(i) + 1].head().reqid(), uint64_t(ids[i]));
 }
 
+// A login unanswered at its expiry is dropped then, while the connection is quiet: its late
+// answer reaches nobody. The server answers in order, so the quote asked after it comes later.
+TEST_F(DataCenterConnection, AnUnansweredLoginExpiresOnTime) {
+    m_tuning.loginExpiryMs = 200;
+    m_market->SetLoginMode(SimMarketServer::LoginMode::Accept, 0, "", 1500);
+    CDataCenter* dc = Center();
+    ASSERT_TRUE(WaitStatus(0));
+    Recorder login, quote;
+    tzproto::UserLoginReq lr;
+    lr.set_userid("u");
+    ASSERT_NE(dc->ReqUserLogin(lr, login.Callback()), -1);
+    ASSERT_NE(dc->ReqQuote(Req(tzproto::ServiceTick, {"Au(T+D).SGE"}, tzproto::SubNone),
+                           quote.Callback()),
+              -1);
+    ASSERT_TRUE(quote.WaitFor(1));
+    ASSERT_EQ(Received(tzproto::Msg_UserLoginReq).size(), 1u);
+    EXPECT_EQ(login.Count(), 0u);
+}
+
 TEST_F(DataCenterConnection, LossGivesOneErrorPerListenerAndResendsOnlySubscriptions) {
     m_market->SetLoginMode(SimMarketServer::LoginMode::Silent);
     CDataCenter* dc = Center();
