@@ -193,14 +193,16 @@ TEST_F(BalanceLoad, DestroyWhileSilentCallsNothingAfterwards) {
     EXPECT_EQ(st.Count(), 0u);  // the client and its thread are gone: nothing can come later
 }
 
-// The refusal is told on the link's thread just before it waits out the delay before its next
-// attempt; a destroy that comes at that moment must still end the wait at once, every time.
+// A failure is told on the link's thread just before it waits out the delay before its next
+// attempt; a destroy that comes at that moment must still end the wait at once, every time. The
+// balancer closes each connection as the request arrives, so each round's request meets a failure
+// whenever it is made.
 TEST_F(BalanceLoad, DestroyRightAfterAFailureEndsTheLongWait) {
     CBalanceLoad::Tuning t;
     t.reconnectDelayMs = 3600 * 1000;
     t.connectTimeoutMs = 1000;
     CBalanceLoad::SetTuning(t);
-    m_balance->Refuse(true);
+    m_balance->CloseOnReceipt(true);
     for (int round = 0; round < 20; ++round) {
         auto told = std::make_shared<std::promise<int>>();
         CBalanceLoad::getInstance()->ReqBalanceServerAddr(Lb(), [told](int s) {
@@ -208,7 +210,7 @@ TEST_F(BalanceLoad, DestroyRightAfterAFailureEndsTheLongWait) {
         });
         auto status = told->get_future();
         ASSERT_EQ(status.wait_for(kPatience), std::future_status::ready) << round;
-        EXPECT_EQ(status.get(), 10061) << round;
+        EXPECT_NE(status.get(), 0) << round;
         auto start = std::chrono::steady_clock::now();
         CBalanceLoad::DestroyBalanceLoad();
         EXPECT_LT(std::chrono::steady_clock::now() - start, 600s) << round;
