@@ -256,7 +256,7 @@ void CDataCenter::WaitIdle(const std::shared_ptr<Listener>& l) {
 }
 
 bool CDataCenter::StoreAnswerLocked(const tzproto::Request& req, tzproto::BaseMsg& out) {
-    const std::map<std::string, tzproto::QuoteData>* store = nullptr;
+    const Store* store = nullptr;
     switch (req.service()) {
         case tzproto::ServiceDyna:
             store = &m_dyna;
@@ -540,7 +540,7 @@ void CDataCenter::UpdateStoresLocked(int service, tzproto::Response& rsp, bool& 
                                      bool take) {
     // The latest block with a record is held as it came; its last record is taken out only when
     // a request is answered from the store, which is rare next to the updates.
-    auto hold = [take](std::map<std::string, tzproto::QuoteData>& store, tzproto::QuoteData& d) {
+    auto hold = [take](Store& store, tzproto::QuoteData& d) {
         tzproto::QuoteData& held = store[d.obj()];
         if (take)
             held.Swap(&d);

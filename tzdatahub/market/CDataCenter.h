@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include <google/protobuf/message.h>
@@ -131,7 +132,8 @@ private:
     std::map<int, std::shared_ptr<Feed>> m_feeds;           // server subscriptions by wire id
     std::map<std::string, std::shared_ptr<Feed>> m_shared;  // shareable feeds by request
     // The latest quote and book blocks with a record, and the static codes, by instrument.
-    std::map<std::string, tzproto::QuoteData> m_dyna, m_mmp, m_static;
+    using Store = std::unordered_map<std::string, tzproto::QuoteData>;
+    Store m_dyna, m_mmp, m_static;
     std::vector<std::string> m_black;
     std::map<std::string, std::shared_ptr<Feed>>
         m_resetFeeds;  // internal feeds by "service|market"
