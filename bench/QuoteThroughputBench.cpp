@@ -33,7 +33,6 @@ using Clock = std::chrono::steady_clock;
 struct Burst {
     std::vector<std::string> bodies;  // the envelopes of one burst
     std::string framed;               // the same, framed, as one write
-    double bareRate = 0;              // updates a second of the bare parse
 };
 
 struct Env {
@@ -63,7 +62,7 @@ void Subscribe(Env& e, const std::string& id) {
 double BareRate(const std::vector<std::string>& bodies) {
     auto start = Clock::now();
     long n = 0;
-    while (Clock::now() - start < std::chrono::milliseconds(300)) {
+    while (Clock::now() - start < std::chrono::milliseconds(100)) {
         for (auto& body : bodies) {
             tzproto::BaseMsg msg;
             bool ok = msg.ParseFromArray(body.data(), int(body.size()));
@@ -99,7 +98,6 @@ void MakeBurst(Env& e, Burst& b, const std::vector<SimMarketServer::Subscription
             b.framed += SimFrame::Encode(b.bodies.back());
         }
     }
-    b.bareRate = BareRate(b.bodies);
 }
 
 void StartLone(Env& e) {
@@ -156,6 +154,8 @@ Env& Setup() {
 void RunPath(benchmark::State& state, const Burst& b) {
     Env& e = *g_env;
     long n = long(b.bodies.size());
+    // The bare parse of the same frames right before, under the same load of the machine.
+    double bareRate = BareRate(b.bodies);
     auto start = Clock::now();
     for (auto _ : state) {
         long target = e.delivered.load() + n;
@@ -166,8 +166,8 @@ void RunPath(benchmark::State& state, const Burst& b) {
     double rate = double(state.iterations() * n) / seconds;
     state.SetItemsProcessed(state.iterations() * n);
     state.counters["frame_bytes"] = double(b.framed.size()) / double(n);
-    state.counters["bare_parse_per_s"] = b.bareRate;
-    state.counters["bare_to_path_ratio"] = b.bareRate / rate;
+    state.counters["bare_parse_per_s"] = bareRate;
+    state.counters["bare_to_path_ratio"] = bareRate / rate;
 }
 
 void BM_QuotePath(benchmark::State& state) {
