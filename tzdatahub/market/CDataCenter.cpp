@@ -152,8 +152,7 @@ CDataCenter::CDataCenter()
     hooks.due = [this] { return NextExpiry(); };
     hooks.tick = [this] { ExpireOneShots(); };
     m_link.reset(new CReconnectingLink(*m_tcp, m_tuning.reconnectDelayMs, std::move(hooks)));
-    m_zmq.reset(
-        new CZmqTransport([this](const std::string& payload) { OnIndicator(payload); }, {}));
+    m_zmq.reset(new CZmqTransport([this](const std::string& payload) { OnIndicator(payload); }));
     m_deliveryThread = std::thread([this] { DeliveryLoop(); });
     m_resetThread = std::thread([this] { ResetLoop(); });
     m_link->ConnectNow();  // the first attempt is made before getInstance returns

@@ -2,13 +2,17 @@
 // service, request ids, one-shot requests and shared subscriptions, the local stores of latest
 // quotes, order books and static codes, delivery of answers on its own threads, reconnection with
 // every open subscription restored, market resets and local error answers.
+//
+// Threads: the transport's receive thread reads and routes answers and hands those of one read to
+// the delivery thread at once; the delivery thread runs every callback, indicator answers (read by
+// the ZeroMQ worker) included, in the order they were handed over; the link's thread connects,
+// reconnects, tells losses and expires one-shot requests at their time; the reset thread renews
+// the static codes of reset markets. Callers may call from any thread, callbacks included.
 #pragma once
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
