@@ -28,6 +28,10 @@ bool CBackCmdMenager::AddCmdAction(CCmdAction& action) {
     if (m_history.size() > m_position) m_history.resize(m_position);
     m_history.push_back(action);
     ++m_position;
+    if (m_history.size() > kMaxSteps) {
+        m_history.erase(m_history.begin());
+        --m_position;
+    }
     ++m_generation;
     m_changed.notify_all();
     return true;

@@ -11,6 +11,9 @@
 // one at a time; no lock is held while a command runs.
 class CBackCmdMenager {
 public:
+    // Steps kept, as in a browser's history: recording one more forgets the oldest.
+    static constexpr size_t kMaxSteps = 50;
+
     static CBackCmdMenager* getInstance();
     explicit CBackCmdMenager(int initialCapacity);
     ~CBackCmdMenager() = default;

@@ -1,5 +1,6 @@
 #include "CDataFormatter.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -140,12 +141,25 @@ FMT_OBJ::FMT_OBJ()
       m_fmtpricemoneytype(FmtMoney),
       fmt_cmtpoor(FmtCmtPoor) {}
 
+namespace {
+
+std::atomic<uint64_t> g_nextSerial{1};
+
+// One thread's selection: the instance it was made on and the object selected.
+struct Selection {
+    uint64_t serial = 0;
+    FMT_OBJ current;
+};
+thread_local Selection t_selection;
+
+}  // namespace
+
 CDataFormatter* CDataFormatter::GetInstance() {
     static CDataFormatter m_pInstance;
     return &m_pInstance;
 }
 
-CDataFormatter::CDataFormatter() {
+CDataFormatter::CDataFormatter() : m_serial(g_nextSerial++) {
     LoadCfg();
 }
 
@@ -176,8 +190,13 @@ bool CDataFormatter::LoadCfg() {
     return true;
 }
 
+const FMT_OBJ& CDataFormatter::Current() const {
+    return t_selection.serial == m_serial ? t_selection.current : m_default;
+}
+
 void CDataFormatter::SelectFmtObj(std::string obj) {
-    m_current = FMT_OBJ();
+    t_selection.serial = m_serial;
+    t_selection.current = m_default;
     if (obj.empty()) return;
     std::string code, exchange;
     TzCfg::SplitObj(obj, code, exchange);
@@ -185,11 +204,11 @@ void CDataFormatter::SelectFmtObj(std::string obj) {
     if (ex == m_fmtObjs.end()) return;
     auto it = ex->second.find(obj);
     if (it == ex->second.end()) it = ex->second.find("default");
-    if (it != ex->second.end()) m_current = it->second;
+    if (it != ex->second.end()) t_selection.current = it->second;
 }
 
 std::string CDataFormatter::Format(std::string name, double value) {
-    const FMT_OBJ& f = m_current;
+    const FMT_OBJ& f = Current();
     name = Lower(name);
     if (name == "fmt_price") return f.fmt_price(value, f.price_digits);
     if (name == "fmt_chg") return f.fmt_chg(value, f.price_digits);
@@ -208,7 +227,7 @@ std::string CDataFormatter::Format(std::string name, double value) {
 }
 
 std::string CDataFormatter::Format(std::string name, int64_t value) {
-    const FMT_OBJ& f = m_current;
+    const FMT_OBJ& f = Current();
     name = Lower(name);
     if (name == "fmt_volume") return f.fmt_volume(value, f.volume_digits);
     if (name == "fmt_amount") return f.fmt_amount(value, f.amount_digits);

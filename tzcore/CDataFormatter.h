@@ -36,7 +36,9 @@ struct FMT_OBJ {
 };
 
 // Turns quote figures into the short UTF-8 texts the quote windows show, with the decimals the
-// skin's format.json gives per instrument or exchange.
+// skin's format.json gives per instrument or exchange. Any thread may use it: the instrument
+// selected by SelectFmtObj is the current one of the calling thread, for the Format calls that
+// thread makes next.
 class CDataFormatter {
 public:
     static CDataFormatter* GetInstance();
@@ -51,6 +53,11 @@ private:
     CDataFormatter();
     bool LoadCfg();
 
+    // The calling thread's current object: the default one until it selects on this instance.
+    const FMT_OBJ& Current() const;
+
+    // Filled at construction, read only afterwards.
     std::map<std::string, std::map<std::string, FMT_OBJ>> m_fmtObjs;
-    FMT_OBJ m_current;
+    const FMT_OBJ m_default;
+    const uint64_t m_serial;  // tells this instance's selections from an earlier one's
 };

@@ -30,10 +30,11 @@ std::string CLogCfgParser::GetLogDirectory() {
 bool CLogCfgParser::Parsing() {
     bool result = false;
     rapidjson::Document doc;
-    if (TzCfg::ParseJson(TzCfg().GetConfigFile("logcfg.json"), doc)) {
-        CJsonStructParser parser(&m_categories, "logCfg");
-        result = parser.JsonToStruct(doc);
-    }
+    // Without a readable logcfg.json the property file of the last start is kept as it is:
+    // emptying it would lose the logging set up there.
+    if (!TzCfg::ParseJson(TzCfg().GetConfigFile("logcfg.json"), doc)) return false;
+    CJsonStructParser parser(&m_categories, "logCfg");
+    result = parser.JsonToStruct(doc);
     if (m_categories.bUseLog4cppCfg) return result;
     FILE* f = std::fopen(m_categories.m_confPath.c_str(), "w");
     if (!f) return result;

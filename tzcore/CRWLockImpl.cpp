@@ -1,11 +1,20 @@
 #include "CRWLockImpl.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 bool Acquired(DWORD r, DWORD count) {
     return r < WAIT_OBJECT_0 + count || (r >= WAIT_ABANDONED_0 && r < WAIT_ABANDONED_0 + count);
+}
+
+[[noreturn]] void Fail(const char* failure) {
+    std::printf("%s\n", failure);
+    std::fflush(stdout);
+    std::fprintf(stderr, "reader/writer lock: wait failed (error %lu), stopping\n",
+                 static_cast<unsigned long>(GetLastError()));
+    std::abort();
 }
 
 }  // namespace
@@ -25,18 +34,16 @@ CRWLockImpl::~CRWLockImpl() {
 }
 
 void CRWLockImpl::TakeMutex(const char* failure) {
-    while (!Acquired(WaitForSingleObject(m_mutex, INFINITE), 1)) {
-        std::printf("%s\n", failure);
-        Sleep(1);
-    }
+    if (!Acquired(WaitForSingleObject(m_mutex, INFINITE), 1)) Fail(failure);
+}
+
+void CRWLockImpl::TakeMutexAnd(HANDLE event, const char* failure) {
+    HANDLE h[2] = {m_mutex, event};
+    if (!Acquired(WaitForMultipleObjects(2, h, TRUE, INFINITE), 2)) Fail(failure);
 }
 
 void CRWLockImpl::ReadLockImpl() {
-    HANDLE h[2] = {m_mutex, m_readEvent};
-    while (!Acquired(WaitForMultipleObjects(2, h, TRUE, INFINITE), 2)) {
-        std::printf("cannot lock reader/writer lock\n");
-        Sleep(1);
-    }
+    TakeMutexAnd(m_readEvent, "cannot lock reader/writer lock");
     ++m_readers;
     ResetEvent(m_writeEvent);
     ReleaseMutex(m_mutex);
@@ -44,11 +51,7 @@ void CRWLockImpl::ReadLockImpl() {
 
 void CRWLockImpl::WriteLockImpl() {
     AddWriter();
-    HANDLE h[2] = {m_mutex, m_writeEvent};
-    while (!Acquired(WaitForMultipleObjects(2, h, TRUE, INFINITE), 2)) {
-        std::printf("cannot lock reader/writer lock\n");
-        Sleep(1);
-    }
+    TakeMutexAnd(m_writeEvent, "cannot lock reader/writer lock");
     --m_writersWaiting;
     ++m_readers;
     m_writersHolding = 1;

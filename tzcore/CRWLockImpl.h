@@ -2,10 +2,14 @@
 
 #include <tzbase/Windows.h>
 
+struct TzCoreTestAccess;
+
 // Reader/writer lock of one mutex, a read event that lets readers in and a
 // write event that lets a writer in (both manual-reset, created signalled).
-// Waiting writers go before new readers. A failed wait is reported on
-// standard output and retried: no caller goes on without the lock.
+// Waiting writers go before new readers. A wait fails only on handles that
+// are not (or no longer) valid, and would fail for ever: the failure is
+// reported once on standard output and the process stops, so that no caller
+// goes on without the lock and none spins on it.
 class CRWLockImpl {
 public:
     CRWLockImpl();
@@ -22,6 +26,9 @@ public:
     bool TryWriteLockImpl();
 
 private:
+    friend struct TzCoreTestAccess;
+    // Takes the mutex and the given event together.
+    void TakeMutexAnd(HANDLE event, const char* failure);
     void AddWriter();
     void RemoveWriter();
     void TakeMutex(const char* failure);

@@ -169,8 +169,15 @@ bool CUrlHandle::CheckUrl(const std::string& link) {
     if (r.url[0] == 0 && !Store(r.url, TzCfg::GBKtoUNICODE(link))) return false;
     std::wstring url(r.url);
     if (url.find(L"/about.html") != std::wstring::npos) {
-        std::string query = std::string("?date=") + kBuildDate + "&version=" + kTzVersion + " " +
-                            kChannel + "&name=" + kProductName + "&copy=" + kNotice;
+        // Every value is percent-encoded: the version and the notice hold spaces and brackets.
+        auto value = [](const std::string& text) {
+            return PercentEncode(
+                text, eUrlParseDigit | eUrlParseLower | eUrlParseUpper | eUrlParseUnreserved);
+        };
+        std::string query = std::string(url.find(L'?') == std::wstring::npos ? "?" : "&") +
+                            "date=" + value(kBuildDate) +
+                            "&version=" + value(std::string(kTzVersion) + " " + kChannel) +
+                            "&name=" + value(kProductName) + "&copy=" + value(kNotice);
         // Without room for the query the address stays as it came.
         Store(r.url, url + TzCfg::GBKtoUNICODE(query));
     }
@@ -179,11 +186,12 @@ bool CUrlHandle::CheckUrl(const std::string& link) {
 
 void CUrlHandle::CheckWidthAndHeight() {
     URL_HANDLE_RESULT& r = *m_result;
+    // A size the link leaves out comes from urlCfg.json; the one it gives stays.
     if (r.width == 0 || r.height == 0) {
         int width = 0, height = 0;
         TzCfg::GetUrlDefaultWidhtAndHeight(width, height);
-        r.width = width;
-        r.height = height;
+        if (r.width == 0) r.width = width;
+        if (r.height == 0) r.height = height;
     }
     r.width += 2;
     r.height += 2;

@@ -1,6 +1,7 @@
 #include "TzGlobal.h"
 
 #include <cstdlib>
+#include <mutex>
 
 #include <tzbase/Windows.h>
 
@@ -18,6 +19,13 @@ struct CreationSection {
     ~CreationSection() { DeleteCriticalSection(&cs); }
 };
 CreationSection g_creation;
+
+// Keeps saves in call order, so an older copy never overwrites a newer file.
+std::mutex g_saveOrder;
+
+bool WriteIndented(const std::string& path, const rapidjson::Document& doc) {
+    return TzCfg::PutJson(path, doc, true);
+}
 
 class ReadGuard {
 public:
@@ -50,6 +58,7 @@ void Replace(M& map, const std::string& key, const T& value, bool persist) {
 }  // namespace
 
 TzGlobal* TzGlobal::s_instance = nullptr;
+bool (*TzGlobal::s_writeJson)(const std::string&, const rapidjson::Document&) = &WriteIndented;
 
 TzGlobal* TzGlobal::GetInstance() {
     TzGlobal* p = __atomic_load_n(&s_instance, __ATOMIC_ACQUIRE);
@@ -170,8 +179,11 @@ bool TzGlobal::CreateTree(rapidjson::Value& out, rapidjson::Document::AllocatorT
 
 bool TzGlobal::Save() {
     std::string path = TzCfg().GetConfigFile("global.json");
+    std::lock_guard<std::mutex> order(g_saveOrder);
     rapidjson::Document doc;
-    WriteGuard guard;
-    CreateTree(doc, doc.GetAllocator());
-    return TzCfg::PutJson(path, doc, true);
+    {
+        ReadGuard guard;  // the document copies every name and text
+        CreateTree(doc, doc.GetAllocator());
+    }
+    return s_writeJson(path, doc);
 }

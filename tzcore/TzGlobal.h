@@ -36,7 +36,9 @@ public:
     // integers and doubles, each in ascending key order. The caller holds
     // the lock.
     bool CreateTree(rapidjson::Value& out, rapidjson::Document::AllocatorType& alloc);
-    // Writes global.json; false when the file could not be written.
+    // Writes global.json; false when the file could not be written. The
+    // entries are copied under the lock and the file is written outside it, so
+    // no reader waits on the disk; saves follow each other in call order.
     bool Save();
 
 private:
@@ -58,4 +60,6 @@ private:
     Map<double> m_double;
 
     static TzGlobal* s_instance;
+    // Writes the saved document; the tests put a writer of their own here.
+    static bool (*s_writeJson)(const std::string& path, const rapidjson::Document& doc);
 };

@@ -82,6 +82,26 @@ TEST_F(BackTest, HistoryGrowsBeyondInitialCapacity) {
     EXPECT_EQ(sent.back(), "0");
 }
 
+TEST_F(BackTest, HistoryKeepsTheLatestStepsOnly) {
+    const int kMax = static_cast<int>(CBackCmdMenager::kMaxSteps);
+    CBackCmdMenager history(2);
+    for (int i = 0; i < kMax + 10; ++i) {
+        CCmdAction step = Step({std::to_string(i).c_str()});
+        EXPECT_TRUE(history.AddCmdAction(step));
+    }
+    for (int i = 0; i < kMax + 10; ++i) history.CmdBack();
+    // Back from the newest step reaches the oldest step kept, the tenth recorded.
+    ASSERT_EQ(sent.size(), static_cast<size_t>(kMax - 1));
+    EXPECT_EQ(sent.front(), std::to_string(kMax + 8));
+    EXPECT_EQ(sent.back(), "10");
+    // A step recorded after going back still follows the current one.
+    CCmdAction next = Step({"next"});
+    history.AddCmdAction(next);
+    sent.clear();
+    history.CmdBack();
+    EXPECT_EQ(sent, (std::vector<std::string>{"10"}));
+}
+
 TEST_F(BackTest, RecordingFromAReplayedCommandDoesNotDeadlock) {
     CBackCmdMenager history(20);
     CCmdAction a = Step({"A"}), b = Step({"B"});

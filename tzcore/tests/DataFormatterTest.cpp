@@ -1,6 +1,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
+#include <vector>
 
 #include "TempCfgDir.h"
 
@@ -109,4 +111,30 @@ TEST_F(DataFormatterTest, SelectsDigitsByInstrumentThenExchangeDefault) {
         EXPECT_EQ(f->Format("fmt_price", 1.5), c.price) << c.obj;
         EXPECT_EQ(f->Format("fmt_chgratio", 1.5), "+1.50%") << c.obj;
     }
+}
+
+TEST_F(DataFormatterTest, EachThreadFormatsByItsOwnSelection) {
+    WriteCfg("skin/modules/format/format.json",
+             R"({"SGE": [{"obj": "Au(T+D).SGE", "fmt_price": 3}, {"obj": "Ag(T+D).SGE"}]})");
+    auto f = TzCoreTestAccess::NewFormatter();
+    f->SelectFmtObj("Au(T+D).SGE");
+    struct Case {
+        const char* obj;
+        const char* price;
+    } cases[] = {{"Au(T+D).SGE", "1.500"}, {"Ag(T+D).SGE", "2"}, {"XAU.GOLD", "1.50"}};
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(3, 0);
+    for (size_t i = 0; i < 3; ++i)
+        threads.emplace_back([&, i] {
+            for (int n = 0; n < 2000; ++n) {
+                f->SelectFmtObj(cases[i].obj);
+                if (f->Format("fmt_price", 1.5) != cases[i].price) ++wrong[i];
+            }
+        });
+    for (auto& t : threads) t.join();
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(wrong[i], 0) << cases[i].obj;
+    // The selections of other threads left this one's in place; a fresh instance starts at the
+    // default object.
+    EXPECT_EQ(f->Format("fmt_price", 1.5), "1.500");
+    EXPECT_EQ(TzCoreTestAccess::NewFormatter()->Format("fmt_price", 1.5), "1.50");
 }

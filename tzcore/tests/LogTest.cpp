@@ -118,6 +118,17 @@ TEST_F(LogTest, InitAndOutput) {
 
 TEST_F(LogTest, InitFailsWithoutConfiguration) {
     EXPECT_FALSE(tz_log::CLog::GetInstance().Init());
-    EXPECT_TRUE(std::filesystem::exists(CfgPath("logcfg.conf"))) << "rewritten, empty";
-    EXPECT_EQ(ReadCfg("logcfg.conf"), "");
+    EXPECT_FALSE(std::filesystem::exists(CfgPath("logcfg.conf"))) << "nothing to write";
+}
+
+TEST_F(LogTest, MissingOrBrokenConfigurationKeepsThePropertyFile) {
+    const std::string earlier = "rootCategory=ERROR,root\n";
+    for (const char* json : {static_cast<const char*>(nullptr), "not json"}) {
+        std::filesystem::remove(CfgPath("logcfg.json"));
+        if (json) WriteCfg("logcfg.json", json);
+        WriteCfg("logcfg.conf", earlier);
+        tz_log::CLogCfgParser parser;
+        EXPECT_FALSE(parser.Parsing()) << (json ? json : "missing");
+        EXPECT_EQ(ReadCfg("logcfg.conf"), earlier) << (json ? json : "missing");
+    }
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -8,6 +12,7 @@
 
 #include "CRWLockImpl.h"
 #include "TempCfgDir.h"
+#include "TzCoreTestAccess.h"
 #include "TzGlobal.h"
 #include "TzGlobalKey.h"
 
@@ -86,6 +91,38 @@ TEST_F(TzGlobalTest, SaveWritesPersistentEntriesInTypeThenKeyOrder) {
     // A folder that cannot be written is reported.
     TzCfg::SetBaseDirectory(Root() + "nowhere/");
     EXPECT_FALSE(g->Save());
+}
+
+namespace {
+
+// What a reader and a writer of the store managed while global.json was being written.
+struct DuringWrite {
+    static bool readerDone;
+    static bool writerDone;
+    static bool Write(const std::string&, const rapidjson::Document& doc) {
+        auto within = [](std::function<void()> f) {
+            auto done = std::async(std::launch::async, std::move(f));
+            return done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        };
+        readerDone = within([] { TzGlobal::GetInstance()->GetStr("key"); });
+        writerDone = within([] { TzGlobal::GetInstance()->Set("key", std::string("new"), true); });
+        return doc.IsObject() && doc.HasMember("key");
+    }
+};
+bool DuringWrite::readerDone = false;
+bool DuringWrite::writerDone = false;
+
+}  // namespace
+
+TEST_F(TzGlobalTest, SaveWritesOutsideTheLock) {
+    TzGlobal* g = TzGlobal::GetInstance();
+    g->Set("key", std::string("old"), true);
+    auto old = TzCoreTestAccess::SetGlobalWriter(&DuringWrite::Write);
+    EXPECT_TRUE(g->Save());
+    TzCoreTestAccess::SetGlobalWriter(old);
+    EXPECT_TRUE(DuringWrite::readerDone) << "a reader waited on the disk";
+    EXPECT_TRUE(DuringWrite::writerDone) << "a writer waited on the disk";
+    EXPECT_EQ(g->GetStr("key"), "new");
 }
 
 TEST_F(TzGlobalTest, LoadSortsMembersIntoMapsAndKeepsExistingEntries) {
@@ -200,6 +237,28 @@ TEST(CRWLockImplTest, WaitingWriterGoesBeforeNewReaders) {
     EXPECT_TRUE(writerIn);
     EXPECT_TRUE(lock.TryReadLockImpl());
     lock.UnlockImpl();
+}
+
+// A wait on handles that are gone fails for ever: the lock says so once and stops the
+// process instead of going on without the lock or spinning on it.
+TEST(CRWLockImplDeathTest, FailedWaitStopsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::function<void(CRWLockImpl&)> uses[] = {
+        [](CRWLockImpl& l) { l.ReadLockImpl(); },
+        [](CRWLockImpl& l) { l.WriteLockImpl(); },
+        [](CRWLockImpl& l) { l.UnlockImpl(); },
+    };
+    for (const auto& use : uses) {
+        EXPECT_DEATH(
+            {
+                CRWLockImpl lock;
+                TzCoreTestAccess::BreakLock(lock);
+                use(lock);
+                std::fprintf(stderr, "went on without the lock\n");
+                std::exit(0);
+            },
+            "wait failed");
+    }
 }
 
 TEST(TzGlobalThreads, ConcurrentSetAndGet) {

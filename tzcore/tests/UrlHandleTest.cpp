@@ -56,17 +56,38 @@ TEST_F(UrlHandleTest, TitlesAreDecodedAsUtf8) {
 TEST_F(UrlHandleTest, SizesFromUrlConfigAndAboutQuery) {
     URL_HANDLE_RESULT r = Parse("gw://open?height=5");
     EXPECT_EQ(r.width, 2);
-    EXPECT_EQ(r.height, 2);
+    EXPECT_EQ(r.height, 7);
     WriteCfg("urlCfg.json", R"J({"defaultWidthAndHeight": {"width": "800", "height": "600"}})J");
-    r = Parse("gw://open?height=5");
-    EXPECT_EQ(r.width, 802);
-    EXPECT_EQ(r.height, 602);
+    // A size the link gives is kept; only a missing one takes the default.
+    struct {
+        const char* link;
+        int width, height;
+    } sizes[] = {
+        {"gw://open?height=5", 802, 7},
+        {"gw://open?width=400", 402, 602},
+        {"gw://open?title=t", 802, 602},
+        {"gw://open?width=10;height=20", 12, 22},
+    };
+    for (const auto& c : sizes) {
+        r = Parse(c.link);
+        EXPECT_EQ(r.width, c.width) << c.link;
+        EXPECT_EQ(r.height, c.height) << c.link;
+    }
 
-    r = Parse("gw://moreinfo?width=1;height=1;url=http://127.0.0.1:17005/about.html");
-    std::wstring url(r.url);
-    EXPECT_EQ(url.find(L"http://127.0.0.1:17005/about.html?date=2016-01-28&version=1.3.1.117 "
-                       L"Stable&name=Varesto&copy="),
-              0u);
+    // The about page's query is percent-encoded and joins a query already there.
+    const std::wstring query =
+        L"date=2016-01-28&version=1.3.1.117%20Stable&name=Varesto"
+        L"&copy=Copyright%20%28C%29%20Varesto.%20All%20rights%20reserved.";
+    struct {
+        const char* link;
+        std::wstring url;
+    } abouts[] = {
+        {"gw://moreinfo?width=1;height=1;url=http://127.0.0.1:17005/about.html",
+         L"http://127.0.0.1:17005/about.html?" + query},
+        {"gw://moreinfo?width=1;height=1;url=http://h/about.html?lang=zh",
+         L"http://h/about.html?lang=zh&" + query},
+    };
+    for (const auto& c : abouts) EXPECT_EQ(std::wstring(Parse(c.link).url), c.url) << c.link;
 }
 
 TEST_F(UrlHandleTest, OverlongValuesAreRefused) {

@@ -1,9 +1,9 @@
 #include "CBalanceLoad.h"
 
-#include <chrono>
 #include <vector>
 
 #include "CMarketEnv.h"
+#include "CReconnectingLink.h"
 #include "CSockError.h"
 #include "CTcpTransport.h"
 #include "base.pb.h"
@@ -62,14 +62,33 @@ CBalanceLoad::CBalanceLoad() : m_tuning(s_tuning) {
     opt.connectTimeoutMs = m_tuning.connectTimeoutMs;
     m_tcp.reset(new CTcpTransport(
         opt, [this](std::string& body) { return OnFrame(body); },
-        [this](int status) { OnFailure(status); }));
-    m_thread = std::thread([this] { ReconnectLoop(); });
+        [this](int status) { m_link->OnFailure(status); }));
+    CReconnectingLink::Hooks hooks;
+    hooks.address = [] {
+        std::string ip;
+        int port = 0;
+        CMarketEnv::BalanceEndpoint(ip, port);
+        return ip + ":" + std::to_string(port);
+    };
+    hooks.connected = [this] { OnConnected(); };
+    hooks.connectFailed = [this](int status) { TellFailure(status); };
+    hooks.lost = [this](int status) {
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            m_connected = false;
+        }
+        TellFailure(status);
+    };
+    m_link.reset(new CReconnectingLink(*m_tcp, m_tuning.reconnectDelayMs, std::move(hooks)));
+    m_link->Start();
 }
 
 CBalanceLoad::~CBalanceLoad() {
-    m_stop = true;
-    m_stateCv.notify_all();
-    if (m_thread.joinable()) m_thread.join();
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_stopping = true;
+    }
+    m_link->Stop();
     m_tcp->Close();
 }
 
@@ -103,12 +122,12 @@ bool CBalanceLoad::OnFrame(std::string& body) {
         {
             std::lock_guard<std::mutex> g(m_lock);
             auto it = m_pending.find(static_cast<int>(static_cast<uint32_t>(reqId)));
-            if (it != m_pending.end() && !it->second.told) {
+            if (!m_stopping && it != m_pending.end() && !it->second.told) {
                 it->second.told = true;
                 cb = it->second.cb;
             }
         }
-        if (cb && !m_stop) cb(static_cast<int>(CAnswerCheck::kDamagedCode));
+        if (cb) cb(static_cast<int>(CAnswerCheck::kDamagedCode));
         return false;
     }
     tzproto::LbRsp rsp;
@@ -126,26 +145,24 @@ bool CBalanceLoad::OnFrame(std::string& body) {
         std::lock_guard<std::mutex> g(m_lock);
         auto it = m_pending.find(static_cast<int>(static_cast<uint32_t>(msg.head().reqid())));
         if (it == m_pending.end()) return true;
-        cb = std::move(it->second.cb);
+        if (!m_stopping) cb = std::move(it->second.cb);
         m_pending.erase(it);
     }
-    if (cb && !m_stop) cb(0);
+    if (cb) cb(0);
     return true;
 }
 
-void CBalanceLoad::OnFailure(int status) {
-    m_status = status;
-    {
-        std::lock_guard<std::mutex> g(m_stateLock);
-        m_failurePending = true;
-    }
-    m_stateCv.notify_all();
+void CBalanceLoad::OnConnected() {
+    std::lock_guard<std::mutex> g(m_lock);
+    m_connected = true;
+    for (auto& kv : m_pending) m_tcp->Send(kv.second.frame);
 }
 
 void CBalanceLoad::TellFailure(int status) {
     std::vector<StatusCallback> calls;
     {
         std::lock_guard<std::mutex> g(m_lock);
+        if (m_stopping) return;
         for (auto& kv : m_pending) {
             if (kv.second.told) continue;
             kv.second.told = true;
@@ -153,51 +170,5 @@ void CBalanceLoad::TellFailure(int status) {
         }
     }
     for (auto& cb : calls)
-        if (cb && !m_stop) cb(status);
-}
-
-void CBalanceLoad::ReconnectLoop() {
-    auto next = std::chrono::steady_clock::now();
-    while (!m_stop) {
-        bool failure;
-        {
-            std::unique_lock<std::mutex> g(m_stateLock);
-            m_stateCv.wait_for(g, std::chrono::milliseconds(50),
-                               [this] { return m_stop || m_failurePending; });
-            if (m_stop) break;
-            failure = m_failurePending;
-            m_failurePending = false;
-        }
-        if (failure) {
-            m_tcp->Close();
-            {
-                std::lock_guard<std::mutex> g(m_lock);
-                m_connected = false;
-            }
-            TellFailure(m_status);
-            next = std::chrono::steady_clock::now() +
-                   std::chrono::milliseconds(m_tuning.reconnectDelayMs);
-        }
-        bool connected;
-        {
-            std::lock_guard<std::mutex> g(m_lock);
-            connected = m_connected;
-        }
-        if (connected || std::chrono::steady_clock::now() < next) continue;
-        std::string ip;
-        int port = 0;
-        CMarketEnv::BalanceEndpoint(ip, port);
-        int status = m_tcp->Connect(ip + ":" + std::to_string(port));
-        if (status != 0) {
-            m_status = status;
-            TellFailure(status);
-            next = std::chrono::steady_clock::now() +
-                   std::chrono::milliseconds(m_tuning.reconnectDelayMs);
-            continue;
-        }
-        m_status = 0;
-        std::lock_guard<std::mutex> g(m_lock);
-        m_connected = true;
-        for (auto& kv : m_pending) m_tcp->Send(kv.second.frame);
-    }
+        if (cb) cb(status);
 }

@@ -2,18 +2,16 @@
 // market-data, trade and configuration servers and stores them in the global address keys.
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "CSockError.h"
 #include "loadbalance.pb.h"
 
+class CReconnectingLink;
 class CTcpTransport;
 
 using StatusCallback = std::function<void(int)>;
@@ -51,21 +49,17 @@ private:
     CBalanceLoad& operator=(const CBalanceLoad&) = delete;
 
     bool OnFrame(std::string& body);
-    void OnFailure(int status);
-    void ReconnectLoop();
+    void OnConnected();
     void TellFailure(int status);
 
     static Tuning s_tuning;
     Tuning m_tuning;
     std::unique_ptr<CTcpTransport> m_tcp;
-    std::mutex m_lock;
+    std::unique_ptr<CReconnectingLink> m_link;  // its thread connects and reconnects
+    bool m_stopping = false;                    // under m_lock: no callback runs any more
+
+    std::mutex m_lock;  // the id counter, the pending requests, the connected flag
     int m_counter = 0;
     std::map<int, Pending> m_pending;
     bool m_connected = false;
-    std::atomic<int> m_status{CSockError::kNotConnected};
-    std::atomic<bool> m_stop{false};
-    std::mutex m_stateLock;
-    std::condition_variable m_stateCv;
-    bool m_failurePending = false;
-    std::thread m_thread;
 };

@@ -5,6 +5,7 @@
 
 #include "CFrameDump.h"
 #include "CMarketEnv.h"
+#include "CReconnectingLink.h"
 #include "CSockError.h"
 #include "CTcpTransport.h"
 #include "CZmqTransport.h"
@@ -62,6 +63,45 @@ struct CDataCenter::Feed {
     bool firstGoodSeen = false;
 };
 
+// Envelopes given back by their last holder (the delivery thread as a rule), for the receive
+// thread to read into again.
+struct CDataCenter::EnvelopePool : std::enable_shared_from_this<EnvelopePool> {
+    static constexpr size_t kKept = 8192;
+    std::mutex lock;  // guards free
+    std::vector<tzproto::BaseMsg*> free;
+    std::vector<tzproto::BaseMsg*> taken;  // the receive thread's own stock
+
+    ~EnvelopePool() {
+        for (auto* m : free) delete m;
+        for (auto* m : taken) delete m;
+    }
+    std::shared_ptr<tzproto::BaseMsg> Take() {
+        if (taken.empty()) {
+            std::lock_guard<std::mutex> g(lock);
+            taken.swap(free);
+        }
+        tzproto::BaseMsg* m = nullptr;
+        if (taken.empty()) {
+            m = new tzproto::BaseMsg;
+        } else {
+            m = taken.back();
+            taken.pop_back();
+        }
+        auto self = shared_from_this();
+        return std::shared_ptr<tzproto::BaseMsg>(m, [self](tzproto::BaseMsg* used) {
+            used->Clear();  // keeps what it allocated for the next frame
+            {
+                std::lock_guard<std::mutex> g(self->lock);
+                if (self->free.size() < kKept) {
+                    self->free.push_back(used);
+                    return;
+                }
+            }
+            delete used;
+        });
+    }
+};
+
 CDataCenter::Tuning CDataCenter::s_tuning;
 
 void CDataCenter::SetTuning(const Tuning& tuning) {
@@ -87,7 +127,10 @@ void CDataCenter::DestroyDataCenter() {
     if (s_instance == p) s_instance = nullptr;
 }
 
-CDataCenter::CDataCenter() : m_tuning(s_tuning) {
+CDataCenter::CDataCenter()
+    : m_tuning(s_tuning),
+      m_deliveries(s_tuning.maxQueuedDeliveries),
+      m_envelopes(std::make_shared<EnvelopePool>()) {
     m_counter = m_tuning.lastId;
     m_black = CMarketEnv::BlackStaticCodes();
     CTcpTransport::Options opt;
@@ -96,13 +139,24 @@ CDataCenter::CDataCenter() : m_tuning(s_tuning) {
     opt.dumpFolder = m_tuning.dumpFolder;
     m_tcp.reset(new CTcpTransport(
         opt, [this](std::string& body) { return OnFrame(body); },
-        [this](int status) { OnFailure(status); }));
-    m_zmq.reset(new CZmqTransport([this](const std::string& payload) { OnIndicator(payload); },
-                                  [this] { ExpireIndicators(); }));
+        [this](int status) { OnFailure(status); }, [this] { OnBatchEnd(); }));
+    CReconnectingLink::Hooks hooks;
+    hooks.address = [] { return CMarketEnv::TcpAddress(); };
+    hooks.connected = [this] { OnConnected(); };
+    hooks.connectFailed = [this](int status) {
+        if (status == m_lastLoggedFailure) return;
+        m_lastLoggedFailure = status;
+        CMarketEnv::Warn("market data connect failed, status " + std::to_string(status));
+    };
+    hooks.lost = [this](int status) { LoseConnection(status); };
+    hooks.due = [this] { return NextExpiry(); };
+    hooks.tick = [this] { ExpireOneShots(); };
+    m_link.reset(new CReconnectingLink(*m_tcp, m_tuning.reconnectDelayMs, std::move(hooks)));
+    m_zmq.reset(new CZmqTransport([this](const std::string& payload) { OnIndicator(payload); }));
     m_deliveryThread = std::thread([this] { DeliveryLoop(); });
     m_resetThread = std::thread([this] { ResetLoop(); });
-    ConnectOnce();  // the first attempt is made before getInstance returns
-    m_reconnectThread = std::thread([this] { ReconnectLoop(); });
+    m_link->ConnectNow();  // the first attempt is made before getInstance returns
+    m_link->Start();
     std::string ip;
     int port = 0;
     CMarketEnv::ZmqEndpoint(ip, port);
@@ -111,16 +165,11 @@ CDataCenter::CDataCenter() : m_tuning(s_tuning) {
 
 CDataCenter::~CDataCenter() {
     m_stop = true;
-    // Each lock is taken once after the flag is set, so that a thread between testing the flag and
-    // waiting cannot miss the wake-up and keep the join below waiting for ever.
-    { std::lock_guard<std::mutex> g(m_stateLock); }
-    m_stateCv.notify_all();
-    { std::lock_guard<std::mutex> g(m_queueLock); }
-    m_queueCv.notify_all();
-    m_queueSpace.notify_all();
-    { std::lock_guard<std::mutex> g(m_resetLock); }
-    m_resetCv.notify_all();
-    if (m_reconnectThread.joinable()) m_reconnectThread.join();
+    // Closing a queue ends its waits whenever they began: no wake-up can be lost. The deliveries
+    // close first, so that no thread joined below waits for room in them.
+    m_deliveries.Close();
+    m_resetMarkets.Close();
+    m_link->Stop();
     m_tcp->Close();
     if (m_deliveryThread.joinable()) m_deliveryThread.join();
     if (m_resetThread.joinable()) m_resetThread.join();
@@ -131,13 +180,11 @@ CDataCenter::~CDataCenter() {
     m_feeds.clear();
     m_shared.clear();
     m_resetFeeds.clear();
-    std::lock_guard<std::mutex> q(m_queueLock);
-    m_queue.clear();
 }
 
 bool CDataCenter::OnlineLocked() const {
     // A failure seen by the transport counts at once, before the reconnect thread has handled it.
-    return m_connected && m_status.load() == 0;
+    return m_connected && m_link->Status() == 0;
 }
 
 int CDataCenter::NextIdLocked() {
@@ -208,7 +255,7 @@ void CDataCenter::WaitIdle(const std::shared_ptr<Listener>& l) {
 }
 
 bool CDataCenter::StoreAnswerLocked(const tzproto::Request& req, tzproto::BaseMsg& out) {
-    const std::map<std::string, tzproto::QuoteData>* store = nullptr;
+    const Store* store = nullptr;
     switch (req.service()) {
         case tzproto::ServiceDyna:
             store = &m_dyna;
@@ -228,7 +275,20 @@ bool CDataCenter::StoreAnswerLocked(const tzproto::Request& req, tzproto::BaseMs
     tzproto::Response rsp;
     rsp.set_result(tzproto::ErrServiceOK);
     rsp.set_service(req.service());
-    for (auto& obj : req.objs()) *rsp.add_data() = store->at(obj);
+    for (auto& obj : req.objs()) {
+        const tzproto::QuoteData& held = store->at(obj);
+        if (req.service() == tzproto::ServiceStaticCode) {
+            *rsp.add_data() = held;
+            continue;
+        }
+        // The quote and book stores hold the latest block: its last record is the answer.
+        auto* rec = rsp.add_data();
+        rec->set_obj(obj);
+        if (req.service() == tzproto::ServiceDyna)
+            CQuoteBlock::LastRecord(held.dynas(), rec->mutable_dynas());
+        else
+            CQuoteBlock::LastRecord(held.mmps(), rec->mutable_mmps());
+    }
     out.mutable_head()->set_msgid(tzproto::Msg_Response);
     out.mutable_body()->set_msgdata(rsp.SerializePartialAsString());
     return true;
@@ -313,6 +373,7 @@ int CDataCenter::ReqIndicator(tzproto::IndiReq req, DataCallback cb) {
         l->id = NextIdLocked();
         m_listeners[l->id] = l;
     }
+    m_link->Wake();  // its expiry may come before the one the link waits for
     tzproto::BaseMsg msg;
     msg.mutable_head()->set_reqid(static_cast<uint64_t>(int64_t(l->id)));
     msg.mutable_head()->set_msgid(tzproto::Msg_Request);
@@ -331,11 +392,14 @@ int CDataCenter::ReqUserLogin(tzproto::UserLoginReq req, DataCallback cb) {
     l->cb = std::move(cb);
     l->oneShot = true;
     l->expiry = Clock::now() + std::chrono::milliseconds(m_tuning.loginExpiryMs);
-    std::lock_guard<std::mutex> g(m_lock);
-    if (!OnlineLocked()) return -1;
-    l->id = NextIdLocked();
-    m_listeners[l->id] = l;
-    SendLocked(l->id, tzproto::Msg_UserLoginReq, req.SerializePartialAsString());
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        if (!OnlineLocked()) return -1;
+        l->id = NextIdLocked();
+        m_listeners[l->id] = l;
+        SendLocked(l->id, tzproto::Msg_UserLoginReq, req.SerializePartialAsString());
+    }
+    m_link->Wake();  // its expiry may come before the one the link waits for
     return l->id;
 }
 
@@ -367,21 +431,17 @@ int CDataCenter::ReqPushData(tzproto::PushSubReq req, DataCallback cb) {
 }
 
 int CDataCenter::GetConStatus() {
-    return m_status.load();
+    return m_link->Status();
 }
 
 void CDataCenter::resetNet() {
-    {
-        std::lock_guard<std::mutex> g(m_stateLock);
-        m_resetPending = true;
-    }
-    m_stateCv.notify_all();
+    m_link->Reset();
 }
 
 // ---- receiving ----------------------------------------------------------------------------------
 
 bool CDataCenter::OnFrame(std::string& body) {
-    auto msg = std::make_shared<tzproto::BaseMsg>();
+    auto msg = m_envelopes->Take();
     bool headRead = false;
     uint64_t reqId = 0;
     bool whole = CAnswerCheck::ParseFrame(body.data(), body.size(), msg.get(), &headRead, &reqId);
@@ -389,20 +449,19 @@ bool CDataCenter::OnFrame(std::string& body) {
     if (whole && CBaseMsgHelper::IsMsg(*msg, tzproto::Msg_MarketReset)) {
         tzproto::MarketReset reset;
         if (CBaseMsgHelper::Parse(msg->body().msgdata(), &reset) && reset.markets_size() > 0) {
-            {
-                std::lock_guard<std::mutex> g(m_resetLock);
-                for (auto& m : reset.markets()) m_resetMarkets.push_back(m);
-            }
-            m_resetCv.notify_all();
+            std::vector<std::string> markets(reset.markets().begin(), reset.markets().end());
+            m_resetMarkets.PushAll(markets);
             return true;
         }
     }
     // Only a whole answer of a known kind under an id of ours is data; the others are told to the
     // request their low 32 bits name, and never reach a store.
-    tzproto::Response rsp;
+    // Parsed into the receive thread's own answer, which keeps what it allocated for the next.
+    tzproto::Response& rsp = m_receivedRsp;
+    rsp.Clear();
     bool data = whole && CAnswerCheck::IsData(*msg, &rsp);
     int wire = static_cast<int>(static_cast<uint32_t>(reqId));
-    std::vector<Delivery> out;
+    std::vector<Delivery>& out = m_received;
     {
         std::lock_guard<std::mutex> g(m_lock);
         auto f = m_feeds.find(wire);
@@ -428,8 +487,11 @@ bool CDataCenter::OnFrame(std::string& body) {
             }
         }
     }
-    Enqueue(out);
     return data;
+}
+
+void CDataCenter::OnBatchEnd() {
+    Enqueue(m_received);
 }
 
 void CDataCenter::ReportDamagedLocked(const std::shared_ptr<Listener>& l,
@@ -452,7 +514,8 @@ void CDataCenter::RouteFeedLocked(const std::shared_ptr<Feed>& feed,
         if (parsed && rsp.has_service() && rsp.service() == service &&
             rsp.result() == tzproto::ErrServiceOK) {
             bool changed = false;
-            UpdateStoresLocked(service, rsp, changed);
+            // A plain feed's answer goes on as its envelope: the stores may take its records.
+            UpdateStoresLocked(service, rsp, changed, feed->role == FeedRole::Plain);
             if (changed) msg->mutable_body()->set_msgdata(rsp.SerializePartialAsString());
             if (feed->role == FeedRole::ResetStatic && !feed->firstGoodSeen) {
                 feed->firstGoodSeen = true;
@@ -472,16 +535,22 @@ void CDataCenter::RouteFeedLocked(const std::shared_ptr<Feed>& feed,
     }
 }
 
-void CDataCenter::UpdateStoresLocked(int service, tzproto::Response& rsp, bool& changed) {
+void CDataCenter::UpdateStoresLocked(int service, tzproto::Response& rsp, bool& changed,
+                                     bool take) {
+    // The latest block with a record is held as it came; its last record is taken out only when
+    // a request is answered from the store, which is rare next to the updates.
+    auto hold = [take](Store& store, tzproto::QuoteData& d) {
+        tzproto::QuoteData& held = store[d.obj()];
+        if (take)
+            held.Swap(&d);
+        else
+            held = d;
+    };
     for (auto& d : *rsp.mutable_data()) {
         if (service == tzproto::ServiceDyna && d.has_dynas()) {
-            tzproto::QuoteData rec;
-            rec.set_obj(d.obj());
-            if (CQuoteBlock::LastRecord(d.dynas(), rec.mutable_dynas())) m_dyna[d.obj()] = rec;
+            if (d.dynas().time_size() > 0) hold(m_dyna, d);
         } else if (service == tzproto::ServiceMmp && d.has_mmps()) {
-            tzproto::QuoteData rec;
-            rec.set_obj(d.obj());
-            if (CQuoteBlock::LastRecord(d.mmps(), rec.mutable_mmps())) m_mmp[d.obj()] = rec;
+            if (d.mmps().time_size() > 0) hold(m_mmp, d);
         } else if (service == tzproto::ServiceStaticCode && d.has_staticcodes()) {
             if (!m_black.empty()) {
                 auto* sc = d.mutable_staticcodes();
@@ -569,22 +638,8 @@ void CDataCenter::StartResetQuotesLocked(const std::shared_ptr<Feed>& staticFeed
 // ---- delivery -------------------------------------------------------------------------------
 
 void CDataCenter::Enqueue(std::vector<Delivery>& items) {
-    if (items.empty()) return;
-    std::unique_lock<std::mutex> g(m_queueLock);
-    bool wake = m_queue.empty();
-    for (auto& d : items) {
-        if (m_queue.size() >= m_tuning.maxQueuedDeliveries) {
-            // Full: the receive thread waits for room (back-pressure, nothing is dropped).
-            m_queueCv.notify_one();
-            m_queueSpace.wait(
-                g, [this] { return m_queue.size() < m_tuning.maxQueuedDeliveries || m_stop; });
-            wake = m_queue.empty();
-        }
-        if (m_stop) return;
-        m_queue.push_back(std::move(d));
-    }
-    g.unlock();
-    if (wake) m_queueCv.notify_one();  // a non-empty queue means the delivery thread is awake
+    // Full: the calling thread waits for room (back-pressure, nothing is dropped).
+    m_deliveries.PushAll(items);
 }
 
 void CDataCenter::Deliver(const Delivery& d) {
@@ -608,33 +663,23 @@ void CDataCenter::Deliver(const Delivery& d) {
 }
 
 void CDataCenter::DeliveryLoop() {
-    for (;;) {
-        Delivery d;
-        {
-            std::unique_lock<std::mutex> g(m_queueLock);
-            m_queueCv.wait(g, [this] { return !m_queue.empty() || m_stop; });
+    std::vector<Delivery> batch;
+    while (m_deliveries.PopAll(batch)) {
+        for (const auto& d : batch) {
             if (m_stop) return;  // what is still queued is dropped, never run
-            d = std::move(m_queue.front());
-            m_queue.pop_front();
+            Deliver(d);
         }
-        m_queueSpace.notify_one();
-        Deliver(d);
+        batch.clear();
     }
 }
 
 // ---- connection -----------------------------------------------------------------------------
 
-bool CDataCenter::ConnectOnce() {
-    std::string address = CMarketEnv::TcpAddress();
-    int status = m_tcp->Connect(address);
-    if (status != 0) {
-        m_status = status;
-        return false;
-    }
+void CDataCenter::OnConnected() {
+    m_lastLoggedFailure = -1;
     {
         std::lock_guard<std::mutex> g(m_lock);
         m_connected = true;
-        m_status = 0;
         for (auto& kv : m_listeners) kv.second->madeWhileDown = false;
         // Client information first, then every open subscription under its own id, oldest first.
         tzproto::ClientInfoSetReq info;
@@ -643,23 +688,14 @@ bool CDataCenter::ConnectOnce() {
         SendLocked(NextIdLocked(), tzproto::Msg_ClientInfoSetReq, info.SerializePartialAsString());
         for (auto& kv : m_feeds) SendLocked(kv.second->wireId, kv.second->msgId, kv.second->data);
     }
-    CMarketEnv::Info("market data connected to " + address);
-    return true;
+    CMarketEnv::Info("market data connected to " + CMarketEnv::TcpAddress());
 }
 
 void CDataCenter::OnFailure(int status) {
-    m_status = status;
-    {
-        std::lock_guard<std::mutex> g(m_stateLock);
-        m_failurePending = true;
-        m_failureStatus = status;
-    }
-    m_stateCv.notify_all();
+    m_link->OnFailure(status);
 }
 
 void CDataCenter::LoseConnection(int status) {
-    m_tcp->Close();
-    m_status = status;
     std::vector<Delivery> errors;
     {
         std::lock_guard<std::mutex> g(m_lock);
@@ -684,12 +720,22 @@ void CDataCenter::LoseConnection(int status) {
     Enqueue(errors);
 }
 
+Clock::time_point CDataCenter::NextExpiry() {
+    auto next = Clock::time_point::max();
+    std::lock_guard<std::mutex> g(m_lock);
+    for (const auto& kv : m_listeners) {
+        const auto& l = kv.second;
+        if (l->oneShot && !l->answered) next = std::min(next, l->expiry);
+    }
+    return next;
+}
+
 void CDataCenter::ExpireOneShots() {
     auto now = Clock::now();
     std::lock_guard<std::mutex> g(m_lock);
     for (auto it = m_listeners.begin(); it != m_listeners.end();) {
         auto& l = it->second;
-        if (l->tcp && l->oneShot && !l->answered && l->expiry <= now) {
+        if (l->oneShot && !l->answered && l->expiry <= now) {
             l->alive = false;
             it = m_listeners.erase(it);
         } else {
@@ -698,64 +744,20 @@ void CDataCenter::ExpireOneShots() {
     }
 }
 
-void CDataCenter::ReconnectLoop() {
-    auto next = Clock::now() + std::chrono::milliseconds(m_tuning.reconnectDelayMs);
-    int lastLogged = -1;
-    while (!m_stop) {
-        bool failure = false, reset = false;
-        int status = 0;
-        {
-            std::unique_lock<std::mutex> g(m_stateLock);
-            m_stateCv.wait_for(g, std::chrono::milliseconds(50),
-                               [this] { return m_stop || m_failurePending || m_resetPending; });
-            if (m_stop) break;
-            failure = m_failurePending;
-            reset = m_resetPending;
-            status = reset ? CSockError::kAborted : m_failureStatus;
-            m_failurePending = m_resetPending = false;
-        }
-        ExpireOneShots();
-        if (failure || reset) {
-            LoseConnection(status);
-            next = reset ? Clock::now()
-                         : Clock::now() + std::chrono::milliseconds(m_tuning.reconnectDelayMs);
-        }
-        bool connected;
-        {
-            std::lock_guard<std::mutex> g(m_lock);
-            connected = m_connected;
-        }
-        if (connected || Clock::now() < next) continue;
-        if (!ConnectOnce()) {
-            next = Clock::now() + std::chrono::milliseconds(m_tuning.reconnectDelayMs);
-            if (m_status != lastLogged) {
-                lastLogged = m_status;
-                CMarketEnv::Warn("market data connect failed, status " +
-                                 std::to_string(lastLogged));
-            }
-        } else {
-            lastLogged = -1;
-        }
-    }
-}
-
 // ---- market reset ---------------------------------------------------------------------------
 
 void CDataCenter::ResetLoop() {
-    while (!m_stop) {
+    std::vector<std::string> announced;
+    while (m_resetMarkets.PopAll(announced)) {
+        // Resets that come close together are taken as one.
+        auto settled = Clock::now() + std::chrono::milliseconds(m_tuning.resetSettleMs);
+        while (Clock::now() < settled)
+            if (!m_resetMarkets.PopAllUntil(announced, settled)) return;
+        if (m_stop) return;
         std::vector<std::string> batch;
-        {
-            std::unique_lock<std::mutex> g(m_resetLock);
-            m_resetCv.wait(g, [this] { return m_stop || !m_resetMarkets.empty(); });
-            if (m_stop) return;
-            // Resets that come close together are taken as one.
-            m_resetCv.wait_for(g, std::chrono::milliseconds(m_tuning.resetSettleMs),
-                               [this] { return m_stop.load(); });
-            if (m_stop) return;
-            for (auto& m : m_resetMarkets)
-                if (std::find(batch.begin(), batch.end(), m) == batch.end()) batch.push_back(m);
-            m_resetMarkets.clear();
-        }
+        for (auto& m : announced)
+            if (std::find(batch.begin(), batch.end(), m) == batch.end()) batch.push_back(m);
+        announced.clear();
         std::string names;
         for (auto& m : batch) names += (names.empty() ? "" : ",") + m;
         CMarketEnv::Info("market reset: " + names);
@@ -816,19 +818,7 @@ void CDataCenter::OnIndicator(const std::string& payload) {
     } else {
         msg = CAnswerCheck::MakeDamagedAnswer(static_cast<uint64_t>(int64_t(l->id)));
     }
-    Deliver({l, msg});
-}
-
-void CDataCenter::ExpireIndicators() {
-    auto now = Clock::now();
-    std::lock_guard<std::mutex> g(m_lock);
-    for (auto it = m_listeners.begin(); it != m_listeners.end();) {
-        auto& l = it->second;
-        if (!l->tcp && !l->answered && l->expiry <= now) {
-            l->alive = false;
-            it = m_listeners.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    // Delivered by the delivery thread, in turn with every other answer.
+    std::vector<Delivery> one{{l, msg}};
+    Enqueue(one);
 }

@@ -2,12 +2,17 @@
 // service, request ids, one-shot requests and shared subscriptions, the local stores of latest
 // quotes, order books and static codes, delivery of answers on its own threads, reconnection with
 // every open subscription restored, market resets and local error answers.
+//
+// Threads: the transport's receive thread reads and routes answers and hands those of one read to
+// the delivery thread at once; the delivery thread runs every callback, indicator answers (read by
+// the ZeroMQ worker) included, in the order they were handed over; the link's thread connects,
+// reconnects, tells losses and expires one-shot requests at their time; the reset thread renews
+// the static codes of reset markets. Callers may call from any thread, callbacks included.
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,9 +20,11 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include <google/protobuf/message.h>
+#include <tzbase/CBlockingQueue.h>
 
 #include "CSockError.h"
 #include "indicator.pb.h"
@@ -25,6 +32,7 @@
 #include "service.pb.h"
 #include "user.pb.h"
 
+class CReconnectingLink;
 class CTcpTransport;
 class CZmqTransport;
 
@@ -70,6 +78,7 @@ public:
 private:
     struct Listener;
     struct Feed;
+    struct EnvelopePool;
     struct Delivery {
         std::shared_ptr<Listener> listener;
         std::shared_ptr<tzproto::BaseMsg> msg;
@@ -92,13 +101,16 @@ private:
     bool StoreAnswerLocked(const tzproto::Request& req, tzproto::BaseMsg& out);
 
     bool OnFrame(std::string& body);
+    // Hands the answers of the frames read in one go to the delivery thread at once.
+    void OnBatchEnd();
     void OnFailure(int status);
     // rsp: the answer's Response when it was read whole, else clear.
     void RouteFeedLocked(const std::shared_ptr<Feed>& feed,
                          const std::shared_ptr<tzproto::BaseMsg>& msg, tzproto::Response& rsp,
                          std::vector<Delivery>& out);
     void ReportDamagedLocked(const std::shared_ptr<Listener>& l, std::vector<Delivery>& out);
-    void UpdateStoresLocked(int service, tzproto::Response& rsp, bool& changed);
+    // take: the records of rsp may be moved into the stores.
+    void UpdateStoresLocked(int service, tzproto::Response& rsp, bool& changed, bool take);
     void FanOutLocked(const std::shared_ptr<Feed>& feed, const tzproto::Response& rsp,
                       const tzproto::BaseMsg& head, std::vector<Delivery>& out);
     void StartResetQuotesLocked(const std::shared_ptr<Feed>& staticFeed,
@@ -106,14 +118,14 @@ private:
     void Enqueue(std::vector<Delivery>& items);
     void Deliver(const Delivery& d);
 
-    void ReconnectLoop();
     void DeliveryLoop();
     void ResetLoop();
-    bool ConnectOnce();
+    void OnConnected();
     void LoseConnection(int status);
+    // The earliest expiry of a one-shot request still waiting for its answer.
+    std::chrono::steady_clock::time_point NextExpiry();
     void ExpireOneShots();
     void OnIndicator(const std::string& payload);
-    void ExpireIndicators();
 
     static Tuning s_tuning;
 
@@ -123,33 +135,32 @@ private:
     std::map<int, std::shared_ptr<Listener>> m_listeners;   // every registration by its caller's id
     std::map<int, std::shared_ptr<Feed>> m_feeds;           // server subscriptions by wire id
     std::map<std::string, std::shared_ptr<Feed>> m_shared;  // shareable feeds by request
-    std::map<std::string, tzproto::QuoteData> m_dyna, m_mmp, m_static;
+    // The latest quote and book blocks with a record, and the static codes, by instrument.
+    using Store = std::unordered_map<std::string, tzproto::QuoteData>;
+    Store m_dyna, m_mmp, m_static;
     std::vector<std::string> m_black;
     std::map<std::string, std::shared_ptr<Feed>>
         m_resetFeeds;  // internal feeds by "service|market"
 
     std::unique_ptr<CTcpTransport> m_tcp;
+    std::unique_ptr<CReconnectingLink> m_link;  // its thread connects, reconnects and expires
     std::unique_ptr<CZmqTransport> m_zmq;
     std::string m_lastIndicator;  // the last good indicator answer, for the dump; its worker's own
-    std::atomic<int> m_status{CSockError::kNotConnected};
-    bool m_connected = false;  // under m_lock: frames may be queued
+    bool m_connected = false;     // under m_lock: frames may be queued
     std::atomic<bool> m_stop{false};
+    int m_lastLoggedFailure = -1;  // the link thread's own
 
-    std::mutex m_stateLock;  // reconnect thread wake-ups
-    std::condition_variable m_stateCv;
-    bool m_failurePending = false;
-    int m_failureStatus = 0;
-    bool m_resetPending = false;
-    std::thread m_reconnectThread;
-
-    std::mutex m_queueLock;
-    std::condition_variable m_queueCv;
-    std::condition_variable m_queueSpace;
-    std::deque<Delivery> m_queue;
+    // Answers on their way to the delivery thread, which runs every callback.
+    tzbase::CBlockingQueue<Delivery> m_deliveries;
+    // The receive thread's own: the answers of the current batch, and the answer being read.
+    std::vector<Delivery> m_received;
+    tzproto::Response m_receivedRsp;
+    // Envelopes come back here once delivered and are read into again, so that the receive
+    // thread allocates none per frame; the pool outlives the centre while envelopes are out.
+    std::shared_ptr<EnvelopePool> m_envelopes;
     std::thread m_deliveryThread;
 
-    std::mutex m_resetLock;
-    std::condition_variable m_resetCv;
-    std::vector<std::string> m_resetMarkets;
+    // Markets whose reset was announced, for the reset thread.
+    tzbase::CBlockingQueue<std::string> m_resetMarkets;
     std::thread m_resetThread;
 };

@@ -10,6 +10,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "CFrameDump.h"
 #include "CSockError.h"
 
@@ -33,26 +35,70 @@ void KeepAlive(int fd) {
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 }
 
-// Reads exactly n bytes; 0 on success, else the status of the failure.
-int ReadExact(int fd, char* p, size_t n) {
-    while (n > 0) {
-        ssize_t r = ::recv(fd, p, n, 0);
-        if (r == 0) return CSockError::kStatusPeerClosed;
+// Reads at least n bytes into p (room for up to max); the count read, or minus the status of the
+// failure.
+long ReadAtLeast(int fd, char* p, size_t n, size_t max) {
+    size_t got = 0;
+    while (got < n) {
+        ssize_t r = ::recv(fd, p + got, max - got, 0);
+        if (r == 0) return -long(CSockError::kStatusPeerClosed);
         if (r < 0) {
             if (errno == EINTR) continue;
-            return CSockError::FromErrno(errno);
+            return -long(CSockError::FromErrno(errno));
         }
-        p += r;
-        n -= size_t(r);
+        got += size_t(r);
     }
-    return 0;
+    return long(got);
 }
+
+// One read serves many frames: the stream is read in blocks of this size.
+constexpr size_t kReadBlock = 256 * 1024;
+
+// The bytes read from the stream and not yet taken.
+class ReadBuffer {
+public:
+    explicit ReadBuffer(int fd) : m_fd(fd), m_data(kReadBlock) {}
+    size_t Available() const { return m_end - m_begin; }
+    const char* Data() const { return m_data.data() + m_begin; }
+    void Take(size_t n) { m_begin += n; }
+    // Makes at least n bytes available; 0, or the status of the failure.
+    int Fill(size_t n) {
+        if (Available() >= n) return 0;
+        if (m_begin > 0) {
+            std::memmove(m_data.data(), m_data.data() + m_begin, Available());
+            m_end -= m_begin;
+            m_begin = 0;
+        }
+        if (m_data.size() < n) m_data.resize(n);
+        long r = ReadAtLeast(m_fd, m_data.data() + m_end, n - m_end, m_data.size() - m_end);
+        if (r < 0) return int(-r);
+        m_end += size_t(r);
+        return 0;
+    }
+    // Gives the buffer back its block size after a frame larger than it.
+    void Shrink() {
+        if (m_data.size() > kReadBlock && Available() <= kReadBlock) {
+            std::vector<char> smaller(kReadBlock);
+            std::memcpy(smaller.data(), Data(), Available());
+            m_end = Available();
+            m_begin = 0;
+            m_data.swap(smaller);
+        }
+    }
+
+private:
+    int m_fd;
+    std::vector<char> m_data;
+    size_t m_begin = 0, m_end = 0;
+};
 }  // namespace
 
-CTcpTransport::CTcpTransport(Options options, FrameHandler onFrame, FailureHandler onFailure)
+CTcpTransport::CTcpTransport(Options options, FrameHandler onFrame, FailureHandler onFailure,
+                             BatchEndHandler onBatchEnd)
     : m_options(std::move(options)),
       m_onFrame(std::move(onFrame)),
-      m_onFailure(std::move(onFailure)) {}
+      m_onFailure(std::move(onFailure)),
+      m_onBatchEnd(std::move(onBatchEnd)) {}
 
 CTcpTransport::~CTcpTransport() {
     Close();
@@ -119,6 +165,7 @@ int CTcpTransport::Connect(const std::string& hostPort) {
     m_fd = fd;
     m_failed = false;
     m_closing = false;
+    m_sendQueue.Reopen();
     m_connected = true;
     m_recvThread = std::thread([this] { ReceiveLoop(); });
     m_sendThread = std::thread([this] { SendLoop(); });
@@ -127,24 +174,18 @@ int CTcpTransport::Connect(const std::string& hostPort) {
 
 bool CTcpTransport::Send(std::string body) {
     if (!m_connected) return false;
-    {
-        std::lock_guard<std::mutex> g(m_queueLock);
-        m_queue.push_back(std::move(body));
-    }
-    m_queueCv.notify_one();
-    return true;
+    return m_sendQueue.Push(std::move(body));
 }
 
 void CTcpTransport::FlushQueue() {
-    std::lock_guard<std::mutex> g(m_queueLock);
-    m_queue.clear();
+    m_sendQueue.Clear();
 }
 
 void CTcpTransport::Close() {
     m_closing = true;
     m_connected = false;
     if (m_fd >= 0) ::shutdown(m_fd, SHUT_RDWR);
-    WakeSender();
+    m_sendQueue.Close();
     if (m_recvThread.joinable()) m_recvThread.join();
     if (m_sendThread.joinable()) m_sendThread.join();
     if (m_fd >= 0) {
@@ -154,41 +195,41 @@ void CTcpTransport::Close() {
     FlushQueue();
 }
 
-void CTcpTransport::WakeSender() {
-    // Taken once after the flag was set: the send thread then either sees it or is waiting.
-    { std::lock_guard<std::mutex> g(m_queueLock); }
-    m_queueCv.notify_all();
-}
-
 void CTcpTransport::Fail(int status) {
     m_connected = false;
     if (m_failed.exchange(true)) return;
     ::shutdown(m_fd, SHUT_RDWR);
-    WakeSender();
+    m_sendQueue.Close();
     if (!m_closing && m_onFailure) m_onFailure(status);
 }
 
 void CTcpTransport::ReceiveLoop() {
     std::string body, lastGood;
     int damagedInRow = 0;
+    ReadBuffer in(m_fd);
+    // Ends the batch before the thread waits for the stream or stops.
+    auto fill = [&](size_t n) {
+        if (in.Available() < n && m_onBatchEnd) m_onBatchEnd();
+        return in.Fill(n);
+    };
     for (;;) {
-        unsigned char prefix[4];
-        int st = ReadExact(m_fd, reinterpret_cast<char*>(prefix), 4);
+        int st = fill(4);
         if (st != 0) return Fail(st);
+        const unsigned char* prefix = reinterpret_cast<const unsigned char*>(in.Data());
         uint32_t len = (uint32_t(prefix[0]) << 24) | (uint32_t(prefix[1]) << 16) |
                        (uint32_t(prefix[2]) << 8) | uint32_t(prefix[3]);
         if (len > m_options.maxFrame) {
             // Refused before anything is allocated for it: the stream is out of step.
-            CFrameDump::Write(m_options.dumpFolder, lastGood,
-                              std::string(reinterpret_cast<char*>(prefix), 4),
+            CFrameDump::Write(m_options.dumpFolder, lastGood, std::string(in.Data(), 4),
                               "length " + std::to_string(len) + " above the limit");
+            if (m_onBatchEnd) m_onBatchEnd();
             return Fail(CSockError::kStatusBadFrame);
         }
-        body.resize(len);
-        if (len > 0) {
-            st = ReadExact(m_fd, &body[0], len);
-            if (st != 0) return Fail(st);
-        }
+        st = fill(4 + size_t(len));
+        if (st != 0) return Fail(st);
+        body.assign(in.Data() + 4, len);  // reuses the capacity of an earlier frame
+        in.Take(4 + size_t(len));
+        in.Shrink();
         bool good = len > 0 && m_onFrame && m_onFrame(body);
         if (good) {
             damagedInRow = 0;
@@ -197,26 +238,27 @@ void CTcpTransport::ReceiveLoop() {
         }
         CFrameDump::Write(m_options.dumpFolder, lastGood, body,
                           len == 0 ? "empty frame" : "not a message");
-        if (++damagedInRow >= m_options.maxDamagedInRow) return Fail(CSockError::kStatusBadFrame);
+        if (++damagedInRow >= m_options.maxDamagedInRow) {
+            if (m_onBatchEnd) m_onBatchEnd();
+            return Fail(CSockError::kStatusBadFrame);
+        }
     }
 }
 
 void CTcpTransport::SendLoop() {
-    for (;;) {
-        std::string body;
-        {
-            std::unique_lock<std::mutex> g(m_queueLock);
-            m_queueCv.wait(g, [this] { return !m_queue.empty() || m_failed || m_closing; });
-            if (m_failed || m_closing) return;
-            body = std::move(m_queue.front());
-            m_queue.pop_front();
+    std::vector<std::string> bodies;
+    std::string frames;
+    while (m_sendQueue.PopAll(bodies)) {
+        frames.clear();
+        for (const auto& body : bodies) {
+            uint32_t len = uint32_t(body.size());
+            char prefix[4] = {char(len >> 24), char(len >> 16), char(len >> 8), char(len)};
+            frames.append(prefix, 4);
+            frames += body;
         }
-        uint32_t len = uint32_t(body.size());
-        char prefix[4] = {char(len >> 24), char(len >> 16), char(len >> 8), char(len)};
-        std::string frame(prefix, 4);
-        frame += body;
-        const char* p = frame.data();
-        size_t n = frame.size();
+        bodies.clear();
+        const char* p = frames.data();
+        size_t n = frames.size();
         while (n > 0) {
             ssize_t w = ::send(m_fd, p, n, MSG_NOSIGNAL);
             if (w < 0) {

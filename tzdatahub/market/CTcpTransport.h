@@ -1,15 +1,16 @@
 // One TCP connection of the market side: length-prefixed frames (4-byte big-endian length of the
-// body, then the body), a receive thread and a send thread, keep-alive, no SIGPIPE.
+// body, then the body), a receive thread and a send thread, keep-alive, no SIGPIPE. The receive
+// thread reads the stream in large blocks and hands every frame of a block over in turn; the send
+// thread writes every queued frame in one call.
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
+
+#include <tzbase/CBlockingQueue.h>
 
 class CTcpTransport {
 public:
@@ -17,6 +18,9 @@ public:
     using FrameHandler = std::function<bool(std::string& body)>;
     // Called once per connection, from the receive or the send thread, when it fails.
     using FailureHandler = std::function<void(int status)>;
+    // Called on the receive thread once the frames read so far were all handed over, before it
+    // waits for more and before it ends: the end of a batch.
+    using BatchEndHandler = std::function<void()>;
 
     struct Options {
         uint32_t maxFrame = 64u << 20;
@@ -25,7 +29,8 @@ public:
         std::string dumpFolder;  // empty: the private temporary product folder
     };
 
-    CTcpTransport(Options options, FrameHandler onFrame, FailureHandler onFailure);
+    CTcpTransport(Options options, FrameHandler onFrame, FailureHandler onFailure,
+                  BatchEndHandler onBatchEnd = {});
     ~CTcpTransport();
     CTcpTransport(const CTcpTransport&) = delete;
     CTcpTransport& operator=(const CTcpTransport&) = delete;
@@ -46,19 +51,18 @@ public:
 private:
     void ReceiveLoop();
     void SendLoop();
-    void WakeSender();
     void Fail(int status);
 
     Options m_options;
     FrameHandler m_onFrame;
     FailureHandler m_onFailure;
+    BatchEndHandler m_onBatchEnd;
     int m_fd = -1;
     std::atomic<bool> m_connected{false};
     std::atomic<bool> m_failed{false};
     std::atomic<bool> m_closing{false};
     std::thread m_recvThread;
     std::thread m_sendThread;
-    std::mutex m_queueLock;
-    std::condition_variable m_queueCv;
-    std::deque<std::string> m_queue;
+    // Frame bodies waiting for the send thread, which writes all it finds in one go.
+    tzbase::CBlockingQueue<std::string> m_sendQueue;
 };

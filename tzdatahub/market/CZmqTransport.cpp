@@ -2,8 +2,7 @@
 
 #include <zmq.h>
 
-CZmqTransport::CZmqTransport(MessageHandler onMessage, TickHandler onTick)
-    : m_onMessage(std::move(onMessage)), m_onTick(std::move(onTick)) {}
+CZmqTransport::CZmqTransport(MessageHandler onMessage) : m_onMessage(std::move(onMessage)) {}
 
 CZmqTransport::~CZmqTransport() {
     Stop();
@@ -40,7 +39,6 @@ bool CZmqTransport::Send(const std::string& payload) {
 }
 
 void CZmqTransport::Loop() {
-    auto lastTick = std::chrono::steady_clock::now();
     while (m_running) {
         std::vector<std::string> messages;
         {
@@ -70,10 +68,6 @@ void CZmqTransport::Loop() {
             }
         }
         for (auto& m : messages) m_onMessage(m);
-        if (std::chrono::steady_clock::now() - lastTick >= std::chrono::milliseconds(100)) {
-            lastTick = std::chrono::steady_clock::now();
-            if (m_onTick) m_onTick();
-        }
         if (messages.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }

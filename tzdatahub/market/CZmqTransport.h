@@ -12,10 +12,8 @@ class CZmqTransport {
 public:
     // Called on the worker thread for every single-part message.
     using MessageHandler = std::function<void(const std::string& payload)>;
-    // Called on the worker thread about every 100 ms.
-    using TickHandler = std::function<void()>;
 
-    CZmqTransport(MessageHandler onMessage, TickHandler onTick);
+    explicit CZmqTransport(MessageHandler onMessage);
     ~CZmqTransport();
     CZmqTransport(const CZmqTransport&) = delete;
     CZmqTransport& operator=(const CZmqTransport&) = delete;
@@ -30,7 +28,6 @@ private:
     void Loop();
 
     MessageHandler m_onMessage;
-    TickHandler m_onTick;
     void* m_ctx = nullptr;
     void* m_sock = nullptr;
     std::mutex m_sockLock;

@@ -1,5 +1,7 @@
 #include "trade/CProducerConsumer.h"
 
+#include <vector>
+
 CProducerConsumer::CProducerConsumer(Consumer consumer) : m_consumer(std::move(consumer)) {}
 
 CProducerConsumer::~CProducerConsumer() {
@@ -7,42 +9,28 @@ CProducerConsumer::~CProducerConsumer() {
 }
 
 void CProducerConsumer::Push(std::shared_ptr<tzproto::BaseMsg> msg) {
-    {
-        std::lock_guard<std::mutex> g(m_lock);
-        if (m_stop) return;
-        m_queue.push_back(std::move(msg));
-    }
-    m_wake.notify_one();
+    m_queue.Push(std::move(msg));  // refused once stopped
 }
 
 void CProducerConsumer::Start() {
-    std::lock_guard<std::mutex> g(m_lock);
-    if (m_thread.joinable() || m_stop) return;
+    std::lock_guard<std::mutex> g(m_threadLock);
+    if (m_thread.joinable() || m_queue.Closed()) return;
     m_thread = std::thread([this] { Loop(); });
 }
 
 void CProducerConsumer::Stop() {
-    {
-        std::lock_guard<std::mutex> g(m_lock);
-        m_stop = true;
-    }
-    m_wake.notify_one();
+    std::lock_guard<std::mutex> g(m_threadLock);
+    m_queue.Close();
     if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) m_thread.join();
-    std::deque<std::shared_ptr<tzproto::BaseMsg>> rest;
-    std::lock_guard<std::mutex> g(m_lock);
-    rest.swap(m_queue);
 }
 
 void CProducerConsumer::Loop() {
-    for (;;) {
-        std::shared_ptr<tzproto::BaseMsg> msg;
-        {
-            std::unique_lock<std::mutex> g(m_lock);
-            m_wake.wait(g, [this] { return m_stop || !m_queue.empty(); });
-            if (m_stop) return;
-            msg = std::move(m_queue.front());
-            m_queue.pop_front();
+    std::vector<std::shared_ptr<tzproto::BaseMsg>> batch;
+    while (m_queue.PopAll(batch)) {
+        for (auto& msg : batch) {
+            if (m_queue.Closed()) return;  // stopped: the rest is released unconsumed
+            if (m_consumer) m_consumer(std::move(msg));
         }
-        if (m_consumer) m_consumer(std::move(msg));
+        batch.clear();
     }
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
+
+#include <tzbase/CBlockingQueue.h>
 
 #include "base.pb.h"
 
@@ -28,10 +28,8 @@ public:
 private:
     void Loop();
 
-    std::mutex m_lock;
-    std::condition_variable m_wake;
-    bool m_stop = false;
+    tzbase::CBlockingQueue<std::shared_ptr<tzproto::BaseMsg>> m_queue;
+    std::mutex m_threadLock;  // Start and Stop
     std::thread m_thread;
-    std::deque<std::shared_ptr<tzproto::BaseMsg>> m_queue;
     Consumer m_consumer;
 };

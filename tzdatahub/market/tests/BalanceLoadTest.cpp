@@ -1,6 +1,7 @@
 // The load-balancer client against the local load balancer.
 #include <atomic>
 #include <fstream>
+#include <future>
 
 #include "CBalanceLoad.h"
 #include "CDataStartup.h"
@@ -189,8 +190,31 @@ TEST_F(BalanceLoad, DestroyWhileSilentCallsNothingAfterwards) {
     CBalanceLoad::DestroyBalanceLoad();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);  // no waiting for the answer
     m_balance->Stop();
-    std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(st.Count(), 0u);
+    EXPECT_EQ(st.Count(), 0u);  // the client and its thread are gone: nothing can come later
+}
+
+// A failure is told on the link's thread just before it waits out the delay before its next
+// attempt; a destroy that comes at that moment must still end the wait at once, every time. The
+// balancer closes each connection as the request arrives, so each round's request meets a failure
+// whenever it is made.
+TEST_F(BalanceLoad, DestroyRightAfterAFailureEndsTheLongWait) {
+    CBalanceLoad::Tuning t;
+    t.reconnectDelayMs = 3600 * 1000;
+    t.connectTimeoutMs = 1000;
+    CBalanceLoad::SetTuning(t);
+    m_balance->CloseOnReceipt(true);
+    for (int round = 0; round < 20; ++round) {
+        auto told = std::make_shared<std::promise<int>>();
+        CBalanceLoad::getInstance()->ReqBalanceServerAddr(Lb(), [told](int s) {
+            told->set_value(s);  // told once per loss: a second call would throw
+        });
+        auto status = told->get_future();
+        ASSERT_EQ(status.wait_for(kPatience), std::future_status::ready) << round;
+        EXPECT_NE(status.get(), 0) << round;
+        auto start = std::chrono::steady_clock::now();
+        CBalanceLoad::DestroyBalanceLoad();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 600s) << round;
+    }
 }
 
 // The start-up steps in turn: the configured market-data address is wrong, only the load

@@ -174,6 +174,25 @@ TEST_F(DataCenterConnection, ResetNetRestoresSubscriptionsUnderTheirIds) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(msgs[size_t(i) + 1].head().reqid(), uint64_t(ids[i]));
 }
 
+// A login unanswered at its expiry is dropped then, while the connection is quiet: its late
+// answer reaches nobody. The server answers in order, so the quote asked after it comes later.
+TEST_F(DataCenterConnection, AnUnansweredLoginExpiresOnTime) {
+    m_tuning.loginExpiryMs = 200;
+    m_market->SetLoginMode(SimMarketServer::LoginMode::Accept, 0, "", 1500);
+    CDataCenter* dc = Center();
+    ASSERT_TRUE(WaitStatus(0));
+    Recorder login, quote;
+    tzproto::UserLoginReq lr;
+    lr.set_userid("u");
+    ASSERT_NE(dc->ReqUserLogin(lr, login.Callback()), -1);
+    ASSERT_NE(dc->ReqQuote(Req(tzproto::ServiceTick, {"Au(T+D).SGE"}, tzproto::SubNone),
+                           quote.Callback()),
+              -1);
+    ASSERT_TRUE(quote.WaitFor(1));
+    ASSERT_EQ(Received(tzproto::Msg_UserLoginReq).size(), 1u);
+    EXPECT_EQ(login.Count(), 0u);
+}
+
 TEST_F(DataCenterConnection, LossGivesOneErrorPerListenerAndResendsOnlySubscriptions) {
     m_market->SetLoginMode(SimMarketServer::LoginMode::Silent);
     CDataCenter* dc = Center();
@@ -192,15 +211,8 @@ TEST_F(DataCenterConnection, LossGivesOneErrorPerListenerAndResendsOnlySubscript
     ASSERT_TRUE(WaitUntil([&] {
         return login.Count() == 1 && s1.Count() == 2 && shared.Count() == 2 && s2.Count() == 2;
     }));
-    // The retries fail; none of them gives a second error.
+    // A retry fails (the status is its refusal); none of them gives a second error.
     ASSERT_TRUE(WaitStatus(CSockError::kRefused));
-    std::this_thread::sleep_for(800ms);  // a few more failed retries
-    EXPECT_EQ(login.Count(), 1u);
-    EXPECT_EQ(login.Calls()[0].errorCode, 140);
-    EXPECT_EQ(login.Calls()[0].reqId, loginId);
-    EXPECT_EQ(s1.Calls().back().errorCode, 140);
-    EXPECT_EQ(shared.Calls().back().errorCode, 140);
-    EXPECT_EQ(s2.Calls().back().errorCode, 140);
     EXPECT_EQ(dc->GetConStatus(), CSockError::kRefused);
     m_market->ClearReceived();
     m_market->Refuse(false);
@@ -211,6 +223,19 @@ TEST_F(DataCenterConnection, LossGivesOneErrorPerListenerAndResendsOnlySubscript
     EXPECT_EQ(msgs[1].head().reqid(), uint64_t(id1));
     EXPECT_EQ(msgs[2].head().reqid(), uint64_t(id2));
     EXPECT_TRUE(Received(tzproto::Msg_UserLoginReq).empty());
+    // Answers are delivered in turn: once a fresh request's answer is in, whatever the failed
+    // retries could have told is in too.
+    Recorder later;
+    ASSERT_NE(dc->ReqQuote(Req(tzproto::ServiceTick, {"Au99.99.SGE"}), later.Callback()), -1);
+    ASSERT_TRUE(later.WaitFor(1));
+    EXPECT_EQ(login.Count(), 1u);
+    EXPECT_EQ(login.Calls()[0].errorCode, 140);
+    EXPECT_EQ(login.Calls()[0].reqId, loginId);
+    for (Recorder* r : {&s1, &shared, &s2}) {
+        auto calls = r->Calls();
+        EXPECT_EQ(calls[1].errorCode, 140);  // after the first answer, one error, then answers
+        for (size_t i = 2; i < calls.size(); ++i) EXPECT_EQ(calls[i].errorCode, 0) << i;
+    }
     EXPECT_EQ(indicator.Count(), 0u);
 }
 

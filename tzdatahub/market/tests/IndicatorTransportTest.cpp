@@ -55,7 +55,7 @@ protected:
     }
 };
 
-TEST_F(IndicatorTransport, AnswerArrivesOnceOnTheWorker) {
+TEST_F(IndicatorTransport, AnswerArrivesOnce) {
     StartService();
     m_indicators->SetReplyTwice(true);
     CDataCenter* dc = Center();
@@ -88,6 +88,19 @@ TEST_F(IndicatorTransport, AnswerArrivesOnceOnTheWorker) {
     bare.set_reqid(uint64_t(id));
     bare.set_msgid(tzproto::Msg_Request);
     EXPECT_EQ(env.head().SerializeAsString(), bare.SerializeAsString());
+}
+
+// Callers see one callback thread: indicator answers come from the thread that delivers the
+// market-data answers.
+TEST_F(IndicatorTransport, AnswersComeFromTheDeliveryThread) {
+    StartService();
+    CDataCenter* dc = Center();
+    Recorder quote, indicator;
+    ASSERT_NE(dc->ReqQuote(Req(tzproto::ServiceTick, {"Au(T+D).SGE"}), quote.Callback()), -1);
+    ASSERT_GE(Send(dc, Bars(30), indicator.Callback()), 1);
+    ASSERT_TRUE(quote.WaitFor(1) && indicator.WaitFor(1));
+    EXPECT_EQ(indicator.Calls()[0].thread, quote.Calls()[0].thread);
+    EXPECT_NE(indicator.Calls()[0].thread, std::this_thread::get_id());
 }
 
 TEST_F(IndicatorTransport, RefusedWhileTheServiceIsDownThenWorks) {
