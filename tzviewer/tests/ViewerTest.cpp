@@ -84,7 +84,7 @@ TEST_F(ViewerTest, ThePageShowsAtTheSizeOfTheLinkCentredAboveTheMiddle) {
     } cases[] = {
         {"width=800;height=600;", 802, 602, "tzviewer.png"},
         {"", 642, 482, nullptr},            // the configured default size
-        {"width=800;", 642, 482, nullptr},  // one of them missing: both default
+        {"width=800;", 802, 482, nullptr},  // the one missing comes from the default
     };
     for (const Case& c : cases) {
         Run(Link(c.sizes), [&](CtzviewerDlg* dlg) {
