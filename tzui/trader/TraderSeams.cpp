@@ -100,6 +100,9 @@ public:
         CloseClipboard();
         return ok;
     }
+    void ShowInformation(const CString& title, const CString& text) override {
+        ::MessageBox(nullptr, text.GetString(), title.GetString(), MB_OK);
+    }
     tztrader::TradeDate Today() override {
         std::time_t t = std::time(nullptr);
         std::tm tm{};

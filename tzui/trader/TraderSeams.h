@@ -73,6 +73,8 @@ public:
     // The clipboard's text in CF_TEXT form; false when it cannot be opened or holds none.
     virtual bool ClipboardText(std::string* ansi) = 0;
     virtual tztrader::TradeDate Today() = 0;
+    // The information popup with a title and a text (the member notice).
+    virtual void ShowInformation(const CString& title, const CString& text) = 0;
 };
 
 struct TraderSeams {
