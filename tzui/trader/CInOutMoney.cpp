@@ -1,5 +1,7 @@
 #include "CInOutMoney.h"
 
+#include <tzwin/CPaintDC.h>
+
 #include "CTradeHostLink.h"
 #include "TraderTexts.h"
 #include "trade.pb.h"
@@ -99,4 +101,60 @@ LRESULT CInOutMoney::OnTransferReply(WPARAM wParam, LPARAM lParam) {
     Wipe(m_tradePwd);
     ShowBox(text);
     return 0;
+}
+
+// The form as its controls will lay it out: the two directions, the amount and its capitals, the
+// two passwords (shown masked) and the OK button.
+void CInOutMoney::OnPaint() {
+    CPaintDC dc(this);
+    CRect rc;
+    GetClientRect(&rc);
+    dc.FillSolidRect(&rc, m_background);
+    dc.SetBkMode(TRANSPARENT);
+    const UINT left = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
+    const int x = 18;
+    const struct {
+        const wchar_t* text;
+        bool on;
+        int dx;
+    } boxes[] = {{L"银行>交易账号", m_toTrading, 0}, {L"交易账号>银行", !m_toTrading, 128}};
+    for (const auto& b : boxes) {
+        CRect mark(x + b.dx, 24, x + b.dx + 14, 38);
+        dc.FillSolidRect(&mark, RGB(0x99, 0x99, 0x99));
+        mark.DeflateRect(1, 1);
+        dc.FillSolidRect(&mark, b.on ? RGB(0x33, 0x99, 0xFF) : RGB(255, 255, 255));
+        CRect text(x + b.dx + 20, 20, x + b.dx + 123, 43);
+        dc.SetTextColor(RGB(0x2F, 0x2F, 0x2F));
+        dc.DrawText(CString(b.text), &text, left);
+    }
+    auto masked = [](const CString& s) { return CString(L'*', s.GetLength()); };
+    const struct {
+        const wchar_t* label;
+        CString text;
+        bool edit;
+    } rows[] = {{L"金额", m_amountText, true},
+                {L"金额大写 :", m_capital, false},
+                {L"交易密码", masked(m_tradePwd), true},
+                {L"资金密码", masked(m_fundPwd), true}};
+    int top = 63;
+    for (const auto& r : rows) {
+        CRect label(x, top, x + 60, top + 25);
+        CRect value(x + 63, top, x + 63 + 168, top + 25);
+        dc.SetTextColor(RGB(0x2F, 0x2F, 0x2F));
+        dc.DrawText(CString(r.label), &label, left);
+        if (r.edit) {
+            dc.FillSolidRect(&value, RGB(0xCC, 0xCC, 0xCC));
+            CRect inner = value;
+            inner.DeflateRect(1, 1);
+            dc.FillSolidRect(&inner, RGB(255, 255, 255));
+        }
+        CRect text = value;
+        text.DeflateRect(4, 0);
+        dc.DrawText(r.text, &text, left);
+        top += 45;
+    }
+    CRect ok(x + 63, top - 10, x + 163, top + 20);
+    dc.FillSolidRect(&ok, RGB(0x33, 0x99, 0xFF));
+    dc.SetTextColor(RGB(255, 255, 255));
+    dc.DrawText(CString(L"确定"), &ok, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }

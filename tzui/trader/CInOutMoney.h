@@ -37,6 +37,7 @@ public:
 
 protected:
     int OnCreate(LPCREATESTRUCT cs) override;
+    void OnPaint() override;
     LRESULT OnTransferReply(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
