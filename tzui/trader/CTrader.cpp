@@ -259,6 +259,9 @@ bool CTrader::OutputQuoteSvrErr(int) {
 
 bool CTrader::OnProceFundData(int) {
     auto msgs = m_answers->Take(notify_proc_trader_fund_answer);
+    // A second notification whose answers an earlier run already took changes nothing: it must
+    // not empty the records or ask for the risk again.
+    if (msgs.empty()) return false;
     m_fundVec.clear();
     m_fundMap.clear();
     for (const auto& m : msgs) {
