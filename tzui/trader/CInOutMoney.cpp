@@ -10,6 +10,7 @@ using namespace tztrader;
 
 BEGIN_MESSAGE_MAP(CInOutMoney, CTraderPage)
 ON_MESSAGE(WM_INOUT_MONEY_REPLY, &CInOutMoney::OnTransferReply)
+ON_MESSAGE(WM_VIEW_ENTER_KEY, &CInOutMoney::OnEnterKey)
 END_MESSAGE_MAP()
 
 namespace {
@@ -75,6 +76,11 @@ bool CInOutMoney::OnButtonDown(int index) {
     WipeBytes(fundPwd);
     Wipe(m_tradePwd);
     return true;
+}
+
+LRESULT CInOutMoney::OnEnterKey(WPARAM, LPARAM) {
+    OnButtonDown(kOkIndex);
+    return 0;
 }
 
 LRESULT CInOutMoney::OnTransferReply(WPARAM wParam, LPARAM lParam) {

@@ -39,6 +39,8 @@ protected:
     int OnCreate(LPCREATESTRUCT cs) override;
     void OnPaint() override;
     LRESULT OnTransferReply(WPARAM wParam, LPARAM lParam);
+    // Enter presses the OK button, checks and confirmation included.
+    LRESULT OnEnterKey(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -3,6 +3,7 @@
 #include <tzwin/CPaintDC.h>
 
 #include "CTradeHostLink.h"
+#include "TraderMessages.h"
 
 CTraderPage::~CTraderPage() {
     DropPending();
@@ -30,6 +31,14 @@ MsgCallback CTraderPage::ReplyTo(UINT message, bool errorsToo) const {
 CTraderPage::Answer CTraderPage::TakeAnswer(LPARAM lParam) {
     std::unique_ptr<Answer> a = TakePayload<Answer>(lParam);
     return a ? *a : nullptr;
+}
+
+BOOL CTraderPage::PreTranslateMessage(MSG* msg) {
+    if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_TAB)) {
+        if (msg->wParam == VK_RETURN) PostMessage(WM_VIEW_ENTER_KEY, 0, (LPARAM)msg->hwnd);
+        return TRUE;
+    }
+    return CWnd::PreTranslateMessage(msg);
 }
 
 void CTraderPage::Keep(uint64_t serial) {

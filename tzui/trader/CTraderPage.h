@@ -39,6 +39,10 @@ public:
 
     const std::vector<uint64_t>& PendingSerials() const { return m_pending; }
 
+    // Enter in the page or one of its children is consumed and posted to the page as
+    // WM_VIEW_ENTER_KEY (lParam the window it was meant for); Tab is consumed.
+    BOOL PreTranslateMessage(MSG* msg) override;
+
 protected:
     using Answer = std::shared_ptr<tzproto::BaseMsg>;
     // wParam of a posted answer: 0 an answer without error, 1 an error answer (only with

@@ -346,6 +346,19 @@ TEST_F(TraderPagesTest, TransferFormChecksConfirmsAndShowsTheResult) {
     ASSERT_TRUE(
         PumpUntil([&] { return seams->ui.boxes.back().text == L"资金划转失败，余额不足"; }));
 
+    // Enter asks the confirmation as the OK button does; Tab is consumed and does nothing.
+    form.SetAmountText(L"7");
+    form.SetTradePassword(L"1");
+    form.SetFundPassword(L"2");
+    seams->ui.answers = {IDCANCEL};
+    size_t asked = seams->ui.boxes.size();
+    MSG enter{form.GetSafeHwnd(), WM_KEYDOWN, VK_RETURN, 0, 0, {0, 0}};
+    MSG tab{form.GetSafeHwnd(), WM_KEYDOWN, VK_TAB, 0, 0, {0, 0}};
+    EXPECT_TRUE(form.PreTranslateMessage(&tab));
+    EXPECT_TRUE(form.PreTranslateMessage(&enter));
+    ASSERT_TRUE(PumpUntil([&] { return seams->ui.boxes.size() == asked + 1; }));
+    EXPECT_EQ(seams->ui.boxes.back().caption, L"资金划转确认");
+
     struct Paste {
         bool amountEdit, open;
         const char* text;
