@@ -5,6 +5,7 @@
 #include "CDataStorage.h"
 #include "CLog.h"
 #include "CMsgDipatch.h"
+#include "CTradeLoginDlg.h"
 #include "TraderSeams.h"
 #include "TzGlobal.h"
 #include "TzGlobalKey.h"
@@ -110,7 +111,14 @@ bool CTrader::Login() {
         std::lock_guard<std::mutex> g(RunnerLock());
         run = Runner();
     }
-    if (!run || run() != IDOK) return false;
+    int result = IDCANCEL;
+    if (run) {
+        result = run();
+    } else {
+        CTradeLoginDlg dlg(nullptr);
+        result = (int)dlg.DoModal();
+    }
+    if (result != IDOK) return false;
     CMsgDipatch::GetInstance()->Dispatch(notify_proc_trade_login);
     return true;
 }

@@ -112,8 +112,8 @@ public:
     uint64_t ReqFundInfo();
     uint64_t ReqRiskQuery();
 
-    // Runs the modal trade login dialog and answers its result (IDOK after a login). The login
-    // dialog installs itself here; tests put a stand-in in its place.
+    // Replaces the modal trade login dialog (CTradeLoginDlg) by another runner answering its
+    // result (IDOK after a login); null puts the dialog back.
     using DialogRunner = std::function<int()>;
     static void SetLoginDialogRunner(DialogRunner runner);
 

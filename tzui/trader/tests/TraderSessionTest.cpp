@@ -6,10 +6,13 @@
 #include <fstream>
 
 #include <tztesting/MessagePump.h>
+#include <tztesting/ModalAnswers.h>
 #include <tztesting/UiTestApp.h>
+#include <tztesting/WindowImage.h>
 
 #include "CDataStorage.h"
 #include "CMsgDipatch.h"
+#include "CTradeLoginDlg.h"
 #include "CTradeLoginRoad.h"
 #include "CTrader.h"
 #include "TraderFakes.h"
@@ -236,6 +239,58 @@ TEST_F(TraderSessionTest, LoginRefusesWithoutMarketUserAndRaisesThirteenOnOk) {
     EXPECT_EQ(seams->ui.boxes.size(), 1u);
     EXPECT_FALSE(AfxGetTrader()->IsLogin(true));
     EXPECT_EQ(seams->ui.boxes.back().text, L"交易未登录，请登录后操作");
+}
+
+TEST_F(TraderSessionTest, TheDialogLogsInAndEndsWithOk) {
+    {
+        TzCfg cfg;
+        TradeUserInfo info;
+        info.HistoryNameList = {"a", "b", "c"};
+        cfg.SetTradeUserInfo(info);
+    }
+    seams->http.reply = LR"({"code":0,"result":{"key":"k","ivParameter":"v"}})";
+    Seen seen;
+    std::vector<std::wstring> names;
+    std::wstring firstAccount, refused;
+    tztesting::DialogDriverScope driver([&](CDialog* d) {
+        auto* dlg = static_cast<CTradeLoginDlg*>(d);
+        for (const CString& n : dlg->RememberedNames()) names.push_back(n.GetString());
+        CString text;
+        dlg->AccountEdit()->GetWindowText(text);
+        firstAccount = text.GetString();
+        // A nine-digit account is refused in the status line.
+        dlg->AccountEdit()->SetWindowText(L"880000001");
+        dlg->PasswordEdit()->SetWindowText(L"pw");
+        dlg->DoLogin();
+        refused = dlg->StatusText().GetString();
+        tztesting::PumpUntilIdle();
+        EXPECT_TRUE(
+            tztesting::RenderWindowToPng(dlg, tztesting::GalleryDir() + "trader_login_dialog.png"));
+        tztesting::WindowImage img = tztesting::RenderWindow(dlg);
+        EXPECT_EQ(img.Width(), 454);
+        EXPECT_EQ(img.Pixel(200, CTradeLoginDlg::kTitleHeight + 190), RGB(0xFF, 0x99, 0x33))
+            << "the login button";
+        dlg->AccountEdit()->SetWindowText(L"8800000001");
+        dlg->PasswordEdit()->SetWindowText(L"pw");
+        dlg->DoLogin();
+        dlg->PasswordEdit()->GetWindowText(text);
+        EXPECT_TRUE(text.IsEmpty());
+        tzproto::TradeRspLogin ok;
+        SetOkHead(&ok);
+        seams->api.AnswerLast("Login", MakeAnswer(tzproto::Msg_LoginRsp, &ok));
+    });
+    EXPECT_TRUE(AfxGetTrader()->Login());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"c", L"b", L"a"}));
+    EXPECT_EQ(firstAccount, L"c");
+    EXPECT_EQ(refused, L"登录名超过10位数字，请确认！");
+    ASSERT_TRUE(PumpUntil([&] { return seen.Count(tzui_data::notify_proc_trade_login) == 1; }));
+
+    seams->ui.clipboard = "0123";
+    EXPECT_EQ(CTradeLoginDlg::PasteAnswer(), 0);
+    for (const char* text : {"12a", ""}) {
+        seams->ui.clipboard = text;
+        EXPECT_EQ(CTradeLoginDlg::PasteAnswer(), 1) << text;
+    }
 }
 
 TEST_F(TraderSessionTest, ErrorListsShowOneBoxEachOnTheUiThread) {
