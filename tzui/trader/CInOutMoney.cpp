@@ -35,9 +35,29 @@ void CInOutMoney::Wipe(CString& s) {
     s.Empty();
 }
 
+void CInOutMoney::Repaint() {
+    if (GetSafeHwnd()) Invalidate(FALSE);
+}
+
 void CInOutMoney::SetAmountText(const CString& text) {
     m_amountText = text;
     m_capital = AmountToCapital(ReadAmount(text));
+    Repaint();
+}
+
+void CInOutMoney::SetTradePassword(const CString& text) {
+    m_tradePwd = text;
+    Repaint();
+}
+
+void CInOutMoney::SetFundPassword(const CString& text) {
+    m_fundPwd = text;
+    Repaint();
+}
+
+void CInOutMoney::SetToTradingAccount(bool on) {
+    m_toTrading = on;
+    Repaint();
 }
 
 bool CInOutMoney::AllowPaste(bool amountEdit) {
@@ -105,6 +125,7 @@ LRESULT CInOutMoney::OnTransferReply(WPARAM wParam, LPARAM lParam) {
     }
     Wipe(m_fundPwd);
     Wipe(m_tradePwd);
+    Repaint();
     ShowBox(text);
     return 0;
 }

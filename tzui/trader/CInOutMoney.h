@@ -18,10 +18,10 @@ public:
     static constexpr int kOkIndex = 1005;
 
     void SetAmountText(const CString& text);
-    void SetTradePassword(const CString& text) { m_tradePwd = text; }
-    void SetFundPassword(const CString& text) { m_fundPwd = text; }
+    void SetTradePassword(const CString& text);
+    void SetFundPassword(const CString& text);
     // true: bank to trading account (box 1008); false: trading account to bank (box 1009).
-    void SetToTradingAccount(bool on) { m_toTrading = on; }
+    void SetToTradingAccount(bool on);
 
     const CString& AmountText() const { return m_amountText; }
     const CString& FundPassword() const { return m_fundPwd; }
@@ -45,6 +45,7 @@ protected:
 
 private:
     void Wipe(CString& s);
+    void Repaint();
 
     CString m_amountText, m_capital;
     CString m_tradePwd, m_fundPwd;
