@@ -1,0 +1,65 @@
+#include "CAnnouncementQuery.h"
+
+#include "TraderTexts.h"
+
+using namespace tztrader;
+
+BEGIN_MESSAGE_MAP(CAnnouncementQuery, CTraderPage)
+ON_MESSAGE(WM_NOTICEQUERY_REPLY, &CAnnouncementQuery::OnNoticeReply)
+END_MESSAGE_MAP()
+
+int CAnnouncementQuery::OnCreate(LPCREATESTRUCT cs) {
+    if (CTraderPage::OnCreate(cs) == -1) return -1;
+    DefaultQueryRange(GetTraderSeams().ui->Today(), &m_start, &m_end);
+    return 0;
+}
+
+void CAnnouncementQuery::SetRange(const CString& start, const CString& end) {
+    m_start = start;
+    m_end = end;
+}
+
+bool CAnnouncementQuery::OnQuery() {
+    CString refused = CheckQueryRange(m_start, m_end);
+    if (!refused.IsEmpty()) {
+        ShowBox(refused);
+        return false;
+    }
+    // The serial is kept so that the answer is withdrawn with the view.
+    Keep(Api()->NoticeQuery(EditDateToRequest(m_start), EditDateToRequest(m_end), std::string(),
+                            std::string(), ReplyTo(WM_NOTICEQUERY_REPLY)));
+    return true;
+}
+
+LRESULT CAnnouncementQuery::OnNoticeReply(WPARAM, LPARAM lParam) {
+    Answer a = TakeAnswer(lParam);
+    if (!a || a->head().msgid() != tzproto::Msg_RspNoticeQuery) return 0;
+    tzproto::TradeRspNoticeQuery rsp;
+    rsp.ParsePartialFromString(a->body().msgdata());
+    if (rsp.noticequery_size() == 0) return 0;  // the previous list stays
+    m_table.cells.clear();
+    m_rows.clear();
+    CRect rc;
+    GetClientRect(&rc);
+    m_table.widths.assign(2, rc.Width() / 2);
+    for (int r = 0; r < rsp.noticequery_size(); ++r) {
+        const auto& n = rsp.noticequery(r);
+        m_table.cells.push_back(
+            {CString(L"· ") + (n.has_title() ? Utf8ToCString(n.title()) : CString(L"-")),
+             n.has_pdate() ? Utf8ToCString(n.pdate()) : CString(L"-")});
+        m_rows[r] = n;
+    }
+    return 0;
+}
+
+bool CAnnouncementQuery::OpenNotice(int row) {
+    auto it = m_rows.find(row);
+    if (it == m_rows.end()) return false;
+    const auto& n = it->second;
+    m_content = Utf8ToCString(UrlDecode(n.has_content() ? n.content() : "-"));
+    m_title = Utf8ToCString(UrlDecode(n.has_title() ? n.title() : "-"));
+    m_content.Replace(L"\r\n", L"\n");
+    m_content.Replace(L"\n", L"\r\n");
+    GetTraderSeams().ui->ShowInformation(m_title, m_content);
+    return true;
+}

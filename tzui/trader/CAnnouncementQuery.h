@@ -1,0 +1,40 @@
+// CAnnouncementQuery: the member notice view of the trading window: notices within a date range
+// of at most 32 days, one row a notice ("· " and its title, its date); a double click opens the
+// notice's decoded text. Answers are parsed and the rows rebuilt on the UI thread only.
+//
+// The date edits, the calendar, the grid and the information popup wait for their controls;
+// until then the range is set with SetRange and the popup is the ui seam's information box.
+#pragma once
+
+#include <map>
+
+#include "CTraderPage.h"
+#include "TraderMessages.h"
+#include "trade.pb.h"
+
+class CAnnouncementQuery : public CTraderPage {
+public:
+    void RefreshView() override {
+        if (GetSafeHwnd()) OnQuery();
+    }
+    bool OnQuery();
+    void SetRange(const CString& start, const CString& end);
+    const CString& StartText() const { return m_start; }
+    const CString& EndText() const { return m_end; }
+    // Double click on a row: the notice's text (URL-decoded, line feeds as CR LF) and title.
+    bool OpenNotice(int row);
+
+    const TraderTable& Table() const { return m_table; }
+    const CString& Content() const { return m_content; }
+    const CString& Title() const { return m_title; }
+
+protected:
+    int OnCreate(LPCREATESTRUCT cs) override;
+    LRESULT OnNoticeReply(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+    CString m_start, m_end;
+    TraderTable m_table;
+    std::map<int, tzproto::TradeRspNoticeQuery::RspNoticeQuery> m_rows;
+    CString m_content, m_title;
+};

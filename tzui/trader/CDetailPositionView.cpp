@@ -1,0 +1,60 @@
+#include "CDetailPositionView.h"
+
+#include "CDataStorage.h"
+#include "TraderTexts.h"
+
+using namespace tztrader;
+
+std::vector<CString> CDetailPositionView::Titles() const {
+    return {L"合约",     L"持仓方向", L"开仓数量", L"可用",     L"开仓均价",
+            L"持仓均价", L"持仓盈亏", L"止损手数", L"止盈手数", L"平仓冻结数量",
+            L"平仓数量", L"总持仓",   L"昨仓",     L"今仓"};
+}
+
+uint64_t CDetailPositionView::SendQuery(MsgCallback cb) {
+    return Api()->PositionQuery(std::move(cb));
+}
+
+void CDetailPositionView::Parse(const tzproto::BaseMsg& answer) {
+    m_reply.Clear();
+    m_reply.ParsePartialFromString(answer.body().msgdata());
+}
+
+std::vector<CString> CDetailPositionView::Cells(int record) const {
+    const auto& r = m_reply.positionquery(record);
+    auto num = [](int64_t v) {
+        CString s;
+        s.Format(L"%lld", (long long)v);
+        return s;
+    };
+    auto money = [](double v) {
+        CString s;
+        s.Format(L"%.2f", v);
+        return s;
+    };
+    // The last price of the contract as the store holds it; 0 when the store lacks it.
+    double price = 0;
+    auto contracts = CDataStorage::GetInstance()->GetContractsMap();
+    auto it = contracts.find(r.prodcode() + "." + GetExchangeCode());
+    if (it != contracts.end() && it->second) price = it->second->PeekDyna().LastPrice;
+    bool isLong = r.longorshort() == "long";
+    double pl = isLong ? (price - r.posiprice()) * (double)r.amt()
+                       : (r.posiprice() - price) * (double)r.amt();
+    int64_t today = r.dayopen() - r.daycov() >= 0 ? r.dayopen() - r.daycov() : 0;
+    return {r.has_prodcode() ? AnsiToCString(r.prodcode()) : CString(L"-"),
+            isLong                       ? CString(L"多仓")
+            : r.longorshort() == "short" ? CString(L"空仓")
+                                         : CString(L"未知"),
+            num(r.dayopen()),
+            num(r.canuse()),
+            money(r.openprice()),
+            money(r.posiprice()),
+            money(pl),
+            num(r.canuse()),
+            num(r.canuse()),
+            num(r.amt() - r.canuse()),
+            L"-",
+            num(r.amt()),
+            num(r.amt() - today),
+            num(today)};
+}

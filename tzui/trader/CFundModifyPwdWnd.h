@@ -1,0 +1,12 @@
+// CFundModifyPwdWnd: the view that changes the fund password.
+#pragma once
+
+#include "CModifyPasswordWnd.h"
+
+class CFundModifyPwdWnd : public CModifyPasswordWnd {
+protected:
+    int AnswerId() const override;
+    uint64_t SubmitModify(const std::string& oldPwd, const std::string& newPwd,
+                          MsgCallback cb) override;
+    CString ResultText(const tzproto::BaseMsg& answer) const override;
+};

@@ -1,0 +1,29 @@
+// CHistoryInOutMoneyWnd: the history view of the bank transfers, by direction.
+#pragma once
+
+#include "CHistoryQueryBase.h"
+#include "trade.pb.h"
+
+class CHistoryInOutMoneyWnd : public CHistoryQueryBase {
+public:
+    static std::vector<CString> DirectionChoices() { return {L"全部", L"存入", L"取出"}; }
+    void SelectFilter(int which, const CString& text) override;
+    const CString& Direction() const { return m_direction; }
+    // The direction code of the request: "1" for 存入, "" for 全部, "2" otherwise.
+    static std::string DirectionCode(const CString& text);
+
+protected:
+    int AnswerId() const override { return tzproto::Msg_RspFundDetailHisQuery; }
+    std::vector<CString> Titles() const override;
+    uint64_t Query(const std::string& start, const std::string& end) override;
+    void Parse(const tzproto::BaseMsg& answer) override {
+        m_reply.Clear();
+        m_reply.ParsePartialFromString(answer.body().msgdata());
+    }
+    int Records() const override { return m_reply.funddetailhisquery_size(); }
+    std::vector<CString> Cells(int record) const override;
+    int ColumnWidth(int column) const override;
+
+    tzproto::TradeRspFundDetailHisQuery m_reply;
+    CString m_direction = L"全部";
+};

@@ -1,0 +1,27 @@
+// CHistoryMoneyChangeWnd: the history view of the fund changes: the account's funds by day (the
+// fund history query).
+#pragma once
+
+#include "CHistoryQueryBase.h"
+#include "trade.pb.h"
+
+class CHistoryMoneyChangeWnd : public CHistoryQueryBase {
+public:
+    void SelectFilter(int which, const CString& text) override;
+    const CString& Direction() const { return m_direction; }
+
+protected:
+    int AnswerId() const override { return tzproto::Msg_RspFundHisQuery; }
+    std::vector<CString> Titles() const override;
+    uint64_t Query(const std::string& start, const std::string& end) override;
+    void Parse(const tzproto::BaseMsg& answer) override {
+        m_reply.Clear();
+        m_reply.ParsePartialFromString(answer.body().msgdata());
+    }
+    int Records() const override { return m_reply.fundhisquery_size(); }
+    std::vector<CString> Cells(int record) const override;
+    int ColumnWidth(int column) const override;
+
+    tzproto::TradeRspFundHisQuery m_reply;
+    CString m_direction = L"全部";
+};

@@ -1,0 +1,50 @@
+// CHistoryQueryBase: the base of the history views of the trading window (orders, deals, bank
+// transfers, fund changes): a start and an end date, the range check (at most 32 days, start not
+// after end), the request of the view and the list of its answer (page 1 of 100 records).
+// Answers are parsed and the list rebuilt on the UI thread only.
+//
+// The date edits, the calendar and the filter combo boxes wait for the custom controls; until
+// then the texts they would hold are set with SetRange and SelectFilter.
+#pragma once
+
+#include "CTraderPage.h"
+#include "TraderMessages.h"
+
+class CHistoryQueryBase : public CTraderPage {
+public:
+    void RefreshView() override { OnQuery(); }
+    // The query button: checks the range and sends the view's request. False when refused.
+    bool OnQuery();
+
+    void SetRange(const CString& start, const CString& end);
+    const CString& StartText() const { return m_start; }
+    const CString& EndText() const { return m_end; }
+    // A calendar pick for the start (target 1) or the end edit (target 2).
+    void OnSelectDate(int target, const tztrader::TradeDate& day);
+    // A filter combo box changed (0 the first, 1 the second): store the text and query again.
+    virtual void SelectFilter(int which, const CString& text);
+
+    const TraderTable& Table() const { return m_table; }
+
+protected:
+    virtual int AnswerId() const = 0;
+    virtual std::vector<CString> Titles() const = 0;
+    // Sends the request for the eight-digit dates; returns its serial.
+    virtual uint64_t Query(const std::string& start, const std::string& end) = 0;
+    virtual void Parse(const tzproto::BaseMsg& answer) = 0;
+    virtual int Records() const = 0;
+    virtual std::vector<CString> Cells(int record) const = 0;
+    virtual int ColumnWidth(int column) const = 0;
+
+    // Price text with the contract's decimals when the store holds the contract, else "%.2f".
+    static CString PriceText(const std::string& prodCode, double price);
+
+    int OnCreate(LPCREATESTRUCT cs) override;
+    LRESULT OnTradeQueryReply(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+    void FillGrid(bool headerOnly);
+
+    CString m_start, m_end;
+    TraderTable m_table;
+};

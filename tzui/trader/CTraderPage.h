@@ -1,0 +1,65 @@
+// CTraderPage: the base of the trade pages hosted by the trading window (queries, notices,
+// password changes, transfer). It keeps the serials of the page's requests and carries their
+// answers to the UI thread.
+//
+// Threads: a page lives on the UI thread. The callbacks made by ReplyTo run on the trade client's
+// delivery thread and touch no page member: they post an error to the trading window
+// (CTradeHostLink) and the answer, as an owned payload, to the page's window. A post to a window
+// that is gone is dropped and its payload freed, so an answer never reaches a destroyed page, even
+// when its callback was already running while the page went away.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <tzwin/Afx.h>
+
+#include "TraderSeams.h"
+#include "base.pb.h"
+
+// The cells of a page's list as its grid will show them: row 0 the header (when it has one).
+struct TraderTable {
+    std::vector<std::vector<CString>> cells;
+    std::vector<int> widths;  // per column, pixels
+    const CString& At(size_t row, size_t col) const { return cells.at(row).at(col); }
+    size_t Rows() const { return cells.size(); }
+};
+
+class CTraderPage : public CWnd {
+public:
+    CTraderPage() = default;
+    ~CTraderPage() override;
+
+    // Creates the page's window as a visible child with an empty rectangle (the trading window
+    // then sizes it and calls RefreshView).
+    BOOL CreatePage(CWnd* parent, UINT id = 1001);
+    // Called by the trading window each time the page is chosen.
+    virtual void RefreshView() {}
+
+    const std::vector<uint64_t>& PendingSerials() const { return m_pending; }
+
+    // Enter in the page or one of its children is consumed and posted to the page as
+    // WM_VIEW_ENTER_KEY (lParam the window it was meant for); Tab is consumed.
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+protected:
+    using Answer = std::shared_ptr<tzproto::BaseMsg>;
+    // wParam of a posted answer: 0 an answer without error, 1 an error answer (only with
+    // errorsToo; the trading window has been told already).
+    MsgCallback ReplyTo(UINT message, bool errorsToo = false) const;
+    static Answer TakeAnswer(LPARAM lParam);
+    void Keep(uint64_t serial);
+    void DropPending();
+    ITraderTradeApi* Api() const { return GetTraderSeams().api; }
+    int ShowBox(const CString& text, const CString& caption = L"提示", UINT type = 0) const;
+
+    void OnDestroy() override;
+    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+    void OnPaint() override;
+
+    COLORREF m_background = RGB(0xEC, 0xEE, 0xF0);  // 0xF0EEEC
+
+private:
+    std::vector<uint64_t> m_pending;
+};

@@ -1,0 +1,426 @@
+// The trade pages against fakes that answer from their own threads: requests, the lists built on
+// the UI thread, errors to the trading window, the checks and result boxes.
+#include <gtest/gtest.h>
+
+#include <tztesting/MessagePump.h>
+#include <tztesting/UiTestApp.h>
+#include <tztesting/WindowImage.h>
+
+#include "CAnnouncementQuery.h"
+#include "CDetailPositionView.h"
+#include "CEntrustedOrderView.h"
+#include "CExchModifyPwdWnd.h"
+#include "CFundModifyPwdWnd.h"
+#include "CHistoryInOutMoneyWnd.h"
+#include "CHistoryMoneyChangeWnd.h"
+#include "CHistoryOrderQueryWnd.h"
+#include "CHistoryTradeQueryWnd.h"
+#include "CInOutGold.h"
+#include "TraderFakes.h"
+
+namespace {
+
+using tztesting::PumpUntil;
+
+std::wstring W(const CString& s) {
+    return s.GetString();
+}
+
+class TraderPagesTest : public tztesting::UiTest {
+protected:
+    void SetUp() override {
+        tztesting::UiTest::SetUp();
+        seams = std::make_unique<TraderSeamsScope>();
+    }
+    void TearDown() override {
+        seams.reset();
+        tztesting::UiTest::TearDown();
+    }
+    std::unique_ptr<TraderSeamsScope> seams;
+};
+
+TEST_F(TraderPagesTest, SameDayViewAsksTwiceAndFillsOnTheUiThreadOnly) {
+    CDetailPositionView view;
+    ASSERT_TRUE(view.CreatePage(&seams->host));
+    view.RefreshView();  // the trading window's first choice
+    auto calls = seams->api.Calls("PositionQuery");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_TRUE(seams->api.Calls()[0].dropped) << "the creation's request is withdrawn";
+    EXPECT_EQ(view.Table().Rows(), 1u) << "header only before an answer";
+
+    tzproto::TradeRspPositionSplitQuery rsp;
+    SetOkHead(&rsp);
+    struct Row {
+        const char* side;
+        int64_t open, cov, amt;
+        const wchar_t *today, *yesterday;
+    } rows[] = {{"long", 5, 2, 10, L"3", L"7"}, {"short", 1, 4, 10, L"0", L"10"}};
+    for (const Row& r : rows) {
+        auto* p = rsp.add_positionquery();
+        p->set_prodcode("Au(T+D)");
+        p->set_longorshort(r.side);
+        p->set_dayopen(r.open);
+        p->set_daycov(r.cov);
+        p->set_amt(r.amt);
+        p->set_canuse(r.amt);
+        p->set_posiprice(300);
+    }
+    seams->api.AnswerLast("PositionQuery", MakeAnswer(tzproto::Msg_RspPositionSplitQuery, &rsp));
+    EXPECT_EQ(view.Table().Rows(), 1u) << "nothing is touched from the delivery thread";
+    ASSERT_TRUE(PumpUntil([&] { return view.Table().Rows() == 3; }));
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(W(view.Table().At(i + 1, 13)), rows[i].today);
+        EXPECT_EQ(W(view.Table().At(i + 1, 12)), rows[i].yesterday);
+    }
+    // No contract in the store: price 0, so the short position earns, the long one loses.
+    EXPECT_EQ(W(view.Table().At(1, 6)), L"-3000.00");
+    EXPECT_EQ(W(view.Table().At(2, 6)), L"3000.00");
+    EXPECT_EQ(W(view.Table().At(1, 1)), L"多仓");
+
+    // An error goes to the trading window; the list stays.
+    view.RefreshView();
+    seams->api.AnswerLast("PositionQuery", MakeError(0x100000007LL, "服务忙"));
+    ASSERT_TRUE(PumpUntil([&] { return !seams->host.errors.empty(); }));
+    EXPECT_EQ(seams->host.errors[0].code, 7u);
+    EXPECT_EQ(seams->host.errors[0].text, L"服务忙");
+    EXPECT_EQ(view.Table().Rows(), 3u);
+
+    // A resize rebuilds from the last answer without asking again.
+    size_t asked = seams->api.Calls("PositionQuery").size();
+    view.MoveWindow(0, 0, 800, 300);
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(seams->api.Calls("PositionQuery").size(), asked);
+    EXPECT_EQ(view.Table().Rows(), 3u);
+    view.DestroyWindow();
+}
+
+TEST_F(TraderPagesTest, AnAnswerAfterThePageIsGoneReachesNothing) {
+    auto view = std::make_unique<CEntrustedOrderView>();
+    ASSERT_TRUE(view->CreatePage(&seams->host));
+    auto call = seams->api.Calls("OrderQuery").back();
+    view->DestroyWindow();
+    tztesting::PumpUntilIdle();
+    view.reset();
+    // A callback that was already running when the page went: it posts to a window that is gone.
+    tzproto::TradeRspOrderQuery rsp;
+    SetOkHead(&rsp);
+    std::thread([&] { call.cb(MakeAnswer(tzproto::Msg_RspOrderQuery, &rsp)); }).join();
+    tztesting::PumpUntilIdle();
+    EXPECT_TRUE(seams->host.errors.empty());
+}
+
+TEST_F(TraderPagesTest, HistoryViewsAskForTheirFiltersAndShowTheirCells) {
+    CHistoryOrderQueryWnd orders;
+    ASSERT_TRUE(orders.CreatePage(&seams->host));
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(orders.Table().Rows(), 1u);
+    EXPECT_EQ(W(orders.StartText()), L"2016.02.23");
+    EXPECT_EQ(W(orders.EndText()), L"2016.02.29");
+    orders.RefreshView();
+    orders.SelectFilter(1, L"延期平空仓");
+    auto calls = seams->api.Calls("OrderHisQuery");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].args,
+              (std::vector<std::string>{"20160223", "20160229", "100", "1", "", "", ""}));
+    EXPECT_EQ(calls[1].args[5], "4044");
+
+    tzproto::TradeRspOrderHisQuery rsp;
+    SetOkHead(&rsp);
+    auto* o = rsp.add_orderhisquery();
+    o->set_entrdate("20160105");
+    o->set_entrtime("93005");
+    o->set_entramt(5);
+    o->set_unmatchamt(2);
+    o->set_entrprice(301.5);
+    o->set_entrstat("p");
+    seams->api.AnswerLast("OrderHisQuery", MakeAnswer(tzproto::Msg_RspOrderHisQuery, &rsp));
+    ASSERT_TRUE(PumpUntil([&] { return orders.Table().Rows() == 2; }));
+    const auto& row = orders.Table().cells[1];
+    EXPECT_EQ(W(row[0]), L"2016-01-05");
+    EXPECT_EQ(W(row[1]), L"09:30:05");
+    EXPECT_EQ(W(row[3]), L"-");
+    EXPECT_EQ(W(row[4]), L"301.50");
+    EXPECT_EQ(W(row[5]) + W(row[6]) + W(row[7]) + W(row[8]), L"5320");
+    EXPECT_EQ(W(row[9]), L"部分成交");
+
+    // A refused range sends nothing and tells why.
+    orders.SetRange(L"2016.01.01", L"2016.02.03");
+    EXPECT_FALSE(orders.OnQuery());
+    EXPECT_EQ(seams->ui.boxes.back().text, tztrader::kRangeTooLong);
+    EXPECT_EQ(seams->api.Calls("OrderHisQuery").size(), 2u);
+
+    CHistoryTradeQueryWnd deals;
+    ASSERT_TRUE(deals.CreatePage(&seams->host));
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(deals.Table().widths.back(), 140);
+    EXPECT_EQ(deals.Table().widths.front(), 100);
+
+    CHistoryInOutMoneyWnd transfers;
+    ASSERT_TRUE(transfers.CreatePage(&seams->host));
+    struct Dir {
+        const wchar_t* text;
+        const char* code;
+    } dirs[] = {{L"存入", "1"}, {L"取出", "2"}, {L"全部", ""}};
+    for (const Dir& d : dirs) {
+        transfers.SelectFilter(0, d.text);
+        EXPECT_EQ(seams->api.Calls("FundDetailHisQuery").back().args[4], d.code) << d.text;
+    }
+    // The fund-changes view reads the fund history answer (146).
+    CHistoryMoneyChangeWnd changes;
+    ASSERT_TRUE(changes.CreatePage(&seams->host));
+    changes.RefreshView();
+    tzproto::TradeRspFundHisQuery his;
+    SetOkHead(&his);
+    auto* f = his.add_fundhisquery();
+    f->set_exchdate("20160226");
+    seams->api.AnswerLast("FundHistoryQuery", MakeAnswer(tzproto::Msg_RspFundHisQuery, &his));
+    ASSERT_TRUE(PumpUntil([&] { return changes.Table().Rows() == 2; }));
+    EXPECT_EQ(W(changes.Table().At(1, 0)), L"2016-02-26");
+    for (CWnd* w : std::initializer_list<CWnd*>{&orders, &deals, &transfers, &changes})
+        w->DestroyWindow();
+}
+
+TEST_F(TraderPagesTest, NoticesListAndOpenDecoded) {
+    CAnnouncementQuery notices;
+    ASSERT_TRUE(notices.CreatePage(&seams->host));
+    notices.MoveWindow(0, 0, 600, 300);
+    notices.RefreshView();
+    auto call = seams->api.Calls("NoticeQuery").back();
+    EXPECT_EQ(call.args, (std::vector<std::string>{"20160223", "20160229", "", ""}));
+    tzproto::TradeRspNoticeQuery rsp;
+    SetOkHead(&rsp);
+    auto* a = rsp.add_noticequery();
+    a->set_title("%E5%81%87%E6%9C%9F");  // "假期", encoded as the member sends it
+    a->set_content("line1%0Aline2+end");
+    a->set_pdate("2016-02-24");
+    rsp.add_noticequery()->set_title("t2");
+    seams->api.AnswerLast("NoticeQuery", MakeAnswer(tzproto::Msg_RspNoticeQuery, &rsp));
+    ASSERT_TRUE(PumpUntil([&] { return notices.Table().Rows() == 2; }));
+    EXPECT_EQ(W(notices.Table().At(1, 0)), L"· t2");
+    EXPECT_EQ(W(notices.Table().At(1, 1)), L"-");
+    EXPECT_EQ(notices.Table().widths[0], 300);
+    ASSERT_TRUE(notices.OpenNotice(0));
+    EXPECT_EQ(seams->ui.infoText, L"line1\r\nline2 end");
+    EXPECT_EQ(seams->ui.infoTitle, L"假期");
+    EXPECT_FALSE(notices.OpenNotice(5));
+
+    // An empty answer keeps the list.
+    notices.RefreshView();
+    tzproto::TradeRspNoticeQuery none;
+    SetOkHead(&none);
+    seams->api.AnswerLast("NoticeQuery", MakeAnswer(tzproto::Msg_RspNoticeQuery, &none));
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(notices.Table().Rows(), 2u);
+    notices.DestroyWindow();
+}
+
+TEST_F(TraderPagesTest, PasswordChecksRequestAndResultOnTheUiThread) {
+    CFundModifyPwdWnd fund;
+    ASSERT_TRUE(fund.CreatePage(&seams->host));
+    struct Row {
+        const wchar_t *old, *now, *again, *message;
+    } rows[] = {
+        {L"", L"abcdef", L"abcdef", L"请输入原密码"},
+        {L"111111", L"abcdef", L"abcdeg", L"新密码和确认密码不一致"},
+        {L"111111", L"abcde", L"abcdx", L"新密码和确认密码不一致"},
+        {L"111111", L"abcde", L"abcde", L"新密码至少6位"},
+    };
+    for (const Row& r : rows) {
+        CString o = r.old, n = r.now, c = r.again;
+        EXPECT_FALSE(fund.OnOk(o, n, c));
+        EXPECT_EQ(seams->ui.boxes.back().text, r.message);
+    }
+    EXPECT_TRUE(seams->api.Calls("UpFundPwd").empty());
+    CString o = L"111111", n = L"222222", c = L"222222";
+    ASSERT_TRUE(fund.OnOk(o, n, c));
+    EXPECT_TRUE(o.IsEmpty() && n.IsEmpty() && c.IsEmpty()) << "no copy of a password stays";
+    EXPECT_EQ(seams->api.Calls("UpFundPwd").back().args,
+              (std::vector<std::string>{"111111", "222222"}));
+    struct Answer {
+        int64_t code;
+        const wchar_t* text;
+    } answers[] = {{0, L"密码修改成功!"}, {3, L"密码修改失败，请确认原密码!"}};
+    for (const Answer& a : answers) {
+        size_t before = seams->ui.boxes.size();
+        tzproto::TradeRspUpFundPwd rsp;
+        SetOkHead(&rsp, a.code, "x");
+        seams->api.AnswerLast("UpFundPwd", MakeAnswer(tzproto::Msg_RspUpFundPwd, &rsp));
+        ASSERT_TRUE(PumpUntil([&] { return seams->ui.boxes.size() == before + 1; }));
+        EXPECT_EQ(seams->ui.boxes.back().text, a.text);
+        EXPECT_TRUE(seams->ui.boxes.back().onUi);
+    }
+
+    CExchModifyPwdWnd exch;
+    ASSERT_TRUE(exch.CreatePage(&seams->host));
+    o = L"111111", n = L"333333", c = L"333333";
+    ASSERT_TRUE(exch.OnOk(o, n, c));
+    tzproto::TradeRspUpExchPwd rsp;
+    SetOkHead(&rsp, 5, "");
+    size_t before = seams->ui.boxes.size();
+    seams->api.AnswerLast("UpExchPwd", MakeAnswer(tzproto::Msg_RspUpExchPwd, &rsp));
+    ASSERT_TRUE(PumpUntil([&] { return seams->ui.boxes.size() == before + 1; }));
+    EXPECT_EQ(seams->ui.boxes.back().text, L"密码修改失败，请确认原密码!")
+        << "a refusal without a text never reads as a success";
+    fund.DestroyWindow();
+    exch.DestroyWindow();
+}
+
+TEST_F(TraderPagesTest, TransferFormChecksConfirmsAndShowsTheResult) {
+    CInOutGold page;
+    ASSERT_TRUE(page.CreatePage(&seams->host));
+    page.MoveWindow(0, 0, 1000, 300);
+    CInOutMoney& form = *page.Form();
+    EXPECT_EQ(W(form.CapitalText()), L"零元整");
+    form.SetAmountText(L"1005.5");
+    EXPECT_EQ(W(form.CapitalText()), L"壹仟零伍元伍角");
+
+    struct Check {
+        const wchar_t *amount, *trade, *fund;
+        int index;
+        const wchar_t* message;  // nullptr: nothing shown
+    } checks[] = {
+        {L"", L"t", L"f", 1005, L"请输入金额"},
+        {L"10", L"", L"f", 1005, L"请输入交易密码！"},
+        {L"10", L"t", L"", 1005, L"请输入资金密码！"},
+        {L"10", L"t", L"f", 1001, nullptr},
+        {L"abc", L"t", L"f", 1005, L"请输入正确的金额"},
+        {L"-5", L"t", L"f", 1005, L"请输入正确的金额"},
+    };
+    for (const Check& c : checks) {
+        size_t before = seams->ui.boxes.size();
+        form.SetAmountText(c.amount);
+        form.SetTradePassword(c.trade);
+        form.SetFundPassword(c.fund);
+        EXPECT_FALSE(form.OnButtonDown(c.index));
+        if (c.message)
+            EXPECT_EQ(seams->ui.boxes.back().text, c.message);
+        else
+            EXPECT_EQ(seams->ui.boxes.size(), before);
+    }
+    EXPECT_TRUE(seams->api.Calls("FundTransfer").empty());
+
+    // Cancel at the confirmation, then OK.
+    form.SetAmountText(L"1005.5");
+    form.SetTradePassword(L"123456");
+    form.SetFundPassword(L"654321");
+    seams->ui.answers = {IDCANCEL};
+    EXPECT_FALSE(form.OnButtonDown(1005));
+    EXPECT_EQ(seams->ui.boxes.back().text, L"是否转入到您的资金账号？");
+    EXPECT_EQ(seams->ui.boxes.back().caption, L"资金划转确认");
+    ASSERT_TRUE(form.OnButtonDown(1005));
+    EXPECT_EQ(seams->api.Calls("FundTransfer").back().args,
+              (std::vector<std::string>{"1", "1005.500000", "123456", "654321"}));
+    EXPECT_TRUE(form.TradePassword().IsEmpty());
+
+    tzproto::TradeRspFundTransfer ok;
+    SetOkHead(&ok);
+    seams->api.AnswerLast("FundTransfer", MakeAnswer(tzproto::Msg_RspFundTransfer, &ok));
+    ASSERT_TRUE(PumpUntil([&] { return seams->ui.boxes.back().text == L"资金划转成功!"; }));
+    EXPECT_TRUE(form.AmountText().IsEmpty() && form.FundPassword().IsEmpty());
+    ASSERT_TRUE(PumpUntil([&] { return seams->host.refreshes == 1; }));
+
+    // Out to the bank, refused locally by the client: the amount stays, the passwords go.
+    form.SetToTradingAccount(false);
+    form.SetAmountText(L"20");
+    form.SetTradePassword(L"123456");
+    form.SetFundPassword(L"654321");
+    ASSERT_TRUE(form.OnButtonDown(1005));
+    EXPECT_EQ(seams->ui.boxes.back().text, L"是否转出您的银行账号？");
+    EXPECT_EQ(seams->api.Calls("FundTransfer").back().args[0], "2");
+    seams->api.AnswerLast("FundTransfer", MakeError(141, "未设置加密密钥"));
+    ASSERT_TRUE(
+        PumpUntil([&] { return seams->ui.boxes.back().text == L"转账失败: 未设置加密密钥"; }));
+    EXPECT_EQ(W(form.AmountText()), L"20");
+    EXPECT_TRUE(form.FundPassword().IsEmpty());
+    EXPECT_EQ(seams->host.refreshes, 1);
+    ASSERT_TRUE(PumpUntil([&] { return seams->host.errors.size() == 1; }));
+    EXPECT_EQ(seams->host.errors[0].code, 141u);
+
+    // A refusal of the server.
+    form.SetTradePassword(L"1");
+    form.SetFundPassword(L"2");
+    ASSERT_TRUE(form.OnButtonDown(1005));
+    tzproto::TradeRspFundTransfer no;
+    SetOkHead(&no, 9, "余额不足");
+    seams->api.AnswerLast("FundTransfer", MakeAnswer(tzproto::Msg_RspFundTransfer, &no));
+    ASSERT_TRUE(
+        PumpUntil([&] { return seams->ui.boxes.back().text == L"资金划转失败，余额不足"; }));
+
+    // Enter asks the confirmation as the OK button does; Tab is consumed and does nothing.
+    form.SetAmountText(L"7");
+    form.SetTradePassword(L"1");
+    form.SetFundPassword(L"2");
+    seams->ui.answers = {IDCANCEL};
+    size_t asked = seams->ui.boxes.size();
+    MSG enter{form.GetSafeHwnd(), WM_KEYDOWN, VK_RETURN, 0, 0, {0, 0}};
+    MSG tab{form.GetSafeHwnd(), WM_KEYDOWN, VK_TAB, 0, 0, {0, 0}};
+    EXPECT_TRUE(form.PreTranslateMessage(&tab));
+    EXPECT_TRUE(form.PreTranslateMessage(&enter));
+    ASSERT_TRUE(PumpUntil([&] { return seams->ui.boxes.size() == asked + 1; }));
+    EXPECT_EQ(seams->ui.boxes.back().caption, L"资金划转确认");
+
+    struct Paste {
+        bool amountEdit, open;
+        const char* text;
+        bool allowed;
+    } pastes[] = {{true, true, "12.5", true},    {true, true, "1,000", false},
+                  {true, true, "12.5.1", false}, {true, true, "", false},
+                  {true, false, "12", false},    {false, true, "12", false}};
+    for (const Paste& p : pastes) {
+        seams->ui.clipboardOpen = p.open;
+        seams->ui.clipboard = p.text;
+        EXPECT_EQ(CInOutMoney::AllowPaste(p.amountEdit), p.allowed) << p.text;
+    }
+    page.DestroyWindow();
+}
+
+TEST_F(TraderPagesTest, PanelsShowFundsAndCustomerAndThePagePicture) {
+    CInOutGold page;
+    ASSERT_TRUE(page.CreatePage(&seams->host));
+    page.MoveWindow(0, 0, 1200, 300);
+    page.RefreshView();
+    page.Form()->SetAmountText(L"1005.5");
+    page.Form()->SetFundPassword(L"654321");
+    tzproto::TradeRspFundQuery funds;
+    SetOkHead(&funds);
+    auto* f = funds.add_fundquery();
+    f->set_currencyid("CNY");
+    f->set_currbal(1234567.89);
+    f->set_currcanuse(1200);
+    f->set_currcanget(1200);
+    f->set_exchfrozbal(0);
+    f->set_posimargin(0);
+    f->set_stormargin(0);
+    f->set_exchfare(0);
+    f->set_floatsurplus(-234567.89);
+    funds.add_fundquery()->set_currencyid("USD");
+    seams->api.AnswerLast("FundQuery", MakeAnswer(tzproto::Msg_RspFundQuery, &funds));
+    tzproto::TradeRspAcctNoInfoQuery acct;
+    SetOkHead(&acct);
+    acct.add_acctnoinfoquery()->set_acctno("first");
+    auto* a = acct.add_acctnoinfoquery();
+    a->set_acctno("8800000001");
+    a->set_custname("张三");
+    seams->api.AnswerAll("ReqAccountInfoQuery", MakeAnswer(tzproto::Msg_RspAcctNoInfoQuery, &acct));
+    CInOutCapitalInfo& cap = *page.Capital();
+    ASSERT_TRUE(PumpUntil([&] { return cap.Texts().size() == 9; }));
+    EXPECT_EQ(W(cap.Texts()[1]), L"1234567.89");
+    EXPECT_EQ(W(cap.DynamicRights()), L"1000000.00");
+    EXPECT_EQ(W(cap.Withdrawable()), L"( 可提资金 : 1200.00 )");
+    EXPECT_EQ(W(CInOutCapitalInfo::DateText({2016, 1, 28})), L"( 2016-1-28 )");
+
+    ASSERT_TRUE(PumpUntil([&] { return page.Customer()->TradeCode() == L"8800000001"; }))
+        << "the last entry of the account answer";
+    EXPECT_EQ(W(page.Customer()->CustomerName()), L"张三");
+    tztesting::PumpUntilIdle();
+    tztesting::WindowImage img = tztesting::RenderWindow(&page);
+    ASSERT_FALSE(img.IsNull());
+    // The separators show in the one-pixel gaps the panels leave: x 265 and 566.
+    EXPECT_EQ(img.Pixel(265, 150), RGB(0xCA, 0xCC, 0xD0));
+    EXPECT_EQ(img.Pixel(566, 150), RGB(0xCA, 0xCC, 0xD0));
+    EXPECT_EQ(img.Pixel(300, 150), RGB(255, 255, 255));
+    EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "trader_transfer_page.png"));
+    page.DestroyWindow();
+}
+
+}  // namespace

@@ -1,0 +1,366 @@
+// The trade session and the login road against fakes: the key fetch and its failures, the checks,
+// the answer handling, the error lists, the fund refresh and the session timer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <tztesting/MessagePump.h>
+#include <tztesting/ModalAnswers.h>
+#include <tztesting/UiTestApp.h>
+#include <tztesting/WindowImage.h>
+
+#include "CDataStorage.h"
+#include "CMsgDipatch.h"
+#include "CTradeLoginDlg.h"
+#include "CTradeLoginRoad.h"
+#include "CTrader.h"
+#include "TraderFakes.h"
+#include "TzCfg.h"
+#include "TzGlobal.h"
+#include "TzGlobalKey.h"
+
+namespace {
+
+using tztesting::PumpUntil;
+
+class Seen : public CTzCmdTarget {
+    TZ_DECLARE_MSGMAP()
+public:
+    ~Seen() override { TzDetach(); }
+    std::vector<int> ids;
+    int Count(int id) const { return (int)std::count(ids.begin(), ids.end(), id); }
+
+protected:
+    bool On(int id) {
+        ids.push_back(id);
+        return true;
+    }
+};
+TZ_BEGIN_MSGMAP(Seen, CTzCmdTarget)
+TZ_ON_NOTIFY(tzui_data::notify_proc_trade_fund_update, 0, &Seen::On)
+TZ_ON_NOTIFY(tzui_data::notify_proc_trade_login, 0, &Seen::On)
+TZ_END_MSGMAP()
+
+class View : public ITradeLoginView {
+public:
+    std::wstring status;
+    bool enabled = true;
+    bool remember = true;
+    int successes = 0;
+    void SetStatusText(const CString& text) override { status = text.GetString(); }
+    void EnableInputs(bool enable) override { enabled = enable; }
+    bool RememberChecked() override { return remember; }
+    void OnLoginSucceeded() override { ++successes; }
+};
+
+class TraderSessionTest : public tztesting::UiTest {
+protected:
+    void SetUp() override {
+        tztesting::UiTest::SetUp();
+        char tmpl[] = "/tmp/tztrader-session-XXXXXX";
+        m_root = std::string(mkdtemp(tmpl)) + "/";
+        std::filesystem::create_directories(m_root + "cfg");
+        WriteConfig("http://127.0.0.1:1/key");
+        SetUser("tk&1#%", false);
+        ASSERT_TRUE(CMsgDipatch::GetInstance()->Init());
+        seams = std::make_unique<TraderSeamsScope>();
+        TzGlobal::GetInstance()->Set(GlobalKeyTradeIsLogin(), true, false);
+    }
+    void TearDown() override {
+        TzGlobal::GetInstance()->Set(GlobalKeyTradeIsLogin(), false, false);
+        AfxGetTrader()->UnInit();
+        seams.reset();
+        CMsgDipatch::GetInstance()->UnInit();
+        std::filesystem::remove_all(m_root);
+        tztesting::UiTest::TearDown();
+    }
+    void WriteConfig(const std::string& keyUrl) {
+        std::ofstream(m_root + "cfg/config.json") << "{\"KeyUrl\":\"" << keyUrl << "\"}";
+        TzCfg::SetBaseDirectory(m_root);
+        TzCfg cfg;
+        ASSERT_TRUE(cfg.LoadConfigFile("config.json"));
+    }
+    void SetUser(const std::string& token, bool tourist) {
+        TzCfg cfg;
+        TUserInfo user;
+        cfg.GetUserInfo(user);
+        user.token = token;
+        user.isTourist = tourist;
+        cfg.SetUserInfo(user);
+    }
+    std::string m_root;
+    std::unique_ptr<TraderSeamsScope> seams;
+};
+
+TEST_F(TraderSessionTest, KeyFetchAndChecksSayWhatWentWrong) {
+    const std::wstring good = LR"({"code":0,"result":{"key":"k","ivParameter":"v"}})";
+    struct Row {
+        const char* token;
+        std::wstring reply;
+        const wchar_t* account;
+        const wchar_t* password;
+        const wchar_t* status;
+        size_t keyRequests;
+        bool keySet;
+    } rows[] = {
+        {"", good, L"8800000001", L"pw", L"行情用户信息中token为空!", 0, false},
+        {"tk", L"", L"8800000001", L"pw", L"密钥协议返回错误!", 1, false},
+        {"tk", L"{}", L"8800000001", L"pw", L"密钥获取失败!", 1, false},
+        {"tk", LR"({"code":3,"message":"服务暂停"})", L"8800000001", L"pw", L"服务暂停", 1, false},
+        {"tk", LR"({"code":0,"result":{"key":"k"}})", L"8800000001", L"pw", L"向量获取失败!", 1,
+         false},
+        {"tk", LR"({"code":0,"result":"k"})", L"8800000001", L"pw", L"密钥获取失败!", 1, false},
+        {"tk", good, L"880000001", L"pw", L"登录名超过10位数字，请确认！", 1, true},
+        {"tk", good, L"", L"pw", L"请输入用户名！", 1, true},
+        {"tk", good, L"8800000001", L"", L"请输入密码！", 1, true},
+    };
+    for (const Row& r : rows) {
+        SetUser(r.token, false);
+        seams->http.reply = r.reply;
+        seams->http.urls.clear();
+        seams->api.keys.clear();
+        View view;
+        CTradeLoginRoad road(&view);
+        CString pwd = r.password;
+        road.DoLogin(r.account, pwd);
+        EXPECT_EQ(view.status, r.status) << r.account << " " << r.token;
+        EXPECT_TRUE(view.enabled);
+        EXPECT_EQ(seams->http.urls.size(), r.keyRequests);
+        EXPECT_EQ(seams->api.keys.size(), r.keySet ? 1u : 0u);
+        EXPECT_TRUE(pwd.IsEmpty());
+    }
+    EXPECT_TRUE(seams->api.Calls("Login").empty());
+    EXPECT_EQ(seams->api.keys.back(), (std::pair<std::string, std::string>{"k", "v"}));
+
+    // The token travels encoded; plain HTTP goes to this machine only.
+    EXPECT_EQ(
+        std::wstring(CTradeLoginRoad::KeyServiceAddress("http://h/key", "a&b#%c").GetString()),
+        L"http://h/key?token=a%26b%23%25c");
+    WriteConfig("http://keys.example.com/key");
+    seams->http.urls.clear();
+    View view;
+    CTradeLoginRoad road(&view);
+    CString pwd = L"pw";
+    road.DoLogin(L"8800000001", pwd);
+    EXPECT_TRUE(seams->http.urls.empty());
+    EXPECT_EQ(view.status, L"密钥服务地址不安全，请使用https!");
+}
+
+TEST_F(TraderSessionTest, TheLoginAnswerKeepsTheRecordAndStartsTheSession) {
+    {
+        TzCfg cfg;
+        TradeUserInfo info;
+        info.HistoryNameList = {"a", "8800000001", "c"};
+        cfg.SetTradeUserInfo(info);
+    }
+    seams->http.reply = LR"({"code":0,"result":{"key":"k","ivParameter":"v"}})";
+    Seen seen;
+    View view;
+    auto owned = std::make_unique<CTradeLoginRoad>(&view);
+    CTradeLoginRoad& road = *owned;
+
+    // Refused by the server first.
+    CString pwd = L"secret1";
+    road.DoLogin(L"8800000001", pwd);
+    EXPECT_EQ(view.status, CTradeLoginRoad::kLoggingIn);
+    EXPECT_FALSE(view.enabled);
+    EXPECT_TRUE(pwd.IsEmpty()) << "the typed password is gone once the request is built";
+    EXPECT_EQ(seams->api.Calls("Login").back().args,
+              (std::vector<std::string>{"8800000001", "secret1"}));
+    tzproto::TradeRspLogin no;
+    SetOkHead(&no, 5, "密码错误");
+    seams->api.AnswerLast("Login", MakeAnswer(tzproto::Msg_LoginRsp, &no));
+    ASSERT_TRUE(PumpUntil([&] { return view.status == L"密码错误"; }));
+    EXPECT_TRUE(view.enabled);
+    EXPECT_EQ(view.successes, 0);
+
+    pwd = L"secret2";
+    road.DoLogin(L"8800000001", pwd);
+    tzproto::TradeRspLogin ok;
+    SetOkHead(&ok);
+    ok.mutable_login()->set_username("张三");
+    ok.mutable_login()->set_branchid("B01");
+    ok.mutable_login()->set_exchdate("20160301");
+    seams->api.AnswerLast("Login", MakeAnswer(tzproto::Msg_LoginRsp, &ok));
+    ASSERT_TRUE(PumpUntil([&] { return view.successes == 1; }));
+    EXPECT_EQ(view.status, L"");
+    TzCfg cfg;
+    TradeUserInfo info;
+    cfg.GetTradeUserInfo(info);
+    EXPECT_EQ(info.UserId, "8800000001");
+    EXPECT_EQ(info.UserName, "张三");
+    EXPECT_EQ(info.BranchId, "B01");
+    EXPECT_EQ(info.HistoryNameList, (std::vector<std::string>{"a", "c", "8800000001"}));
+    EXPECT_TRUE(AfxGetTrader()->TimerRunning());
+    EXPECT_EQ(AfxGetTrader()->SessionAccount(), "8800000001");
+    std::ifstream in(m_root + "cfg/config.json");
+    std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(stored.find("secret"), std::string::npos) << "no password in the configuration";
+
+    // The road goes while an answer is outstanding: its callback is withdrawn, and one already
+    // running posts to a window that is gone.
+    pwd = L"secret3";
+    road.DoLogin(L"8800000001", pwd);
+    auto late = seams->api.Calls("Login").back();
+    owned.reset();
+    EXPECT_TRUE(seams->api.Calls("Login").back().dropped);
+    std::thread([&] { late.cb(MakeAnswer(tzproto::Msg_LoginRsp, &ok)); }).join();
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(view.successes, 1);
+}
+
+TEST_F(TraderSessionTest, LoginRefusesWithoutMarketUserAndRaisesThirteenOnOk) {
+    Seen seen;
+    int storeBoxes = 0;
+    CDataStorage::GetInstance()->SetMessageBox([&](const CString&, const CString&, UINT) {
+        ++storeBoxes;
+        return IDCANCEL;
+    });
+    SetUser("tk", true);
+    int runs = 0;
+    CTrader::SetLoginDialogRunner([&] { return ++runs == 1 ? IDCANCEL : IDOK; });
+    EXPECT_FALSE(AfxGetTrader()->Login());
+    EXPECT_EQ(storeBoxes, 1);
+    EXPECT_EQ(seams->ui.Texts(), (std::vector<std::wstring>{L"请先登录行情，再登录交易!"}));
+    EXPECT_EQ(runs, 0);
+
+    SetUser("tk", false);
+    EXPECT_FALSE(AfxGetTrader()->Login()) << "cancelled";
+    EXPECT_TRUE(AfxGetTrader()->Login());
+    ASSERT_TRUE(PumpUntil([&] { return seen.Count(tzui_data::notify_proc_trade_login) == 1; }));
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(seen.Count(tzui_data::notify_proc_trade_login), 1);
+    CTrader::SetLoginDialogRunner(nullptr);
+    CDataStorage::GetInstance()->SetMessageBox(nullptr);
+
+    TzGlobal::GetInstance()->Set(GlobalKeyTradeIsLogin(), false, false);
+    EXPECT_FALSE(AfxGetTrader()->IsLogin(false));
+    EXPECT_EQ(seams->ui.boxes.size(), 1u);
+    EXPECT_FALSE(AfxGetTrader()->IsLogin(true));
+    EXPECT_EQ(seams->ui.boxes.back().text, L"交易未登录，请登录后操作");
+}
+
+TEST_F(TraderSessionTest, TheDialogLogsInAndEndsWithOk) {
+    {
+        TzCfg cfg;
+        TradeUserInfo info;
+        info.HistoryNameList = {"a", "b", "c"};
+        cfg.SetTradeUserInfo(info);
+    }
+    seams->http.reply = LR"({"code":0,"result":{"key":"k","ivParameter":"v"}})";
+    Seen seen;
+    std::vector<std::wstring> names;
+    std::wstring firstAccount, refused;
+    tztesting::DialogDriverScope driver([&](CDialog* d) {
+        auto* dlg = static_cast<CTradeLoginDlg*>(d);
+        for (const CString& n : dlg->RememberedNames()) names.push_back(n.GetString());
+        CString text;
+        dlg->AccountEdit()->GetWindowText(text);
+        firstAccount = text.GetString();
+        // A nine-digit account is refused in the status line.
+        dlg->AccountEdit()->SetWindowText(L"880000001");
+        dlg->PasswordEdit()->SetWindowText(L"pw");
+        dlg->DoLogin();
+        refused = dlg->StatusText().GetString();
+        tztesting::PumpUntilIdle();
+        EXPECT_TRUE(
+            tztesting::RenderWindowToPng(dlg, tztesting::GalleryDir() + "trader_login_dialog.png"));
+        tztesting::WindowImage img = tztesting::RenderWindow(dlg);
+        EXPECT_EQ(img.Width(), 454);
+        EXPECT_EQ(img.Pixel(200, CTradeLoginDlg::kTitleHeight + 190), RGB(0xFF, 0x99, 0x33))
+            << "the login button";
+        dlg->AccountEdit()->SetWindowText(L"8800000001");
+        dlg->PasswordEdit()->SetWindowText(L"pw");
+        dlg->DoLogin();
+        dlg->PasswordEdit()->GetWindowText(text);
+        EXPECT_TRUE(text.IsEmpty());
+        tzproto::TradeRspLogin ok;
+        SetOkHead(&ok);
+        seams->api.AnswerLast("Login", MakeAnswer(tzproto::Msg_LoginRsp, &ok));
+    });
+    EXPECT_TRUE(AfxGetTrader()->Login());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"c", L"b", L"a"}));
+    EXPECT_EQ(firstAccount, L"c");
+    EXPECT_EQ(refused, L"登录名超过10位数字，请确认！");
+    ASSERT_TRUE(PumpUntil([&] { return seen.Count(tzui_data::notify_proc_trade_login) == 1; }));
+
+    seams->ui.clipboard = "0123";
+    EXPECT_EQ(CTradeLoginDlg::PasteAnswer(), 0);
+    for (const char* text : {"12a", ""}) {
+        seams->ui.clipboard = text;
+        EXPECT_EQ(CTradeLoginDlg::PasteAnswer(), 1) << text;
+    }
+}
+
+TEST_F(TraderSessionTest, ErrorListsShowOneBoxEachOnTheUiThread) {
+    ReqItem notLogin{7000, 1, 111, 0, "未登录"};
+    ReqItem noKey{141, 2, 111, 0, "未设置加密密钥"};
+    std::thread([&] {
+        AfxGetTrader()->AddTradeSrvErrInfo(notLogin);
+        AfxGetTrader()->AddTradeSrvErrInfo(noKey);
+        AfxGetTrader()->AddCfgSrvErrInfo(notLogin);
+        AfxGetTrader()->AddQuoteSrvErrInfo(noKey);
+    }).join();
+    ASSERT_TRUE(PumpUntil([&] { return seams->ui.boxes.size() == 3; }));
+    tztesting::PumpUntilIdle();
+    std::vector<std::wstring> texts = seams->ui.Texts();
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts,
+              (std::vector<std::wstring>{L"交易服务器:未设置加密密钥", L"行情服务器:未设置加密密钥",
+                                         L"配置服务器:未登录"}));
+    for (const auto& b : seams->ui.boxes) EXPECT_TRUE(b.onUi);
+}
+
+TEST_F(TraderSessionTest, FundRefreshThenRiskAndOneTimer) {
+    Seen seen;
+    AfxGetTrader()->ReqFundInfo();
+    auto fund = [](const char* currency, double bal, double floating) {
+        tzproto::TradeRspFundQuery rsp;
+        SetOkHead(&rsp);
+        auto* f = rsp.add_fundquery();
+        f->set_currencyid(currency);
+        f->set_currbal(bal);
+        f->set_floatsurplus(floating);
+        return MakeAnswer(tzproto::Msg_RspFundQuery, &rsp);
+    };
+    // Two answers before the UI thread runs: both are kept, in order, and one risk query goes.
+    auto call = seams->api.Calls("FundQuery").back();
+    std::thread([&] {
+        call.cb(fund("CNY", 100, -10));
+        call.cb(fund("USD", 5, 1));
+    }).join();
+    ASSERT_TRUE(PumpUntil([&] { return seams->api.Calls("RiskQuery").size() == 1; }));
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(seams->api.Calls("RiskQuery").size(), 1u);
+    const auto& funds = AfxGetTrader()->GetFundDataVec();
+    ASSERT_EQ(funds.size(), 2u);
+    EXPECT_EQ(funds[0]->CurrencyId, "CNY");
+    EXPECT_DOUBLE_EQ(funds[0]->DynamicRights, 90);
+    EXPECT_EQ(AfxGetTrader()->GetFundDataMap().count("USD"), 1u);
+
+    tzproto::TradeRspRiskQuery risk;
+    SetOkHead(&risk);
+    for (const char* degree : {"1", "2", "3"}) risk.add_riskquery()->set_riskdegree(degree);
+    seams->api.AnswerLast("RiskQuery", MakeAnswer(tzproto::Msg_RspRiskQuery, &risk));
+    ASSERT_TRUE(PumpUntil([&] { return funds[1]->RiskDegree == "3"; }));
+    EXPECT_EQ(funds[0]->RiskDegree, "3");
+    ASSERT_TRUE(
+        PumpUntil([&] { return seen.Count(tzui_data::notify_proc_trade_fund_update) >= 1; }));
+
+    // An error answer raises 28 and changes nothing.
+    AfxGetTrader()->ReqFundInfo();
+    seams->api.AnswerLast("FundQuery", MakeError(141, "未设置加密密钥"));
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(AfxGetTrader()->GetFundDataVec().size(), 2u);
+
+    AfxGetTrader()->Init();
+    AfxGetTrader()->Init();
+    EXPECT_TRUE(AfxGetTrader()->TimerRunning());
+    int deletes = seams->api.deletes;
+    AfxGetTrader()->UnInit();
+    EXPECT_FALSE(AfxGetTrader()->TimerRunning());
+    EXPECT_EQ(seams->api.deletes, deletes + 1);
+}
+
+}  // namespace
