@@ -8,6 +8,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 export QT_QPA_PLATFORM=offscreen
+# Paths inside the tree hash the same in every clone, so a fresh clone reuses the compiler cache.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 export TZ=Asia/Shanghai
 jobs=$(nproc)
 
