@@ -163,15 +163,16 @@ void COrderBoardLogic::Press(Button button) {
 
     if (button == kOpenLong || button == kOpenShort) {
         const bool isLong = button == kOpenLong;
+        // No lot affordable: the funds box comes before the lot limit (which would read 0).
+        if (m_maxLots <= 0) {
+            if (m_prompt.FundsShortage() == IDOK && m_hooks.openTransfer) m_hooks.openTransfer();
+            return;
+        }
         if ((int64_t)lots > m_maxLots) {
             m_prompt.Ask(isLong ? L"合约单笔最大可交易手数为 " + std::to_wstring(m_maxLots) +
                                       L" \n 手, 请重新填写"
                                 : L"该合约单笔最大交易量为 " + std::to_wstring(m_maxLots) + L" 手",
                          L"提示", 0);
-            return;
-        }
-        if (m_maxLots <= 0) {
-            if (m_prompt.FundsShortage() == IDOK && m_hooks.openTransfer) m_hooks.openTransfer();
             return;
         }
         auto it = m_buttonPrices.find(isLong ? "1" : "2");
