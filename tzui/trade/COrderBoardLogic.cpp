@@ -56,7 +56,7 @@ double COrderBoardLogic::ReadNumber(const std::wstring& text) {
 void COrderBoardLogic::RebuildActionLines(bool& hasLong, bool& hasShort) {
     hasLong = hasShort = false;
     for (const PositionRecord& p : PositionTable::Rows()) {
-        if (p.ProdCode != m_contract) continue;
+        if (p.ProdCode != m_contract || p.Amt <= 0) continue;
         (p.IsLong() ? hasLong : hasShort) = true;
     }
     std::wstring l1 = L"买多", l2 = L"卖空";

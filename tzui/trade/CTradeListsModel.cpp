@@ -212,6 +212,8 @@ void CTradeListsModel::CleanUpStopOrders() {
         const std::string base = key.substr(0, key.find('.'));
         bool hasLong = false, hasShort = false;
         for (const PositionRecord& p : PositionTable::Rows()) {
+            // A row of the day's closed lots (Amt 0) holds nothing.
+            if (p.Amt <= 0) continue;
             if (p.ProdCode + "." + GetExchangeCode() != key && p.ProdCode != base) continue;
             (p.IsLong() ? hasLong : hasShort) = true;
         }
