@@ -53,6 +53,16 @@ uint64_t CTradeCfgApiService::TradeReqBaseConfigSet(bool isShowFundsColumn, bool
         isShowFundsColumn, isOrdersConfirm, isFastPcFsConfirm, isOrderRemoveConfirm,
         isOrderAllRemoveConfirm, isAutoBrackets, std::move(cb));
 }
+uint64_t CTradeCfgApiService::TradeReqBracketsGet(MsgCallback cb) {
+    return CTradeCfgApi::GetInstance()->TradeReqBracketsGet(std::move(cb));
+}
+uint64_t CTradeCfgApiService::TradeReqBracketsSet(const std::vector<CfgApiBrackets>& list,
+                                                  MsgCallback cb) {
+    return CTradeCfgApi::GetInstance()->TradeReqBracketsSet(list, std::move(cb));
+}
+uint64_t CTradeCfgApiService::TradeReqActiveContractCodeGet(MsgCallback cb) {
+    return CTradeCfgApi::GetInstance()->TradeReqActiveContractCodeGet(std::move(cb));
+}
 bool CTradeCfgApiService::DelCallback(uint64_t serial) {
     return CTradeCfgApi::GetInstance()->DelCallback(serial);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "config.pb.h"
+#include "trade/CTradeCfgApi.h"
 #include "trade/MsgCallback.h"
 
 class ITradeService {
@@ -47,6 +48,10 @@ public:
                                            bool isFastPcFsConfirm, bool isOrderRemoveConfirm,
                                            bool isOrderAllRemoveConfirm, bool isAutoBrackets,
                                            MsgCallback cb) = 0;
+    virtual uint64_t TradeReqBracketsGet(MsgCallback cb) = 0;
+    virtual uint64_t TradeReqBracketsSet(const std::vector<CfgApiBrackets>& list,
+                                         MsgCallback cb) = 0;
+    virtual uint64_t TradeReqActiveContractCodeGet(MsgCallback cb) = 0;
     virtual bool DelCallback(uint64_t serial) = 0;
 };
 
@@ -77,6 +82,9 @@ public:
                                    bool isFastPcFsConfirm, bool isOrderRemoveConfirm,
                                    bool isOrderAllRemoveConfirm, bool isAutoBrackets,
                                    MsgCallback cb) override;
+    uint64_t TradeReqBracketsGet(MsgCallback cb) override;
+    uint64_t TradeReqBracketsSet(const std::vector<CfgApiBrackets>& list, MsgCallback cb) override;
+    uint64_t TradeReqActiveContractCodeGet(MsgCallback cb) override;
     bool DelCallback(uint64_t serial) override;
 };
 

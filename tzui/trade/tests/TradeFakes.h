@@ -48,6 +48,7 @@ struct Request {
     int quantity = 0;
     uint64_t serial = 0;
     std::vector<BracketRecord> brackets;
+    std::vector<CfgApiBrackets> autoBrackets;
     std::string userId, token;
 };
 
@@ -153,6 +154,17 @@ public:
     }
     uint64_t TradeReqBaseConfigSet(bool, bool, bool, bool, bool, bool, MsgCallback cb) override {
         return Add(Kind("BaseConfigSet"), std::move(cb));
+    }
+    uint64_t TradeReqBracketsGet(MsgCallback cb) override {
+        return Add(Kind("BracketsGet"), std::move(cb));
+    }
+    uint64_t TradeReqBracketsSet(const std::vector<CfgApiBrackets>& list, MsgCallback cb) override {
+        Request r = Kind("BracketsSet");
+        r.autoBrackets = list;
+        return Add(r, std::move(cb));
+    }
+    uint64_t TradeReqActiveContractCodeGet(MsgCallback cb) override {
+        return Add(Kind("ActiveContractCodeGet"), std::move(cb));
     }
     bool DelCallback(uint64_t serial) override { return Del(serial); }
 };
