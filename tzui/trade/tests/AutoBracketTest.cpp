@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CAutoBracketModel.h"
+#include "TradeSettings.h"
 #include "TradeFakes.h"
 
 using namespace tradetest;
@@ -133,4 +134,22 @@ TEST(AutoBrackets, SavingSendsChangedItemsAndKeepsWhatWasSaved) {
     ASSERT_EQ(model.Items().size(), 1u);
     EXPECT_TRUE(model.Items()[0].isShow);
     EXPECT_EQ(model.Items()[0].stopTicks, 30);
+}
+
+TEST(TradeSettingsPage, OkSendsTheBoxesAndKeepsTheAutomaticBrackets) {
+    ASSERT_EQ(TradeSettingOptions().size(), 5u);
+    EXPECT_EQ(std::wstring(TradeSettingOptions()[1].text), L"下单确认");
+    FakeConfig cfg;
+    for (bool autoBrackets : {true, false}) {
+        SaveTradeSettings(cfg, {true, false, true, true, true}, autoBrackets, [](auto) {});
+        EXPECT_EQ(cfg.Last("BaseConfigSet").switches,
+                  (std::vector<bool>{true, false, true, true, true, autoBrackets}));
+    }
+    TDealInfo before;
+    before.StopLoss = true;
+    const TDealInfo after = ApplyTradeSettings({false, false, true, false, true}, before);
+    EXPECT_FALSE(after.IsOrder);
+    EXPECT_TRUE(after.QukUnWind);
+    EXPECT_TRUE(after.AllCancelOrder);
+    EXPECT_TRUE(after.StopLoss);
 }

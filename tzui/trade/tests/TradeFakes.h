@@ -49,6 +49,7 @@ struct Request {
     uint64_t serial = 0;
     std::vector<BracketRecord> brackets;
     std::vector<CfgApiBrackets> autoBrackets;
+    std::vector<bool> switches;
     std::string userId, token;
 };
 
@@ -152,8 +153,11 @@ public:
         r.kind = "BracketsOrderGet", r.userId = userId, r.token = token;
         return Add(r, std::move(cb));
     }
-    uint64_t TradeReqBaseConfigSet(bool, bool, bool, bool, bool, bool, MsgCallback cb) override {
-        return Add(Kind("BaseConfigSet"), std::move(cb));
+    uint64_t TradeReqBaseConfigSet(bool a, bool b, bool c, bool d, bool e, bool f,
+                                   MsgCallback cb) override {
+        Request r = Kind("BaseConfigSet");
+        r.switches = {a, b, c, d, e, f};
+        return Add(r, std::move(cb));
     }
     uint64_t TradeReqBracketsGet(MsgCallback cb) override {
         return Add(Kind("BracketsGet"), std::move(cb));
