@@ -96,6 +96,7 @@ struct TradeQuote {
     double last = 0;            // latest price, 0 when absent
     double preSettle = 0;       // previous settlement price
     double marginRatio = 0, feeRatio = 0;
+    double upperLimit = 0, lowerLimit = 0;  // the day's limit prices, 0 when unknown
 };
 
 // The UI data store as the trade windows see it. UI thread only.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CTradeSysModel.h"
+#include "TradeCommand.h"
 #include "TradeFakes.h"
 
 using namespace tradetest;
@@ -128,4 +129,40 @@ TEST_F(SysFixture, MissingKeyIsFetchedOnceAndTheQueriesGoAgain) {
         }
     }
     EXPECT_EQ(keys[0], key + iv);
+}
+
+TEST(TradeCommands, OnlyTheTradeCommandIsPassedOnAndChecked) {
+    EXPECT_EQ(
+        ForwardedTradeCommand("Wnd=trade&Event=tradeUpdtaeQutoItem&Obj=Au(T%2BD).SGE"),
+        std::optional<std::string>("trade?Wnd=trade&Event=tradeUpdtaeQutoItem&Obj=Au(T%2BD).SGE"));
+    EXPECT_FALSE(ForwardedTradeCommand("Wnd=TradeSysWnd?Wnd=evil").has_value());
+    EXPECT_FALSE(ForwardedTradeCommand("Event=x").has_value());
+
+    FakeQuotes quotes;
+    TradeQuote au;
+    au.upperLimit = 400, au.lowerLimit = 300;
+    quotes.contracts["Au(T+D).SGE"] = au;
+    struct Case {
+        const char* name;
+        const char* params;
+        bool taken;
+        double price;
+    } cases[] = {
+        {"trade", "Event=tradeUpdtaeQutoItem&Obj=Au(T%2BD).SGE&tradeCurrPrice=380.5", true, 380.5},
+        {"trade", "Event=tradeUpdtaeQutoItem&Obj=Au(T%2BD).SGE&tradeCurrPrice=480", true, 0},
+        {"trade", "Event=tradeUpdtaeQutoItem&Obj=Au(T%2BD).SGE", true, 0},
+        {"trade", "Event=other&Obj=Au(T%2BD).SGE&tradeCurrPrice=380.5", false, 0},
+        {"trade", "Event=tradeUpdtaeQutoItem&Obj=Xx.SGE&tradeCurrPrice=380.5", false, 0},
+        {"trade", "Event=tradeUpdtaeQutoItem&Obj=", false, 0},
+        {"quote", "Event=tradeUpdtaeQutoItem&Obj=Au(T%2BD).SGE", false, 0},
+    };
+    for (const auto& c : cases) {
+        const auto t = ReadTradeCommand(c.name, c.params, quotes);
+        ASSERT_EQ(t.has_value(), c.taken) << c.params;
+        if (!t) continue;
+        EXPECT_EQ(t->ProdCode, "Au(T+D)");
+        EXPECT_EQ(t->Extra, "SGE");
+        EXPECT_EQ(t->Amount, 1);
+        EXPECT_DOUBLE_EQ(t->Price, c.price) << c.params;
+    }
 }
