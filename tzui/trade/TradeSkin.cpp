@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include <tzbase/CodePage.h>
 #include <tzbase/IniFile.h>
@@ -255,5 +256,8 @@ int LoadTradeSkinConfig(const std::string& path) {
 }
 
 int LoadTradeSkinConfig() {
-    return LoadTradeSkinConfig(GetModuleDir() + "skin.ini");
+    // Beside the program; the shipped file stands in the configuration folder.
+    const std::string beside = GetModuleDir() + "skin.ini";
+    std::ifstream probe(beside);
+    return LoadTradeSkinConfig(probe ? beside : GetModuleDir() + "cfg/skin.ini");
 }

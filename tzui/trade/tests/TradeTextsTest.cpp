@@ -207,3 +207,17 @@ TEST(TradeSkinFile, MissingFileGivesDefaultsAndNothingBeforeTheFirstLoad) {
     EXPECT_EQ(TradeSkin::Font("TabVeneerBar", "font3").lfHeight, -14);
     TradeSkin::Reset();
 }
+
+TEST(TradeSkinFile, ShippedFileHasTheListColumns) {
+    ASSERT_EQ(LoadTradeSkinConfig(), 1);
+    const auto& positions = TradeSkin::List("TabListArea", "PositionColName");
+    ASSERT_GE(positions.size(), 8u);
+    // The list actions read the code, the lots and the direction from the first three columns.
+    EXPECT_EQ(positions[0], G("合约代码"));
+    EXPECT_EQ(positions[1], G("持仓量"));
+    EXPECT_EQ(positions[2], G("方向"));
+    EXPECT_EQ(positions[7], G("止损盈"));
+    EXPECT_EQ(TradeSkin::List("TabListArea", "OrderColNames").size(), 8u);
+    EXPECT_EQ(TradeSkin::List("TabListArea", "TradeColNames").size(), 8u);
+    TradeSkin::Reset();
+}
