@@ -266,9 +266,12 @@ void SimConfigServer::Handle(const BaseMsg& req, BaseMsg* reply) {
             if (ok && parsed) {
                 auto* list = u.bracketOrders.mutable_bracketsget();
                 for (const auto& b : r.bracketsset()) {
+                    // The take-profit and the stop-loss half of a bracket share its id.
                     int found = -1;
                     for (int i = 0; i < list->size(); ++i)
-                        if (list->Get(i).idnum() == b.idnum()) found = i;
+                        if (list->Get(i).idnum() == b.idnum() &&
+                            list->Get(i).bracketflagsetenum() == b.bracketflagsetenum())
+                            found = i;
                     if (b.bracketactionsetenum() == BRACKETACTION_CANCEL) {
                         if (found >= 0) list->DeleteSubrange(found, 1);
                         continue;

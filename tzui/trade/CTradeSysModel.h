@@ -1,0 +1,79 @@
+// The trading window without its controls: the funds and risk shown in its title, the money
+// refresh (at once and a second later), and the trade-service notices (a remote login; a
+// missing trade key, fetched again once while a fetch is under way, then the queries sent again).
+//
+// Threads: every member runs on the UI thread. Answers are read on the trade client's delivery
+// thread and handed to the UI thread by the poster; the key is fetched by the injected fetcher,
+// which answers through the poster too. Answers arriving after the model was destroyed are
+// dropped.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TradeReply.h"
+#include "TradeServices.h"
+
+struct FundRecord {
+    std::string CurrencyId;
+    double CurrBal = 0, CurrCanUse = 0, CurrCanGet = 0, ExchFrozBal = 0, PosiMargin = 0,
+           StorMargin = 0, ExchFare = 0, FloatSurplus = 0;
+    double RiskDegree = 0;  // percent
+};
+
+class CTradeSysModel {
+public:
+    // Fetches the key service's answer body (asynchronously); the callback may run on any
+    // thread, an empty body meaning no answer.
+    using KeyFetcher = std::function<void(std::function<void(std::string body)>)>;
+
+    struct Hooks {
+        std::function<void(double currCanUse)> fundsChanged;  // the global "CurrCanUse"
+        std::function<void()> titleChanged;                   // repaint the title
+        std::function<void()> reLogin;                        // 2224 to the main window
+        std::function<void()> close;                          // IDCANCEL to the window
+        std::function<void(const std::string& key, const std::string& iv)> setKey;
+        std::function<void(const std::wstring& text)> notice;
+    };
+
+    CTradeSysModel(ITradeService& trade, ITradePrompt& prompt, TradeUiPoster post,
+                   KeyFetcher fetcher, Hooks hooks);
+    ~CTradeSysModel();
+    CTradeSysModel(const CTradeSysModel&) = delete;
+    CTradeSysModel& operator=(const CTradeSysModel&) = delete;
+
+    void ReqQueryAccount();
+    // 11041 at the tick count now; OnTimer runs every second.
+    void OnRefreshMoney(uint32_t now);
+    void OnTimer(uint32_t now);
+    // 11033.
+    void OnNotice(int64_t code, const std::wstring& text);
+
+    const std::map<std::string, FundRecord>& Funds() const { return m_funds; }
+    // The text shown after a title caption (entry "1"; empty without it).
+    std::wstring CaptionValue(const std::wstring& caption) const;
+    bool NoticesEnabled() const { return m_notices; }
+    bool FetchingKey() const { return m_fetching; }
+
+private:
+    MsgCallback Handler();
+    void OnAnswer(const std::shared_ptr<tzproto::BaseMsg>& answer);
+    void OnKeyAnswer(const std::string& body);
+
+    ITradeService& m_trade;
+    ITradePrompt& m_prompt;
+    TradeUiPoster m_post;
+    KeyFetcher m_fetcher;
+    Hooks m_hooks;
+    std::shared_ptr<CTradeSysModel*> m_alive;
+
+    std::map<std::string, FundRecord> m_funds;
+    bool m_notices = true;
+    bool m_fetching = false;
+    uint32_t m_stamp = 0xFFFFFFFF;
+    std::vector<uint64_t> m_pending;
+};

@@ -1,0 +1,138 @@
+// What the trade windows need of the trade and configuration clients, as interfaces, so that the
+// windows and their logic run against the real clients (CTradeApiService, CTradeCfgApiService)
+// or against fakes whose answers come from another thread.
+//
+// Threads: requests are made on the UI thread; callbacks run on the clients' delivery threads
+// (never on the caller's, except error 141 of a trade request made without a key). Answers
+// reach the windows' state through TradeUiPost only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "config.pb.h"
+#include "trade/CTradeCfgApi.h"
+#include "trade/MsgCallback.h"
+
+class ITradeService {
+public:
+    static constexpr uint64_t kNoRequest = ~0ULL;
+    virtual ~ITradeService() = default;
+    virtual uint64_t Order(const std::string& prodCode, const std::string& bs,
+                           const std::string& offsetFlag, double price, int quantity,
+                           MsgCallback cb) = 0;
+    virtual uint64_t CancelOrder(const std::string& prodCode, const std::string& orderNo,
+                                 MsgCallback cb) = 0;
+    virtual uint64_t OrderQuery(int pageSize, int page, MsgCallback cb) = 0;
+    virtual uint64_t MatchQuery(int pageSize, int page, MsgCallback cb) = 0;
+    virtual uint64_t PositionQuery(MsgCallback cb) = 0;
+    virtual uint64_t FundQuery(MsgCallback cb) = 0;
+    virtual uint64_t RiskQuery(MsgCallback cb) = 0;
+    virtual bool DelCallback(uint64_t serial) = 0;
+};
+
+using BracketRecord = tzproto::TradeReqBracketsOrderSet_ReqBracketsOrderSet;
+
+class ITradeConfigService {
+public:
+    static constexpr uint64_t kNoRequest = ~0ULL;
+    virtual ~ITradeConfigService() = default;
+    virtual uint64_t TradeReqBracketsOrderSet(const std::string& userId, const std::string& token,
+                                              const std::vector<BracketRecord>& list,
+                                              MsgCallback cb) = 0;
+    virtual uint64_t TradeReqBracketsOrderGet(const std::string& userId, const std::string& token,
+                                              MsgCallback cb) = 0;
+    virtual uint64_t TradeReqBaseConfigSet(bool isShowFundsColumn, bool isOrdersConfirm,
+                                           bool isFastPcFsConfirm, bool isOrderRemoveConfirm,
+                                           bool isOrderAllRemoveConfirm, bool isAutoBrackets,
+                                           MsgCallback cb) = 0;
+    virtual uint64_t TradeReqBracketsGet(MsgCallback cb) = 0;
+    virtual uint64_t TradeReqBracketsSet(const std::vector<CfgApiBrackets>& list,
+                                         MsgCallback cb) = 0;
+    virtual uint64_t TradeReqActiveContractCodeGet(MsgCallback cb) = 0;
+    virtual bool DelCallback(uint64_t serial) = 0;
+};
+
+// The real clients (AfxGetTradeApi, CTradeCfgApi::GetInstance).
+class CTradeApiService : public ITradeService {
+public:
+    uint64_t Order(const std::string& prodCode, const std::string& bs,
+                   const std::string& offsetFlag, double price, int quantity,
+                   MsgCallback cb) override;
+    uint64_t CancelOrder(const std::string& prodCode, const std::string& orderNo,
+                         MsgCallback cb) override;
+    uint64_t OrderQuery(int pageSize, int page, MsgCallback cb) override;
+    uint64_t MatchQuery(int pageSize, int page, MsgCallback cb) override;
+    uint64_t PositionQuery(MsgCallback cb) override;
+    uint64_t FundQuery(MsgCallback cb) override;
+    uint64_t RiskQuery(MsgCallback cb) override;
+    bool DelCallback(uint64_t serial) override;
+};
+
+class CTradeCfgApiService : public ITradeConfigService {
+public:
+    uint64_t TradeReqBracketsOrderSet(const std::string& userId, const std::string& token,
+                                      const std::vector<BracketRecord>& list,
+                                      MsgCallback cb) override;
+    uint64_t TradeReqBracketsOrderGet(const std::string& userId, const std::string& token,
+                                      MsgCallback cb) override;
+    uint64_t TradeReqBaseConfigSet(bool isShowFundsColumn, bool isOrdersConfirm,
+                                   bool isFastPcFsConfirm, bool isOrderRemoveConfirm,
+                                   bool isOrderAllRemoveConfirm, bool isAutoBrackets,
+                                   MsgCallback cb) override;
+    uint64_t TradeReqBracketsGet(MsgCallback cb) override;
+    uint64_t TradeReqBracketsSet(const std::vector<CfgApiBrackets>& list, MsgCallback cb) override;
+    uint64_t TradeReqActiveContractCodeGet(MsgCallback cb) override;
+    bool DelCallback(uint64_t serial) override;
+};
+
+// What the trade windows read of a contract in the UI data store.
+struct TradeQuote {
+    std::string nameUtf8;  // InstrumentName
+    int decimals = 2;
+    double bid1 = 0, ask1 = 0;  // best prices of the order book, 0 when absent
+    double last = 0;            // latest price, 0 when absent
+    double preSettle = 0;       // previous settlement price
+    double marginRatio = 0, feeRatio = 0;
+    double upperLimit = 0, lowerLimit = 0;  // the day's limit prices, 0 when unknown
+};
+
+// The UI data store as the trade windows see it. UI thread only.
+class ITradeQuotes {
+public:
+    virtual ~ITradeQuotes() = default;
+    // key: code + "." + exchange ("Au(T+D).SGE"); false when the store lacks the contract.
+    virtual bool Find(const std::string& key, TradeQuote& out) = 0;
+    // The active contracts, as keys.
+    virtual std::vector<std::string> ActiveContracts() = 0;
+};
+
+// Queues work to the UI thread (tzwin::RunOnUiThread unless a test replaces it).
+using TradeUiPoster = std::function<void(std::function<void()>)>;
+TradeUiPoster DefaultTradeUiPoster();
+
+// Questions and notices to the user. Ask answers IDOK, IDCANCEL...; type 0 = OK only, 1 = OK and
+// Cancel. Called on the UI thread only.
+class ITradePrompt {
+public:
+    virtual ~ITradePrompt() = default;
+    virtual int Ask(const std::wstring& text, const std::wstring& caption, int type) = 0;
+    // The order confirmation box: its title and content lines; IDOK to send.
+    virtual int ConfirmOrder(const std::wstring& title, const std::vector<std::wstring>& lines) = 0;
+    // The funds-shortage box ("立即转账"); IDOK to open the transfer page.
+    virtual int FundsShortage() = 0;
+};
+
+// The identity of the trade session: the trading account and the market-data token, set by the
+// trade login and cleared at logout. Nothing is sent to the trade or configuration service
+// under an account before a login set it. The trading password is never kept. UI thread only.
+class TradeSession {
+public:
+    static void SetLogin(const std::string& account, const std::string& token);
+    static void Clear();
+    static bool IsLoggedIn();
+    static const std::string& Account();
+    static const std::string& Token();
+};

@@ -1,0 +1,285 @@
+// The order board's prices, maximum lots and order submission against a fake trade client whose
+// answers come from another thread.
+#include <gtest/gtest.h>
+
+#include "COrderBoardLogic.h"
+#include "TradeFakes.h"
+
+using namespace tradetest;
+
+namespace {
+
+void SetPositions(std::initializer_list<std::pair<const char*, const char*>> rows) {
+    std::vector<PositionRecord> table;
+    for (const auto& [code, side] : rows) {
+        PositionRecord p;
+        p.ProdCode = code, p.LongOrShort = side, p.Amt = p.CanUse = 2;
+        table.push_back(p);
+    }
+    PositionTable::Replace(table);
+}
+
+class BoardFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PositionTable::Replace({});
+        TradeQuote au;
+        au.nameUtf8 = "黄金延期";
+        au.bid1 = 300.10, au.ask1 = 300.20, au.last = 250;
+        au.marginRatio = 0.07, au.feeRatio = 0.0008;
+        quotes.contracts["Au(T+D).SGE"] = au;
+        TradeQuote ag = au;
+        ag.last = 3500;
+        quotes.contracts["Ag(T+D).SGE"] = ag;
+        COrderBoardLogic::Hooks hooks;
+        hooks.orderAccepted = [this] { ++accepted; };
+        hooks.fundsChanged = [this] { ++funds; };
+        hooks.serviceError = [this](int64_t code, const std::wstring&) { errors.push_back(code); };
+        hooks.openTransfer = [this] { ++transfers; };
+        hooks.notice = [this](const std::wstring& t) { notices.push_back(t); };
+        board = std::make_unique<COrderBoardLogic>(trade, quotes, prompt, ui.Poster(), hooks);
+        board->SetContract("Au(T+D)");
+        board->SetPriceText(L"对手价");
+        board->SetLotsText(L"1");
+        board->SetFunds(100000);
+        board->SetConfirm(false);
+    }
+    void TearDown() override {
+        board.reset();
+        PositionTable::Replace({});
+    }
+
+    FakeTrade trade;
+    FakeQuotes quotes;
+    FakePrompt prompt;
+    UiQueue ui;
+    std::unique_ptr<COrderBoardLogic> board;
+    int accepted = 0, funds = 0, transfers = 0;
+    std::vector<int64_t> errors;
+    std::vector<std::wstring> notices;
+};
+
+}  // namespace
+
+TEST_F(BoardFixture, MaximumLotsFromTheFunds) {
+    struct Case {
+        const char* contract;
+        double funds;
+        int64_t expected;
+    } cases[] = {{"Au(T+D)", 100000, 5},
+                 {"Ag(T+D)", 100000, 403},
+                 {"Ag(T+D)", 1e9, 2000},
+                 {"Au(T+D)", 0, 0}};
+    for (const auto& c : cases) {
+        board->SetContract(c.contract);
+        board->SetFunds(c.funds);
+        board->Refresh();
+        EXPECT_EQ(board->MaxLots(), c.expected) << c.contract << " " << c.funds;
+    }
+    EXPECT_EQ(board->MaxLotsLabel(), L"最大可买手数:0手");
+    board->SetContract("Au(T+D)");
+    board->SetMaxQuantity(7000);
+    EXPECT_EQ(board->MaxLots(), 7);
+}
+
+TEST_F(BoardFixture, ButtonLinesFollowPositionsAndPriceMode) {
+    struct Case {
+        std::initializer_list<std::pair<const char*, const char*>> positions;
+        const char* selectedSide;
+        const wchar_t* price;
+        const wchar_t *l1, *l2, *t1, *t2, *t3;
+        bool closeEnabled;
+    } cases[] = {
+        {{}, "", L"对手价", L"买多", L"卖空", L"300.20", L"300.10", L"对手价", false},
+        {{{"Au(T+D)", "long"}},
+         "",
+         L"对手价",
+         L"买多",
+         L"锁仓",
+         L"300.20",
+         L"300.10",
+         L"300.10",
+         true},
+        {{{"Au(T+D)", "short"}},
+         "",
+         L"排队价",
+         L"锁仓",
+         L"卖空",
+         L"300.10",
+         L"300.20",
+         L"300.10",
+         true},
+        {{{"Au(T+D)", "long"}, {"Au(T+D)", "short"}},
+         "s",
+         L"对手价",
+         L"买多",
+         L"锁仓",
+         L"300.20",
+         L"300.10",
+         L"300.10",
+         true},
+        {{{"Au(T+D)", "long"}, {"Au(T+D)", "short"}},
+         "b",
+         L"对手价",
+         L"锁仓",
+         L"卖空",
+         L"300.20",
+         L"300.10",
+         L"300.20",
+         true},
+        {{{"Ag(T+D)", "long"}},
+         "",
+         L"301.5",
+         L"买多",
+         L"卖空",
+         L"301.5",
+         L"301.5",
+         L"301.5",
+         false},
+    };
+    for (const auto& c : cases) {
+        SetPositions(c.positions);
+        OrderTemplate sel;
+        sel.ProdCode = *c.selectedSide ? "Au(T+D)" : "";
+        sel.Bs = c.selectedSide;
+        sel.Amount = *c.selectedSide ? 2 : -1;
+        board->SetSelectedPosition(sel);
+        board->SetCloseSide(c.selectedSide);
+        board->SetPriceText(c.price);
+        board->Refresh();
+        const auto& b = board->ButtonLines();
+        EXPECT_EQ(b.actionLine[0], c.l1) << c.price;
+        EXPECT_EQ(b.actionLine[1], c.l2);
+        EXPECT_EQ(b.priceLine[0], c.t1);
+        EXPECT_EQ(b.priceLine[1], c.t2);
+        EXPECT_EQ(b.priceLine[2], c.t3);
+        EXPECT_EQ(b.closeEnabled, c.closeEnabled);
+    }
+    EXPECT_DOUBLE_EQ(board->ButtonPrices().at("3"), 301.5);
+}
+
+TEST_F(BoardFixture, OpeningChecksConfirmsAndSends) {
+    board->Press(COrderBoardLogic::kOpenLong);
+    auto orders = trade.Requests("Order");
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0].code, "Au(T+D)");
+    EXPECT_EQ(orders[0].bs, "b");
+    EXPECT_EQ(orders[0].flag, "0");
+    EXPECT_DOUBLE_EQ(orders[0].price, 300.20);
+    EXPECT_EQ(orders[0].quantity, 1);
+    EXPECT_TRUE(prompt.confirmations.empty());
+
+    // Confirmation on: OK sends, Cancel does not; the box shows the order's lines.
+    board->SetConfirm(true);
+    trade.Forget();
+    prompt.answers = {1, 2};
+    board->Press(COrderBoardLogic::kOpenShort);
+    board->Press(COrderBoardLogic::kOpenShort);
+    orders = trade.Requests("Order");
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0].bs, "s");
+    EXPECT_DOUBLE_EQ(orders[0].price, 300.10);
+    ASSERT_EQ(prompt.confirmations.size(), 2u);
+    EXPECT_EQ(prompt.confirmations[0],
+              (std::vector<std::wstring>{L"黄金延期，", L"300.10，", L"卖空", L"，1手"}));
+
+    struct Refusal {
+        const wchar_t* lots;
+        const wchar_t* price;
+        double funds;
+        const wchar_t* text;  // null: the funds box
+    } refusals[] = {
+        {L"6", L"对手价", 100000, L"合约单笔最大可交易手数为 5 \n 手, 请重新填写"},
+        {L"0", L"对手价", 100000, L"委托手数无效，请重新填写"},
+        {L"1", L"0", 100000, L"委托价格无效，请重新填写"},
+        {L"1", L"对手价", 0, nullptr},
+    };
+    board->SetConfirm(false);
+    for (const auto& r : refusals) {
+        trade.Forget();
+        prompt.texts.clear();
+        board->SetLotsText(r.lots);
+        board->SetPriceText(r.price);
+        board->SetFunds(r.funds);
+        board->Press(COrderBoardLogic::kOpenLong);
+        EXPECT_TRUE(trade.Requests("Order").empty()) << r.lots;
+        if (r.text) {
+            ASSERT_EQ(prompt.texts.size(), 1u);
+            EXPECT_EQ(prompt.texts[0], r.text);
+        }
+    }
+    EXPECT_EQ(prompt.funds, 1);
+    EXPECT_EQ(transfers, 1);
+}
+
+TEST_F(BoardFixture, ClosingUsesTheSelectedPosition) {
+    SetPositions({{"Au(T+D)", "long"}});
+    board->SetLotsText(L"3");
+    board->Press(COrderBoardLogic::kClose);
+    EXPECT_EQ(prompt.texts.back(), L"请选择要平仓的持仓！");
+    EXPECT_TRUE(trade.Requests("Order").empty());
+
+    OrderTemplate sel;
+    sel.ProdCode = "Au(T+D)", sel.Bs = "s", sel.OffsetFlag = "1", sel.Amount = 2;
+    board->SetSelectedPosition(sel);
+    board->Press(COrderBoardLogic::kClose);
+    EXPECT_EQ(prompt.texts.back(), L"目前仅有2手持仓可用，是否按照当前持仓手数发出委托");
+    const auto orders = trade.Requests("Order");
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0].bs, "s");
+    EXPECT_EQ(orders[0].flag, "1");
+    EXPECT_EQ(orders[0].quantity, 2);
+    EXPECT_DOUBLE_EQ(orders[0].price, 300.10);
+}
+
+TEST_F(BoardFixture, AnswersReachTheUiThreadAndFailuresAreNeverSuccess) {
+    struct Case {
+        std::shared_ptr<tzproto::BaseMsg> answer;
+        const wchar_t* notice;
+        int accepted;
+        int errors;
+    } cases[] = {
+        {Answer(108,
+                [] {
+                    tzproto::TradeRspOrder r;
+                    SetHead(r, 0);
+                    r.mutable_order()->set_localorderno("1");
+                    return r;
+                }()),
+         L"委托下单成功!", 1, 0},
+        {Answer(108,
+                [] {
+                    tzproto::TradeRspOrder r;
+                    SetHead(r, 9, "价格超限");
+                    r.mutable_order()->set_localorderno("");
+                    return r;
+                }()),
+         L"委托下单失败，价格超限", 0, 0},
+        {Answer(110,
+                [] {
+                    tzproto::TradeRspCancelOrder r;
+                    SetHead(r, 0);
+                    return r;
+                }()),
+         L"委托下单失败，应答无法读取", 0, 0},
+        {HeadError(141, "no key"), nullptr, 0, 1},
+    };
+    for (const auto& c : cases) {
+        notices.clear(), errors.clear(), accepted = 0;
+        board->Press(COrderBoardLogic::kOpenLong);
+        trade.DeliverLast("Order", c.answer);
+        EXPECT_TRUE(notices.empty());  // nothing happens off the UI thread
+        ui.Drain();
+        EXPECT_EQ(notices.size(), c.notice ? 1u : 0u);
+        if (c.notice && !notices.empty()) {
+            EXPECT_EQ(notices[0], c.notice);
+        }
+        EXPECT_EQ(accepted, c.accepted);
+        EXPECT_EQ((int)errors.size(), c.errors);
+    }
+    // An answer for a board that is gone is dropped.
+    board->Press(COrderBoardLogic::kOpenLong);
+    board.reset();
+    EXPECT_EQ(trade.Waiting(), 0u);
+    EXPECT_EQ(ui.Drain(), 0);
+}

@@ -1,0 +1,451 @@
+// The lists' logic, their actions and the stop-order store against fake clients whose answers
+// come from other threads.
+#include <gtest/gtest.h>
+
+#include <tzbase/CodePage.h>
+
+#include "CStopOrders.h"
+#include "CTradeListsModel.h"
+#include "TradeFakes.h"
+#include "TradeTexts.h"
+
+using namespace tradetest;
+
+namespace {
+
+std::string G(const char* utf8) {
+    return tzbase::Utf8ToGbkBytes(utf8);
+}
+
+tzproto::TradeRspPositionSplitQuery Positions(
+    std::initializer_list<std::tuple<const char*, const char*, int>> rows, int64_t code = 0) {
+    tzproto::TradeRspPositionSplitQuery rsp;
+    SetHead(rsp, code);
+    for (const auto& [prod, side, lots] : rows) {
+        auto* r = rsp.add_positionquery();
+        r->set_prodcode(prod);
+        r->set_longorshort(side);
+        r->set_amt(lots);
+        r->set_canuse(lots);
+    }
+    return rsp;
+}
+
+tzproto::TradeRspOrderQuery Orders(
+    std::initializer_list<std::tuple<const char*, const char*, int, int>> rows) {
+    tzproto::TradeRspOrderQuery rsp;
+    SetHead(rsp, 0);
+    for (const auto& [no, stat, amt, unmatched] : rows) {
+        auto* r = rsp.add_orderquery();
+        r->set_orderno(no);
+        r->set_entrdate("20260101");
+        r->set_entrtime("93015");
+        r->set_prodcode("Au(T+D)");
+        r->set_entramt(amt);
+        r->set_entrprice(300);
+        r->set_unmatchamt(unmatched);
+        r->set_bs("b");
+        r->set_offsetflag("0");
+        r->set_entrstat(stat);
+        r->set_canceltime("");
+        r->set_localorderno(no);
+    }
+    return rsp;
+}
+
+tzproto::TradeRspBracketsOrderGet Brackets(
+    std::initializer_list<std::tuple<const char*, int, const char*, int>> rows,
+    tzproto::HRspCodeEnum code = tzproto::SUCCESS) {
+    tzproto::TradeRspBracketsOrderGet rsp;
+    rsp.mutable_head()->set_huserid("u");
+    rsp.mutable_head()->set_hrspcode(code);
+    rsp.mutable_head()->set_hrspmsg("");
+    for (const auto& [contract, side, id, flag] : rows) {
+        auto* r = rsp.add_bracketsget();
+        r->set_contractcode(contract);
+        r->set_oneventprice(310);
+        r->set_bracketsetenum((tzproto::BracketSetEnum)side);
+        r->set_countnumber(2);
+        r->set_bracketflagsetenum((tzproto::BracketFlagSetEnum)flag);
+        r->set_idnum(id);
+        r->set_bracketactionsetenum(tzproto::BRACKETACTION_NEW);
+        r->set_lastupdatetime("1453939200000");
+        r->set_orderprice(309);
+        r->set_isactive(true);
+    }
+    return rsp;
+}
+
+class ListsFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PositionTable::Replace({});
+        TradeSession::SetLogin("1000000001", "tok");
+        TradeQuote au;
+        au.nameUtf8 = "黄金延期";
+        au.bid1 = 301.25, au.ask1 = 301.5;
+        quotes.contracts["Au(T+D).SGE"] = au;
+        quotes.active = {"Au(T+D).SGE", "Ag(T+D).SGE"};
+        CTradeListsModel::Hooks hooks;
+        hooks.serviceError = [this](int64_t code, const std::wstring& text) {
+            errors.push_back({code, text});
+        };
+        hooks.fundsChanged = [this] { ++funds; };
+        hooks.stopOrdersChanged = [this] { ++stopChanges; };
+        hooks.notice = [this](const std::wstring& t) { notices.push_back(t); };
+        stops = std::make_unique<CStopOrders>(cfg, ui.Poster());
+        model = std::make_unique<CTradeListsModel>(trade, cfg, quotes, prompt, *stops, ui.Poster(),
+                                                   hooks);
+        model->SetConfirmations({false, false, false});
+    }
+    void TearDown() override {
+        model.reset();
+        stops.reset();
+        TradeSession::Clear();
+        PositionTable::Replace({});
+    }
+    void LoadStops(const tzproto::TradeRspBracketsOrderGet& rsp) {
+        stops->ReqAllInstrumentStop();
+        cfg.DeliverLast("BracketsOrderGet",
+                        Answer(tzproto::Config_RspTradeRspBracketsOrderGet, rsp));
+        ui.Drain();
+    }
+    void DeliverPositions(const google::protobuf::MessageLite& rsp) {
+        trade.DeliverLast("PositionQuery", Answer(tzproto::Msg_RspPositionSplitQuery, rsp));
+        ui.Drain();
+    }
+
+    FakeTrade trade;
+    FakeConfig cfg;
+    FakeQuotes quotes;
+    FakePrompt prompt;
+    UiQueue ui;
+    std::unique_ptr<CStopOrders> stops;
+    std::unique_ptr<CTradeListsModel> model;
+    std::vector<std::pair<int64_t, std::wstring>> errors;
+    std::vector<std::wstring> notices;
+    int funds = 0, stopChanges = 0;
+};
+
+}  // namespace
+
+TEST(TradeRecords, TimesLotsAndRounding) {
+    EXPECT_EQ(FormatTradeTime("93015"), "09:30:15");
+    EXPECT_EQ(FormatTradeTime("143000"), "14:30:00");
+    EXPECT_EQ(FormatTradeTime("9:30:15"), "00:00:09");
+
+    struct Part {
+        int lots, divisor, expected;
+    } parts[] = {{5, 2, 3}, {4, 2, 2}, {1, 2, 1}, {3, 3, 1}, {5, 3, 2}, {4, 3, 2}, {6, 3, 2}};
+    for (const auto& c : parts)
+        EXPECT_EQ(PartOfLots(c.lots, c.divisor), c.expected) << c.lots << "/" << c.divisor;
+
+    struct Lots {
+        const char* status;
+        int expected;
+    } lots[] = {{"正在申报", 5}, {"已报入", 5}, {"部分成交", 2}, {"全部成交", 0}, {"已撤销", 0}};
+    for (const auto& c : lots) {
+        OrderRecord o;
+        o.EntrStat = G(c.status), o.EntrAmt = 5, o.UnmatchAmt = 2;
+        EXPECT_EQ(CancellableLots(o), c.expected) << c.status;
+    }
+    EXPECT_EQ(LotSize("Au(T+D)"), 1000);
+    EXPECT_EQ(LotSize("mAu(T+D)"), 100);
+    EXPECT_EQ(LotSize("Ag(T+D)"), 1);
+}
+
+TEST_F(ListsFixture, FailedPositionAnswersKeepTheTableAndTheBrackets) {
+    model->RefreshLists();
+    DeliverPositions(Positions({{"Au(T+D)", "long", 2}, {"Ag(T+D)", "short", 3}}));
+    ASSERT_EQ(PositionTable::Rows().size(), 2u);
+    cfg.Forget();
+
+    struct Case {
+        const char* what;
+        std::shared_ptr<tzproto::BaseMsg> answer;
+        bool serviceError;
+    } cases[] = {
+        {"refused", Answer(136, Positions({}, 3001)), false},
+        {"unparsable",
+         [] {
+             auto m = Answer(136, Positions({}));
+             m->mutable_body()->set_msgdata("\xff\x01garbage");
+             return m;
+         }(),
+         false},
+        {"no body",
+         [] {
+             auto m = Answer(136, Positions({}));
+             m->clear_body();
+             return m;
+         }(),
+         false},
+        {"head error", HeadError(6666, "connection refused"), true},
+    };
+    for (const auto& c : cases) {
+        notices.clear(), errors.clear();
+        model->RefreshLists();
+        trade.DeliverLast("PositionQuery", c.answer);
+        ui.Drain();
+        EXPECT_EQ(PositionTable::Rows().size(), 2u) << c.what;
+        EXPECT_TRUE(cfg.Requests("BracketsOrderSet").empty()) << c.what;
+        EXPECT_EQ(errors.size(), c.serviceError ? 1u : 0u) << c.what;
+        ASSERT_EQ(notices.size(), c.serviceError ? 0u : 1u) << c.what;
+        if (!c.serviceError) {
+            EXPECT_EQ(notices[0].rfind(L"持仓查询失败，", 0), 0u) << c.what;
+        }
+    }
+    // A successful empty answer does empty the table.
+    model->RefreshLists();
+    DeliverPositions(Positions({}));
+    EXPECT_TRUE(PositionTable::Rows().empty());
+}
+
+TEST_F(ListsFixture, OrdersDealsAndLargeAnswers) {
+    model->RefreshLists();
+    trade.DeliverLast("OrderQuery", Answer(112, Orders({{"1", "o", 2, 2}})));
+    ui.Drain();
+    ASSERT_EQ(model->Orders().size(), 1u);
+    EXPECT_EQ(model->Orders()[0].EntrStat, G("已报入"));
+    EXPECT_EQ(model->Orders()[0].OffsetFlag, G("开仓"));
+    EXPECT_EQ(model->Orders()[0].CancelTime, "-");
+    EXPECT_EQ(model->Orders()[0].ExchType, "-");
+
+    // An empty orders answer keeps the rows; a deals answer always asks for the funds.
+    model->RefreshLists();
+    trade.DeliverLast("OrderQuery", Answer(112, Orders({})));
+    tzproto::TradeRspMatchQuery deals;
+    SetHead(deals, 0);
+    trade.DeliverLast("MatchQuery", Answer(116, deals));
+    ui.Drain();
+    EXPECT_EQ(model->Orders().size(), 1u);
+    EXPECT_EQ(funds, 1);
+
+    // No fixed record limit.
+    tzproto::TradeRspOrderQuery many = Orders({});
+    for (int i = 0; i < 300; ++i) *many.add_orderquery() = Orders({{"n", "o", 1, 1}}).orderquery(0);
+    model->RefreshLists();
+    trade.DeliverLast("OrderQuery", Answer(112, many));
+    ui.Drain();
+    EXPECT_EQ(model->Orders().size(), 300u);
+}
+
+TEST_F(ListsFixture, StopOrderStoreReadsOnlySuccessfulAnswers) {
+    LoadStops(
+        Brackets({{"Au(T+D)", 1, "id1", 1}, {"Au(T+D)", 1, "id1", 2}, {"Au(T+D)", 2, "id2", 1}}));
+    const StopOrderMap& map = stops->Map();
+    ASSERT_EQ(map.size(), 2u);
+    ASSERT_EQ(map.at("Au(T+D)b").at("id1").size(), 2u);
+    EXPECT_EQ(map.at("Au(T+D)b").at("id1")[0].bracketFlagSetEnum, 1);
+    EXPECT_EQ(map.at("Au(T+D)b").at("id1")[1].bracketFlagSetEnum, 2);
+    EXPECT_EQ(map.at("Au(T+D)s").at("id2").size(), 1u);
+    // 2016-01-28 00:00 UTC in the exchange's time zone.
+    EXPECT_EQ(map.at("Au(T+D)s").at("id2")[0].LastUpdateTime, "2016-1-28  8:0:0\r\n");
+    EXPECT_EQ(cfg.Last("BracketsOrderGet").userId, "1000000001");
+
+    // A FAILURE answer or an error leaves the store as it was.
+    LoadStops(Brackets({{"Ag(T+D)", 1, "id9", 1}}, tzproto::FAILURE));
+    EXPECT_EQ(stops->Map().size(), 2u);
+    EXPECT_EQ(stops->LastReload().status, TradeReply::Status::Refused);
+    stops->ReqAllInstrumentStop();
+    cfg.DeliverLast("BracketsOrderGet", HeadError(6666, "down"));
+    ui.Drain();
+    EXPECT_EQ(stops->Map().size(), 2u);
+
+    // Withdrawing a key cancels each of its halves and forgets it.
+    stops->UpdateStopOrderList("Au(T+D)", "b");
+    const auto sent = cfg.Last("BracketsOrderSet").brackets;
+    ASSERT_EQ(sent.size(), 2u);
+    for (const auto& r : sent) {
+        EXPECT_EQ(r.bracketactionsetenum(), tzproto::BRACKETACTION_CANCEL);
+        EXPECT_EQ(r.idnum(), "id1");
+        EXPECT_EQ(r.countnumber(), 2);
+        EXPECT_FALSE(r.isactive());
+    }
+    EXPECT_EQ(stops->Map().count("Au(T+D)b"), 0u);
+    const std::string id = CStopOrders::newGUID("1000000001");
+    EXPECT_EQ(id.size(), 16u);
+    EXPECT_NE(id, CStopOrders::newGUID("1000000001"));
+}
+
+TEST_F(ListsFixture, PositionsDeliveryWithdrawsTheBracketsOfGoneSides) {
+    // Brackets of a long Au position (closing sells) and a short one (closing buys).
+    LoadStops(Brackets({{"Au(T+D)", 2, "long1", 1}, {"Au(T+D)", 1, "short1", 2}}));
+    model->RefreshLists();
+    DeliverPositions(Positions({{"Au(T+D)", "short", 1}}));
+    auto set = cfg.Requests("BracketsOrderSet");
+    ASSERT_EQ(set.size(), 1u);
+    ASSERT_EQ(set[0].brackets.size(), 1u);
+    EXPECT_EQ(set[0].brackets[0].idnum(), "long1");
+    EXPECT_EQ(set[0].brackets[0].bracketactionsetenum(), tzproto::BRACKETACTION_CANCEL);
+    EXPECT_EQ(set[0].userId, "1000000001");
+    EXPECT_EQ(set[0].token, "tok");
+
+    // The service's answer makes the store read again.
+    tzproto::TradeRspBracketsOrderSet done;
+    done.mutable_head()->set_huserid("u");
+    done.mutable_head()->set_hrspcode(tzproto::SUCCESS);
+    done.mutable_head()->set_hrspmsg("");
+    cfg.DeliverLast("BracketsOrderSet", Answer(216, done));
+    ui.Drain();
+    EXPECT_EQ(stopChanges, 1);
+
+    // Without brackets the request still goes out, empty; without a login nothing goes out.
+    stops->Clear();
+    cfg.Forget();
+    model->RefreshLists();
+    DeliverPositions(Positions({}));
+    set = cfg.Requests("BracketsOrderSet");
+    ASSERT_EQ(set.size(), 1u);
+    EXPECT_TRUE(set[0].brackets.empty());
+    TradeSession::Clear();
+    cfg.Forget();
+    model->RefreshLists();
+    DeliverPositions(Positions({}));
+    EXPECT_TRUE(cfg.Requests("BracketsOrderSet").empty());
+}
+
+TEST_F(ListsFixture, ClosingAtTheBestOppositePrice) {
+    model->RefreshLists();
+    DeliverPositions(Positions({{"Au(T+D)", "long", 2}, {"Au(T+D)", "short", 5}}));
+
+    struct Case {
+        int row;
+        int lots;  // -1 whole, else half (2) or third (3)
+        const char* bs;
+        double price;
+        int quantity;
+    } cases[] = {{1, -1, "s", 301.25, 2},
+                 {2, -1, "b", 301.5, 5},
+                 {2, 2, "b", 301.5, 3},
+                 {2, 3, "b", 301.5, 2}};
+    for (const auto& c : cases) {
+        trade.Forget();
+        model->SelectPosition(c.row);
+        if (c.lots == -1)
+            model->ClosePosition(-1);
+        else
+            model->ClosePart(c.lots);
+        const auto orders = trade.Requests("Order");
+        ASSERT_EQ(orders.size(), 1u) << c.row << " " << c.lots;
+        EXPECT_EQ(orders[0].code, "Au(T+D)");
+        EXPECT_EQ(orders[0].bs, c.bs);
+        EXPECT_EQ(orders[0].flag, "1");
+        EXPECT_DOUBLE_EQ(orders[0].price, c.price);
+        EXPECT_EQ(orders[0].quantity, c.quantity);
+        EXPECT_EQ(trade.Requests("PositionQuery").size(), 1u);
+    }
+
+    // Confirmation declined: nothing sent, the lists still refresh.
+    model->SetConfirmations({true, false, false});
+    trade.Forget();
+    prompt.answers = {2};
+    model->SelectPosition(1);
+    model->ClosePosition(-1);
+    EXPECT_TRUE(trade.Requests("Order").empty());
+    EXPECT_EQ(trade.Requests("PositionQuery").size(), 1u);
+    ASSERT_FALSE(prompt.texts.empty());
+    EXPECT_NE(prompt.texts.back().find(L"卖平,  2手"), std::wstring::npos);
+
+    // No best price: never a close at 0.
+    quotes.contracts["Au(T+D).SGE"].bid1 = 0;
+    model->SetConfirmations({false, false, false});
+    trade.Forget();
+    model->ClosePosition(-1);
+    EXPECT_TRUE(trade.Requests("Order").empty());
+}
+
+TEST_F(ListsFixture, OrderAnswersOfTheListsAreNeverSuccessWhenTheyFailed) {
+    model->RefreshLists();
+    DeliverPositions(Positions({{"Au(T+D)", "long", 2}}));
+    struct Case {
+        std::shared_ptr<tzproto::BaseMsg> answer;
+        const wchar_t* notice;  // null: goes to the trading window as an error
+    } cases[] = {
+        {Answer(108,
+                [] {
+                    tzproto::TradeRspOrder r;
+                    SetHead(r, 0);
+                    r.mutable_order()->set_localorderno("9");
+                    return r;
+                }()),
+         L"委托下单成功!"},
+        {Answer(108,
+                [] {
+                    tzproto::TradeRspOrder r;
+                    SetHead(r, 5, "资金不足");
+                    r.mutable_order()->set_localorderno("");
+                    return r;
+                }()),
+         L"委托下单失败，资金不足"},
+        {[] {
+             auto m = Answer(108, tzproto::TradeRspOrder());
+             m->mutable_body()->set_msgdata("\x0a");
+             return m;
+         }(),
+         L"委托下单失败，应答无法读取"},
+        {HeadError(141, "no key"), nullptr},
+    };
+    for (const auto& c : cases) {
+        notices.clear(), errors.clear();
+        model->SelectPosition(1);
+        model->ClosePosition(-1);
+        trade.DeliverLast("Order", c.answer);
+        ui.Drain();
+        if (c.notice) {
+            ASSERT_EQ(notices.size(), 1u);
+            EXPECT_EQ(notices[0], c.notice);
+            EXPECT_TRUE(errors.empty());
+        } else {
+            EXPECT_TRUE(notices.empty());
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].first, 141);
+        }
+    }
+}
+
+TEST_F(ListsFixture, CancelAllReportsEveryCancel) {
+    model->SetCurrentTab(CTradeListsModel::kOrders);
+    trade.DeliverLast(
+        "OrderQuery",
+        Answer(112, Orders({{"A1", "o", 2, 2}, {"A2", "p", 3, 1}, {"A3", "c", 1, 0}})));
+    ui.Drain();
+    trade.Forget();
+    model->CancelAllOrders();
+    const auto cancels = trade.Requests("CancelOrder");
+    ASSERT_EQ(cancels.size(), 2u);
+    EXPECT_EQ(cancels[0].orderNo, "A1");
+    EXPECT_EQ(cancels[1].orderNo, "A2");
+
+    tzproto::TradeRspCancelOrder ok, refused;
+    SetHead(ok, 0, "撤单成功");
+    SetHead(refused, 7, "已成交");
+    trade.Deliver(cancels[1].serial, Answer(110, refused));
+    ui.Drain();
+    EXPECT_TRUE(notices.empty());  // the report waits for every answer
+    trade.Deliver(cancels[0].serial, Answer(110, ok));
+    ui.Drain();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find(L"A1: 撤单成功"), std::wstring::npos);
+    EXPECT_NE(notices[0].find(L"A2: 撤单失败，已成交"), std::wstring::npos);
+    EXPECT_EQ(funds, 1);
+
+    // With the confirmation on and nothing to cancel, OK sends nothing.
+    model->SetConfirmations({false, false, true});
+    trade.DeliverLast("OrderQuery", Answer(112, Orders({{"A3", "c", 1, 0}})));
+    ui.Drain();
+    trade.Forget();
+    model->CancelAllOrders();
+    EXPECT_EQ(prompt.texts.back(), L"现在无任何可撤单！");
+    EXPECT_TRUE(trade.Requests("CancelOrder").empty());
+}
+
+TEST_F(ListsFixture, AnswersAfterTheListsAreGoneAreDropped) {
+    model->RefreshLists();
+    // The answer is read and queued to the UI thread; the lists go before it runs there.
+    trade.DeliverLast("PositionQuery", Answer(136, Positions({{"Au(T+D)", "long", 2}})));
+    model.reset();
+    EXPECT_EQ(trade.Waiting(), 0u);  // the other callbacks were withdrawn
+    EXPECT_EQ(ui.Drain(), 1);
+    EXPECT_TRUE(PositionTable::Rows().empty());
+}

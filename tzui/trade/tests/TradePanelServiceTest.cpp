@@ -1,0 +1,207 @@
+// The trading panel's logic end to end against the local service's key, trade and configuration
+// servers over loopback: the real trade and configuration clients, answers from their worker
+// threads, the test's thread standing in for the UI thread.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "CBracketEditorLogic.h"
+#include "COrderBoardLogic.h"
+#include "CStopOrders.h"
+#include "CTradeListsModel.h"
+#include "TradeFakes.h"
+#include "TradeTexts.h"
+#include "TradeTestService.h"
+#include "trade/CTradeApi.h"
+#include "trade/CTradeCfgApi.h"
+
+using namespace tradetest;
+
+namespace {
+
+std::string HttpPost(uint16_t port, const std::string& target) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return "";
+    }
+    const std::string req =
+        "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n";
+    ::send(fd, req.data(), req.size(), 0);
+    std::string got;
+    char buf[1024];
+    ssize_t n;
+    while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0) got.append(buf, size_t(n));
+    ::close(fd);
+    const size_t body = got.find("\r\n\r\n");
+    return body == std::string::npos ? "" : got.substr(body + 4);
+}
+
+std::string JsonField(const std::string& json, const std::string& name) {
+    size_t p = json.find("\"" + name + "\":\"");
+    if (p == std::string::npos) return "";
+    p += name.size() + 4;
+    return json.substr(p, json.find('"', p) - p);
+}
+
+bool Contains(const std::vector<std::wstring>& texts, const std::wstring& part) {
+    for (const auto& t : texts)
+        if (t.find(part) != std::wstring::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+class TradePanelServiceTest : public TradeServiceTest {
+protected:
+    void SetUp() override {
+        TradeServiceTest::SetUp();
+        PositionTable::Replace({});
+        CTradeApi* api = CTradeApi::GetTradeApi();
+        const std::string json =
+            HttpPost(m_keyService->Port(), std::string("/key?token=") + kLoginToken);
+        ASSERT_NE(json.find("\"code\":0"), std::string::npos) << json;
+        api->SetKeyAndIvparameter(JsonField(json, "key"), JsonField(json, "ivParameter"));
+        ASSERT_NE(Ask([&](MsgCallback cb) { return api->Login(kAccount, kPassword, cb); }),
+                  nullptr);
+        TradeSession::SetLogin(kAccount, kLoginToken);
+
+        TradeQuote au;
+        au.nameUtf8 = "黄金延期";
+        au.bid1 = 559, au.ask1 = 561, au.last = 560;
+        au.marginRatio = 0.07, au.feeRatio = 0.0008;
+        quotes.contracts["Au(T+D).SGE"] = au;
+        quotes.active = {"Au(T+D).SGE", "Ag(T+D).SGE"};
+
+        stops = std::make_unique<CStopOrders>(cfg, ui.Poster());
+        CTradeListsModel::Hooks listHooks;
+        listHooks.notice = [this](const std::wstring& t) { notices.push_back(t); };
+        listHooks.stopOrdersChanged = [this] { stops->ReqAllInstrumentStop(); };
+        lists = std::make_unique<CTradeListsModel>(trade, cfg, quotes, prompt, *stops, ui.Poster(),
+                                                   listHooks);
+        lists->SetConfirmations({false, false, false});
+        COrderBoardLogic::Hooks boardHooks;
+        boardHooks.notice = [this](const std::wstring& t) { notices.push_back(t); };
+        boardHooks.orderAccepted = [this] { lists->RefreshLists(); };
+        board = std::make_unique<COrderBoardLogic>(trade, quotes, prompt, ui.Poster(), boardHooks);
+        board->SetContract("Au(T+D)");
+        board->SetPriceText(L"对手价");
+        board->SetLotsText(L"1");
+        board->SetFunds(100000);
+    }
+    void TearDown() override {
+        board.reset();
+        lists.reset();
+        stops.reset();
+        CTradeApi::DeleteTradeApi();
+        CTradeCfgApi::DestoryInstance();
+        TradeSession::Clear();
+        PositionTable::Replace({});
+        TradeServiceTest::TearDown();
+    }
+    bool Until(const std::function<bool()>& cond) {
+        return Eventually(cond, tztesting::kPatience, [this] {
+            if (ui.Drain() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    }
+    size_t Successes() {
+        size_t n = 0;
+        for (const auto& t : notices) n += t == L"委托下单成功!";
+        return n;
+    }
+
+    CTradeApiService trade;
+    CTradeCfgApiService cfg;
+    FakeQuotes quotes;
+    FakePrompt prompt;
+    UiQueue ui;
+    std::unique_ptr<CStopOrders> stops;
+    std::unique_ptr<CTradeListsModel> lists;
+    std::unique_ptr<COrderBoardLogic> board;
+    std::vector<std::wstring> notices;
+};
+
+TEST_F(TradePanelServiceTest, OrderFillBracketCloseAndCancelAll) {
+    // An open order entered on the board and confirmed.
+    board->SetConfirm(true);
+    board->Press(COrderBoardLogic::kOpenLong);
+    ASSERT_EQ(prompt.confirmations.size(), 1u);
+    EXPECT_EQ(prompt.confirmations[0][2], L"买多");
+    ASSERT_TRUE(Until([&] { return Successes() == 1; })) << notices.size();
+
+    // The fill in the order, deal and position lists.
+    ASSERT_TRUE(Until([&] {
+        return PositionTable::Rows().size() == 1 && lists->Deals().size() == 1 &&
+               lists->Orders().size() == 1;
+    }));
+    EXPECT_EQ(PositionTable::Rows()[0].ProdCode, "Au(T+D)");
+    EXPECT_TRUE(PositionTable::Rows()[0].IsLong());
+    EXPECT_EQ(PositionTable::Rows()[0].Amt, 1);
+    EXPECT_EQ(lists->Orders()[0].EntrStat, OrderStatusText("c"));
+    EXPECT_EQ(lists->Deals()[0].MatchAmount, 1);
+
+    // A bracket set on the position and stored by the configuration server.
+    CBracketEditorLogic::Hooks editorHooks;
+    int closed = 0;
+    editorHooks.notice = [this](const std::wstring& t) { notices.push_back(t); };
+    editorHooks.close = [&] { ++closed; };
+    CBracketEditorLogic editor(cfg, prompt, ui.Poster(), editorHooks);
+    editor.SetOrderData("Au(T+D)", L"多", 1, {}, 2, 560);
+    editor.EditRow(editor.AddRow(), L"1", L"550", L"570");
+    editor.Save(L"3", L"5");
+    ASSERT_TRUE(Until([&] { return closed == 1; }));
+    EXPECT_TRUE(Contains(notices, L"止盈止损订单成功!"));
+    stops->ReqAllInstrumentStop();
+    ASSERT_TRUE(Until([&] {
+        auto it = stops->Map().find("Au(T+D)s");
+        return it != stops->Map().end() && it->second.size() == 1 &&
+               it->second.begin()->second.size() == 2;
+    })) << (int)stops->LastReload().status
+        << " " << stops->LastReload().message << " " << stops->Map().size() << " "
+        << (stops->Map().empty() ? "" : stops->Map().begin()->first);
+
+    // The position closed; its brackets are withdrawn once the positions show it gone.
+    lists->SelectPosition(1);
+    lists->ClosePosition(-1);
+    ASSERT_TRUE(Until([&] { return Successes() == 2; }));
+    ASSERT_TRUE(Until([&] {
+        // The day's closed position stays listed with no lots.
+        return PositionTable::Rows().size() == 1 && PositionTable::Rows()[0].Amt == 0 &&
+               stops->Map().count("Au(T+D)s") == 0 && stops->LastReload().ok();
+    })) << PositionTable::Rows().size()
+        << " " << stops->Map().count("Au(T+D)s") << " " << (int)stops->LastReload().status << " "
+        << notices.size() << " " << tzbase::WideToUtf8(notices.back());
+
+    // "Cancel all" on two pending orders reports both cancels.
+    board->SetConfirm(false);
+    board->SetPriceText(L"540");
+    board->Press(COrderBoardLogic::kOpenLong);
+    board->Press(COrderBoardLogic::kOpenLong);
+    ASSERT_TRUE(Until([&] { return Successes() == 4; }));
+    lists->SetCurrentTab(CTradeListsModel::kOrders);
+    ASSERT_TRUE(Until([&] {
+        int pending = 0;
+        for (const auto& o : lists->Orders()) pending += IsCancellable(o);
+        return pending == 2;
+    }));
+    std::vector<std::string> numbers;
+    for (const auto& o : lists->Orders())
+        if (IsCancellable(o)) numbers.push_back(o.OrderNo);
+    notices.clear();
+    lists->CancelAllOrders();
+    ASSERT_TRUE(Until([&] { return !notices.empty(); }));
+    ASSERT_EQ(notices.size(), 1u);
+    for (const auto& no : numbers)
+        EXPECT_NE(notices[0].find(AnsiToCString(no).str() + L": "), std::wstring::npos) << no;
+    EXPECT_EQ(notices[0].find(L"失败"), std::wstring::npos);
+    ASSERT_TRUE(Until([&] {
+        int pending = 0;
+        for (const auto& o : lists->Orders()) pending += IsCancellable(o);
+        return pending == 0;
+    }));
+}
