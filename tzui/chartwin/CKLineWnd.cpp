@@ -6,6 +6,7 @@
 #include "CMyRWLock.h"
 #include "CStepManager.h"
 #include "ChartColors.h"
+#include "ChartSeries.h"
 #include "ChartWndMessages.h"
 #include "CUrlParameter.h"
 #include "TzGlobal.h"
@@ -62,43 +63,9 @@ bool IsMainOrAxis(int type) {
     return type == 6 || type == 7 || type == -1 || type == 35;
 }
 
-void AppendBar(const tzproto::QuoteKline& from, int i, tzproto::QuoteKline* to) {
-    to->add_id(from.id(i));
-    to->add_time(from.time(i));
-    to->add_high(from.high(i));
-    to->add_open(from.open(i));
-    to->add_low(from.low(i));
-    to->add_close(from.close(i));
-    to->add_volume(from.volume(i));
-    to->add_amount(from.amount(i));
-    to->add_tickcount(from.tickcount(i));
-}
-
-void SetBar(const tzproto::QuoteKline& from, int i, tzproto::QuoteKline* to, int p) {
-    to->set_id(p, from.id(i));
-    to->set_time(p, from.time(i));
-    to->set_high(p, from.high(i));
-    to->set_open(p, from.open(i));
-    to->set_low(p, from.low(i));
-    to->set_close(p, from.close(i));
-    to->set_volume(p, from.volume(i));
-    to->set_amount(p, from.amount(i));
-    to->set_tickcount(p, from.tickcount(i));
-}
-
-// Bars whose nine columns are all present: a shorter column cuts the series there.
-int WholeBars(const tzproto::QuoteKline& k) {
-    int n = k.time_size();
-    for (int s : {k.id_size(), k.high_size(), k.open_size(), k.low_size(), k.close_size(),
-                  k.volume_size(), k.amount_size(), k.tickcount_size()})
-        n = std::min(n, s);
-    return n;
-}
-
 std::shared_ptr<tzproto::QuoteKline> CopyWhole(const tzproto::QuoteKline& k) {
     auto out = std::make_shared<tzproto::QuoteKline>();
-    const int n = WholeBars(k);
-    for (int i = 0; i < n; ++i) AppendBar(k, i, out.get());
+    chartseries::CopyRows(k, out.get());
     return out;
 }
 
@@ -320,20 +287,7 @@ void CKLineWnd::OnHistoryAnswer(int reqId, const tzproto::Response& rsp) {
 }
 
 void CKLineWnd::MergeBars(const tzproto::QuoteKline& incoming, tzproto::QuoteKline* held) {
-    const int n = WholeBars(incoming);
-    const int have = WholeBars(*held);
-    if (have == 0) {
-        for (int i = 0; i < n; ++i) AppendBar(incoming, i, held);
-        return;
-    }
-    const int p = have - 1;
-    const int64_t last = held->time(p);
-    for (int i = 0; i < n; ++i) {
-        if (incoming.time(i) == last)
-            SetBar(incoming, i, held, p);
-        else if (incoming.time(i) > last)
-            AppendBar(incoming, i, held);
-    }
+    chartseries::MergeByTime(incoming, held);
 }
 
 void CKLineWnd::OnLiveAnswer(int reqId, const tzproto::Response& rsp) {
@@ -633,7 +587,7 @@ bool CKLineWnd::OnKey(UINT key) {
     if (!k) return true;
     DrawDisplayInfo& d = k->display;
     auto bars = GetBars();
-    const int barCount = bars ? WholeBars(*bars) : 0;
+    const int barCount = bars ? chartseries::Rows(*bars) : 0;
     switch (key) {
         case VK_ESCAPE:
             HideCross();

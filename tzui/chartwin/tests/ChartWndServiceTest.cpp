@@ -16,7 +16,6 @@
 #include "CKLineWnd.h"
 #include "ChartFixture.h"
 #include "SimIndicatorServer.h"
-#include "SimIndicators.h"
 #include "SimMarketModel.h"
 #include "SimMarketServer.h"
 #include "TzCfg.h"
