@@ -3,7 +3,7 @@
 #include "CCmdCenter.h"
 #include "CDataCenterSource.h"
 #include "proto/CIndicatorMsg.h"
-#include "CMyRWLock.h"
+#include "ChartLockGuards.h"
 #include "CStepManager.h"
 #include "ChartColors.h"
 #include "ChartSeries.h"
@@ -23,24 +23,6 @@ namespace {
 // Written while the contexts are rebuilt or the K-line period is set, read while painting; shared
 // by every K-line chart (all on the UI thread).
 CMyRWLock g_chartLock;
-
-class ReadGuard {
-public:
-    explicit ReadGuard(CMyRWLock& l) : m_l(l) { m_l.ReadLock(); }
-    ~ReadGuard() { m_l.Unlock(); }
-
-private:
-    CMyRWLock& m_l;
-};
-
-class WriteGuard {
-public:
-    explicit WriteGuard(CMyRWLock& l) : m_l(l) { m_l.WriteLock(); }
-    ~WriteGuard() { m_l.Unlock(); }
-
-private:
-    CMyRWLock& m_l;
-};
 
 constexpr int kContextKinds[] = {0,  2,  6,  7,  8,  9,  10, 11, 12, 13,
                                  14, 15, 16, 17, 18, 19, 20, 39, 36, 35};
@@ -139,14 +121,7 @@ void CKLineWnd::OnDestroy() {
 // ---- requests --------------------------------------------------------------------------------
 
 DataCallback CKLineWnd::MakeCallback() {
-    std::shared_ptr<MsgQ::MsgQ> queue = m_queue;
-    HWND hWnd = GetSafeHwnd();
-    return [queue, hWnd](int, google::protobuf::Message* msg) {
-        auto* base = dynamic_cast<tzproto::BaseMsg*>(msg);
-        if (!base) return;
-        if (queue->Push(std::make_shared<tzproto::BaseMsg>(*base)))
-            ::PostMessage(hWnd, WM_CHART_DATA_QUEUED, 0, 0);
-    };
+    return MsgQ::QueueCallback(m_queue, GetSafeHwnd(), WM_CHART_DATA_QUEUED);
 }
 
 int CKLineWnd::SendQuote(tzproto::ServiceType service, const std::string& obj, bool withPeriod) {
@@ -247,7 +222,7 @@ void CKLineWnd::OnStaticAnswer(const tzproto::Response& rsp) {
         }
     m_instruments.assign(sc.instruments().begin(), sc.instruments().end());
     {
-        WriteGuard g(g_chartLock);
+        CChartWriteGuard g(g_chartLock);
         if (auto k = Kline()) k->display.emPeriod = m_nPeriod;
     }
     if (!m_bHistAsked) {
@@ -272,7 +247,7 @@ void CKLineWnd::SetInitialDisplay(DrawContext& kline) {
 void CKLineWnd::OnHistoryAnswer(int reqId, const tzproto::Response& rsp) {
     if (reqId == -1 || reqId != m_nHistReqId) return;
     if (reqId != m_nAppliedHistId) {
-        WriteGuard g(g_chartLock);
+        CChartWriteGuard g(g_chartLock);
         CreateContexts();
         UpdateCursorContext();
     }
@@ -425,7 +400,7 @@ void CKLineWnd::DrawPanes() {
     if (!layer0) return;
     layer0->FillSolidRect(&r, GetChartColorBg8());
     r.bottom -= 20;
-    ReadGuard g(g_chartLock);
+    CChartReadGuard g(g_chartLock);
     const bool mainPane = m_panes.Find(6) || m_panes.Find(7);
     for (auto& [kind, ctx] : m_contexts) {
         if (kind == 0 && mainPane) continue;

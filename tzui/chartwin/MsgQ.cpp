@@ -18,4 +18,12 @@ std::list<MsgQ::Item> MsgQ::TakeAll() {
     return out;
 }
 
+DataCallback QueueCallback(std::shared_ptr<MsgQ> queue, HWND hWnd, UINT message) {
+    return [queue = std::move(queue), hWnd, message](int, google::protobuf::Message* msg) {
+        auto* base = dynamic_cast<tzproto::BaseMsg*>(msg);
+        if (!base) return;
+        if (queue->Push(std::make_shared<tzproto::BaseMsg>(*base))) ::PostMessage(hWnd, message);
+    };
+}
+
 }  // namespace MsgQ

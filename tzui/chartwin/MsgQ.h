@@ -6,11 +6,14 @@
 // Threads: Push from any thread, TakeAll on the UI thread; everything under m_lock.
 #pragma once
 
+#include "CDataCenter.h"
 #include "CTZCriticalSection.h"
 #include "base.pb.h"
 
 #include <list>
 #include <memory>
+
+#include <tzwin/Afx.h>
 
 namespace MsgQ {
 
@@ -26,5 +29,10 @@ private:
     CTZCriticalSection m_lock;
     std::list<Item> m_items;  // guarded by m_lock
 };
+
+// The data callback of a chart window: copies each answer envelope into the queue and, when the
+// queue was empty, posts the wake-up message to the window. It holds the queue and the window's
+// handle, never the window.
+DataCallback QueueCallback(std::shared_ptr<MsgQ> queue, HWND hWnd, UINT message);
 
 }  // namespace MsgQ
