@@ -1,9 +1,11 @@
 // The K-line chart window against the local service on loopback, in one run:
 // - first paint: from SetObject to the first repaint that shows the bars with their indicator
 //   panes (static data, history, live subscription, indicator answer over ZeroMQ); the one-minute
-//   period, whose history holds about 2,000 bars;
+//   period, whose history the service answers with its default of 800 bars (the window asks for
+//   the whole history, Count -1);
 // - a live bar update in the window (queued answer, merge, repaint) next to the engine's bare
-//   repaint of the same chart (the paint walk and one composition), both on 2,000 bars.
+//   repaint of the same chart (the paint walk, the pane legends and one composition), both on
+//   2,000 bars.
 #include "CDataCenter.h"
 #include "CKLineWnd.h"
 #include "CLayerDC.h"
@@ -91,15 +93,13 @@ void BM_FirstPaint(benchmark::State& state) {
     for (auto _ : state) {
         CKLineWnd wnd;
         wnd.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1600, 900), &svc.host, 1000);
-        int painted = -1;
         wnd.SetObject(1, kObj);
-        // The first repaint after the indicator panes were filled.
-        tztesting::PumpUntil([&] {
-            if (painted < 0 && Complete(wnd)) painted = wnd.GetRedrawCount();
-            return painted >= 0 && wnd.GetRedrawCount() > painted;
-        });
+        // Until the indicator panes are filled and the repaint they asked for has run.
+        const bool complete = tztesting::PumpUntil([&] { return Complete(wnd); });
+        tztesting::PumpUntilIdle();
         state.PauseTiming();
         bars = wnd.GetBars() ? wnd.GetBars()->time_size() : 0;
+        if (!complete) state.SkipWithError("the chart did not fill");
         wnd.DestroyWindow();
         tztesting::PumpUntilIdle();
         state.ResumeTiming();
@@ -173,10 +173,15 @@ void BM_LiveUpdate(benchmark::State& state) {
         if (s.req.service() == tzproto::ServiceKline) kl = s.id;
     double delta = 0;
     for (auto _ : state) {
-        const int before = f.wnd->GetRedrawCount();
         delta = delta > 1 ? 0 : delta + 0.01;
+        // The answer as a data-centre thread hands it over, then its decoding (merge) and the
+        // repaint, run directly rather than through the posted messages.
         f.fake.DeliverResponse(kl, Filled::Bars(tzproto::ServiceKline, f.Last(delta)));
-        tztesting::PumpUntil([&] { return f.wnd->GetRedrawCount() > before; });
+        f.wnd->SendMessage(WM_CHART_DATA_QUEUED);
+        f.wnd->SendMessage(WM_CHART_REDRAW);
+        state.PauseTiming();
+        tztesting::PumpUntilIdle();  // the posted copies of both find nothing more to do
+        state.ResumeTiming();
     }
     state.counters["bars"] = f.wnd->GetBars()->time_size();
     f.wnd->DestroyWindow();
@@ -187,8 +192,10 @@ void BM_BareRepaint(benchmark::State& state) {
     Filled f;
     DrawContextMap contexts = f.wnd->GetContexts();
     CDrawMulti layout = f.wnd->GetPaneLayout();
+    CDrawMulti legends = f.wnd->GetLegendLayout();
     charttest::Canvas target(1600, 900, RGB(0, 0, 0));
-    CLayerDC layers(&target.dc, 1);
+    CLayerDC layers(&target.dc, 2);
+    RECT area{10, 0, 1600 - 73, 900 - 45};
     CDrawEngine engine;
     RECT rc{0, 0, 1600, 900};
     for (auto _ : state) {
@@ -196,6 +203,10 @@ void BM_BareRepaint(benchmark::State& state) {
         CDC* layer = layers.GetLayer(0, rc);
         layer->FillSolidRect(&rc, RGB(0, 0, 0));
         charttest::PaintPanes(engine, contexts, layout, layer);
+        // The pane legends, as the window draws them.
+        RECT a = area;
+        CDC* legendLayer = layers.GetLayer(1, rc);
+        engine.DrawKlineCross(&contexts, &a, 0, legendLayer, false, &legends, legendLayer, false);
         layers.Present(0, 0, 1600, 880);
     }
     layers.Release();

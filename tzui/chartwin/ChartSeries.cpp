@@ -85,6 +85,12 @@ void SetRow(const Message& from, int i, Message* to, int p) {
 void CopyRows(const Message& from, Message* to) {
     to->Clear();
     const int n = Rows(from);
+    const FieldDescriptor* time = TimeField(from);
+    if (time && n == from.GetReflection()->FieldSize(from, time)) {
+        // Every present column is whole: the plain copy is the same and much cheaper.
+        to->CopyFrom(from);
+        return;
+    }
     for (int i = 0; i < n; ++i) AppendRow(from, i, to);
 }
 
