@@ -22,7 +22,8 @@ DataCallback QueueCallback(std::shared_ptr<MsgQ> queue, HWND hWnd, UINT message)
     return [queue = std::move(queue), hWnd, message](int, google::protobuf::Message* msg) {
         auto* base = dynamic_cast<tzproto::BaseMsg*>(msg);
         if (!base) return;
-        if (queue->Push(std::make_shared<tzproto::BaseMsg>(*base))) ::PostMessage(hWnd, message);
+        if (queue->Push(std::make_shared<tzproto::BaseMsg>(*base)) && hWnd)
+            ::PostMessage(hWnd, message);
     };
 }
 

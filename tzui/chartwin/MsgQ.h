@@ -31,7 +31,8 @@ private:
 };
 
 // The data callback of a chart window: copies each answer envelope into the queue and, when the
-// queue was empty, posts the wake-up message to the window. It holds the queue and the window's
+// queue was empty, posts the wake-up message to the window (none for a null handle: the window
+// drains the queue on a timer). It holds the queue and the window's
 // handle, never the window.
 DataCallback QueueCallback(std::shared_ptr<MsgQ> queue, HWND hWnd, UINT message);
 
