@@ -4,6 +4,7 @@
 #include "CDataCenterSource.h"
 #include "CDataFormatter.h"
 #include "CStepManager.h"
+#include "ChartObjId.h"
 #include "TzCfg.h"
 #include "TzGlobal.h"
 #include "TzGlobalKey.h"
@@ -50,11 +51,7 @@ void CQuoteTickMainWnd::SetDump(bool on, const std::string& folder) {
 }
 
 bool CQuoteTickMainWnd::IsSafeObjId(const std::string& objId) {
-    if (objId.empty() || objId[0] == '.') return false;
-    for (unsigned char c : objId)
-        if (!std::isalnum(c) && c != '(' && c != ')' && c != '+' && c != '.' && c != '-')
-            return false;
-    return true;
+    return chartobj::IsWellFormed(objId);
 }
 
 int CQuoteTickMainWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
