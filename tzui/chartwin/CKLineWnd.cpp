@@ -4,6 +4,7 @@
 #include "CDataCenterSource.h"
 #include "proto/CIndicatorMsg.h"
 #include "ChartLockGuards.h"
+#include "ChartObjId.h"
 #include "CStepManager.h"
 #include "ChartColors.h"
 #include "ChartSeries.h"
@@ -545,16 +546,102 @@ void CKLineWnd::SwitchObject(int direction) {
     NotifyRightInfo(m_strObjId);
 }
 
-bool CKLineWnd::OnCmdCenter(const std::string&, const std::string& params) {
+bool CKLineWnd::HasMainPane() const {
+    return m_panes.Find(6) || m_panes.Find(7) || m_panes.Find(-1);
+}
+
+void CKLineWnd::SetMainIndicator(int which) {
+    if (which < 0 || which > 2) return;
+    m_nAppliedMain = which;
+    if (which == 2) {
+        if (HasMainPane()) m_panes.GetAt(1)->nType = -1;
+        m_bMainLines = false;
+    } else {
+        const int type = which == 0 ? 6 : 7;
+        if (HasMainPane())
+            m_panes.GetAt(1)->nType = type;
+        else
+            m_panes.Insert(std::make_shared<MultiItem>(MultiItem{{}, type}));
+        m_bMainLines = true;
+    }
+    m_nLaidOutCount = -1;
+    RequestRedraw();
+}
+
+void CKLineWnd::SetPaneCount(int n) {
+    m_nAppliedPaneCount = n;
+    const int c = m_panes.GetCount();
+    const bool main = HasMainPane();
+    const int first = main ? c - 3 + 8 : c - 2 + 8;
+    if (!main) --n;
+    if (n == c) return;
+    if (n < c) {
+        // One indicator pane always stays below the main panes and the date axis.
+        const int keep = main ? 4 : 3;
+        for (int i = 0; i < c - n && m_panes.GetCount() > keep; ++i) m_panes.RemoveLastPane();
+    } else {
+        for (int i = 0; i < n - c && first + i <= DrawContext::Dmi; ++i)
+            if (!m_panes.Add(std::make_shared<MultiItem>(MultiItem{{}, first + i}))) break;
+    }
+    m_nLaidOutCount = -1;
+    RequestRedraw();
+}
+
+void CKLineWnd::SetSelectedPaneIndicator(int index) {
+    const int count = m_panes.GetCount();
+    const bool main = HasMainPane();
+    if ((!main && count <= 2) || (main && count <= 3)) AddIndicatorPane(DrawContext::Vol);
+    if (index < 0 || index >= 13) return;
+    int seen = 0;
+    for (int i = 0; i < m_panes.GetCount(); ++i) {
+        auto item = m_panes.GetAt(i);
+        if (item->nType == 0 || IsMainOrAxis(item->nType)) continue;
+        if (seen++ != m_nSelectedPane) continue;
+        item->nType = index + 8;
+        m_nLaidOutCount = -1;
+        RequestRedraw();
+        return;
+    }
+}
+
+bool CKLineWnd::OnCmdCenter(const std::string& target, const std::string& params) {
+    if (target != "klineWnd") return false;
     CUrlParameter p(params, true, false);
-    std::string event;
-    if (p.GetString("Event", event) && event == "tracecrossHide") {
+    std::string event, menu, objParam;
+    const bool hasEvent = p.GetString("Event", event);
+    const bool hasMenu = p.GetString("MenuItemCall", menu);
+    if (!hasEvent && !hasMenu) return false;
+    if (event == "tracecrossHide") {
         // The dialog closed itself: no close command back to it.
         m_bCrossShown = false;
         RequestRedraw();
-        return true;
     }
-    return false;
+    if (!hasMenu) return true;
+    // Another contract is shown as such, never just named (the menu actions follow the chart).
+    if (p.GetString("ObjParam", objParam) && objParam != "DefaultObjValue" &&
+        chartobj::IsWellFormed(objParam) && objParam != m_strObjId)
+        SetObject(m_nPeriod, objParam);
+    static const char* const kIndicators[] = {
+        "menuitem_tecIndex_vol",  "menuitem_tecIndex_macd", "menuitem_tecIndex_kdj",
+        "menuitem_tecIndex_rsi",  "menuitem_tecIndex_cr",   "menuitem_tecIndex_psy",
+        "menuitem_tecIndex_kd",   "menuitem_tecIndex_dma",  "menuitem_tecIndex_trix",
+        "menuitem_tecIndex_bias", "menuitem_tecIndex_arbr", "menuitem_tecIndex_cci",
+        "menuitem_tecIndex_dmi"};
+    const std::string group = "menuitem_analyze_picGroup";
+    if (menu == "menuitem_tecIndex_ma") {
+        SetMainIndicator(0);
+    } else if (menu == "menuitem_tecIndex_boll") {
+        SetMainIndicator(1);
+    } else if (menu.size() == group.size() + 1 && menu.compare(0, group.size(), group) == 0 &&
+               menu.back() >= '1' && menu.back() <= '6') {
+        SetPaneCount(menu.back() - '1' + 3);
+    } else {
+        int index = 13;
+        for (int i = 0; i < 13; ++i)
+            if (menu == kIndicators[i]) index = i;
+        SetSelectedPaneIndicator(index);
+    }
+    return true;
 }
 
 bool CKLineWnd::OnKey(UINT key) {

@@ -67,8 +67,14 @@ public:
     // Redraws run by WM_CHART_REDRAW.
     int GetRedrawCount() const { return m_nRedraws; }
 
-    // Pane layout changes (Part of the user's side; the host's step settings call them).
+    // Pane layout changes.
     bool AddIndicatorPane(int type);
+    // 0 MA, 1 BOLL, 2 no lines over the bars.
+    void SetMainIndicator(int which);
+    // n: the wanted number of panes, the main panes and the date axis included.
+    void SetPaneCount(int n);
+    // The indicator (0 VOL ... 12 DMI) of the selected indicator pane.
+    void SetSelectedPaneIndicator(int index);
     // Esc, the arrows and the zoom keys.
     BOOL PreTranslateMessage(MSG* pMsg) override;
     bool RemoveIndicatorPane(int index);
@@ -109,6 +115,7 @@ private:
     void NotifyRightInfo(const std::string& objId);
     void CloseCrossDialog();
     bool OnCmdCenter(const std::string& target, const std::string& params);
+    bool HasMainPane() const;
     bool OnKey(UINT key);
     void MarkAllUpdated(bool withCross);
     std::shared_ptr<DrawContext> Kline() const;
@@ -154,4 +161,9 @@ private:
     bool m_bPainting = false;
     bool m_bRedrawPending = false;
     int m_nRedraws = 0;
+
+    int m_nSelectedPane = 0;  // index among the indicator panes
+    int m_nAppliedMain = -1;
+    int m_nAppliedPaneCount = -1;
+    bool m_bMainLines = true;
 };

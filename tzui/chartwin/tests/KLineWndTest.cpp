@@ -11,6 +11,7 @@
 #include <tztesting/WindowImage.h>
 #include <tzwin/Afx.h>
 
+#include "CCmdCenter.h"
 #include "CKLineWnd.h"
 #include "ChartWndMessages.h"
 #include "ChartColors.h"
@@ -375,6 +376,49 @@ TEST_F(KLineWndTest, ZoomKeysAreBounded) {
     Key(VK_LEFT);
     EXPECT_TRUE(wnd->IsCrossShown());
     EXPECT_EQ(d.nCrossIndex, d.nShowCount - 1);
+}
+
+TEST_F(KLineWndTest, KlineWndCommands) {
+    Open();
+    Fill(*charttest::WaveBars(40));
+    auto types = [&] {
+        std::vector<int> t;
+        for (int i = 0; i < wnd->GetPaneLayout().GetCount(); ++i)
+            t.push_back(wnd->GetPaneLayout().GetAt(i)->nType);
+        return t;
+    };
+    auto cmd = [&](const std::string& params) {
+        std::string c = "klineWnd?" + params;
+        return CCmdCenter::getInstance()->SendCmdToWnd(c);
+    };
+    const struct {
+        const char* params;
+        bool handled;
+        std::vector<int> panes;
+    } cases[] = {
+        {"MenuItemCall=menuitem_analyze_picGroup1", true, {0, 6, 35, 8}},
+        {"MenuItemCall=menuitem_analyze_picGroup4", true, {0, 6, 35, 8, 9, 10}},
+        {"MenuItemCall=menuitem_analyze_picGroup2", true, {0, 6, 35, 8}},
+        {"MenuItemCall=menuitem_analyze_picGroup6", true, {0, 6, 35, 8, 9, 10}},
+        {"MenuItemCall=menuitem_tecIndex_boll", true, {0, 7, 35, 8, 9, 10}},
+        {"MenuItemCall=menuitem_tecIndex_kdj", true, {0, 7, 35, 10, 9, 10}},
+        {"MenuItemCall=menuitem_tecIndex_arbr", true, {0, 7, 35, 18, 9, 10}},
+        {"MenuItemCall=menuitem_tecIndex_ma", true, {0, 6, 35, 18, 9, 10}},
+        {"MenuItemCall=menuitem_unknown", true, {0, 6, 35, 18, 9, 10}},
+        {"Wnd=klineWnd", false, {0, 6, 35, 18, 9, 10}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cmd(c.params), c.handled) << c.params;
+        EXPECT_EQ(types(), c.panes) << c.params;
+    }
+    // Another contract by "ObjParam" is shown, not just named.
+    const size_t before = fake.sent.size();
+    EXPECT_TRUE(cmd("MenuItemCall=menuitem_tecIndex_ma&ObjParam=Ag%28T%2BD%29.SGE"));
+    EXPECT_EQ(wnd->GetObjId(), "Ag(T+D).SGE");
+    ASSERT_EQ(fake.sent.size(), before + 1);
+    EXPECT_EQ(fake.sent.back().req.service(), tzproto::ServiceStaticCode);
+    EXPECT_TRUE(cmd("MenuItemCall=menuitem_tecIndex_ma&ObjParam=..%2Fx"));
+    EXPECT_EQ(wnd->GetObjId(), "Ag(T+D).SGE");
 }
 
 TEST_F(KLineWndTest, DestroyedWhileAnswersArrive) {
