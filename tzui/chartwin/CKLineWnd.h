@@ -1,0 +1,169 @@
+// The candlestick chart of one contract and one period. The window asks its data source for the
+// exchange's static data, then the contract's history, then live bars; keeps the bars in the
+// K-line context, has the indicator service compute the indicator series, and paints the price,
+// volume and indicator panes and the date axis through the chart engine.
+//
+// Threads: everything runs on the UI thread but the data callbacks, which only copy the answer
+// into the shared answer queue and post WM_CHART_DATA_QUEUED, and the pacer, which only posts
+// WM_CHART_REQ_INDICATORS. Neither holds the window: a callback that runs after the window died
+// pushes onto a queue nobody reads and posts to a dead handle. Every request is cancelled (and
+// the cancel waits for a running callback) before the window lets go of it.
+//
+// Ownership: the window owns its contexts, layouts, layers, pacer and queue; the data source is
+// borrowed and must outlive the window.
+#pragma once
+
+#include "CChartPacer.h"
+#include "CDrawEngine.h"
+#include "CDrawMulti.h"
+#include "CLayerDC.h"
+#include "ChartWndMessages.h"
+#include "DrawContext.h"
+#include "IChartDataSource.h"
+#include "MsgQ.h"
+
+#include "quote.pb.h"
+#include "static.pb.h"
+
+#include <tzwin/Afx.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CKLineWnd : public CWnd {
+public:
+    static constexpr int kIndicatorIntervalMs = 5000;
+    static constexpr int kInitialShowCount = 70;
+
+    // source: null for the process's data centre.
+    explicit CKLineWnd(int unused = 0, IChartDataSource* source = nullptr);
+    ~CKLineWnd() override;
+
+    // Before Create: the pause between two paced indicator requests.
+    void SetIndicatorInterval(int ms);
+
+    void SetObject(int period, const std::string& objId);
+    void HideCross();
+    // 1: the previous contract of the list, 2: the next one; both wrap around.
+    void SwitchObject(int direction);
+
+    // Bar merge of a live answer: equal time replaces the bar that was last before the merge,
+    // newer bars are appended, older ones ignored.
+    static void MergeBars(const tzproto::QuoteKline& incoming, tzproto::QuoteKline* held);
+
+    // Read access for the host and tests (UI thread).
+    const std::string& GetObjId() const { return m_strObjId; }
+    const std::string& GetCode() const { return m_strCode; }
+    const std::string& GetExchange() const { return m_strExchange; }
+    const std::string& GetName() const { return m_strName; }
+    int GetPeriod() const { return m_nPeriod; }
+    const DrawContextMap& GetContexts() const { return m_contexts; }
+    const CDrawMulti& GetPaneLayout() const { return m_panes; }
+    const CDrawMulti& GetLegendLayout() const { return m_legends; }
+    const CDrawMulti& GetAreaLayout() const { return m_areas; }
+    std::shared_ptr<tzproto::QuoteKline> GetBars() const;
+    bool IsCrossShown() const { return m_bCrossShown; }
+    // Redraws run by WM_CHART_REDRAW.
+    int GetRedrawCount() const { return m_nRedraws; }
+
+    // Pane layout changes.
+    bool AddIndicatorPane(int type);
+    // 0 MA, 1 BOLL, 2 no lines over the bars.
+    void SetMainIndicator(int which);
+    // n: the wanted number of panes, the main panes and the date axis included.
+    void SetPaneCount(int n);
+    // The indicator (0 VOL ... 12 DMI) of the selected indicator pane.
+    void SetSelectedPaneIndicator(int index);
+    // Esc, the arrows and the zoom keys.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    bool RemoveIndicatorPane(int index);
+
+protected:
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnDestroy() override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC* pDC) override;
+    void OnShowWindow(BOOL bShow, UINT nStatus) override;
+
+    LRESULT OnRedraw(WPARAM, LPARAM);
+    LRESULT OnReqIndicators(WPARAM, LPARAM);
+    LRESULT OnDataQueued(WPARAM, LPARAM);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void CreateContexts();
+    void ResetData();
+    void CancelAll();
+    DataCallback MakeCallback();
+    int SendQuote(tzproto::ServiceType service, const std::string& obj, bool withPeriod);
+    void DecodeMessage(const tzproto::BaseMsg& msg);
+    void OnStaticAnswer(const tzproto::Response& rsp);
+    void OnHistoryAnswer(int reqId, const tzproto::Response& rsp);
+    void OnLiveAnswer(int reqId, const tzproto::Response& rsp);
+    void OnIndicatorAnswer(int reqId, const std::string& body);
+    void SetInitialDisplay(DrawContext& kline);
+    void TriggerIndicators();
+    void RequestRedraw();
+    void LayoutPanes();
+    void DrawPanes();
+    void PresentChart();
+    void UpdateCursorContext();
+    void SaveCurrentObject();
+    void ReloadObject();
+    void NotifyRightInfo(const std::string& objId);
+    void CloseCrossDialog();
+    bool OnCmdCenter(const std::string& target, const std::string& params);
+    bool HasMainPane() const;
+    bool OnKey(UINT key);
+    void MarkAllUpdated(bool withCross);
+    std::shared_ptr<DrawContext> Kline() const;
+
+    IChartDataSource* m_source;
+    std::shared_ptr<MsgQ::MsgQ> m_queue = std::make_shared<MsgQ::MsgQ>();
+    CChartPacer m_pacer{WM_CHART_REQ_INDICATORS, kIndicatorIntervalMs};
+
+    // UI thread only from here on.
+    DrawContextMap m_contexts;
+    CDrawMulti m_panes{6};
+    CDrawMulti m_legends{6};
+    CDrawMulti m_areas{6};
+    CDrawEngine m_engine;
+    std::unique_ptr<CLayerDC> m_layers;
+    CDC* m_pDC = nullptr;
+    bool m_bRegistered = false;
+
+    std::string m_strObjId;
+    std::string m_strCode;
+    std::string m_strExchange;
+    std::string m_strName;
+    std::string m_strTradingDay;
+    std::vector<tzproto::InstrumentInfo> m_instruments;
+    int m_nPeriod = 1;
+
+    int m_nKlineReqId = -1;
+    int m_nStaticReqId = -1;
+    int m_nHistReqId = -1;
+    int m_nAppliedHistId = -1;
+    int m_nIndiReqId = -1;  // the one indicator answer the window takes
+    bool m_bHistAsked = false;
+    bool m_bIndiAsked = false;
+
+    int m_nLaidOutCount = -1;
+    CRect m_rcLaidOut;
+    bool m_bLayoutValid = false;
+    bool m_bCrossShown = false;
+    bool m_bMovedByKey = false;
+    bool m_bZoomedByKey = false;
+
+    // The repaint gate: a redraw asked for during a paint runs once after it.
+    bool m_bPainting = false;
+    bool m_bRedrawPending = false;
+    int m_nRedraws = 0;
+
+    int m_nSelectedPane = 0;  // index among the indicator panes
+    int m_nAppliedMain = -1;
+    int m_nAppliedPaneCount = -1;
+    bool m_bMainLines = true;
+};

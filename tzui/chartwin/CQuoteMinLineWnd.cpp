@@ -1,0 +1,499 @@
+#include "CQuoteMinLineWnd.h"
+
+#include "CCmdCenter.h"
+#include "CDataCenterSource.h"
+#include "CStepManager.h"
+#include "ChartColors.h"
+#include "ChartFormats.h"
+#include "ChartLockGuards.h"
+#include "ChartSeries.h"
+#include "TzCfg.h"
+#include "TzGlobal.h"
+#include "TzGlobalKey.h"
+#include "proto/CTradeTimes.h"
+
+#include "information.pb.h"
+#include "msgid.pb.h"
+#include "service.pb.h"
+
+#include <tzbase/CodePage.h>
+
+#include <atomic>
+#include <cstdlib>
+
+namespace {
+
+// Written while minute data is cleared, the static code copied in or the chart reset; read while
+// painting. Shared by every minute chart (all on the UI thread).
+CMyRWLock g_minChartLock;
+std::atomic<bool> g_singleSessionNextDay{false};
+
+constexpr int kContextKinds[] = {1, 2, 37, 38, 21, 22, 40};
+
+// Socket error codes a data centre puts into an answer's head.
+bool IsSocketError(int64_t code) {
+    return code >= 101 && code <= 140;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CQuoteMinLineWnd, CWnd)
+ON_MESSAGE(WM_MINCHART_REDRAW, &CQuoteMinLineWnd::OnRedraw)
+ON_MESSAGE(WM_MINCHART_DATA_QUEUED, &CQuoteMinLineWnd::OnDataQueued)
+END_MESSAGE_MAP()
+
+CQuoteMinLineWnd::CQuoteMinLineWnd(IChartDataSource* source)
+    : m_source(source ? source : CDataCenterSource::Instance()) {
+    CreateContexts();
+}
+
+CQuoteMinLineWnd::~CQuoteMinLineWnd() {
+    CancelAll();
+    m_pacer.Stop();
+}
+
+void CQuoteMinLineWnd::SetRedrawInterval(int ms) {
+    m_pacer.SetInterval(ms);
+}
+
+void CQuoteMinLineWnd::SetSingleSessionNextDay(bool on) {
+    g_singleSessionNextDay = on;
+}
+
+void CQuoteMinLineWnd::CreateContexts() {
+    m_contexts.clear();
+    for (int kind : kContextKinds)
+        m_contexts[kind] = std::make_shared<DrawContext>(static_cast<DrawContext::DataType>(kind));
+}
+
+std::shared_ptr<DrawContext> CQuoteMinLineWnd::Minute() const {
+    auto it = m_contexts.find(DrawContext::MinPrice);
+    return it == m_contexts.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<tzproto::QuoteData> CQuoteMinLineWnd::GetMinutes() const {
+    auto m = Minute();
+    return m ? std::dynamic_pointer_cast<tzproto::QuoteData>(m->slot.GetData()) : nullptr;
+}
+
+std::shared_ptr<tzproto::QuoteData> CQuoteMinLineWnd::GetPreviousDay() const {
+    auto m = Minute();
+    return m ? std::dynamic_pointer_cast<tzproto::QuoteData>(m->slot.GetAuxData()) : nullptr;
+}
+
+int CQuoteMinLineWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
+    SetWindowText(L"CQuoteMinLineWnd");
+    m_pDC = GetDC();
+    if (m_pDC) m_layers = std::make_unique<CLayerDC>(m_pDC, 3);
+    for (int type : {1, 21, 37, 22}) m_panes.Add(std::make_shared<MultiItem>(MultiItem{{}, type}));
+    // Commands of the minute chart come with its interaction; the name is held meanwhile.
+    m_bRegistered = CCmdCenter::getInstance()->Register(
+        "quoteMinWnd", [](std::string, std::string) { return false; });
+    m_pacer.Start(GetSafeHwnd());
+    return 0;
+}
+
+void CQuoteMinLineWnd::OnDestroy() {
+    CancelAll();
+    m_pacer.Stop();
+    if (m_bRegistered) CCmdCenter::getInstance()->UnRegister("quoteMinWnd");
+    m_bRegistered = false;
+    if (m_layers) m_layers->Release();
+    m_layers.reset();
+    m_engine.Release();
+    if (m_pDC) ReleaseDC(m_pDC);
+    m_pDC = nullptr;
+    CWnd::OnDestroy();
+}
+
+// ---- requests --------------------------------------------------------------------------------
+
+int CQuoteMinLineWnd::Send(tzproto::ServiceType service, const std::string& obj) {
+    tzproto::Request req;
+    req.set_service(service);
+    req.set_sub(tzproto::SubOn);
+    req.add_objs(obj);
+    return m_source->ReqQuote(std::move(req),
+                              MsgQ::QueueCallback(m_queue, GetSafeHwnd(), WM_MINCHART_DATA_QUEUED));
+}
+
+void CQuoteMinLineWnd::CancelAll() {
+    if (m_nStaticReqId != -1) m_source->ReqCancel(m_nStaticReqId, tzproto::ServiceStaticCode);
+    if (m_nMinReqId != -1) m_source->ReqCancel(m_nMinReqId, tzproto::ServiceMin);
+    if (m_nPrevReqId != -1) m_source->ReqCancel(m_nPrevReqId, tzproto::ServicePredayMin);
+    if (m_nInfoReqId != -1) m_source->ReqCancel(m_nInfoReqId, tzproto::ServiceInformation);
+    m_nStaticReqId = m_nMinReqId = m_nPrevReqId = m_nInfoReqId = -1;
+}
+
+void CQuoteMinLineWnd::SetObject(const std::string& objId, int dayMode) {
+    ResetData();
+    m_strObjId = objId;
+    m_nDayMode = dayMode;
+    const size_t dot = objId.rfind('.');
+    if (dot == std::string::npos) return;
+    m_strCode = objId.substr(0, dot);
+    m_strExchange = objId.substr(dot + 1);
+    if (m_strExchange.empty()) return;
+    m_nStaticReqId = Send(tzproto::ServiceStaticCode, m_strExchange);
+    m_nInfoReqId = Send(tzproto::ServiceInformation, m_strExchange);
+}
+
+void CQuoteMinLineWnd::ResetData() {
+    CancelAll();
+    {
+        CChartWriteGuard g(g_minChartLock);
+        if (m_contexts.count(DrawContext::MinPrice))
+            m_contexts[DrawContext::MinPrice] =
+                std::make_shared<DrawContext>(DrawContext::MinPrice);
+    }
+    m_nAppliedMinId = m_nAppliedPrevId = -1;
+    m_bFirstRedrawDone = m_bMovedByKey = m_bMinutesAsked = m_bMinuteRequestSent = false;
+}
+
+void CQuoteMinLineWnd::RequestMinutes() {
+    if (m_nDayMode == 0) {
+        m_nMinReqId = Send(tzproto::ServiceMin, m_strObjId);
+        m_bMinuteRequestSent = true;
+    } else if (m_nDayMode == 1) {
+        m_nPrevReqId = Send(tzproto::ServicePredayMin, m_strObjId);
+    }
+}
+
+// ---- sessions --------------------------------------------------------------------------------
+
+bool CQuoteMinLineWnd::SessionTimeToTime(const tzproto::StaticCode& sc, bool nextDayForOne,
+                                         std::vector<int64_t>* bounds) {
+    bounds->clear();
+    std::vector<CTradeTimes::Period> periods;
+    if (!CTradeTimes::TradingPeriods(sc.tradetime(), sc.tradingday(), &periods)) return false;
+    const int64_t shift = nextDayForOne && periods.size() == 1 ? 86400 : 0;
+    for (const auto& p : periods) {
+        bounds->push_back(p.first + shift);
+        bounds->push_back(p.second + shift);
+    }
+    return true;
+}
+
+int CQuoteMinLineWnd::MinutesPerDay(const std::string& exchange, const std::string& objId,
+                                    const std::vector<int64_t>& bounds, int dayMode) {
+    int64_t sum = 0;
+    for (size_t i = 0; i + 1 < bounds.size(); i += 2) sum += (bounds[i + 1] - bounds[i]) / 60;
+    int minutes = static_cast<int>(sum);
+    if (exchange == "SHFE" || exchange == "DCE") {
+        // A contract missing from the configured list keeps the session sum.
+        const int configured = std::atoi(TzCfg().GetTradeTime(objId).c_str());
+        if (configured > 0) minutes = configured;
+    }
+    if (dayMode == 1) minutes *= 2;
+    if (exchange == "CZCE") minutes += dayMode == 1 ? 2 : 1;
+    return minutes;
+}
+
+// ---- answers ---------------------------------------------------------------------------------
+
+LRESULT CQuoteMinLineWnd::OnDataQueued(WPARAM, LPARAM) {
+    for (const auto& msg : m_queue->TakeAll()) DecodeMessage(*msg);
+    return 0;
+}
+
+void CQuoteMinLineWnd::DecodeMessage(const tzproto::BaseMsg& msg) {
+    if (msg.head().has_error() && IsSocketError(msg.head().error().code())) {
+        CChartWriteGuard g(g_minChartLock);
+        if (auto m = Minute()) m->slot.SetData(nullptr);
+    }
+    if (msg.head().msgid() != tzproto::Msg_Response) return;
+    tzproto::Response rsp;
+    if (!rsp.ParseFromString(msg.body().msgdata()) || rsp.result() != tzproto::ErrServiceOK) return;
+    const int reqId = static_cast<int>(static_cast<int64_t>(msg.head().reqid()));
+    switch (rsp.service()) {
+        case tzproto::ServiceMin:
+            OnMinutes(reqId, rsp);
+            break;
+        case tzproto::ServiceStaticCode:
+            if (reqId == m_nStaticReqId) OnStatic(rsp);
+            break;
+        case tzproto::ServiceInformation:
+            if (reqId == m_nInfoReqId) OnInformation(rsp);
+            break;
+        case tzproto::ServicePredayMin:
+            OnPreviousDay(reqId, rsp);
+            break;
+        default:
+            break;
+    }
+}
+
+void CQuoteMinLineWnd::SetDisplayForNewData(DrawContext& ctx) {
+    ctx.display.llStartTime = m_llDayStart;
+    ctx.display.dMaxPrice = ctx.display.dMinPrice = 0.0;
+    ctx.display.nMode = m_nDayMode;
+    ctx.display.nFirstSlot = 0;
+    ctx.bUpdated = 1;
+}
+
+void CQuoteMinLineWnd::OnMinutes(int reqId, const tzproto::Response& rsp) {
+    if (reqId == -1 || reqId != m_nMinReqId) return;
+    auto m = Minute();
+    if (reqId != m_nAppliedMinId && m) {
+        CChartWriteGuard g(g_minChartLock);
+        m->slot.SetData(nullptr);
+    }
+    if (m && rsp.data_size() > 0) {
+        const tzproto::QuoteData& in = rsp.data(0);
+        auto held = GetMinutes();
+        if (!held) {
+            if (in.has_mins()) {
+                auto data = std::make_shared<tzproto::QuoteData>();
+                data->set_obj(in.obj());
+                chartseries::CopyRows(in.mins(), data->mutable_mins());
+                m->slot.SetData(data);
+            }
+            SetDisplayForNewData(*m);
+            m_nAppliedMinId = reqId;
+        } else {
+            auto copy = std::make_shared<tzproto::QuoteData>(*held);
+            if (in.has_mins()) chartseries::MergeByTime(in.mins(), copy->mutable_mins());
+            m->slot.SetData(copy);
+            m->bUpdated = 1;
+        }
+    }
+    if (m_bFirstRedrawDone) {
+        TriggerRedraw();
+    } else {
+        m_bFirstRedrawDone = true;
+        RequestRedraw();
+    }
+}
+
+void CQuoteMinLineWnd::OnStatic(const tzproto::Response& rsp) {
+    auto m = Minute();
+    if (!m || rsp.data_size() == 0) return;
+    const tzproto::StaticCode* sc = nullptr;
+    for (const auto& d : rsp.data())
+        if (d.has_staticcodes() && d.staticcodes().exchangeid() == m_strExchange) {
+            sc = &d.staticcodes();
+            break;
+        }
+    if (!sc) return;
+    std::vector<int64_t> bounds;
+    bool sessionsKnown = false;
+    {
+        CChartWriteGuard g(g_minChartLock);
+        m_instruments.clear();
+        m->staticCode = *sc;
+        m_static = *sc;
+        m->strObjId = m_strObjId;
+        for (const auto& inst : sc->instruments()) {
+            m_instruments.push_back(inst);
+            if (inst.instrumentid() != m_strCode) continue;
+            m_strName = inst.instrumentname();
+            sessionsKnown = SessionTimeToTime(*sc, g_singleSessionNextDay, &bounds);
+        }
+    }
+    if (!sessionsKnown || bounds.empty()) return;
+    SaveCurrentObject();
+    m_nMinutesPerDay = MinutesPerDay(m_strExchange, m_strObjId, bounds, m_nDayMode);
+    m->display.nSlotCount = m_nMinutesPerDay;
+    m_llDayStart = bounds.front();
+    m->display.llStartTime = m_llDayStart;
+    if (!m_bMinutesAsked) RequestMinutes();
+    m_bMinutesAsked = true;
+    RequestRedraw();
+}
+
+void CQuoteMinLineWnd::OnInformation(const tzproto::Response& rsp) {
+    auto m = Minute();
+    if (!m || rsp.data_size() == 0) return;
+    const tzproto::QuoteData& last = rsp.data(rsp.data_size() - 1);
+    if (!last.has_infos() || last.infos().iftype() != tzproto::IFClear) return;
+    {
+        CChartWriteGuard g(g_minChartLock);
+        m->slot.SetData(nullptr);
+        m->slot.SetAuxData(nullptr);
+    }
+    if (m->display.nMode == 1) {
+        const std::string obj = m_strObjId;
+        SetObject(obj, 1);
+    } else {
+        // The minute subscription stays; its next answers start the new day.
+        m_nAppliedMinId = -1;
+        TriggerRedraw();
+    }
+}
+
+void CQuoteMinLineWnd::OnPreviousDay(int reqId, const tzproto::Response& rsp) {
+    if (reqId == -1 || reqId != m_nPrevReqId) return;
+    auto m = Minute();
+    if (reqId != m_nAppliedPrevId && m) {
+        CChartWriteGuard g(g_minChartLock);
+        m->slot.SetAuxData(nullptr);
+    }
+    if (m && rsp.data_size() > 0 && !GetPreviousDay()) {
+        const tzproto::QuoteData& in = rsp.data(0);
+        if (in.has_mins()) {
+            auto data = std::make_shared<tzproto::QuoteData>();
+            data->set_obj(in.obj());
+            chartseries::CopyRows(in.mins(), data->mutable_mins());
+            m->slot.SetAuxData(data);
+        }
+        SetDisplayForNewData(*m);
+        m_nAppliedPrevId = reqId;
+    }
+    // The previous day is a subscription: its later pushes must not open more minute ones.
+    if (!m_bMinuteRequestSent) {
+        m_nMinReqId = Send(tzproto::ServiceMin, m_strObjId);
+        m_bMinuteRequestSent = true;
+    }
+    RequestRedraw();
+}
+
+void CQuoteMinLineWnd::SaveCurrentObject() {
+    TzGlobal* g = TzGlobal::GetInstance();
+    g->Set(GlobalKeyQuoteCurObj(), m_strCode, true);
+    g->Set(GlobalKeyQuoteCurObjID(), m_strObjId, true);
+    g->Set(GlobalKeyQuoteCurObjName(), m_strName, true);
+    STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
+    step.m_strContract = CString(tzbase::Utf8ToWide(m_strObjId).c_str());
+    AfxGetStepManager()->SetStep(step, false);
+}
+
+// ---- layout and paint ------------------------------------------------------------------------
+
+void CQuoteMinLineWnd::MarkAllUpdated() {
+    for (auto& [kind, ctx] : m_contexts)
+        if (m_bCrossShown || kind != DrawContext::MinCross) ctx->bUpdated = 1;
+}
+
+void CQuoteMinLineWnd::RequestRedraw() {
+    if (!GetSafeHwnd() || !IsWindowVisible()) return;
+    if (m_bPainting) {
+        m_bRedrawPending = true;
+        return;
+    }
+    MarkAllUpdated();
+    PostMessage(WM_MINCHART_REDRAW);
+}
+
+void CQuoteMinLineWnd::TriggerRedraw() {
+    if (!GetSafeHwnd() || !IsWindowVisible()) return;
+    if (m_bPainting) {
+        m_bRedrawPending = true;
+        return;
+    }
+    MarkAllUpdated();
+    m_pacer.Trigger();
+}
+
+void CQuoteMinLineWnd::LayoutPanes() {
+    CRect c;
+    GetClientRect(&c);
+    const int b = c.bottom - 8;
+    const CRect laid(c.left, c.top, c.right, b);
+    const int n = m_panes.GetCount();
+    if (n < 2) return;
+    if (n == m_nLaidOutCount && laid == m_rcLaidOut) return;
+    int k = n;
+    if (m_panes.Find(21)) --k;
+    if (m_panes.Find(37)) --k;
+    m_strips = CDrawMulti(4);
+    const int h = (b - 15 * k - c.top) / (k + 1);
+    int o = -h * k, s = (k - 1) * h;
+    for (int i = 0; i < n; ++i) {
+        auto item = m_panes.GetAt(i);
+        const int t = item->nType;
+        if (t == 1 || t == 21) {
+            item->rc = {c.left + 73, c.top + 20, c.right - 73, b - 30 - (k - 1) * h};
+            if (t == 1)
+                m_strips.Add(std::make_shared<MultiItem>(
+                    MultiItem{{c.left + 73, c.top + 5, c.right - 73, c.top + 20}, 1}));
+        } else if (t == 37) {
+            item->rc = {c.left + 73, c.top + b - 30, c.right - 73, b};
+        } else {
+            const int top = b + 5 + o;
+            item->rc = {c.left + 73, top, c.right - 73, b - 30 - s};
+            m_strips.Add(
+                std::make_shared<MultiItem>(MultiItem{{15, top - 15, c.right - 73, top}, t}));
+        }
+        if (t != 21 && t != 37) {
+            o += h;
+            s -= h;
+        }
+    }
+    m_nLaidOutCount = n;
+    m_rcLaidOut = laid;
+}
+
+void CQuoteMinLineWnd::DrawPanes() {
+    if (!m_layers) return;
+    CRect c;
+    GetClientRect(&c);
+    CDC* layer0 = m_layers->GetLayer(0, c);
+    if (!layer0) return;
+    layer0->FillSolidRect(&c, GetChartColorBg8());
+    CRect lower = c;
+    lower.bottom -= 8;
+    CChartReadGuard g(g_minChartLock);
+    const bool drawAverage = CurObjUsesDefaultLayout();
+    for (auto& [kind, ctx] : m_contexts) {
+        if (!ctx->bUpdated) continue;
+        if (kind == DrawContext::MinAvgLine && !drawAverage) continue;
+        for (CRect rc : m_panes.GetRectsOfType(kind)) m_engine.Draw(&m_contexts, &rc, kind, layer0);
+    }
+    CDC* layer1 = m_layers->GetLayer(1, c);
+    if (layer1)
+        m_engine.DrawMinCross(&m_contexts, &lower, 0, layer0, false, &m_strips, layer1,
+                              m_bMovedByKey);
+}
+
+void CQuoteMinLineWnd::PresentChart() {
+    CRect c;
+    GetClientRect(&c);
+    LayoutPanes();
+    DrawPanes();
+    if (m_layers) m_layers->Present(c.left, c.top, c.right, c.bottom - 8);
+}
+
+LRESULT CQuoteMinLineWnd::OnRedraw(WPARAM, LPARAM) {
+    m_bPainting = true;
+    PresentChart();
+    ++m_nRedraws;
+    m_bPainting = false;
+    if (m_bRedrawPending) {
+        m_bRedrawPending = false;
+        PostMessage(WM_MINCHART_REDRAW);
+    }
+    return 0;
+}
+
+void CQuoteMinLineWnd::OnPaint() {
+    CPaintDC dc(this);
+    if (IsWindowVisible()) PresentChart();
+}
+
+BOOL CQuoteMinLineWnd::OnEraseBkgnd(CDC*) {
+    return TRUE;
+}
+
+void CQuoteMinLineWnd::OnSize(UINT nType, int cx, int cy) {
+    CWnd::OnSize(nType, cx, cy);
+    MarkAllUpdated();
+}
+
+void CQuoteMinLineWnd::OnShowWindow(BOOL bShow, UINT nStatus) {
+    CWnd::OnShowWindow(bShow, nStatus);
+    if (bShow) {
+        SetFocus();
+        return;
+    }
+    HideCross();
+    ResetData();
+}
+
+void CQuoteMinLineWnd::HideCross() {
+    if (!m_bCrossShown) return;
+    m_bCrossShown = false;
+    std::string cmd = "tracecrossinfoDlg?Status=Close";
+    CCmdCenter::getInstance()->SendCmdToWnd(cmd);
+    RequestRedraw();
+}

@@ -1,0 +1,143 @@
+// The minute-line chart of one contract: the price of every minute of the trading day, in the
+// two-day mode preceded by the day before, with the price pane, the lower (volume) pane and the
+// time strip. It asks its data source for the exchange's static code and information, derives
+// the sessions and the minutes of a day, then subscribes to the contract's minutes (in the
+// two-day mode after the previous day's minutes), and paints through the chart engine.
+//
+// Threads: as CKLineWnd: callbacks only queue the answer and post WM_MINCHART_DATA_QUEUED; the
+// pacer only posts WM_MINCHART_REDRAW; everything else runs on the UI thread.
+// Ownership: the data source is borrowed and must outlive the window.
+#pragma once
+
+#include "CChartPacer.h"
+#include "CDrawEngine.h"
+#include "CDrawMulti.h"
+#include "CLayerDC.h"
+#include "ChartWndMessages.h"
+#include "DrawContext.h"
+#include "IChartDataSource.h"
+#include "MsgQ.h"
+
+#include "static.pb.h"
+
+#include <tzwin/Afx.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CQuoteMinLineWnd : public CWnd {
+public:
+    static constexpr int kRedrawIntervalMs = 5000;
+
+    // source: null for the process's data centre.
+    explicit CQuoteMinLineWnd(IChartDataSource* source = nullptr);
+    ~CQuoteMinLineWnd() override;
+
+    // Before Create: the pause between two paced repaints.
+    void SetRedrawInterval(int ms);
+
+    // dayMode 0: the trading day; 1: the day before and the trading day.
+    void SetObject(const std::string& objId, int dayMode);
+    void HideCross();
+
+    // The session boundaries of a static code, start and end of each session in Duration order,
+    // as local times; false (none) for an odd list or a bad trading day. With nextDayForOne, a
+    // list of one session lies a day later (the rule of servers whose trading day of such
+    // exchanges is the day before).
+    static bool SessionTimeToTime(const tzproto::StaticCode& sc, bool nextDayForOne,
+                                  std::vector<int64_t>* bounds);
+    // Minutes of the time axis: the configured count for SHFE and DCE (the session sum when
+    // there is none), doubled in the two-day mode, plus one for CZCE (two in the two-day mode).
+    // Never 0 while there is a session.
+    static int MinutesPerDay(const std::string& exchange, const std::string& objId,
+                             const std::vector<int64_t>& bounds, int dayMode);
+    // Whether a one-session list is moved to the next day; off unless set.
+    static void SetSingleSessionNextDay(bool on);
+
+    const std::string& GetObjId() const { return m_strObjId; }
+    const std::string& GetName() const { return m_strName; }
+    int GetDayMode() const { return m_nDayMode; }
+    int GetMinutesPerDay() const { return m_nMinutesPerDay; }
+    const DrawContextMap& GetContexts() const { return m_contexts; }
+    const CDrawMulti& GetPaneLayout() const { return m_panes; }
+    std::shared_ptr<tzproto::QuoteData> GetMinutes() const;
+    std::shared_ptr<tzproto::QuoteData> GetPreviousDay() const;
+    // Redraws run by WM_MINCHART_REDRAW.
+    int GetRedrawCount() const { return m_nRedraws; }
+
+protected:
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnDestroy() override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC* pDC) override;
+    void OnShowWindow(BOOL bShow, UINT nStatus) override;
+
+    LRESULT OnRedraw(WPARAM, LPARAM);
+    LRESULT OnDataQueued(WPARAM, LPARAM);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void CreateContexts();
+    void ResetData();
+    void CancelAll();
+    int Send(tzproto::ServiceType service, const std::string& obj);
+    void RequestMinutes();
+    void DecodeMessage(const tzproto::BaseMsg& msg);
+    void OnMinutes(int reqId, const tzproto::Response& rsp);
+    void OnStatic(const tzproto::Response& rsp);
+    void OnInformation(const tzproto::Response& rsp);
+    void OnPreviousDay(int reqId, const tzproto::Response& rsp);
+    void SetDisplayForNewData(DrawContext& ctx);
+    void RequestRedraw();
+    void TriggerRedraw();
+    void LayoutPanes();
+    void DrawPanes();
+    void PresentChart();
+    void SaveCurrentObject();
+    void MarkAllUpdated();
+    std::shared_ptr<DrawContext> Minute() const;
+
+    IChartDataSource* m_source;
+    std::shared_ptr<MsgQ::MsgQ> m_queue = std::make_shared<MsgQ::MsgQ>();
+    CChartPacer m_pacer{WM_MINCHART_REDRAW, kRedrawIntervalMs};
+
+    // UI thread only from here on.
+    DrawContextMap m_contexts;
+    CDrawMulti m_panes{4};
+    CDrawMulti m_strips{4};
+    CDrawEngine m_engine;
+    std::unique_ptr<CLayerDC> m_layers;
+    CDC* m_pDC = nullptr;
+    bool m_bRegistered = false;
+
+    std::string m_strObjId;
+    std::string m_strCode;
+    std::string m_strExchange;
+    std::string m_strName;
+    tzproto::StaticCode m_static;
+    std::vector<tzproto::InstrumentInfo> m_instruments;
+    int m_nDayMode = -1;
+    int m_nMinutesPerDay = 0;
+    int64_t m_llDayStart = 0;
+
+    int m_nMinReqId = -1;
+    int m_nAppliedMinId = -1;
+    int m_nStaticReqId = -1;
+    int m_nInfoReqId = -1;
+    int m_nPrevReqId = -1;
+    int m_nAppliedPrevId = -1;
+    bool m_bMinutesAsked = false;
+    bool m_bMinuteRequestSent = false;  // the minute subscription of this contract is open
+    bool m_bFirstRedrawDone = false;
+
+    int m_nLaidOutCount = -1;
+    CRect m_rcLaidOut;
+    bool m_bCrossShown = false;
+    bool m_bMovedByKey = false;
+
+    bool m_bPainting = false;
+    bool m_bRedrawPending = false;
+    int m_nRedraws = 0;
+};

@@ -1,0 +1,20 @@
+// What a chart window asks of the market-data centre. The windows hold this interface so that a
+// test can stand in for the centre; CDataCenterSource forwards to the real one.
+//
+// Threads: requests and cancels are made on the UI thread; callbacks run on any thread, also
+// synchronously inside ReqQuote (answers from the centre's store).
+#pragma once
+
+#include "CDataCenter.h"
+
+class IChartDataSource {
+public:
+    virtual ~IChartDataSource() = default;
+    // The caller's id of the request, -1 when it could not be sent.
+    virtual int ReqQuote(tzproto::Request req, DataCallback cb) = 0;
+    // Ends the request; returns once no call of its callback runs on another thread.
+    virtual void ReqCancel(int reqId, tzproto::ServiceType service) = 0;
+    virtual int ReqIndicator(tzproto::IndiReq req, DataCallback cb) = 0;
+    // Forgets an indicator request that was not answered yet; the same guarantee as ReqCancel.
+    virtual void CancelIndicator(int reqId) = 0;
+};

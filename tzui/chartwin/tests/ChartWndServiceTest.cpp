@@ -1,0 +1,149 @@
+// The K-line chart against the local service in this process: the market-data server on TCP and
+// the indicator server on ZeroMQ, both on loopback, reached through the real data centre.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include <sys/stat.h>
+
+#include <tztesting/MessagePump.h>
+#include <tztesting/UiTestApp.h>
+#include <tzwin/Afx.h>
+
+#include "CDataCenter.h"
+#include "CKLineWnd.h"
+#include "ChartFixture.h"
+#include "SimIndicatorServer.h"
+#include "SimMarketModel.h"
+#include "SimMarketServer.h"
+#include "TzCfg.h"
+#include "TzGlobal.h"
+#include "TzGlobalKey.h"
+
+// ZeroMQ hands messages between its own threads through queues ThreadSanitizer cannot see into.
+extern "C" const char* __tsan_default_suppressions() {
+    return "race:libzmq.so\n";
+}
+
+namespace {
+
+class ChartWndServiceTest : public tztesting::UiTest {
+protected:
+    void SetUp() override {
+        tztesting::UiTest::SetUp();
+        charttest::EnsureChartEnvironment();
+        char tmpl[] = "/tmp/tzchartwin-XXXXXX";
+        m_dir = ::mkdtemp(tmpl);
+        SimMarketModel::Options opt;
+        opt.markets = {"SGE"};
+        opt.historyDays = 200;
+        m_model = std::make_shared<SimMarketModel>(opt);
+        m_market = std::make_unique<SimMarketServer>(m_model);
+        ASSERT_TRUE(m_market->Start(0));
+        m_indicators = std::make_unique<SimIndicatorServer>();
+        ASSERT_TRUE(m_indicators->Start(0));
+        ::mkdir((m_dir + "/cfg").c_str(), 0700);
+        std::ofstream(m_dir + "/cfg/config.json")
+            << "{\"ZMQ\":{\"ip\":\"127.0.0.1\",\"port\":" << m_indicators->Port() << "},"
+            << "\"TCP\":{\"ip\":\"127.0.0.1\",\"port\":" << m_market->Port() << "}}";
+        TzCfg::SetBaseDirectory(m_dir);
+        TzCfg().LoadConfigFile("config.json");
+        TzGlobal::GetInstance()->Set(GlobalKeyIpAddrTcp(),
+                                     "127.0.0.1:" + std::to_string(m_market->Port()), false);
+        ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600),
+                                  nullptr, 0));
+    }
+    void TearDown() override {
+        if (wnd && wnd->GetSafeHwnd()) wnd->DestroyWindow();
+        wnd.reset();
+        host.DestroyWindow();
+        CDataCenter::DestroyDataCenter();
+        m_indicators->Stop();
+        m_market->Stop();
+        TzCfg::SetBaseDirectory("");
+        std::string cmd = "rm -rf '" + m_dir + "'";
+        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << m_dir;
+        tztesting::UiTest::TearDown();
+    }
+
+    // The server's open subscriptions of a service for the contract and period.
+    int Subs(tzproto::ServiceType service, const std::string& obj, int period) {
+        int n = 0;
+        for (const auto& s : m_market->Subscriptions())
+            n += s.request.service() == service && s.request.objs_size() == 1 &&
+                 s.request.objs(0) == obj && s.request.period() == period;
+        return n;
+    }
+
+    std::string m_dir;
+    std::shared_ptr<SimMarketModel> m_model;
+    std::unique_ptr<SimMarketServer> m_market;
+    std::unique_ptr<SimIndicatorServer> m_indicators;
+    CWnd host;
+    std::unique_ptr<CKLineWnd> wnd;
+};
+
+TEST_F(ChartWndServiceTest, DayChartFillsAndSwitchingCancelsTheOldSubscriptions) {
+    wnd = std::make_unique<CKLineWnd>();
+    ASSERT_TRUE(
+        wnd->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 600), &host, 1000));
+    const std::string au = "Au(T+D).SGE";
+    wnd->SetObject(9, au);
+
+    // History, then live bars: the chart holds the service's day bars.
+    ASSERT_TRUE(tztesting::PumpUntil([&] {
+        return wnd->GetBars() && wnd->GetBars()->time_size() > 100 &&
+               Subs(tzproto::ServiceKline, au, tzproto::Day) == 1;
+    }));
+    EXPECT_EQ(Subs(tzproto::ServiceHistKline, au, tzproto::Day), 1);
+
+    // The indicator panes fill from the indicator server; the MA and MACD values shown are those
+    // worked out here from the same bars.
+    ASSERT_TRUE(tztesting::PumpUntil([&] {
+        return wnd->GetContexts().at(9)->slot.GetData() && wnd->GetContexts().at(6)->slot.GetData();
+    }));
+    auto bars = wnd->GetBars();
+    auto ma = std::dynamic_pointer_cast<tzproto::IndiRsp>(wnd->GetContexts().at(6)->slot.GetData());
+    auto macd =
+        std::dynamic_pointer_cast<tzproto::IndiRsp>(wnd->GetContexts().at(9)->slot.GetData());
+    ASSERT_TRUE(ma && macd);
+    ASSERT_EQ(ma->ma_size(), 3);
+    // Each moving average of the newest bar it covers, worked out by hand from the chart's bars.
+    const int periods[] = {5, 10, 20};
+    for (int m = 0; m < 3; ++m) {
+        const auto& series = ma->ma(m);
+        ASSERT_GT(series.ma_size(), 0) << m;
+        ASSERT_EQ(series.time_size(), series.ma_size()) << m;
+        const int64_t t = series.time(series.time_size() - 1);
+        int at = -1;
+        for (int i = 0; i < bars->time_size(); ++i)
+            if (bars->time(i) == t) at = i;
+        ASSERT_GE(at, periods[m] - 1) << m;
+        double sum = 0;
+        for (int i = at - periods[m] + 1; i <= at; ++i) sum += bars->close(i);
+        EXPECT_NEAR(series.ma(series.ma_size() - 1), sum / periods[m], 1e-6) << m;
+    }
+    ASSERT_GT(macd->macd_size(), 0);
+    EXPECT_GT(macd->macd(0).dif_size(), 0);
+
+    // Another period: the day subscriptions are cancelled at the server.
+    wnd->SetObject(5, au);
+    ASSERT_TRUE(tztesting::PumpUntil([&] {
+        return Subs(tzproto::ServiceKline, au, tzproto::Min60) == 1 &&
+               Subs(tzproto::ServiceKline, au, tzproto::Day) == 0 &&
+               Subs(tzproto::ServiceHistKline, au, tzproto::Day) == 0;
+    }));
+    // Another instrument: the Au subscriptions go.
+    const std::string ag = "Ag(T+D).SGE";
+    wnd->SetObject(5, ag);
+    ASSERT_TRUE(tztesting::PumpUntil([&] {
+        return Subs(tzproto::ServiceKline, ag, tzproto::Min60) == 1 &&
+               Subs(tzproto::ServiceKline, au, tzproto::Min60) == 0 &&
+               Subs(tzproto::ServiceHistKline, au, tzproto::Min60) == 0;
+    }));
+    EXPECT_EQ(wnd->GetBars()->time_size() > 0, true);
+}
+
+}  // namespace

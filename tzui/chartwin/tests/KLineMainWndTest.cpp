@@ -1,0 +1,212 @@
+// The K-line main window: cycles pushed as page steps and shown when the step arrives, the
+// "klineMainWnd" commands, the global keys of the contract and period, and the toggle key.
+#include <gtest/gtest.h>
+
+#include <tztesting/MessagePump.h>
+#include <tztesting/UiTestApp.h>
+#include <tztesting/WindowImage.h>
+#include <tzwin/Afx.h>
+
+#include "CCmdCenter.h"
+#include "CKLineMainWnd.h"
+#include "CStepManager.h"
+#include "ChartFixture.h"
+#include "FakeChartSource.h"
+#include "SimIndicatorServer.h"
+#include "TzCfg.h"
+#include "TzGlobal.h"
+#include "TzGlobalKey.h"
+
+namespace {
+
+class KLineMainWndTest : public tztesting::UiTest {
+protected:
+    void SetUp() override {
+        tztesting::UiTest::SetUp();
+        charttest::EnsureChartEnvironment();
+        *AfxGetStepManager() = CStepManager();
+        TzGlobal::GetInstance()->Set(GlobalKeyQuoteCurObjID(), "Au(T+D).SGE", false);
+        wnd = std::make_unique<CKLineMainWnd>("Au(T+D).SGE", &fake);
+        ASSERT_TRUE(wnd->CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 900, 600),
+                                  nullptr, 0));
+    }
+    void TearDown() override {
+        wnd->DestroyWindow();
+        wnd.reset();
+        *AfxGetStepManager() = CStepManager();
+        tztesting::UiTest::TearDown();
+    }
+    void Step(int cycle, bool kline, const wchar_t* contract = L"Au(T+D).SGE") {
+        STEP_CONF s = AfxGetStepManager()->GetCurrentStep();
+        s.m_PageType = 3;
+        s.m_strContract = CString(contract);
+        s.m_ContractDetailsSC.bIsKLineWnd = kline;
+        s.m_ContractDetailsSC.emKlineCycle = cycle;
+        AfxGetStepManager()->GoStep(s);
+        tztesting::PumpUntilIdle();
+    }
+    bool Cmd(const std::string& params) {
+        std::string cmd = "klineMainWnd?" + params;
+        const bool handled = CCmdCenter::getInstance()->SendCmdToWnd(cmd);
+        tztesting::PumpUntilIdle();
+        return handled;
+    }
+    const tzproto::Request& LastRequest() { return fake.sent.back().req; }
+
+    FakeChartSource fake;
+    std::unique_ptr<CKLineMainWnd> wnd;
+};
+
+TEST_F(KLineMainWndTest, EveryCycleShowsItsChartAndPeriod) {
+    const struct {
+        int cycle;
+        bool kline;
+        int shown;  // 0 minute chart, 1 K-line chart
+        int tab, period;
+        const char* key;
+    } cases[] = {
+        {0, false, 0, 0, 0, ""},
+        {1, false, 0, 1, 0, ""},
+        {2, true, 1, 2, 9, "klinepreiod_day"},
+        {3, true, 1, 3, 10, "klinepreiod_week"},
+        {7, true, 1, 7, 14, "klinepreiod_year"},
+        {8, true, 1, -1, 1, "klinepreiod_min1"},
+        {9, true, 1, -1, 15, "klinepreiod_min3"},
+        {16, true, 1, -1, 8, "klinepreiod_min240"},
+        {0, true, 1, 2, 9, "klinepreiod_day"},  // the K-line at cycle 0 is the day K-line
+    };
+    for (const auto& c : cases) {
+        Step(c.cycle, c.kline);
+        EXPECT_EQ(wnd->GetKLineWnd()->IsWindowVisible(), c.shown == 1) << c.cycle;
+        EXPECT_EQ(wnd->GetMinLineWnd()->IsWindowVisible(), c.shown == 0) << c.cycle;
+        EXPECT_EQ(wnd->GetSelectedTab(), c.tab) << c.cycle;
+        EXPECT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurKlinePreiod()), c.key);
+        if (c.shown == 1) {
+            EXPECT_EQ(wnd->GetKLineWnd()->GetPeriod(), c.period) << c.cycle;
+            EXPECT_EQ(LastRequest().service(), tzproto::ServiceStaticCode);
+        } else {
+            EXPECT_EQ(wnd->GetMinLineWnd()->GetDayMode(), c.cycle);
+        }
+    }
+    // A tab click pushes one step; the chart follows the step.
+    const size_t steps = AfxGetStepManager()->GetStepCount();
+    wnd->SendMessage(SSWM_CUSTOMTAB_CLICK, 4, 1007);
+    EXPECT_EQ(AfxGetStepManager()->GetStepCount(), steps + 1);
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(wnd->GetCurrentCycle(), 4);
+    EXPECT_EQ(wnd->SendMessage(SSWM_CUSTOMTAB_CLICK, 4, 999), -1);
+}
+
+TEST_F(KLineMainWndTest, Commands) {
+    Step(2, true);
+    // "menuitem_analyze_kline": keeps a K-line cycle, turns the time-share into the day K-line.
+    const struct {
+        int from;
+        int to;
+    } klineRequest[] = {{2, 2}, {0, 2}, {13, 13}};
+    for (const auto& c : klineRequest) {
+        Step(c.from, c.from > 1);
+        EXPECT_TRUE(Cmd("MenuItemCall=menuitem_analyze_kline"));
+        EXPECT_EQ(wnd->GetCurrentCycle(), c.to) << c.from;
+    }
+    EXPECT_TRUE(Cmd("MenuItemCall=menuitem_analyze_60Min"));
+    EXPECT_EQ(wnd->GetKLineWnd()->GetPeriod(), 5);
+    EXPECT_FALSE(Cmd("MenuItemCall=menuitem_unknown"));
+
+    // "Obj" without a menu command: a time-share step that carries the new contract.
+    EXPECT_TRUE(Cmd("Obj=Ag%28T%2BD%29.SGE"));
+    EXPECT_EQ(wnd->GetCurrentCycle(), 0);
+    EXPECT_EQ(AfxGetStepManager()->GetCurrentStep().m_strContract, CString(L"Ag(T+D).SGE"));
+    EXPECT_EQ(wnd->GetMinLineWnd()->GetObjId(), "Ag(T+D).SGE");
+    EXPECT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObj()), "Ag(T+D)");
+    EXPECT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurKlineExchangeID()), "SGE");
+    // Ids with two dots split at the last; malformed ids are refused.
+    EXPECT_TRUE(Cmd("Obj=ag.2606.SHFE&MenuItemCall=menuitem_analyze_klineDay"));
+    EXPECT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObj()), "ag.2606");
+    EXPECT_EQ(wnd->GetKLineWnd()->GetObjId(), "ag.2606.SHFE");
+    EXPECT_FALSE(Cmd("Obj=..%2F..%2Fx&MenuItemCall=menuitem_analyze_klineDay"));
+    EXPECT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObjID()), "ag.2606.SHFE");
+
+    // "NextWnd=klineWnd" forwards the parameters to the K-line chart.
+    std::string forwarded;
+    CCmdCenter::getInstance()->UnRegister("klineWnd");
+    ASSERT_TRUE(CCmdCenter::getInstance()->Register("klineWnd", [&](std::string, std::string p) {
+        forwarded = p;
+        return true;
+    }));
+    EXPECT_TRUE(Cmd("NextWnd=klineWnd&Event=tracecrossHide"));
+    EXPECT_EQ(forwarded, "Event=tracecrossHide&NextWnd=klineWnd&Wnd=klineWnd");
+    CCmdCenter::getInstance()->UnRegister("klineWnd");
+}
+
+TEST_F(KLineMainWndTest, EnterTogglesTimeShareAndDayKline) {
+    Step(0, false);
+    for (int expected : {2, 0, 2}) {
+        MSG m{};
+        m.hwnd = wnd->GetSafeHwnd();
+        m.message = WM_KEYDOWN;
+        m.wParam = expected == 0 ? VK_F5 : VK_RETURN;
+        EXPECT_TRUE(wnd->PreTranslateMessage(&m));
+        tztesting::PumpUntilIdle();
+        EXPECT_EQ(wnd->GetCurrentCycle(), expected);
+    }
+    std::vector<std::string> parts;
+    CKLineMainWnd::StrSplit(".", "a..b.", parts);
+    EXPECT_EQ(parts, (std::vector<std::string>{"a", "", "b", ""}));
+}
+
+TEST_F(KLineMainWndTest, GalleryEveryPeriodTab) {
+    auto answer = [&](tzproto::ServiceType service, auto fill) {
+        tzproto::Response rsp;
+        rsp.set_result(tzproto::ErrServiceOK);
+        rsp.set_service(service);
+        fill(rsp.add_data());
+        for (auto it = fake.sent.rbegin(); it != fake.sent.rend(); ++it)
+            if (it->req.service() == service) {
+                fake.DeliverResponse(it->id, rsp);
+                break;
+            }
+        tztesting::PumpUntilIdle();
+    };
+    auto staticCode = [](tzproto::QuoteData* d) {
+        d->set_obj("SGE");
+        *d->mutable_staticcodes() = charttest::ServiceStatic("SGE");
+    };
+    const char* names[] = {"timeshare", "twoday",  "day",      "week",
+                           "month",     "quarter", "halfyear", "year"};
+    for (int cycle = 0; cycle <= 7; ++cycle) {
+        Step(cycle, cycle > 1);
+        answer(tzproto::ServiceStaticCode, staticCode);
+        if (cycle <= 1) {
+            if (cycle == 1)
+                answer(tzproto::ServicePredayMin, [](tzproto::QuoteData* d) {
+                    *d = *charttest::ServiceMinutes("Au(T+D).SGE", true);
+                });
+            answer(tzproto::ServiceMin, [](tzproto::QuoteData* d) {
+                *d = *charttest::ServiceMinutes("Au(T+D).SGE", false);
+            });
+        } else {
+            const int period = CKLineMainWnd::PeriodOfCycle(cycle);
+            const auto bars = charttest::ServiceBars("Au(T+D).SGE", period, 150);
+            answer(tzproto::ServiceHistKline, [&](tzproto::QuoteData* d) {
+                d->set_obj("Au(T+D).SGE");
+                *d->mutable_klines() = *bars;
+            });
+            answer(tzproto::ServiceKline, [&](tzproto::QuoteData* d) {
+                d->set_obj("Au(T+D).SGE");
+                *d->mutable_klines() = *bars;
+            });
+            ASSERT_FALSE(fake.indicators.empty());
+            const auto& [id, req] = fake.indicators.back();
+            fake.DeliverIndicators(id, SimIndicatorServer::Compute(req));
+            tztesting::PumpUntilIdle();
+        }
+        const auto img = tztesting::RenderWindow(wnd.get());
+        ASSERT_FALSE(img.IsNull());
+        EXPECT_EQ(img.Pixel(0, img.Height() / 2), TzCfg().GetColor("L1")) << cycle;
+        EXPECT_TRUE(
+            img.SavePng(tztesting::GalleryDir() + "chartwin_main_" + names[cycle] + ".png"));
+    }
+}
+
+}  // namespace

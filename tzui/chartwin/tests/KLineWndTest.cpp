@@ -1,0 +1,471 @@
+// The K-line chart window: its request chain, the decoding and merging of answers, the indicator
+// requests and their pacing, the layout, the keys, and its safety against answers that arrive
+// while or after it goes away. The data source is a fake that delivers when the test says.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include <tztesting/MessagePump.h>
+#include <tztesting/UiTestApp.h>
+#include <tztesting/WindowImage.h>
+#include <tzwin/Afx.h>
+
+#include "CCmdCenter.h"
+#include "CKLineWnd.h"
+#include "ChartWndMessages.h"
+#include "ChartColors.h"
+#include "ChartFixture.h"
+#include "FakeChartSource.h"
+#include "TzGlobal.h"
+#include "TzGlobalKey.h"
+#include "proto/CIndicatorMsg.h"
+#include "SimIndicatorServer.h"
+
+namespace {
+
+const std::string kObj = "Au(T+D).SGE";
+
+tzproto::Response StaticAnswer(const std::string& exchange) {
+    tzproto::Response rsp;
+    rsp.set_result(tzproto::ErrServiceOK);
+    rsp.set_service(tzproto::ServiceStaticCode);
+    auto* d = rsp.add_data();
+    d->set_obj(exchange);
+    *d->mutable_staticcodes() = charttest::ServiceStatic(exchange);
+    return rsp;
+}
+
+tzproto::Response BarsAnswer(tzproto::ServiceType service, const tzproto::QuoteKline& bars) {
+    tzproto::Response rsp;
+    rsp.set_result(tzproto::ErrServiceOK);
+    rsp.set_service(service);
+    auto* d = rsp.add_data();
+    d->set_obj(kObj);
+    *d->mutable_klines() = bars;
+    return rsp;
+}
+
+// One bar of a live answer.
+tzproto::QuoteKline Bar(int64_t time, double close) {
+    tzproto::QuoteKline k;
+    k.add_id(1);
+    k.add_time(time);
+    k.add_high(close + 1);
+    k.add_open(close);
+    k.add_low(close - 1);
+    k.add_close(close);
+    k.add_volume(10);
+    k.add_amount(close * 10);
+    k.add_tickcount(1);
+    return k;
+}
+
+class KLineWndTest : public tztesting::UiTest {
+protected:
+    void SetUp() override {
+        tztesting::UiTest::SetUp();
+        charttest::EnsureChartEnvironment();
+    }
+    void TearDown() override {
+        if (wnd && wnd->GetSafeHwnd()) wnd->DestroyWindow();
+        wnd.reset();
+        tztesting::UiTest::TearDown();
+    }
+
+    void Open(int width = 800, int height = 600, int intervalMs = 60000) {
+        host = std::make_unique<CWnd>();
+        ASSERT_TRUE(host->CreateEx(0, nullptr, L"host", WS_POPUP | WS_VISIBLE,
+                                   CRect(0, 0, width, height), nullptr, 0));
+        wnd = std::make_unique<CKLineWnd>(0, &fake);
+        wnd->SetIndicatorInterval(intervalMs);
+        ASSERT_TRUE(wnd->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, width, height),
+                                host.get(), 1000));
+    }
+
+    void Key(UINT vk) {
+        MSG m{};
+        m.hwnd = wnd->GetSafeHwnd();
+        m.message = WM_KEYDOWN;
+        m.wParam = vk;
+        EXPECT_TRUE(wnd->PreTranslateMessage(&m));
+    }
+
+    int LastId(tzproto::ServiceType service) {
+        for (auto it = fake.sent.rbegin(); it != fake.sent.rend(); ++it)
+            if (it->req.service() == service) return it->id;
+        return -1;
+    }
+
+    // Static data, a history of the bars and the first live answer.
+    void Fill(const tzproto::QuoteKline& bars) {
+        wnd->SetObject(9, kObj);
+        ASSERT_TRUE(fake.DeliverResponse(LastId(tzproto::ServiceStaticCode), StaticAnswer("SGE")));
+        tztesting::PumpUntilIdle();
+        ASSERT_TRUE(fake.DeliverResponse(LastId(tzproto::ServiceHistKline),
+                                         BarsAnswer(tzproto::ServiceHistKline, bars)));
+        tztesting::PumpUntilIdle();
+        // The newest bar again, as the first live push repeats it.
+        const int n = bars.time_size() - 1;
+        tzproto::QuoteKline newest = Bar(bars.time(n), bars.close(n));
+        newest.set_volume(0, bars.volume(n));
+        ASSERT_TRUE(fake.DeliverResponse(LastId(tzproto::ServiceKline),
+                                         BarsAnswer(tzproto::ServiceKline, newest)));
+        tztesting::PumpUntilIdle();
+    }
+
+    void AnswerIndicators() {
+        ASSERT_FALSE(fake.indicators.empty());
+        const auto& [id, req] = fake.indicators.back();
+        ASSERT_TRUE(fake.DeliverIndicators(id, SimIndicatorServer::Compute(req)));
+        tztesting::PumpUntilIdle();
+    }
+
+    FakeChartSource fake;
+    std::unique_ptr<CWnd> host;
+    std::unique_ptr<CKLineWnd> wnd;
+};
+
+TEST_F(KLineWndTest, StaticThenHistoryThenLiveThenIndicators) {
+    Open();
+    TzGlobal::GetInstance()->Set(GlobalKeyQuoteCurObjName(), "", false);
+    wnd->SetObject(9, kObj);
+    ASSERT_EQ(fake.sent.size(), 1u);
+    EXPECT_EQ(fake.sent[0].req.service(), tzproto::ServiceStaticCode);
+    EXPECT_EQ(fake.sent[0].req.sub(), tzproto::SubOn);
+    ASSERT_EQ(fake.sent[0].req.objs_size(), 1);
+    EXPECT_EQ(fake.sent[0].req.objs(0), "SGE");
+
+    // The static answer comes from another thread, as the centre's do.
+    std::thread([&] { fake.DeliverResponse(fake.sent[0].id, StaticAnswer("SGE")); }).join();
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return fake.sent.size() == 2; }));
+    EXPECT_EQ(fake.sent[1].req.service(), tzproto::ServiceHistKline);
+    EXPECT_EQ(fake.sent[1].req.objs(0), kObj);
+    EXPECT_EQ(fake.sent[1].req.period(), tzproto::Day);
+    EXPECT_FALSE(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObjName()).empty());
+    EXPECT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObjName()), wnd->GetName());
+
+    // A second static push asks nothing more.
+    fake.DeliverResponse(fake.sent[0].id, StaticAnswer("SGE"));
+    tztesting::PumpUntilIdle();
+    ASSERT_EQ(fake.sent.size(), 2u);
+
+    auto bars = charttest::WaveBars(3);
+    fake.DeliverResponse(fake.sent[1].id, BarsAnswer(tzproto::ServiceHistKline, *bars));
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return fake.sent.size() == 3; }));
+    EXPECT_EQ(fake.sent[2].req.service(), tzproto::ServiceKline);
+    EXPECT_EQ(fake.sent[2].req.period(), tzproto::Day);
+    ASSERT_TRUE(wnd->GetBars());
+    EXPECT_EQ(wnd->GetBars()->time_size(), 3);
+    EXPECT_EQ(wnd->GetContexts().at(0)->display.nShowCount, 70);
+
+    // A repeated history push while the bars are held changes nothing and asks nothing.
+    fake.DeliverResponse(fake.sent[1].id,
+                         BarsAnswer(tzproto::ServiceHistKline, *charttest::WaveBars(9)));
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(wnd->GetBars()->time_size(), 3);
+    EXPECT_EQ(fake.sent.size(), 3u);
+
+    // The first live answer sends the indicator request at once, with every bar held.
+    fake.DeliverResponse(fake.sent[2].id,
+                         BarsAnswer(tzproto::ServiceKline, Bar(bars->time(2) + 86400, 401)));
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return fake.IndicatorCount() == 1; }));
+    tzproto::IndiReq expected;
+    CIndicatorMsg::BuildRequest(tzproto::Day, *wnd->GetBars(), &expected);
+    EXPECT_EQ(fake.indicators[0].second.SerializeAsString(), expected.SerializeAsString());
+    EXPECT_EQ(fake.indicators[0].second.srcdata().time_size(), 4);
+
+    AnswerIndicators();
+    for (int kind : {6, 8, 9, 10, 20}) {
+        auto part = std::dynamic_pointer_cast<tzproto::IndiRsp>(
+            wnd->GetContexts().at(kind)->slot.GetData());
+        ASSERT_TRUE(part) << kind;
+        ASSERT_EQ(part->types_size(), 1) << kind;
+    }
+}
+
+TEST_F(KLineWndTest, ObjectIdsSplitAtTheLastDot) {
+    Open();
+    const struct {
+        std::string id, code, exchange;
+        bool asks;
+    } cases[] = {
+        {"Au(T+D).SGE", "Au(T+D)", "SGE", true},
+        {"ag.2406.SHFE", "ag.2406", "SHFE", true},
+        {"nodot", "", "", false},
+        {"endsin.", "", "", false},
+    };
+    for (const auto& c : cases) {
+        CKLineWnd w(0, &fake);
+        const size_t before = fake.sent.size();
+        w.SetObject(9, c.id);
+        EXPECT_EQ(fake.sent.size() - before, c.asks ? 1u : 0u) << c.id;
+        if (!c.asks) continue;
+        EXPECT_EQ(w.GetCode(), c.code);
+        EXPECT_EQ(w.GetExchange(), c.exchange);
+        EXPECT_EQ(fake.sent.back().req.objs(0), c.exchange);
+    }
+}
+
+TEST_F(KLineWndTest, MergeReplacesAppendsAndIgnores) {
+    // Held times 10, 20, 30 with closes 1, 2, 3; the incoming (time, close) pairs.
+    const struct {
+        const char* name;
+        std::vector<std::pair<int64_t, double>> incoming;
+        std::vector<std::pair<int64_t, double>> result;
+    } cases[] = {
+        {"same time replaces", {{30, 9}}, {{10, 1}, {20, 2}, {30, 9}}},
+        {"newer appends", {{40, 4}}, {{10, 1}, {20, 2}, {30, 3}, {40, 4}}},
+        {"older is ignored", {{20, 7}}, {{10, 1}, {20, 2}, {30, 3}}},
+        {"old last time after a newer bar",
+         {{30, 5}, {40, 4}, {30, 6}},
+         {{10, 1}, {20, 2}, {30, 6}, {40, 4}}},
+    };
+    for (const auto& c : cases) {
+        tzproto::QuoteKline held;
+        for (auto [t, v] : std::vector<std::pair<int64_t, double>>{{10, 1}, {20, 2}, {30, 3}})
+            held.MergeFrom(Bar(t, v));
+        tzproto::QuoteKline in;
+        for (auto [t, v] : c.incoming) in.MergeFrom(Bar(t, v));
+        CKLineWnd::MergeBars(in, &held);
+        ASSERT_EQ(held.time_size(), static_cast<int>(c.result.size())) << c.name;
+        ASSERT_EQ(held.close_size(), held.time_size()) << c.name;
+        for (size_t i = 0; i < c.result.size(); ++i) {
+            EXPECT_EQ(held.time(i), c.result[i].first) << c.name;
+            EXPECT_EQ(held.close(i), c.result[i].second) << c.name;
+        }
+    }
+    // An empty series takes every bar; a short column cuts the incoming series.
+    tzproto::QuoteKline empty, in = Bar(5, 1);
+    in.MergeFrom(Bar(6, 2));
+    in.mutable_close()->RemoveLast();
+    CKLineWnd::MergeBars(in, &empty);
+    EXPECT_EQ(empty.time_size(), 1);
+    EXPECT_EQ(empty.close_size(), 1);
+}
+
+TEST_F(KLineWndTest, HidingCancelsEveryRequestInOrder) {
+    Open();
+    Fill(*charttest::WaveBars(40));
+    const int st = LastId(tzproto::ServiceStaticCode), hi = LastId(tzproto::ServiceHistKline),
+              kl = LastId(tzproto::ServiceKline);
+    const int indi = fake.indicators.back().first;
+    fake.cancels.clear();
+    wnd->ShowWindow(SW_HIDE);
+    const std::vector<std::pair<int, int>> expected{{st, 6}, {hi, 8}, {kl, 2}};
+    EXPECT_EQ(fake.cancels, expected);
+    EXPECT_EQ(fake.indicatorCancels.back(), indi);
+    EXPECT_FALSE(wnd->GetBars());
+    // Showing again and setting the contract (as the host does) asks anew.
+    wnd->ShowWindow(SW_SHOW);
+    wnd->SetObject(9, kObj);
+    EXPECT_EQ(fake.sent.back().req.service(), tzproto::ServiceStaticCode);
+}
+
+TEST_F(KLineWndTest, AnswersOfOldRequestsAreDropped) {
+    Open();
+    Fill(*charttest::WaveBars(40));
+    const int oldHist = LastId(tzproto::ServiceHistKline);
+    const int oldIndi = fake.indicators.back().first;
+    auto oldHistCb = fake.Callback(oldHist);
+    auto oldIndiCb = fake.Callback(oldIndi);
+    ASSERT_TRUE(oldHistCb && oldIndiCb);
+
+    // Another period: the old history and indicator answers that were still on their way land.
+    wnd->SetObject(5, kObj);
+    fake.DeliverResponse(LastId(tzproto::ServiceStaticCode), StaticAnswer("SGE"));
+    tztesting::PumpUntilIdle();
+    auto late = FakeChartSource::Envelope(
+        tzproto::Msg_Response,
+        BarsAnswer(tzproto::ServiceHistKline, *charttest::WaveBars(5)).SerializeAsString());
+    late.mutable_head()->set_reqid(oldHist);
+    oldHistCb(oldHist, &late);
+    const auto& [id, req] = fake.indicators.back();
+    auto lateIndi = FakeChartSource::Envelope(tzproto::Msg_IndiRsp,
+                                              SimIndicatorServer::Compute(req).SerializeAsString());
+    lateIndi.mutable_head()->set_reqid(oldIndi);
+    oldIndiCb(oldIndi, &lateIndi);
+    tztesting::PumpUntilIdle();
+    EXPECT_FALSE(wnd->GetBars());
+    EXPECT_FALSE(wnd->GetContexts().at(9)->slot.GetData());
+    // The history of the new period is asked once and applied.
+    EXPECT_EQ(fake.sent.back().req.service(), tzproto::ServiceHistKline);
+    EXPECT_EQ(fake.sent.back().req.period(), tzproto::Min60);
+}
+
+TEST_F(KLineWndTest, LiveAnswersArePacedAndPausedWhileScrolledBack) {
+    Open(800, 600, 60000);
+    Fill(*charttest::WaveBars(100));
+    ASSERT_EQ(fake.IndicatorCount(), 1u);
+    const int kl = LastId(tzproto::ServiceKline);
+    auto bars = wnd->GetBars();
+    const int64_t last = bars->time(bars->time_size() - 1);
+    // Twenty updates: the first goes to the worker, which posts one request and then pauses.
+    for (int i = 0; i < 20; ++i)
+        fake.DeliverResponse(kl, BarsAnswer(tzproto::ServiceKline, Bar(last, 400 + i)));
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return fake.IndicatorCount() == 2; }));
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(fake.IndicatorCount(), 2u);
+    EXPECT_EQ(wnd->GetBars()->close(wnd->GetBars()->time_size() - 1), 419);
+
+    // Scrolled back: updates neither ask for indicators nor repaint.
+    for (int i = 0; i < 75; ++i) Key(VK_LEFT);
+    tztesting::PumpUntilIdle();
+    ASSERT_EQ(wnd->GetContexts().at(0)->display.nOffset, -5);
+    const int redraws = wnd->GetRedrawCount();
+    fake.DeliverResponse(kl, BarsAnswer(tzproto::ServiceKline, Bar(last, 500)));
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(wnd->GetRedrawCount(), redraws);
+}
+
+TEST_F(KLineWndTest, PacerLetsOneRequestOutPerInterval) {
+    // A short pause: a second burst after the pause gives exactly one more request.
+    Open(800, 600, 50);
+    Fill(*charttest::WaveBars(40));
+    const int kl = LastId(tzproto::ServiceKline);
+    const int64_t last = wnd->GetBars()->time(39);
+    for (int round = 2; round <= 4; ++round) {
+        for (int i = 0; i < 10; ++i)
+            fake.DeliverResponse(kl, BarsAnswer(tzproto::ServiceKline, Bar(last, 400 + i)));
+        ASSERT_TRUE(tztesting::PumpUntil([&] { return fake.IndicatorCount() >= size_t(round); }));
+    }
+    // Every newer request replaced the unanswered one before it.
+    EXPECT_EQ(fake.indicatorCancels.size(), fake.IndicatorCount() - 1);
+}
+
+TEST_F(KLineWndTest, LayoutOfTheFivePanes) {
+    Open(800, 600);
+    Fill(*charttest::WaveBars(40));
+    // A = (10, 0, 727, 555), k = 3, h = 138.
+    const struct {
+        int type;
+        RECT rc;
+    } panes[] = {
+        {0, {10, 16, 727, 279}},  {6, {10, 16, 727, 279}},  {35, {10, 555, 727, 580}},
+        {8, {10, 302, 727, 417}}, {9, {10, 440, 727, 555}},
+    };
+    const CDrawMulti& layout = wnd->GetPaneLayout();
+    ASSERT_EQ(layout.GetCount(), 5);
+    for (int i = 0; i < 5; ++i) {
+        auto item = layout.GetAt(i);
+        EXPECT_EQ(item->nType, panes[i].type) << i;
+        EXPECT_EQ(CRect(item->rc), CRect(panes[i].rc)) << i;
+    }
+    const CDrawMulti& legends = wnd->GetLegendLayout();
+    ASSERT_EQ(legends.GetCount(), 3);
+    EXPECT_EQ(CRect(legends.GetAt(0)->rc), CRect(10, 2, 727, 16));
+    EXPECT_EQ(CRect(legends.GetAt(1)->rc), CRect(10, 288, 727, 302));
+    EXPECT_EQ(CRect(legends.GetAt(2)->rc), CRect(10, 426, 727, 440));
+    EXPECT_EQ(CRect(wnd->GetAreaLayout().GetAt(0)->rc), CRect(10, 288, 727, 417));
+}
+
+TEST_F(KLineWndTest, ZoomKeysAreBounded) {
+    Open();
+    Fill(*charttest::WaveBars(100));
+    const auto& d = wnd->GetContexts().at(0)->display;
+    const struct {
+        UINT key;
+        int count;
+    } steps[] = {{VK_UP, 35},   {VK_UP, 17},    {VK_UP, 17},    {VK_DOWN, 34},
+                 {VK_DOWN, 68}, {VK_DOWN, 136}, {VK_DOWN, 136}, {VK_DOWN, 136}};
+    for (const auto& s : steps) {
+        Key(s.key);
+        EXPECT_EQ(d.nShowCount, s.count);
+    }
+    // Left with the cross-hair off shows it on the last visible bar.
+    Key(VK_LEFT);
+    EXPECT_TRUE(wnd->IsCrossShown());
+    EXPECT_EQ(d.nCrossIndex, d.nShowCount - 1);
+}
+
+TEST_F(KLineWndTest, KlineWndCommands) {
+    Open();
+    Fill(*charttest::WaveBars(40));
+    auto types = [&] {
+        std::vector<int> t;
+        for (int i = 0; i < wnd->GetPaneLayout().GetCount(); ++i)
+            t.push_back(wnd->GetPaneLayout().GetAt(i)->nType);
+        return t;
+    };
+    auto cmd = [&](const std::string& params) {
+        std::string c = "klineWnd?" + params;
+        return CCmdCenter::getInstance()->SendCmdToWnd(c);
+    };
+    const struct {
+        const char* params;
+        bool handled;
+        std::vector<int> panes;
+    } cases[] = {
+        {"MenuItemCall=menuitem_analyze_picGroup1", true, {0, 6, 35, 8}},
+        {"MenuItemCall=menuitem_analyze_picGroup4", true, {0, 6, 35, 8, 9, 10}},
+        {"MenuItemCall=menuitem_analyze_picGroup2", true, {0, 6, 35, 8}},
+        {"MenuItemCall=menuitem_analyze_picGroup6", true, {0, 6, 35, 8, 9, 10}},
+        {"MenuItemCall=menuitem_tecIndex_boll", true, {0, 7, 35, 8, 9, 10}},
+        {"MenuItemCall=menuitem_tecIndex_kdj", true, {0, 7, 35, 10, 9, 10}},
+        {"MenuItemCall=menuitem_tecIndex_arbr", true, {0, 7, 35, 18, 9, 10}},
+        {"MenuItemCall=menuitem_tecIndex_ma", true, {0, 6, 35, 18, 9, 10}},
+        {"MenuItemCall=menuitem_unknown", true, {0, 6, 35, 18, 9, 10}},
+        {"Wnd=klineWnd", false, {0, 6, 35, 18, 9, 10}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cmd(c.params), c.handled) << c.params;
+        EXPECT_EQ(types(), c.panes) << c.params;
+    }
+    // Another contract by "ObjParam" is shown, not just named.
+    const size_t before = fake.sent.size();
+    EXPECT_TRUE(cmd("MenuItemCall=menuitem_tecIndex_ma&ObjParam=Ag%28T%2BD%29.SGE"));
+    EXPECT_EQ(wnd->GetObjId(), "Ag(T+D).SGE");
+    ASSERT_EQ(fake.sent.size(), before + 1);
+    EXPECT_EQ(fake.sent.back().req.service(), tzproto::ServiceStaticCode);
+    EXPECT_TRUE(cmd("MenuItemCall=menuitem_tecIndex_ma&ObjParam=..%2Fx"));
+    EXPECT_EQ(wnd->GetObjId(), "Ag(T+D).SGE");
+}
+
+TEST_F(KLineWndTest, DestroyedWhileAnswersArrive) {
+    for (int round = 0; round < 3; ++round) {
+        Open();
+        Fill(*charttest::WaveBars(40));
+        const int kl = LastId(tzproto::ServiceKline);
+        auto cb = fake.Callback(kl);
+        const int64_t last = wnd->GetBars()->time(39);
+        std::atomic<bool> stop{false};
+        // One thread delivers through the fake, one plays a callback that outlives its cancel.
+        std::thread feed([&] {
+            while (!stop) fake.DeliverResponse(kl, BarsAnswer(tzproto::ServiceKline, Bar(last, 1)));
+        });
+        std::thread late([&, cb] {
+            auto msg = FakeChartSource::Envelope(
+                tzproto::Msg_Response,
+                BarsAnswer(tzproto::ServiceKline, Bar(last, 2)).SerializeAsString());
+            while (!stop) cb(kl, &msg);
+        });
+        ASSERT_TRUE(tztesting::PumpUntil([&] { return wnd->GetRedrawCount() > 2; }));
+        wnd->DestroyWindow();
+        wnd.reset();
+        tztesting::PumpUntilIdle();
+        stop = true;
+        feed.join();
+        late.join();
+        host->DestroyWindow();
+        tztesting::PumpUntilIdle();
+    }
+}
+
+TEST_F(KLineWndTest, GalleryKlineWithVolumeMacdAndKdj) {
+    Open(900, 620);
+    wnd->AddIndicatorPane(10);
+    Fill(*charttest::ServiceBars(kObj, 9, 120));
+    AnswerIndicators();
+    wnd->SendMessage(WM_CHART_REDRAW);
+    const auto img = tztesting::RenderWindow(wnd.get());
+    ASSERT_FALSE(img.IsNull());
+    EXPECT_EQ(img.Pixel(img.Width() - 2, img.Height() / 2), GetChartColorBg8());
+    // Something is drawn in every pane.
+    for (int i = 0; i < wnd->GetPaneLayout().GetCount(); ++i) {
+        const CRect rc = wnd->GetPaneLayout().GetAt(i)->rc;
+        EXPECT_LT(img.CountNear(rc, GetChartColorBg8(), 0), rc.Width() * rc.Height()) << i;
+    }
+    EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "chartwin_kline_day.png"));
+}
+
+}  // namespace

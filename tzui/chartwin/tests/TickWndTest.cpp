@@ -1,0 +1,262 @@
+// The deal-detail page and its tick grid: the contract from the page step and the command, the
+// static → tick chain, the batch decoding on the timer, paging, colours and the tick dump.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <tztesting/MessagePump.h>
+#include <tztesting/UiTestApp.h>
+#include <tztesting/WindowImage.h>
+#include <tzwin/Afx.h>
+
+#include "CCmdCenter.h"
+#include "CDataFormatter.h"
+#include "CQuoteTickMainWnd.h"
+#include "CStepManager.h"
+#include "ChartColors.h"
+#include "ChartFixture.h"
+#include "FakeChartSource.h"
+#include "TzCfg.h"
+#include "TzGlobal.h"
+#include "TzGlobalKey.h"
+#include "TzUiMessages.h"
+
+namespace {
+
+const std::string kObj = "Au(T+D).SGE";
+
+tzproto::Response StaticAnswer() {
+    tzproto::Response rsp;
+    rsp.set_result(tzproto::ErrServiceOK);
+    rsp.set_service(tzproto::ServiceStaticCode);
+    auto* d = rsp.add_data();
+    d->set_obj("SGE");
+    *d->mutable_staticcodes() = charttest::ServiceStatic("SGE");
+    return rsp;
+}
+
+tzproto::Response TickAnswer(const std::vector<std::pair<int64_t, double>>& ticks) {
+    tzproto::Response rsp;
+    rsp.set_result(tzproto::ErrServiceOK);
+    rsp.set_service(tzproto::ServiceTick);
+    auto* d = rsp.add_data();
+    d->set_obj(kObj);
+    for (auto [t, p] : ticks) {
+        d->mutable_ticks()->add_id(1);
+        d->mutable_ticks()->add_time(t);
+        d->mutable_ticks()->add_price(p);
+        d->mutable_ticks()->add_volume(3);
+    }
+    return rsp;
+}
+
+class TickWndTest : public tztesting::UiTest {
+protected:
+    void SetUp() override {
+        tztesting::UiTest::SetUp();
+        charttest::EnsureChartEnvironment();
+        *AfxGetStepManager() = CStepManager();
+        char tmpl[] = "/tmp/tztick-XXXXXX";
+        dir = std::string(::mkdtemp(tmpl)) + "/dataout/";
+    }
+    void TearDown() override {
+        if (wnd && wnd->GetSafeHwnd()) wnd->DestroyWindow();
+        wnd.reset();
+        *AfxGetStepManager() = CStepManager();
+        std::filesystem::remove_all(std::filesystem::path(dir).parent_path().parent_path());
+        tztesting::UiTest::TearDown();
+    }
+    void Open(bool dump = false, int width = 800, int height = 234) {
+        wnd = std::make_unique<CQuoteTickMainWnd>(&fake);
+        wnd->SetDump(dump, dir);
+        // The grid gets the height less 34 px: the frame, the title band and the inset.
+        ASSERT_TRUE(wnd->CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE,
+                                  CRect(0, 0, width, height), nullptr, 0));
+    }
+    void ShowStep(const std::wstring& contract) {
+        STEP_CONF step;
+        step.m_PageType = 9;
+        step.m_strContract = CString(contract.c_str());
+        AfxGetStepManager()->GoStep(step);
+        tztesting::PumpUntilIdle();
+    }
+    int LastId(tzproto::ServiceType service) {
+        for (auto it = fake.sent.rbegin(); it != fake.sent.rend(); ++it)
+            if (it->req.service() == service) return it->id;
+        return -1;
+    }
+    void Tick() { wnd->UpdateData(); }
+
+    std::string dir;
+    FakeChartSource fake;
+    std::unique_ptr<CQuoteTickMainWnd> wnd;
+};
+
+TEST_F(TickWndTest, StepThenStaticThenTicks) {
+    Open();
+    AfxGetStepManager()->AddHwnd(wnd->GetSafeHwnd());
+    EXPECT_EQ(wnd->GetTitleName(), CString(L"-"));
+    ShowStep(L"Au(T+D).SGE");
+    ASSERT_EQ(fake.sent.size(), 1u);
+    EXPECT_EQ(fake.sent[0].req.service(), tzproto::ServiceStaticCode);
+    EXPECT_EQ(fake.sent[0].req.objs(0), "SGE");
+    // The same contract again, in another case: nothing.
+    ShowStep(L"au(t+d).sge");
+    EXPECT_EQ(fake.sent.size(), 1u);
+
+    fake.DeliverResponse(fake.sent[0].id, StaticAnswer());
+    Tick();
+    ASSERT_EQ(fake.sent.size(), 2u);
+    EXPECT_EQ(fake.sent[1].req.service(), tzproto::ServiceTick);
+    EXPECT_EQ(fake.sent[1].req.objs(0), kObj);
+    EXPECT_NE(wnd->GetTitleName(), CString(L"-"));
+
+    // An empty answer and a broken one skip only themselves; the ticks behind them count.
+    tzproto::Response empty = TickAnswer({});
+    empty.clear_data();
+    fake.DeliverResponse(fake.sent[1].id, empty);
+    fake.Deliver(fake.sent[1].id, FakeChartSource::Envelope(tzproto::Msg_Response, "\x08"));
+    fake.DeliverResponse(fake.sent[1].id, TickAnswer({{1000, 600}, {1001, 601}}));
+    Tick();
+    EXPECT_EQ(wnd->GetTickWnd()->GetRows().size(), 2u);
+
+    // Further static pushes of the same day neither clear the rows nor ask for the day again.
+    fake.DeliverResponse(fake.sent[0].id, StaticAnswer());
+    Tick();
+    EXPECT_EQ(wnd->GetTickWnd()->GetRows().size(), 2u);
+    EXPECT_EQ(fake.sent.size(), 2u);
+
+    // A malformed contract id from a command is not taken.
+    TzGlobal::GetInstance()->Set(GlobalKeyQuoteCurObjID(), "../../etc/x", false);
+    std::string cmd = "tickmainWnd?";
+    CCmdCenter::getInstance()->SendCmdToWnd(cmd);
+    EXPECT_EQ(wnd->GetContract(), kObj);
+    TzGlobal::GetInstance()->Set(GlobalKeyQuoteCurObjID(), kObj, false);
+}
+
+TEST_F(TickWndTest, PagesOfFourGrids) {
+    Open();
+    CQuoteTickWnd* grid = wnd->GetTickWnd();
+    CQuoteTickWnd::tagGVStatic st;
+    st.code = "Au(T+D)";
+    st.exchange = "SGE";
+    // R = 8, F = 7, G = 28 per page.
+    const struct {
+        int rows, pages;
+        std::vector<int> lastPageGrid0;
+    } cases[] = {{56, 2, {28, 29, 30, 31, 32, 33, 34}}, {57, 3, {56}}, {1, 1, {0}}};
+    for (const auto& c : cases) {
+        grid->SetStatic(st);
+        std::vector<CQuoteTickWnd::tagGVTick> ticks(c.rows, {1000, 600, 1});
+        grid->SetTicks(ticks);
+        EXPECT_EQ(grid->GetPageCount(), c.pages) << c.rows;
+        EXPECT_EQ(grid->GetCurrentPage(), c.pages - 1) << c.rows;
+        EXPECT_EQ(grid->GetShownRows(0), c.lastPageGrid0) << c.rows;
+    }
+    // Paging keys: Up to the first page, Up again stays; Down back to the last.
+    auto key = [&](UINT vk) {
+        MSG m{};
+        m.hwnd = grid->GetSafeHwnd();
+        m.message = WM_KEYDOWN;
+        m.wParam = vk;
+        return grid->PreTranslateMessage(&m);
+    };
+    grid->SetStatic(st);
+    grid->SetTicks(std::vector<CQuoteTickWnd::tagGVTick>(57, {1000, 600, 1}));
+    key(VK_PRIOR);
+    key(VK_UP);
+    key(VK_UP);
+    EXPECT_EQ(grid->GetCurrentPage(), 0);
+    EXPECT_EQ(grid->GetShownRows(1).front(), 7);
+    // New rows do not move a page the user chose.
+    grid->SetTicks(std::vector<CQuoteTickWnd::tagGVTick>(30, {1000, 600, 1}));
+    EXPECT_EQ(grid->GetCurrentPage(), 0);
+    key(VK_NEXT);
+    key(VK_DOWN);
+    key(VK_DOWN);
+    EXPECT_EQ(grid->GetCurrentPage(), grid->GetPageCount() - 1);
+    EXPECT_TRUE(key(VK_RETURN));
+}
+
+TEST_F(TickWndTest, LowGridsShowTheHeaderOnly) {
+    Open(false, 800, 74);  // 40 px of grid: no data row fits
+    CQuoteTickWnd* grid = wnd->GetTickWnd();
+    grid->SetStatic({"Au(T+D)", "", "SGE", 0, 0});
+    grid->SetTicks(std::vector<CQuoteTickWnd::tagGVTick>(10, {1000, 600, 1}));
+    EXPECT_EQ(grid->GetRows().size(), 10u);
+    EXPECT_TRUE(grid->GetShownRows(0).empty());
+}
+
+TEST_F(TickWndTest, PriceColours) {
+    Open();
+    CQuoteTickWnd* grid = wnd->GetTickWnd();
+    const COLORREF up = GetChartColorT3(), down = GetChartColorT2();
+    const struct {
+        double settlement, close, price;
+        COLORREF colour;
+    } cases[] = {
+        {600, 590, 601, up}, {600, 590, 600, down}, {600, 590, 595, down},        {0, 590, 595, up},
+        {0, 590, 585, down}, {0, 0, 585, down},     {4294967295.0, 590, 595, up},
+    };
+    for (const auto& c : cases) {
+        grid->SetStatic({"Au(T+D)", "", "SGE", c.close, c.settlement});
+        grid->SetTicks({{1000, c.price, 1}});
+        ASSERT_EQ(grid->GetRows().size(), 1u);
+        EXPECT_EQ(grid->GetRows()[0].priceColor, c.colour) << c.settlement << " " << c.price;
+    }
+}
+
+TEST_F(TickWndTest, DumpAppendsUnderItsFolderOnly) {
+    Open(true);
+    TzGlobal::GetInstance()->Set(GlobalKeyQuoteCurObjID(), kObj, false);
+    std::string cmd = "tickmainWnd?";
+    CCmdCenter::getInstance()->SendCmdToWnd(cmd);
+    fake.DeliverResponse(LastId(tzproto::ServiceStaticCode), StaticAnswer());
+    Tick();
+    fake.DeliverResponse(LastId(tzproto::ServiceTick), TickAnswer({{1710469800, 600.5}}));
+    fake.DeliverResponse(LastId(tzproto::ServiceTick),
+                         TickAnswer({{1710469801, 601}, {1710469802, 599.25}}));
+    Tick();
+    CDataFormatter* fmt = CDataFormatter::GetInstance();
+    fmt->SelectFmtObj(kObj);
+    auto line = [&](int64_t t, double p) {
+        return fmt->Format("fmt_time", t) + "\t" + fmt->Format("fmt_price", p) + "\t" +
+               fmt->Format("fmt_volume", int64_t(3));
+    };
+    const std::string expected = line(1710469800, 600.5) + "\n" + line(1710469801, 601) + "\n" +
+                                 line(1710469802, 599.25) + "\n";
+    std::ifstream in(dir + kObj, std::ios::binary);
+    std::stringstream got;
+    got << in.rdbuf();
+    EXPECT_EQ(got.str(), expected);
+
+    const struct {
+        const char* id;
+        bool safe;
+    } ids[] = {
+        {"Au(T+D).SGE", true}, {"ag2606.SHFE", true},  {"../x.SGE", false}, {"/etc/x.SGE", false},
+        {"..", false},         {".hidden.SGE", false}, {"a b.SGE", false},  {"", false}};
+    for (const auto& c : ids) EXPECT_EQ(CQuoteTickMainWnd::IsSafeObjId(c.id), c.safe) << c.id;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TickWndTest, GalleryTitleBand) {
+    Open(false, 900, 400);
+    TzGlobal::GetInstance()->Set(GlobalKeyQuoteCurObjID(), kObj, false);
+    std::string cmd = "tickmainWnd?";
+    CCmdCenter::getInstance()->SendCmdToWnd(cmd);
+    fake.DeliverResponse(LastId(tzproto::ServiceStaticCode), StaticAnswer());
+    Tick();
+    const auto img = tztesting::RenderWindow(wnd.get());
+    ASSERT_FALSE(img.IsNull());
+    EXPECT_EQ(img.Pixel(0, 200), TzCfg().GetColor("L1"));
+    EXPECT_EQ(img.Pixel(450, 3), TzCfg().GetColor("bg5"));
+    EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "chartwin_tick.png"));
+}
+
+}  // namespace
