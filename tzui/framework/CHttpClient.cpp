@@ -2,20 +2,11 @@
 
 #include <tznet/CHttpClient.h>
 
-#include "TzCfg.h"
+#include "UserHttp.h"
 
 CHttpClient::CHttpClient() : m_client(std::make_unique<tznet::CHttpClient>()) {
     // The proxy of the login window's settings, as it stands when the client is made.
-    TProxyInfo info;
-    TzCfg().GetProxyInfo(info);
-    tznet::HttpProxy proxy;
-    proxy.enabled = info.bproxy;
-    proxy.protocol = info.protocol;
-    proxy.host = info.ip;
-    proxy.port = info.port;
-    proxy.user = info.testuser;
-    proxy.password = info.testpwd;
-    m_client->SetProxy(proxy);
+    m_client->SetProxy(UserProxy());
 }
 
 CHttpClient::~CHttpClient() = default;
