@@ -1,5 +1,7 @@
 #include "CIpChecker.h"
 
+#include "ProxySettingsForm.h"
+
 BOOL CIpChecker::IsAcceptChar(UINT ch) {
-    return (ch >= L'0' && ch <= L'9') || ch == L'.';
+    return IsProxyAddressChar(static_cast<wchar_t>(ch));
 }
