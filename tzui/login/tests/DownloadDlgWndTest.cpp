@@ -1,0 +1,104 @@
+// The download dialog against the local service's update files: progress, the install offer
+// only after a verified package, the hand-over, and a failure told on the UI thread.
+#include "CDownloadDlg.h"
+#include "LoginTestFolder.h"
+#include "TzGlobal.h"
+#include "UpdateCheck.h"
+#include "trade/SimKeyService.h"
+#include "trade/SimUpdateFiles.h"
+
+#include <CTZMessageBoxAnswerer.h>
+
+#include <tztesting/Input.h>
+#include <tztesting/MessagePump.h>
+#include <tztesting/UiTestApp.h>
+#include <tztesting/WindowImage.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DownloadDlgWndTest : public LoginTestFolder {
+protected:
+    void SetUp() override {
+        LoginTestFolder::SetUp();
+        tztesting::EnsureApplication();
+        m_files = std::make_shared<SimUpdateFiles>(Root() + "server");
+        m_service = std::make_unique<SimKeyService>(std::make_shared<SimKeyStore>());
+        m_service->SetUpdates(m_files);
+        ASSERT_TRUE(m_service->Start(0));
+        TzGlobal::GetInstance()->Set("UpdateUrl", m_service->UpdateUrl(), false);
+        TzGlobal::GetInstance()->Set("UpdateName", "update.json", false);
+        WriteFile(Root() + "program/tzupgrade", "#!/bin/sh\n");
+        WriteFile(Root() + "program/tzterm", "#!/bin/sh\n");
+        CDownloadDlg& dlg = CDownloadDlg::Instance();
+        dlg.Download().SetProgram(Root() + "program/", Root() + "program/tzterm");
+        dlg.Download().SetStarter(
+            [this](const std::string& program, const std::vector<std::string>&) {
+                started.push_back(program);
+                return true;
+            });
+        dlg.SetQuit([this] { ++quits; });
+    }
+    void TearDown() override {
+        CDownloadDlg& dlg = CDownloadDlg::Instance();
+        dlg.Download().Cancel();
+        dlg.Download().SetStarter(nullptr);
+        dlg.SetQuit(nullptr);
+        if (dlg.m_hWnd) dlg.ShowWindow(SW_HIDE);
+        tztesting::PumpUntilIdle();
+        m_service->Stop();
+        TzGlobal::GetInstance()->Set("UpdateUrl", "", false);
+        LoginTestFolder::TearDown();
+    }
+    // Publishes, checks and opens the dialog; runs its start timer.
+    CDownloadDlg& Open(const SimUpdateFiles::Package& partial,
+                       const SimUpdateFiles::Package& complete) {
+        EXPECT_TRUE(m_files->Publish("1.3.1.117.5", "1.3.2.0", "新版本说明", m_service->UpdateUrl(),
+                                     partial, complete));
+        UpdateManifest manifest;
+        EXPECT_TRUE(CheckForUpdate(manifest));
+        ShowUpdateDownloadDlg();
+        CDownloadDlg& dlg = CDownloadDlg::Instance();
+        EXPECT_TRUE(dlg.IsWindowVisible());
+        EXPECT_FALSE(dlg.GetButton(CDownloadDlg::kInstall)->IsWindowVisible());
+        EXPECT_EQ(dlg.GetLine(3), CString(L"正在下载新版本1.3.2.0,请耐心等待."));
+        EXPECT_TRUE(tztesting::FireTimer(dlg.GetSafeHwnd(), 0));
+        return dlg;
+    }
+    std::shared_ptr<SimUpdateFiles> m_files;
+    std::unique_ptr<SimKeyService> m_service;
+    std::vector<std::string> started;
+    int quits = 0;
+};
+
+TEST_F(DownloadDlgWndTest, AVerifiedPackageIsOfferedAndHandedOver) {
+    CDownloadDlg& dlg = Open({"p.tgz", std::string(5000, 'p'), ""}, {"c.tgz", "C", ""});
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return dlg.IsDone(); }));
+    EXPECT_EQ(dlg.GetProgress(), 100);
+    EXPECT_TRUE(dlg.GetButton(CDownloadDlg::kInstall)->IsWindowVisible());
+    EXPECT_EQ(dlg.GetLine(1), CString(L"下载完成"));
+    EXPECT_TRUE(tztesting::RenderWindowToPng(&dlg, tztesting::GalleryDir() + "login_download.png"));
+    tztesting::Click(dlg.GetButton(CDownloadDlg::kInstall), {5, 5});
+    tztesting::PumpUntilIdle();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0], WorkDir() + "tzupgrade");
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(DownloadDlgWndTest, APackageThatDoesNotVerifyIsToldAndNothingIsOffered) {
+    CTZMessageBoxAnswerer answers({IDOK});
+    CDownloadDlg& dlg =
+        Open({"p.tgz", "P", std::string(128, 'A')}, {"c.tgz", "C", std::string(128, 'B')});
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return !answers.Boxes().empty(); }));
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(answers.Boxes()[0].text, CString(L"更新包下载失败！"));
+    EXPECT_TRUE(answers.Boxes()[0].onUiThread);
+    EXPECT_FALSE(dlg.IsWindowVisible());
+    EXPECT_FALSE(dlg.IsDone());
+    EXPECT_FALSE(dlg.GetButton(CDownloadDlg::kInstall)->IsWindowVisible());
+    EXPECT_TRUE(started.empty());
+    EXPECT_EQ(quits, 0);
+}
+
+}  // namespace
