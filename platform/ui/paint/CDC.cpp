@@ -1584,6 +1584,22 @@ QImage SourcePixels(CDC* pSrcDC, int x, int y, int w, int h) {
     return out;
 }
 
+// The source image itself and the rectangle of it a blit reads, when the blit can read it in
+// place: the rectangle lies wholly inside the image, maps without scaling, and the image is not
+// the one being painted. Otherwise null, and the caller takes a copy (SourcePixels).
+const QImage* SourceInPlace(CDC* pSrcDC, const DCState* dest, int x, int y, int w, int h,
+                            QRect* rect) {
+    DCState* src = pSrcDC ? DCState::Lookup(pSrcDC->m_hDC) : nullptr;
+    QTransform toImage;
+    const QImage* image = SourceImage(src, &toImage);
+    if (!image || w <= 0 || h <= 0 || image == dest->target) return nullptr;
+    if (toImage.type() > QTransform::TxTranslate) return nullptr;
+    QRect r = toImage.mapRect(QRect(x, y, w, h));
+    if (!image->rect().contains(r)) return nullptr;
+    *rect = r;
+    return image;
+}
+
 QPainter::CompositionMode BlitMode(DWORD rop, bool* ok) {
     *ok = true;
     switch (rop) {
@@ -1627,9 +1643,19 @@ BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSr
     bool ok = false;
     QPainter::CompositionMode mode = BlitMode(dwRop, &ok);
     if (!ok || nWidth <= 0 || nHeight <= 0 || nSrcWidth <= 0 || nSrcHeight <= 0) return FALSE;
+    QPainter* p = s->painter;
+    if (nSrcWidth == nWidth && nSrcHeight == nHeight) {
+        // A one-to-one blit reads its source in place.
+        QRect from;
+        if (const QImage* image = SourceInPlace(pSrcDC, s, xSrc, ySrc, nWidth, nHeight, &from)) {
+            p->setCompositionMode(mode);
+            p->drawImage(QRect(x, y, nWidth, nHeight), *image, from);
+            p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+            return TRUE;
+        }
+    }
     QImage pixels = SourcePixels(pSrcDC, xSrc, ySrc, nSrcWidth, nSrcHeight);
     if (pixels.isNull()) return FALSE;
-    QPainter* p = s->painter;
     p->setCompositionMode(mode);
     p->setRenderHint(QPainter::SmoothPixmapTransform, s->a.stretchMode == HALFTONE);
     p->drawImage(QRect(x, y, nWidth, nHeight), pixels);
@@ -1642,20 +1668,41 @@ BOOL CDC::TransparentBlt(int xDest, int yDest, int nDestWidth, int nDestHeight, 
                          int xSrc, int ySrc, int nSrcWidth, int nSrcHeight, UINT crTransparent) {
     DCState* s = State();
     if (!s || !s->Ready() || nDestWidth <= 0 || nDestHeight <= 0) return FALSE;
-    QImage pixels = SourcePixels(pSrcDC, xSrc, ySrc, nSrcWidth, nSrcHeight);
-    if (pixels.isNull()) return FALSE;
-    if (pixels.width() != nDestWidth || pixels.height() != nDestHeight) {
-        pixels =
-            pixels.scaled(nDestWidth, nDestHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    }
     // The key compares with the stored colour bytes, and every other pixel is copied opaque.
     const QRgb key =
         qRgb(GetRValue(crTransparent), GetGValue(crTransparent), GetBValue(crTransparent)) &
         0x00FFFFFF;
-    for (int row = 0; row < pixels.height(); ++row) {
-        auto* px = reinterpret_cast<QRgb*>(pixels.scanLine(row));
-        for (int col = 0; col < pixels.width(); ++col) {
-            px[col] = (px[col] & 0x00FFFFFF) == key ? 0 : (px[col] | 0xFF000000);
+    auto keyOut = [key](const QRgb* from, QRgb* to, int n) {
+        for (int col = 0; col < n; ++col) {
+            const QRgb c = from[col];
+            to[col] = (c & 0x00FFFFFF) == key ? 0 : (c | 0xFF000000);
+        }
+    };
+    QImage pixels;
+    QRect from;
+    const QImage* image = nullptr;
+    if (nSrcWidth == nDestWidth && nSrcHeight == nDestHeight)
+        image = SourceInPlace(pSrcDC, s, xSrc, ySrc, nSrcWidth, nSrcHeight, &from);
+    if (image && (image->format() == QImage::Format_ARGB32_Premultiplied ||
+                  image->format() == QImage::Format_RGB32)) {
+        // One pass over the source's scan lines straight into the keyed image.
+        pixels = QImage(from.size(), QImage::Format_ARGB32_Premultiplied);
+        const int w = from.width();
+        for (int row = 0; row < from.height(); ++row) {
+            const auto* src = reinterpret_cast<const QRgb*>(image->constScanLine(from.y() + row));
+            keyOut(src + from.x(), reinterpret_cast<QRgb*>(pixels.scanLine(row)), w);
+        }
+    } else {
+        pixels = SourcePixels(pSrcDC, xSrc, ySrc, nSrcWidth, nSrcHeight);
+        if (pixels.isNull()) return FALSE;
+        if (pixels.width() != nDestWidth || pixels.height() != nDestHeight) {
+            pixels = pixels.scaled(nDestWidth, nDestHeight, Qt::IgnoreAspectRatio,
+                                   Qt::FastTransformation);
+        }
+        const int w = pixels.width();
+        for (int row = 0; row < pixels.height(); ++row) {
+            auto* px = reinterpret_cast<QRgb*>(pixels.scanLine(row));
+            keyOut(px, px, w);
         }
     }
     QPainter* p = s->painter;
