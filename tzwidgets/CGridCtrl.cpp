@@ -530,9 +530,24 @@ void CGridCtrl::OnPaint() {
     // The window's backing image already buffers the frame: the grid paints into it directly,
     // which spares a full-size bitmap and two copies on every paint.
     CDC& mem = dc;
-    mem.FillSolidRect(&clip, m_clrBack);
     CRect view = ViewRect();
     int fr = GetFixedRowCount(), fc = GetFixedColumnCount();
+    // Every cell fills its own rectangle, so the background goes only where no cell lies: right
+    // of the last column drawn and below the last row drawn.
+    int cellsRight = 0, cellsBottom = 0;
+    for (int c = 0; c < m_nCols && cellsRight < view.right; ++c)
+        if (c < fc || c >= m_nLeftCol) cellsRight += m_colWidths[c];
+    for (int r = 0; r < GetRowCount() && cellsBottom < view.bottom; ++r)
+        if (r < fr || r >= m_nTopRow) cellsBottom += m_rowHeights[r];
+    if (cellsRight <= 0 || cellsBottom <= 0) {
+        mem.FillSolidRect(&clip, m_clrBack);
+    } else {
+        CRect right(std::max<int>(clip.left, cellsRight), clip.top, clip.right, clip.bottom);
+        if (!right.IsRectEmpty()) mem.FillSolidRect(&right, m_clrBack);
+        CRect below(clip.left, std::max<int>(clip.top, cellsBottom),
+                    std::min<int>(clip.right, cellsRight), clip.bottom);
+        if (!below.IsRectEmpty()) mem.FillSolidRect(&below, m_clrBack);
+    }
     CFont* gridFont = FontFor(m_font);
     CPen linePen(PS_SOLID, 1, m_clrLine);
     bool horz = m_nLinesCustom || (m_nGridLines & GVL_HORZ);

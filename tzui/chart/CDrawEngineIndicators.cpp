@@ -134,13 +134,20 @@ bool CDrawEngine::DrawIndicator(DrawContextMap* contexts, RECT* pane, int kind, 
         const IndicatorLine& sticks = series.lines[2];
         const int mid = Px(plotBottom - static_cast<int>(plotBottom - plotTop) / 2);
         const int count = std::min(vis[2].count, m);
+        // The pen changes only where the sign of the sticks does.
+        int penSign = 0;
         for (int k = 0; k < count; ++k) {
             const double v = sticks.values->Get(vis[2].last - 1 - k);
-            BeginPen(dc, PS_SOLID, v >= 0 ? GetChartColorK7() : GetChartColorK8());
+            const int sign = v >= 0 ? 1 : -1;
+            if (sign != penSign) {
+                if (penSign) EndPen(dc);
+                BeginPen(dc, PS_SOLID, sign > 0 ? GetChartColorK7() : GetChartColorK8());
+                penSign = sign;
+            }
             dc->MoveTo(barX(k), YOf(v, bottom, top, plotTop, plotBottom));
             dc->LineTo(barX(k), mid);
-            EndPen(dc);
         }
+        if (penSign) EndPen(dc);
     }
     DrawValueLabels(*pane, dc, top, bottom);
     own->display.dMaxPrice = top;

@@ -241,6 +241,33 @@ TEST_F(GridTest, AlternatingSelectionHoverAndCustomLines) {
     }
 }
 
+TEST_F(GridTest, WhereNoCellLiesTheBackgroundShows) {
+    // The grid paints its background only beside and below its cells: cells that went away
+    // must not stay on screen.
+    const COLORREF back = RGB(20, 30, 40);
+    grid.SetBkColor(back);
+    grid.Refresh();
+    wtest::Pump();
+    grid.SetRowCount(6);
+    grid.SetColumnCount(3);
+    grid.Refresh();
+    wtest::Pump();
+    wtest::Shot shot(&grid);
+    struct Case {
+        const char* name;
+        CRect area;
+        int want;  // pixels of the background colour
+    } cases[] = {
+        {"right of the last column", CRect(3 * kColW, 0, 4 * kColW, 250), kColW * 250},
+        {"below the last row", CRect(0, 6 * kRowH, 3 * kColW, 250), 3 * kColW * 4 * kRowH},
+        {"inside a cell", CRect(5, 5 * kRowH + 5, 15, 5 * kRowH + 10), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(shot.CountNear(c.area, back), c.want);
+    }
+}
+
 TEST_F(GridTest, ScrollingKeepsTheHeaderAndFollowsTheFocus) {
     grid.SetRowCount(40);
     grid.Refresh();

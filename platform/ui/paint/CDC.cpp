@@ -116,6 +116,12 @@ void DCState::ApplyClipAndTransform() {
 }
 
 void DCState::UpdateTools() {
+    UpdatePen();
+    UpdateBrush();
+    UpdateFont();
+}
+
+void DCState::UpdatePen() {
     const LOGPEN& lp = a.pen->pen;
     QColor penColor(GetRValue(lp.lopnColor), GetGValue(lp.lopnColor), GetBValue(lp.lopnColor));
     int width = lp.lopnWidth.x;
@@ -141,6 +147,20 @@ void DCState::UpdateTools() {
         default:
             break;
     }
+    // Dashes along rows and columns, drawn from prepared strips.
+    dashes.reset();
+    const QList<qreal> pattern =
+        qpen.style() == Qt::CustomDashLine ? qpen.dashPattern() : QList<qreal>();
+    if (penCosmetic && !pattern.isEmpty()) {
+        std::vector<bool> on;
+        for (qsizetype i = 0; i < pattern.size(); ++i) {
+            for (int k = 0; k < static_cast<int>(pattern[i]); ++k) on.push_back(i % 2 == 0);
+        }
+        dashes = DashStrips::Get(on, penColor.rgba());
+    }
+}
+
+void DCState::UpdateBrush() {
     const LOGBRUSH& lb = a.brush->brush;
     QColor brushColor(GetRValue(lb.lbColor), GetGValue(lb.lbColor), GetBValue(lb.lbColor));
     switch (lb.lbStyle) {
@@ -158,20 +178,12 @@ void DCState::UpdateTools() {
             qbrush = QBrush(Qt::NoBrush);
             break;
     }
+}
+
+void DCState::UpdateFont() {
     if (!metrics || qfont != a.font->font) {
         qfont = a.font->font;
         metrics = std::make_unique<QFontMetrics>(qfont);
-    }
-    // Dashes along rows and columns, drawn from prepared strips.
-    dashes.reset();
-    const QList<qreal> pattern =
-        qpen.style() == Qt::CustomDashLine ? qpen.dashPattern() : QList<qreal>();
-    if (penCosmetic && !pattern.isEmpty()) {
-        std::vector<bool> on;
-        for (qsizetype i = 0; i < pattern.size(); ++i) {
-            for (int k = 0; k < static_cast<int>(pattern[i]); ++k) on.push_back(i % 2 == 0);
-        }
-        dashes = DashStrips::Get(on, penColor.rgba());
     }
 }
 
@@ -543,12 +555,25 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ hObject) {
         default:
             return nullptr;
     }
+    if (slot->get() == d && d->type != OBJ_BITMAP && !d->IsDeleted()) {
+        // Selecting what is already selected changes nothing; only its tools would be rebuilt.
+        return d->Handle();
+    }
     GdiRef old = *slot;
     *slot = GdiRef(d);
-    if (d->type == OBJ_BITMAP) {
-        s->BindBitmap();
-    } else {
-        s->UpdateTools();
+    switch (d->type) {
+        case OBJ_BITMAP:
+            s->BindBitmap();
+            break;
+        case OBJ_PEN:
+            s->UpdatePen();
+            break;
+        case OBJ_BRUSH:
+            s->UpdateBrush();
+            break;
+        default:
+            s->UpdateFont();
+            break;
     }
     // An object deleted while selected goes away now; there is nothing to give back.
     if (!old.get() || (old->IsDeleted() && old->RefCount() == 1)) return nullptr;
@@ -848,17 +873,27 @@ namespace {
 bool PrepareShape(DCState* s) {
     if (!s || !s->Ready() || s->a.rop2 == R2_NOP) return false;
     QPainter* p = s->painter;
-    p->setRenderHint(QPainter::Antialiasing, false);
-    p->setCompositionMode(Rop2Mode(s->a.rop2));
-    QPen pen = s->qpen;
-    QBrush brush = s->qbrush;
+    // Lines and fills come in long runs with the same tools: the painter is told only what
+    // changed, as each change costs it a state update.
+    if (p->testRenderHint(QPainter::Antialiasing)) p->setRenderHint(QPainter::Antialiasing, false);
+    const QPainter::CompositionMode mode = Rop2Mode(s->a.rop2);
+    if (p->compositionMode() != mode) p->setCompositionMode(mode);
     if (s->a.rop2 == R2_BLACK || s->a.rop2 == R2_WHITE) {
+        QPen pen = s->qpen;
+        QBrush brush = s->qbrush;
         QColor c = s->a.rop2 == R2_BLACK ? QColor(0, 0, 0) : QColor(255, 255, 255);
         pen.setColor(c);
         if (brush.style() != Qt::NoBrush) brush.setColor(c);
+        p->setPen(s->penNull ? QPen(Qt::NoPen) : pen);
+        p->setBrush(brush);
+        return true;
     }
-    p->setPen(s->penNull ? QPen(Qt::NoPen) : pen);
-    p->setBrush(brush);
+    if (s->penNull) {
+        if (p->pen().style() != Qt::NoPen) p->setPen(Qt::NoPen);
+    } else if (p->pen() != s->qpen) {
+        p->setPen(s->qpen);
+    }
+    if (p->brush() != s->qbrush) p->setBrush(s->qbrush);
     return true;
 }
 
@@ -1075,8 +1110,10 @@ QBrush BrushOf(CBrush* pBrush) {
 
 bool PrepareFill(DCState* s) {
     if (!s || !s->Ready()) return false;
-    s->painter->setRenderHint(QPainter::Antialiasing, false);
-    s->painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    QPainter* p = s->painter;
+    if (p->testRenderHint(QPainter::Antialiasing)) p->setRenderHint(QPainter::Antialiasing, false);
+    if (p->compositionMode() != QPainter::CompositionMode_SourceOver)
+        p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     return true;
 }
 
@@ -1086,6 +1123,13 @@ void CDC::FillRect(LPCRECT lpRect, CBrush* pBrush) {
     DCState* s = State();
     if (!lpRect || !PrepareFill(s)) return;
     QRect r = ToQRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
+    if (r.isEmpty()) return;
+    GdiObjectData* d = pBrush ? GdiObjectData::Lookup(pBrush->m_hObject, OBJ_BRUSH) : nullptr;
+    if (d && d->brush.lbStyle == BS_SOLID) {
+        // A solid brush fills with its colour, without making a brush for the call.
+        s->painter->fillRect(r, ToQColor(d->brush.lbColor));
+        return;
+    }
     QBrush brush = BrushOf(pBrush);
     if (r.isEmpty() || brush.style() == Qt::NoBrush) return;
     s->painter->fillRect(r, brush);
@@ -1584,6 +1628,22 @@ QImage SourcePixels(CDC* pSrcDC, int x, int y, int w, int h) {
     return out;
 }
 
+// The source image itself and the rectangle of it a blit reads, when the blit can read it in
+// place: the rectangle lies wholly inside the image, maps without scaling, and the image is not
+// the one being painted. Otherwise null, and the caller takes a copy (SourcePixels).
+const QImage* SourceInPlace(CDC* pSrcDC, const DCState* dest, int x, int y, int w, int h,
+                            QRect* rect) {
+    DCState* src = pSrcDC ? DCState::Lookup(pSrcDC->m_hDC) : nullptr;
+    QTransform toImage;
+    const QImage* image = SourceImage(src, &toImage);
+    if (!image || w <= 0 || h <= 0 || image == dest->target) return nullptr;
+    if (toImage.type() > QTransform::TxTranslate) return nullptr;
+    QRect r = toImage.mapRect(QRect(x, y, w, h));
+    if (!image->rect().contains(r)) return nullptr;
+    *rect = r;
+    return image;
+}
+
 QPainter::CompositionMode BlitMode(DWORD rop, bool* ok) {
     *ok = true;
     switch (rop) {
@@ -1627,9 +1687,19 @@ BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSr
     bool ok = false;
     QPainter::CompositionMode mode = BlitMode(dwRop, &ok);
     if (!ok || nWidth <= 0 || nHeight <= 0 || nSrcWidth <= 0 || nSrcHeight <= 0) return FALSE;
+    QPainter* p = s->painter;
+    if (nSrcWidth == nWidth && nSrcHeight == nHeight) {
+        // A one-to-one blit reads its source in place.
+        QRect from;
+        if (const QImage* image = SourceInPlace(pSrcDC, s, xSrc, ySrc, nWidth, nHeight, &from)) {
+            p->setCompositionMode(mode);
+            p->drawImage(QRect(x, y, nWidth, nHeight), *image, from);
+            p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+            return TRUE;
+        }
+    }
     QImage pixels = SourcePixels(pSrcDC, xSrc, ySrc, nSrcWidth, nSrcHeight);
     if (pixels.isNull()) return FALSE;
-    QPainter* p = s->painter;
     p->setCompositionMode(mode);
     p->setRenderHint(QPainter::SmoothPixmapTransform, s->a.stretchMode == HALFTONE);
     p->drawImage(QRect(x, y, nWidth, nHeight), pixels);
@@ -1642,20 +1712,41 @@ BOOL CDC::TransparentBlt(int xDest, int yDest, int nDestWidth, int nDestHeight, 
                          int xSrc, int ySrc, int nSrcWidth, int nSrcHeight, UINT crTransparent) {
     DCState* s = State();
     if (!s || !s->Ready() || nDestWidth <= 0 || nDestHeight <= 0) return FALSE;
-    QImage pixels = SourcePixels(pSrcDC, xSrc, ySrc, nSrcWidth, nSrcHeight);
-    if (pixels.isNull()) return FALSE;
-    if (pixels.width() != nDestWidth || pixels.height() != nDestHeight) {
-        pixels =
-            pixels.scaled(nDestWidth, nDestHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    }
     // The key compares with the stored colour bytes, and every other pixel is copied opaque.
     const QRgb key =
         qRgb(GetRValue(crTransparent), GetGValue(crTransparent), GetBValue(crTransparent)) &
         0x00FFFFFF;
-    for (int row = 0; row < pixels.height(); ++row) {
-        auto* px = reinterpret_cast<QRgb*>(pixels.scanLine(row));
-        for (int col = 0; col < pixels.width(); ++col) {
-            px[col] = (px[col] & 0x00FFFFFF) == key ? 0 : (px[col] | 0xFF000000);
+    auto keyOut = [key](const QRgb* from, QRgb* to, int n) {
+        for (int col = 0; col < n; ++col) {
+            const QRgb c = from[col];
+            to[col] = (c & 0x00FFFFFF) == key ? 0 : (c | 0xFF000000);
+        }
+    };
+    QImage pixels;
+    QRect from;
+    const QImage* image = nullptr;
+    if (nSrcWidth == nDestWidth && nSrcHeight == nDestHeight)
+        image = SourceInPlace(pSrcDC, s, xSrc, ySrc, nSrcWidth, nSrcHeight, &from);
+    if (image && (image->format() == QImage::Format_ARGB32_Premultiplied ||
+                  image->format() == QImage::Format_RGB32)) {
+        // One pass over the source's scan lines straight into the keyed image.
+        pixels = QImage(from.size(), QImage::Format_ARGB32_Premultiplied);
+        const int w = from.width();
+        for (int row = 0; row < from.height(); ++row) {
+            const auto* src = reinterpret_cast<const QRgb*>(image->constScanLine(from.y() + row));
+            keyOut(src + from.x(), reinterpret_cast<QRgb*>(pixels.scanLine(row)), w);
+        }
+    } else {
+        pixels = SourcePixels(pSrcDC, xSrc, ySrc, nSrcWidth, nSrcHeight);
+        if (pixels.isNull()) return FALSE;
+        if (pixels.width() != nDestWidth || pixels.height() != nDestHeight) {
+            pixels = pixels.scaled(nDestWidth, nDestHeight, Qt::IgnoreAspectRatio,
+                                   Qt::FastTransformation);
+        }
+        const int w = pixels.width();
+        for (int row = 0; row < pixels.height(); ++row) {
+            auto* px = reinterpret_cast<QRgb*>(pixels.scanLine(row));
+            keyOut(px, px, w);
         }
     }
     QPainter* p = s->painter;

@@ -65,6 +65,10 @@ public:
     void ApplyClipAndTransform();
     // Recomputes the Qt pen and brush from the selected objects.
     void UpdateTools();
+    // Each rebuilds the painter's tool for one selected object.
+    void UpdatePen();
+    void UpdateBrush();
+    void UpdateFont();
     // The device's bounds in device coordinates.
     QRect DeviceBounds() const;
     QPoint Offset() const { return a.viewportOrg - a.windowOrg; }

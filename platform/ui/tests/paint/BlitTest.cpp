@@ -142,3 +142,55 @@ TEST(Blit, ABitmapIsSelectedIntoOneDeviceAtATime) {
     other.FillSolidRect(0, 0, 2, 2, kRed);
     EXPECT_EQ(other.GetPixel(1, 1), kRed);
 }
+
+TEST(Blit, OneToOneBlitsMatchPixelByPixel) {
+    // A source of many colours (the key among them) with a moved origin; each blit is checked
+    // against what reading the source pixel by pixel gives, whether it reads the source in place
+    // (wholly inside, not scaled) or takes a copy (partly outside: black, or scaled).
+    MemoryDC src(16, 12);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 16; ++x)
+            src.dc.SetPixel(x, y, (x + y) % 5 == 0 ? kKey : RGB(x * 15, y * 20, (x * y) % 256));
+    src.dc.SetViewportOrg(2, 1);  // logical (0, 0) reads pixel (2, 1)
+    struct Case {
+        const char* name;
+        bool transparent;
+        int xSrc, ySrc, w, h;
+        int srcW, srcH;
+    };
+    const Case cases[] = {
+        {"copy inside", false, 0, 0, 10, 8, 10, 8},
+        {"copy at an offset", false, 3, 2, 11, 9, 11, 9},
+        {"copy partly outside", false, 5, 4, 12, 10, 12, 10},
+        {"keyed inside", true, 0, 0, 10, 8, 10, 8},
+        {"keyed at an offset", true, 3, 2, 11, 9, 11, 9},
+        {"keyed partly outside", true, 5, 4, 12, 10, 12, 10},
+    };
+    auto sourceAt = [&](int lx, int ly) -> COLORREF {
+        const int px = lx + 2, py = ly + 1;
+        if (px < 0 || py < 0 || px >= 16 || py >= 12) return RGB(0, 0, 0);
+        return src.Pixel(px, py);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryDC dst(24, 20, kBlue);
+        dst.dc.SetViewportOrg(1, 2);
+        const BOOL ok = c.transparent
+                            ? dst.dc.TransparentBlt(4, 3, c.w, c.h, &src.dc, c.xSrc, c.ySrc, c.srcW,
+                                                    c.srcH, kKey)
+                            : dst.dc.BitBlt(4, 3, c.w, c.h, &src.dc, c.xSrc, c.ySrc, SRCCOPY);
+        ASSERT_TRUE(ok);
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 24; ++x) {
+                const int lx = x - 1 - 4, ly = y - 2 - 3;  // offset inside the blit
+                COLORREF want = kBlue;
+                if (lx >= 0 && ly >= 0 && lx < c.w && ly < c.h) {
+                    const COLORREF from = sourceAt(c.xSrc + lx, c.ySrc + ly);
+                    want = c.transparent && from == kKey ? kBlue : from;
+                }
+                ASSERT_EQ(dst.Pixel(x, y), want) << "at " << x << "," << y;
+                ASSERT_EQ(qAlpha(dst.Image().pixel(x, y)), 255) << "at " << x << "," << y;
+            }
+        }
+    }
+}

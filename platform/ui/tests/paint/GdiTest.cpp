@@ -338,3 +338,71 @@ TEST(GdiPainter, AttachedPainterKeepsItsClipAndTransform) {
     painter.end();
     EXPECT_EQ(painttest::InkBox(image, kWhite), QRect(10, 10, 5, 5));
 }
+
+TEST(GdiTools, EachCallDrawsWithTheSelectedToolsWhateverCameBefore) {
+    // The painter is only told what changed between calls: a call that leaves the painter with
+    // other tools (a framed rectangle, a raster operation, the same pen selected again) must not
+    // change what the next call draws.
+    constexpr COLORREF kGreen = RGB(0, 128, 0);
+    struct Case {
+        const char* name;
+        void (*draw)(CDC& dc, CPen& red, CPen& blue, CBrush& green);
+        int x, y;
+        COLORREF want;
+    };
+    const Case cases[] = {
+        {"a second framed rectangle is filled",
+         [](CDC& dc, CPen& red, CPen&, CBrush& green) {
+             dc.SelectObject(&red);
+             dc.SelectObject(&green);
+             dc.Rectangle(0, 0, 5, 5);
+             dc.Rectangle(6, 0, 11, 5);
+         },
+         8, 2, kGreen},
+        {"a copy line after a black one has the pen's colour",
+         [](CDC& dc, CPen& red, CPen&, CBrush&) {
+             dc.SelectObject(&red);
+             dc.SetROP2(R2_BLACK);
+             dc.MoveTo(0, 0);
+             dc.LineTo(10, 0);
+             dc.SetROP2(R2_COPYPEN);
+             dc.MoveTo(0, 2);
+             dc.LineTo(10, 2);
+         },
+         5, 2, kRed},
+        {"the same pen selected again, then another",
+         [](CDC& dc, CPen& red, CPen& blue, CBrush&) {
+             dc.SelectObject(&red);
+             dc.SelectObject(&red);
+             dc.MoveTo(0, 1);
+             dc.LineTo(10, 1);
+             dc.SelectObject(&blue);
+             dc.MoveTo(0, 3);
+             dc.LineTo(10, 3);
+         },
+         5, 3, kBlue},
+        {"a line after a blit uses the pen",
+         [](CDC& dc, CPen& red, CPen&, CBrush&) {
+             MemoryDC other(4, 4, kBlue);
+             dc.SelectObject(&red);
+             dc.BitBlt(0, 0, 4, 4, &other.dc, 0, 0, SRCINVERT);
+             dc.MoveTo(0, 6);
+             dc.LineTo(10, 6);
+         },
+         5, 6, kRed},
+        {"a solid brush fill",
+         [](CDC& dc, CPen&, CPen&, CBrush& green) {
+             CRect r(2, 2, 6, 6);
+             dc.FillRect(&r, &green);
+         },
+         5, 5, kGreen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryDC m(12, 8);
+        CPen red(PS_SOLID, 1, kRed), blue(PS_SOLID, 1, kBlue);
+        CBrush green(kGreen);
+        c.draw(m.dc, red, blue, green);
+        EXPECT_EQ(m.Pixel(c.x, c.y), c.want);
+    }
+}
