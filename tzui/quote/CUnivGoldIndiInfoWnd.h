@@ -1,0 +1,69 @@
+// The one-line strip under the quote list's tabs while the "GOLD" list shows: gold/silver,
+// gold/palladium and gold/platinum ratios and the premium of Ag(T+D) over silver in yuan per
+// kilogram, from the latest prices of six instruments.
+//
+// Threads: answers are queued on the data centre's threads (under the queue's lock, through a
+// weak reference, so an answer arriving after the window is gone is dropped); the one-second
+// timer merges them and repaints on the UI thread.
+#pragma once
+
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <tzwin/Afx.h>
+
+#include "ITzStoreSources.h"
+
+class CUnivGoldIndiInfoWnd : public CWnd {
+public:
+    enum EmBorderStyle {
+        BorderNone = 0,
+        BorderTop,
+        BorderBottom,
+        BorderLeft,
+        BorderRight,
+        BorderTopBottom,
+        BorderLeftRight,
+        BorderAll
+    };
+    enum { kHeight = 30, kSlots = 6 };
+
+    explicit CUnivGoldIndiInfoWnd(std::shared_ptr<ITzMarketSource> market = nullptr);
+    ~CUnivGoldIndiInfoWnd() override;
+
+    void SetBorderStyle(EmBorderStyle style) { m_borderStyle = style; }
+    EmBorderStyle GetBorderStyle() const { return m_borderStyle; }
+    // The four figures as painted ("-" when one cannot be worked out), UTF-8.
+    std::vector<std::string> GetFigures() const;
+
+protected:
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnDestroy() override;
+    void OnPaint() override;
+    void OnTimer(UINT_PTR nIDEvent) override;
+    int ReqQuote(const std::string& objId);
+    void UpdateData(const tzproto::BaseMsg& msg);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    struct Queue {
+        std::mutex lock;
+        std::list<std::shared_ptr<tzproto::BaseMsg>> msgs;
+    };
+    struct Slot {
+        double value = 0;
+        bool valid = false;
+    };
+
+    COLORREF m_bkColor;
+    COLORREF m_lineColor;
+    COLORREF m_textColor;
+    EmBorderStyle m_borderStyle = BorderNone;
+    std::shared_ptr<ITzMarketSource> m_market;
+    std::shared_ptr<Queue> m_queue;
+    std::vector<int> m_reqIds;
+    Slot m_slots[kSlots];
+};

@@ -1,0 +1,136 @@
+// The favourites: guest defaults, the store's list after its notifications, toggling, callbacks.
+#include "CZXPZ.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeStore : public IZXPZStore {
+public:
+    bool IsGuest() override { return guest; }
+    bool IsLogin(bool prompt) override {
+        if (prompt) ++prompts;
+        return !guest;
+    }
+    std::shared_ptr<tzui_data::Contract> GetContract(const std::string& key) override {
+        if (key != "Au(T+D).SGE" && key != "Ag(T+D).SGE") return nullptr;
+        auto c = std::make_shared<tzui_data::Contract>();
+        c->key = key;
+        c->InstrumentName = "name of " + key;
+        return c;
+    }
+    std::vector<tzui_data::OptionalContract> GetOptionalContracts() override { return optional; }
+    bool AddOptionalContract(const tzui_data::OptionalContract& c) override {
+        added.push_back(c);
+        return true;
+    }
+    bool DeleteOptionalContract(const std::string& code) override {
+        deleted.push_back(code);
+        return true;
+    }
+
+    bool guest = true;
+    int prompts = 0;
+    std::vector<tzui_data::OptionalContract> optional;
+    std::vector<tzui_data::OptionalContract> added;
+    std::vector<std::string> deleted;
+};
+
+const std::vector<std::string> kDefaults = {"Au(T+D).SGE", "Ag(T+D).SGE", "mAu(T+D).SGE",
+                                            "XAU.GOLD",    "XAG.GOLD",    "USD.FOREX"};
+
+class ZXPZTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_store = std::make_shared<FakeStore>();
+        z()->SetStore(m_store);
+    }
+    void TearDown() override {
+        for (int id : m_ids) z()->Cancel(id);
+        z()->SetStore(std::make_shared<FakeStore>());
+    }
+    static CZXPZ* z() { return CZXPZ::getInstance(); }
+    // Raises a notification the way the dispatcher delivers it, through the class's table.
+    static bool Notify(int id) {
+        const auto* entry = CTzCmdTarget::FindEntry(z()->TzGetMessageMap(), id);
+        return entry && entry->pfn(z(), id);
+    }
+    std::vector<std::string> List() {
+        std::vector<std::string> out{"stale"};
+        const int n = z()->GetZXPZs(out);
+        EXPECT_EQ(n, static_cast<int>(out.size()));
+        return out;
+    }
+
+    std::shared_ptr<FakeStore> m_store;
+    std::vector<int> m_ids;
+};
+
+TEST_F(ZXPZTest, FollowsTheStoresNotificationsAndRunsTheCallbacks) {
+    EXPECT_EQ(List(), kDefaults);
+    EXPECT_TRUE(z()->IsZXPZ("au(t+d).sge"));
+    std::vector<std::pair<UINT, LPARAM>> calls;
+    for (int i = 0; i < 2; ++i)
+        m_ids.push_back(z()->Register([&](UINT id, LPARAM l) { calls.emplace_back(id, l); }));
+    EXPECT_EQ(m_ids, (std::vector<int>{0, 1}));
+
+    m_store->optional = {{"SGE", "Au99.99", "", 0}, {"GOLD", "XAU", "", 1}};
+    struct Step {
+        int notification;
+        std::vector<std::string> want;
+    };
+    const std::vector<Step> steps = {
+        {tzui_data::notify_proc_quote_login, {"Au99.99.SGE", "XAU.GOLD"}},
+        {tzui_data::notify_proc_quote_logout, kDefaults},
+        {tzui_data::notify_proc_optional_contract_update, {"Au99.99.SGE", "XAU.GOLD"}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.notification);
+        calls.clear();
+        EXPECT_TRUE(Notify(s.notification));
+        EXPECT_EQ(List(), s.want);
+        EXPECT_EQ(calls, (std::vector<std::pair<UINT, LPARAM>>{{0, 0}, {1, 0}}));
+    }
+    EXPECT_FALSE(z()->IsZXPZ("Au(T+D).SGE"));
+
+    m_store->optional.clear();
+    Notify(tzui_data::notify_proc_optional_contract_update);
+    EXPECT_TRUE(List().empty());
+
+    // A cancelled id is free again only once no registered id would meet it.
+    z()->Cancel(0);
+    m_ids.erase(m_ids.begin());
+    const int again = z()->Register([](UINT, LPARAM) {});
+    m_ids.push_back(again);
+    EXPECT_NE(again, 1);
+}
+
+TEST_F(ZXPZTest, TogglingGoesThroughTheStore) {
+    // A guest is asked to log in; nothing changes.
+    EXPECT_TRUE(z()->HandleZXPZ("Au(T+D).SGE"));
+    EXPECT_EQ(m_store->prompts, 1);
+    EXPECT_TRUE(m_store->added.empty());
+
+    m_store->guest = false;
+    m_store->optional = {{"GOLD", "XAU", "", 0}};
+    EXPECT_FALSE(z()->HandleZXPZ("Zn.SHFE"));
+    EXPECT_TRUE(z()->HandleZXPZ("Au(T+D).SGE"));
+    ASSERT_EQ(m_store->added.size(), 1u);
+    EXPECT_EQ(m_store->added[0].exchangeId, "SGE");
+    EXPECT_EQ(m_store->added[0].code, "Au(T+D)");
+    EXPECT_EQ(m_store->added[0].name, "name of Au(T+D).SGE");
+    EXPECT_EQ(m_store->added[0].sortIndex, 1);
+
+    m_store->optional.push_back(m_store->added[0]);
+    EXPECT_TRUE(z()->HandleZXPZ("Au(T+D).SGE"));
+    EXPECT_EQ(m_store->deleted, (std::vector<std::string>{"Au(T+D)"}));
+    EXPECT_EQ(m_store->added.size(), 1u);
+}
+
+TEST(ZXPZXchg, ExchangeIsTheTextAfterTheLastDot) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Au(T+D).SGE", "SGE"}, {"USD", ""}, {"a.b.GOLD", "GOLD"}, {"", ""}};
+    for (const auto& [id, want] : cases) EXPECT_EQ(CZXPZ::GetXchgID(id), want) << id;
+}
+
+}  // namespace
