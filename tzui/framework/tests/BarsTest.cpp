@@ -13,6 +13,7 @@
 #include "CMsgDipatch.h"
 #include "CNavigationWnd.h"
 #include "CStepManager.h"
+#include "CTZButton.h"
 #include "CTitleWnd.h"
 #include "CZoomCtrlWnd.h"
 #include "TzCfg.h"
@@ -163,24 +164,32 @@ TEST_F(BarsTest, NavigationButtonsPostTheirIndexAndFollowTheStep) {
     } rows[] = {{3}, {0}, {6}};
     for (const Row& r : rows) {
         host.navButtons.clear();
-        Click(nav, nav.GetButtonRect(r.button).CenterPoint());
+        CTZButton* button = nav.GetButton(r.button);
+        ASSERT_TRUE(button);
+        CRect cell;
+        button->GetWindowRect(&cell);
+        nav.ScreenToClient(&cell);
+        EXPECT_EQ(cell, nav.GetButtonRect(r.button));
+        // The bar forwards the button's press; the release does not post again.
+        CRect inside;
+        button->GetClientRect(&inside);
+        Click(*button, inside.CenterPoint());
         ASSERT_TRUE(tztesting::PumpUntil([&] { return !host.navButtons.empty(); }));
+        tztesting::PumpUntilIdle();
         EXPECT_EQ(host.navButtons, std::vector<LPARAM>{r.button});
         EXPECT_EQ(nav.GetSelected(), r.button);
     }
-    // A press released outside the button is no click.
-    CRect b = nav.GetButtonRect(2);
-    nav.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(b.CenterPoint().x, b.CenterPoint().y));
-    nav.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(b.CenterPoint().x, b.bottom + 30));
+    // A press on the bar beside the buttons is none of theirs.
     host.navButtons.clear();
+    Click(nav, CPoint(CNavigationWnd::kWidth - 1, 8));
+    nav.SendMessage(WM_NAV_BUTTON, 0, 9);
     tztesting::PumpUntilIdle();
     EXPECT_TRUE(host.navButtons.empty());
 
     AfxGetStepManager()->GoStep(Step(PAGE_CONTRACT_LIST));
     ASSERT_TRUE(tztesting::PumpUntil([&] { return nav.GetSelected() == 1; }));
-    CRect sel = nav.GetButtonRect(1), other = nav.GetButtonRect(4);
-    EXPECT_EQ(PixelAt(nav, sel.left + 3, sel.top + 3), RGB(26, 143, 245));
-    EXPECT_EQ(PixelAt(nav, other.left + 3, other.top + 3), RGB(36, 40, 48));
+    EXPECT_EQ(PixelAt(*nav.GetButton(1), 3, 3), RGB(26, 143, 245));
+    EXPECT_EQ(PixelAt(*nav.GetButton(4), 3, 3), RGB(36, 40, 48));
     EXPECT_TRUE(
         tztesting::RenderWindowToPng(&nav, tztesting::GalleryDir() + "framework_navbar.png"));
     EXPECT_FALSE(CNavigationWnd::GetModulePath().IsEmpty());
