@@ -16,8 +16,11 @@ CCefPopupWndManager::~CCefPopupWndManager() {
 LRESULT CCefPopupWndManager::OnPopupOpen(WPARAM wParam, LPARAM) {
     const char* text = reinterpret_cast<const char*>(wParam);
     if (!text || !*text) return 0;
-    // The sender's text lives only during the call; the popup runs on a copy.
-    m_lastUrl = text;
+    // The sender's text lives only during the call; the popup runs on a copy. Pages may post
+    // own links here, so only web pages are shown.
+    std::string link = text;
+    if (!CCefPopupWnd::IsWebAddress(CCefPopupWnd::ResolvePage(link).url)) return 0;
+    m_lastUrl = link;
     CCefPopupWnd popup(CCefPopupWnd::IDD, m_lastUrl, GetParent() ? GetParent() : this);
     return popup.DoModal();
 }

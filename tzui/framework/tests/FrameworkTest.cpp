@@ -356,6 +356,41 @@ TEST_F(FrameworkTest, PopupShowsTheLinkAndTakesTheOwnLoginLink) {
     EXPECT_EQ(userSeen, TzCfg::UNICODEtoGBK(L"张三"));
     EXPECT_EQ(commands, std::vector<std::string>{"login=login"});
     EXPECT_EQ(manager.SendMessage(WM_CEF_POPUP_OPEN, 0, 0), 0) << "no text, no popup";
+
+    // An own link names the page and the popup's size; only web pages open.
+    struct LinkRow {
+        const char* link;
+        const char* page;  // nullptr: no popup
+    } links[] = {
+        {"GW://open?width=400;height=300;url=http://127.0.0.1:8000/x", "http://127.0.0.1:8000/x"},
+        {"HTTPS://example.com/a", "HTTPS://example.com/a"},
+        {"gw://titleWnd?login=login", nullptr},
+        {"file:///etc/passwd", nullptr},
+        {"ftp://example.com/a", nullptr},
+    };
+    for (const LinkRow& r : links) {
+        SCOPED_TRACE(r.link);
+        log.urls.clear();
+        CSize size;
+        tztesting::DialogDriverScope driver([&](CDialog* dialog) {
+            CRect client;
+            dialog->GetClientRect(&client);
+            size = client.Size();
+            dialog->EndDialog(IDOK);
+        });
+        LRESULT shown = manager.SendMessage(WM_CEF_POPUP_OPEN, (WPARAM)r.link, 0);
+        if (!r.page) {
+            EXPECT_EQ(shown, 0);
+            EXPECT_TRUE(log.urls.empty());
+            continue;
+        }
+        EXPECT_EQ(shown, IDOK);
+        EXPECT_EQ(log.urls, std::vector<std::string>{r.page});
+        if (std::string(r.link).rfind("GW", 0) == 0) {
+            EXPECT_EQ(size.cx, 402);
+            EXPECT_EQ(size.cy, 302);
+        }
+    }
     SetTzBrowserHostFactory(nullptr);
     CCmdCenter::getInstance()->UnRegister("titleWnd");
 }
