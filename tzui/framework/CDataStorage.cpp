@@ -548,9 +548,9 @@ void CDataStorage::OutputCfgSvrErr() {
     }
     for (const ReqItem& e : errors) {
         tz_log::CLog::GetInstance().OutputA(
-            3, kLogCategory, "配置请求错误，请求ID =%llu,错误码 =%llu,请求类型=%llu,错误消息=%s",
-            (unsigned long long)e.reqId, (unsigned long long)e.errorCode,
-            (unsigned long long)e.msgId, e.errorText.c_str());
+            3, kLogCategory, "配置请求错误，请求ID =%llu,错误码 =%lld,请求类型=%llu,错误消息=%s",
+            (unsigned long long)e.reqId, (long long)e.errorCode, (unsigned long long)e.msgId,
+            e.errorText.c_str());
         CTZMessageBox(FromUtf8(ConfigText::ErrorBoxText(e.errorText)),
                       FromUtf8(ConfigText::kErrorBoxTitle), 0);
     }
