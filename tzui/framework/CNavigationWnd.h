@@ -15,7 +15,7 @@ class CTZButton;
 
 class CNavigationWnd : public CWnd {
 public:
-    enum { kButtons = 7, kWidth = 64, kButtonHeight = 52 };
+    enum { kButtons = 7, kWidth = 70, kButtonHeight = 52 };
 
     CNavigationWnd();
     ~CNavigationWnd() override;

@@ -25,7 +25,7 @@ ON_WM_MOUSELEAVE()
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONUP()
 ON_WM_LBUTTONDBLCLK()
-ON_MESSAGE(WM_TITLE_CUSTOMER, &CTitleWnd::OnCustomerService)
+ON_MESSAGE(WM_TITLE_CUSTOMERSERVICE, &CTitleWnd::OnCustomerService)
 END_MESSAGE_MAP()
 
 TZ_BEGIN_MSGMAP(CTitleWnd, CTzCmdTarget)
@@ -235,7 +235,7 @@ void CTitleWnd::Press(EmButton button) {
             if (m_actions.tradeLogin) m_actions.tradeLogin();
             break;
         case BTN_SERVICE:
-            SendMessage(WM_TITLE_CUSTOMER, 0, 0);
+            SendMessage(WM_TITLE_CUSTOMERSERVICE, 0, 0);
             break;
         case BTN_UPDATE:
             if (m_actions.checkVersion) m_actions.checkVersion();

@@ -4,7 +4,7 @@
 //   Wnd=tradeLoginWnd&Status=Open   opens the trade login
 //   FollowPrice=<price>&FollowVariety=<variety>  (ANSI texts) shows the price being followed
 //   login=login                     shows the user again (after a login)
-// WM_TITLE_CUSTOMER (2045) opens the customer-service page. The back button sends
+// WM_TITLE_CUSTOMERSERVICE (2045) opens the customer-service page. The back button sends
 // WM_TITLE_GOBACK (2044) to the parent and steps back itself when the answer is 0. Notification
 // 13 (trade login done) and 14 (trading window gone) switch the trade button.
 //
@@ -42,7 +42,7 @@ public:
         BTN_MAX,
         BTN_CLOSE,
     };
-    enum { kHeight = 32 };
+    enum { kHeight = 40 };
 
     CTitleWnd();
     ~CTitleWnd() override;

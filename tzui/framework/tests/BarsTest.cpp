@@ -231,12 +231,13 @@ TEST_F(BarsTest, TheBarsTogetherInTheMainWindow) {
     CZoomCtrlWnd right(CZoomCtrlWnd::ZOOM_RIGHT), down(CZoomCtrlWnd::ZOOM_DOWN);
     ASSERT_TRUE(title.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE,
                              CRect(0, 0, 1000, CTitleWnd::kHeight), &host, 1000));
-    ASSERT_TRUE(nav.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE,
-                           CRect(0, 32, CNavigationWnd::kWidth, 600), &host, 1001));
+    const int top = CTitleWnd::kHeight, left = CNavigationWnd::kWidth;
+    ASSERT_TRUE(
+        nav.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, top, left, 600), &host, 1001));
     ASSERT_TRUE(right.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE,
-                             CRect(760, 32, 760 + CZoomCtrlWnd::kThickness, 600), &host, 1005));
+                             CRect(760, top, 760 + CZoomCtrlWnd::kThickness, 600), &host, 1005));
     ASSERT_TRUE(down.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE,
-                            CRect(64, 440, 760, 440 + CZoomCtrlWnd::kThickness), &host, 1008));
+                            CRect(left, 440, 760, 440 + CZoomCtrlWnd::kThickness), &host, 1008));
     std::string follow = "titleWnd?FollowPrice=561.20&FollowVariety=Au(T%2BD)";
     CCmdCenter::getInstance()->SendCmdToWnd(follow);
     AfxGetStepManager()->GoStep(Step(PAGE_CONTRACT_LIST));
