@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <string>
 
+#include "CCmdCenter.h"
 #include "CStepManager.h"
+#include "CUrlParameter.h"
 #include "CTZButton.h"
 #include "TzCfg.h"
 #include "TzUiMessages.h"
+
+#include <tzwin/UiThread.h>
 
 namespace {
 const wchar_t* const kTexts[CNavigationWnd::kButtons] = {L"自选",    L"行情", L"直播", L"资讯",
@@ -76,6 +80,15 @@ int CNavigationWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         m_buttons.push_back(std::move(button));
     }
     AfxGetStepManager()->AddHwnd(m_hWnd);
+    m_registered = CCmdCenter::getInstance()->Register(
+        "navigationWnd", [this](std::string, std::string params) {
+            CUrlParameter p(params, true);
+            std::string event;
+            if (!p.GetString("Event", event) || event != "QuoteLoginEvent") return false;
+            // The command centre runs handlers on the sender's thread.
+            tzwin::RunOnUiThreadBlocking([this] { OnStepChanged(0, 0); });
+            return true;
+        });
     m_selected = ButtonOfPage(AfxGetStepManager()->GetCurrentStep().m_PageType);
     Restyle();
     Layout();
@@ -84,6 +97,8 @@ int CNavigationWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
 void CNavigationWnd::OnDestroy() {
     AfxGetStepManager()->RemoveHwnd(m_hWnd);
+    if (m_registered) CCmdCenter::getInstance()->UnRegister("navigationWnd");
+    m_registered = false;
     for (auto& button : m_buttons)
         if (button->GetSafeHwnd()) button->DestroyWindow();
     m_buttons.clear();

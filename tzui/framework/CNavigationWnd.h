@@ -1,7 +1,8 @@
 // CNavigationWnd: the navigation bar on the left of the main window: seven CTZButton children
 // whose press (2152, the button's index in lParam) the bar posts on to its parent as
 // WM_NAV_BUTTON (2152): 0 自选, 1 行情, 2 直播, 3 资讯, 4 特色F10, 5 特色, 6 客服. The button of
-// the current page step stays marked.
+// the current page step stays marked. Command target "navigationWnd": Event=QuoteLoginEvent
+// (sent after every login) marks the button of the current step again.
 #pragma once
 
 #include <tzwin/Afx.h>
@@ -48,6 +49,7 @@ private:
 
     std::vector<std::unique_ptr<CTZButton>> m_buttons;
     int m_selected = -1;
+    bool m_registered = false;
     CFont m_font;
     TzBarColors m_colors;
 };

@@ -90,7 +90,9 @@ bool CTitleWnd::OnCommand(const std::string& params) {
         Invalidate(FALSE);
         return true;
     }
-    if (p.GetString("login", login)) {
+    std::string event;
+    if (p.GetString("login", login) ||
+        (p.GetString("Event", event) && event == "QuoteLoginEvent")) {
         ReadUser();
         Invalidate(FALSE);
         return true;

@@ -4,6 +4,7 @@
 //   Wnd=tradeLoginWnd&Status=Open   opens the trade login
 //   FollowPrice=<price>&FollowVariety=<variety>  (ANSI texts) shows the price being followed
 //   login=login                     shows the user again (after a login)
+//   Event=QuoteLoginEvent           the same, sent by the login window after every login
 // WM_TITLE_CUSTOMERSERVICE (2045) opens the customer-service page. The back button sends
 // WM_TITLE_GOBACK (2044) to the parent and steps back itself when the answer is 0. Notification
 // 13 (trade login done) and 14 (trading window gone) switch the trade button.

@@ -150,6 +150,18 @@ TEST_F(BarsTest, TitleBarButtonsCommandsAndNotifications) {
     CMsgDipatch::GetInstance()->Dispatch(tzui_data::notify_proc_trade_logout);
     ASSERT_TRUE(tztesting::PumpUntil(
         [&] { return title.GetButtonText(CTitleWnd::BTN_TRADE) == CString(L"交易登录"); }));
+    // What the login window sends after every login is taken; other events are not.
+    struct CmdRow {
+        std::string cmd;
+        bool taken;
+    } cmds[] = {{"titleWnd?Event=QuoteLoginEvent", true},
+                {"titleWnd?Event=TradeLoginEvent", false},
+                {"titleWnd?login=login", true}};
+    for (CmdRow& r : cmds) {
+        SCOPED_TRACE(r.cmd);
+        EXPECT_EQ(CCmdCenter::getInstance()->SendCmdToWnd(r.cmd), r.taken);
+        EXPECT_EQ(title.GetUserText(), CString(L"游客"));
+    }
     title.DestroyWindow();
     std::string after = "titleWnd?login=login";
     EXPECT_FALSE(CCmdCenter::getInstance()->SendCmdToWnd(after)) << "unregistered with the window";
@@ -193,6 +205,16 @@ TEST_F(BarsTest, NavigationButtonsPostTheirIndexAndFollowTheStep) {
     EXPECT_TRUE(
         tztesting::RenderWindowToPng(&nav, tztesting::GalleryDir() + "framework_navbar.png"));
     EXPECT_FALSE(CNavigationWnd::GetModulePath().IsEmpty());
+
+    // After a login the bar marks the button of the current step again.
+    nav.SetSelected(5);
+    std::string event = "navigationWnd?Event=QuoteLoginEvent";
+    EXPECT_TRUE(CCmdCenter::getInstance()->SendCmdToWnd(event));
+    EXPECT_EQ(nav.GetSelected(), 1);
+    std::string other = "navigationWnd?Event=Other";
+    EXPECT_FALSE(CCmdCenter::getInstance()->SendCmdToWnd(other));
+    nav.DestroyWindow();
+    EXPECT_FALSE(CCmdCenter::getInstance()->SendCmdToWnd(event)) << "unregistered with the bar";
 }
 
 TEST_F(BarsTest, ZoomBarsFoldThePaneOfTheCurrentStep) {
