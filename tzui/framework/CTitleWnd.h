@@ -15,12 +15,16 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <tzwin/Afx.h>
 
 #include "CTzBarButtons.h"
 #include "CTzCmdTarget.h"
+
+class CTZButton;
 
 struct TitleActions {
     std::function<void()> tradeLogin;
@@ -43,13 +47,16 @@ public:
         BTN_MAX,
         BTN_CLOSE,
     };
-    enum { kHeight = 40 };
+    enum { kHeight = 40, kFirstButtonId = 1100 };
 
     CTitleWnd();
     ~CTitleWnd() override;
 
     void SetActions(const TitleActions& actions) { m_actions = actions; }
+    // The button's cell in client coordinates (before WM_CREATE: empty).
     CRect GetButtonRect(EmButton button);
+    // The button control (CTZButton, its index = EmButton), null before WM_CREATE.
+    CTZButton* GetButton(EmButton button) const;
     CString GetButtonText(EmButton button);
     const CString& GetUserText() const { return m_user; }
     const CString& GetFollowText() const { return m_follow; }
@@ -62,11 +69,9 @@ protected:
     void OnSize(UINT nType, int cx, int cy) override;
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
-    void OnMouseMove(UINT nFlags, CPoint point) override;
-    void OnMouseLeave() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
-    void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    LRESULT OnButtonUp(WPARAM wParam, LPARAM lParam);
     LRESULT OnCustomerService(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
@@ -79,13 +84,14 @@ private:
     void Close();
     CWnd* MainWindow();
 
-    CTzBarButtons m_buttons;
+    std::vector<CString> m_texts;
+    std::vector<CRect> m_rects;
+    std::vector<std::unique_ptr<CTZButton>> m_buttons;
     CFont m_font;
     CFont m_titleFont;
     TzBarColors m_colors;
     CString m_user;
     CString m_follow;
-    bool m_tracking = false;
     bool m_registered = false;
     TitleActions m_actions;
 };

@@ -53,6 +53,14 @@ void Click(CWnd& wnd, CPoint pt) {
     wnd.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
 }
 
+// A click on a button control of a bar.
+void ClickButton(CWnd* button) {
+    ASSERT_TRUE(button);
+    CRect rc;
+    button->GetClientRect(&rc);
+    Click(*button, rc.CenterPoint());
+}
+
 COLORREF PixelAt(CWnd& wnd, int x, int y) {
     tztesting::PumpUntilIdle();  // pending paints first
     CClientDC dc(&wnd);
@@ -104,19 +112,19 @@ TEST_F(BarsTest, TitleBarButtonsCommandsAndNotifications) {
     std::string login = "titleWnd?Status=Open&Wnd=tradeLoginWnd";
     EXPECT_TRUE(CCmdCenter::getInstance()->SendCmdToWnd(login));
     EXPECT_EQ(tradeLogins, 1);
-    Click(title, title.GetButtonRect(CTitleWnd::BTN_TRADE).CenterPoint());
+    ClickButton(title.GetButton(CTitleWnd::BTN_TRADE));
     EXPECT_EQ(tradeLogins, 2);
-    Click(title, title.GetButtonRect(CTitleWnd::BTN_SERVICE).CenterPoint());
+    ClickButton(title.GetButton(CTitleWnd::BTN_SERVICE));
     EXPECT_EQ(service, 1);
 
     // The back button: the parent may take it (1); otherwise the bar steps back.
     AfxGetStepManager()->GoStep(Step(1));
     AfxGetStepManager()->GoStep(Step(2));
     host.goBackAnswer = 1;
-    Click(title, title.GetButtonRect(CTitleWnd::BTN_BACK).CenterPoint());
+    ClickButton(title.GetButton(CTitleWnd::BTN_BACK));
     EXPECT_EQ(AfxGetStepManager()->GetCurrentStep().m_PageType, 2);
     host.goBackAnswer = 0;
-    Click(title, title.GetButtonRect(CTitleWnd::BTN_BACK).CenterPoint());
+    ClickButton(title.GetButton(CTitleWnd::BTN_BACK));
     EXPECT_EQ(AfxGetStepManager()->GetCurrentStep().m_PageType, 1);
     EXPECT_EQ(host.goBacks, 2);
 
@@ -132,7 +140,7 @@ TEST_F(BarsTest, TitleBarButtonsCommandsAndNotifications) {
         exitAnswer = r.answer;
         exitRuns = 0;
         host.sysCommands.clear();
-        Click(title, title.GetButtonRect(CTitleWnd::BTN_CLOSE).CenterPoint());
+        ClickButton(title.GetButton(CTitleWnd::BTN_CLOSE));
         EXPECT_EQ(exitRuns, r.runs);
         ASSERT_EQ(host.sysCommands.size(), r.closes);
         if (r.closes) {
