@@ -621,6 +621,7 @@ void CDataStorage::ProceWarningData(const BaseMsg& msg) {
 void CDataStorage::TakeWarnings(const tzproto::TradeRspGoldPriceWarningGet& reply) {
     std::unordered_map<std::string, std::shared_ptr<TWarningInfo>> map;
     std::vector<std::shared_ptr<TWarningInfo>> vec;
+    std::unordered_map<std::string, bool> choiceRead;  // a record "3"-"6" gave the method
     for (const auto& r : reply.goldpricewarningget()) {
         std::string key = r.contractcode() + "." + r.marketcode();
         auto& w = map[key];
@@ -649,9 +650,12 @@ void CDataStorage::TakeWarnings(const tzproto::TradeRspGoldPriceWarningGet& repl
         } else if (dir == "6") {
             w->LimitDownOn = r.isshow();
         }
-        // The price conditions always go once only; the user's choice is in the others.
-        if (dir == "3" || dir == "4" || dir == "5" || dir == "6")
-            w->OnlyOnce = r.warnmethod() == tzproto::ONLY_ONE;
+        // The price conditions always go once only; the user's choice is in the others, and
+        // only a warning without them takes it from a price record.
+        bool choice = dir == "3" || dir == "4" || dir == "5" || dir == "6";
+        bool& read = choiceRead[key];
+        if (choice || !read) w->OnlyOnce = r.warnmethod() == tzproto::ONLY_ONE;
+        read = read || choice;
     }
     std::lock_guard<std::mutex> g(m_lock);
     m_warnMap.swap(map);

@@ -557,6 +557,18 @@ TEST_F(DataStorageTest, QuotesWaitForTheTimerAndEachSubscriptionIsMadeOnce) {
 TEST_F(DataStorageTest, WarningRequestsCarryTheSixRecords) {
     StartUser();
     AnswerQuotes();
+    // The method comes from the record "3" (every day) although "1" says once only; a warning of
+    // price records alone takes theirs.
+    AnswerWarnings({{"Au(T+D)", "1", 600, true},
+                    {"Au(T+D)", "3", 2, true},
+                    {"Au(T+D)", "2", 500, false},
+                    {"Pt9995", "1", 300, true}},
+                   true, "id-au");
+    auto warnings = S()->GetWarnInfosMap();
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_FALSE(warnings["Au(T+D).SGE"]->OnlyOnce);
+    EXPECT_TRUE(warnings["Pt9995.SGE"]->OnlyOnce);
+    S()->ReqWarningListDatas();
     AnswerWarnings({{"Au(T+D)", "1", 600, true}, {"Au(T+D)", "3", 2, true}}, true, "id-au");
 
     TWarningInfo add;
