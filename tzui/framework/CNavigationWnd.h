@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "CTzBarButtons.h"
+#include "TzBarColors.h"
 
 class CTZButton;
 

@@ -21,7 +21,7 @@
 
 #include <tzwin/Afx.h>
 
-#include "CTzBarButtons.h"
+#include "TzBarColors.h"
 #include "CTzCmdTarget.h"
 
 class CTZButton;
