@@ -1,22 +1,22 @@
-// The viewer's title bar: a band of the background colour with three buttons at its right end
-// (minimise, maximise or restore, close) that send the parent WM_SYSCOMMAND; a press elsewhere
-// drags the parent, a double click maximises or restores it, and a right click opens the parent's
-// system menu (with its about item).
+// The viewer's title bar: a band of the background colour with three skinned buttons
+// (CTZButton) at its right end (minimise, maximise or restore, close) whose clicks (2153) send
+// the parent WM_SYSCOMMAND; a press elsewhere drags the parent, a double click maximises or
+// restores it, and a right click opens the parent's system menu (with its about item).
 //
-// The buttons are drawn by the bar itself, each a 45 x 35 cell with its icon from img0.json and
-// the flat colours of normal, hovered and pressed.
+// The buttons are 45 x 35 cells with their icons from img0.json and the flat colours of
+// normal, hovered and pressed; the images come from the shared cache (CImageOpt) and are given
+// back when the bar is destroyed.
 //
 // Threads: the UI thread.
 #pragma once
 
 #include <tzwin/Afx.h>
+#include <tzwin/Gdiplus.h>
 
 #include <memory>
-#include <string>
+#include <vector>
 
-namespace Gdiplus {
-class Bitmap;
-}
+class CTZButton;
 
 #define SSWM_SSBUTTONEX_BUTTONUP 2153
 
@@ -26,9 +26,11 @@ public:
     CBrowserTitleWnd();
     ~CBrowserTitleWnd() override;
 
-    enum { kButtons = 3, kButtonWidth = 45, kButtonHeight = 35 };
+    enum { kButtons = 3, kButtonWidth = 45, kButtonHeight = 35, kFirstButtonId = 1000 };
     // The button's cell in client coordinates (index 0 minimise, 1 maximise/restore, 2 close).
     CRect ButtonRect(int index) const;
+    // The button of an index, null before WM_CREATE or for another index.
+    CTZButton* Button(int index) const;
     COLORREF Background() const { return m_background; }
 
 protected:
@@ -36,25 +38,23 @@ protected:
     void OnDestroy() override;
     void OnSize(UINT nType, int cx, int cy) override;
     void OnPaint() override;
-    BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
-    void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     void OnRButtonUp(UINT nFlags, CPoint point) override;
-    void OnMouseMove(UINT nFlags, CPoint point) override;
-    void OnMouseLeave() override;
     LRESULT OnButtonUp(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
-    int HitButton(CPoint point) const;
     bool ParentMaximised() const;
     void LoadImages();
-    void DrawGlyph(CDC& dc, const CRect& cell, int index) const;
+    void ReleaseImages();
 
     COLORREF m_background = RGB(232, 234, 237);
-    std::unique_ptr<Gdiplus::Bitmap> m_min, m_max, m_close, m_restore;
-    int m_hover = -1;
-    int m_pressed = -1;
-    bool m_tracking = false;
+    UINT m_nextId = kFirstButtonId;
+    std::vector<std::unique_ptr<CTZButton>> m_buttons;
+    CTZButton* m_maxButton = nullptr;
+    Gdiplus::Image* m_min = nullptr;
+    Gdiplus::Image* m_max = nullptr;
+    Gdiplus::Image* m_close = nullptr;
+    Gdiplus::Image* m_restore = nullptr;
 };

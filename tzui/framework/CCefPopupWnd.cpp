@@ -6,6 +6,7 @@
 #include <tzwin/ResourceScope.h>
 
 #include "CCmdCenter.h"
+#include "CUrlHandle.h"
 #include "CUrlParameter.h"
 #include "ITzBrowserHost.h"
 #include "TzCfg.h"
@@ -50,7 +51,32 @@ void CCefPopupWnd::RegisterTemplate() {
 // the temporary scope of tzui lives until the base constructor has returned.
 CCefPopupWnd::CCefPopupWnd(UINT nIDTemplate, const std::string& url, CWnd* pParent)
     : CDialog((RegisterTemplate(), tzwin::ResourceScope("tzui"), nIDTemplate), pParent),
-      m_url(url) {}
+      m_page(ResolvePage(url)) {
+    m_url = m_page.url;
+}
+
+CCefPopupWnd::Page CCefPopupWnd::ResolvePage(const std::string& link) {
+    Page page;
+    std::string scheme = link.substr(0, 5);
+    for (char& c : scheme) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    if (scheme != "gw://" && scheme != "gm://") {
+        page.url = link;
+        return page;
+    }
+    auto result = std::make_unique<URL_HANDLE_RESULT>();
+    CUrlHandle().GetParam(link, *result);
+    page.url = TzCfg::UNICODEtoUTF8(result->url);
+    page.width = result->width;
+    page.height = result->height;
+    page.title = result->title;
+    return page;
+}
+
+bool CCefPopupWnd::IsWebAddress(const std::string& url) {
+    std::string head = url.substr(0, 8);
+    for (char& c : head) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
+}
 
 CCefPopupWnd::~CCefPopupWnd() {
     if (m_browser) m_browser->Destroy();
@@ -58,6 +84,16 @@ CCefPopupWnd::~CCefPopupWnd() {
 
 BOOL CCefPopupWnd::OnInitDialog() {
     CDialog::OnInitDialog();
+    if (!m_page.title.empty()) SetWindowText(m_page.title.c_str());
+    if (m_page.width > 0 && m_page.height > 0) {
+        CRect window, client;
+        GetWindowRect(&window);
+        GetClientRect(&client);
+        SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0,
+                     m_page.width + window.Width() - client.Width(),
+                     m_page.height + window.Height() - client.Height(),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     m_browser = CreateTzBrowserHost();
     if (m_browser) {
         CRect rc;

@@ -2,6 +2,9 @@
 // program's own links ("gw://" and "gm://") do not navigate: "login" (with "user", the user
 // name as UTF-8, URL-encoded) records the user name and closes the popup with IDOK, and every
 // other own link goes to the command centre as a command. Esc closes the popup.
+//
+// The address it is opened with is either a page address or an own link whose parameters give
+// the page ("url="), the popup's size ("width=", "height=") and its title ("title=").
 #pragma once
 
 #include <memory>
@@ -14,8 +17,19 @@ class ITzBrowserHost;
 class CCefPopupWnd : public CDialog {
 public:
     enum { IDD = 2004 };
-    // url: the page address as 8-bit (UTF-8) text.
+    // url: the page address, or an own link naming it, as 8-bit (UTF-8) text.
     CCefPopupWnd(UINT nIDTemplate, const std::string& url, CWnd* pParent);
+
+    struct Page {
+        std::string url;  // the page address (UTF-8)
+        int width = 0;    // the popup's client size; 0 keeps the template's
+        int height = 0;
+        std::wstring title;  // the window title; empty keeps none
+    };
+    // The page that an address or own link ("gw://", "gm://", any case) opens.
+    static Page ResolvePage(const std::string& link);
+    // Whether the popup may show an address: http and https pages only.
+    static bool IsWebAddress(const std::string& url);
     ~CCefPopupWnd() override;
 
     // The user name the page passed with its "login" link (GBK), empty when none.
@@ -37,6 +51,7 @@ protected:
 
 private:
     std::string m_url;
+    Page m_page;
     std::string m_user;
     std::unique_ptr<ITzBrowserHost> m_browser;
 };

@@ -10,6 +10,7 @@
 #include "CJsonCpp.h"
 #include "CLog.h"
 #include "CMsgDipatch.h"
+#include "CTZMessageBox.h"
 #include "proto/CQuoteBlock.h"
 #include "proto/CStaticData.h"
 #include "CUrlParameter.h"
@@ -106,7 +107,6 @@ TZ_ON_NOTIFY(notify_proc_cfg_srv_error, 0, &CDataStorage::OnCfgSrvError)
 TZ_ON_NOTIFY(notify_proc_quote_answer, 0, &CDataStorage::OnQuoteAnswer)
 TZ_ON_NOTIFY(notify_proc_push_answer, 0, &CDataStorage::OnPushAnswer)
 TZ_ON_NOTIFY(notify_proc_cfg_answer, 0, &CDataStorage::OnCfgAnswer)
-TZ_ON_NOTIFY(notify_proc_trade_setting_answer, 0, &CDataStorage::OnTradeSettingAnswer)
 TZ_END_MSGMAP()
 
 CDataStorage* CDataStorage::GetInstance() {
@@ -124,10 +124,6 @@ void CDataStorage::SetSources(std::shared_ptr<ITzMarketSource> market,
     m_config = std::move(config);
 }
 
-void CDataStorage::SetMessageBox(MessageBoxFn fn) {
-    m_messageBox = std::move(fn);
-}
-
 std::shared_ptr<ITzMarketSource> CDataStorage::Market() {
     std::lock_guard<std::mutex> g(m_lock);
     if (!m_market) m_market = std::make_shared<CTzDataCenterSource>();
@@ -138,12 +134,6 @@ std::shared_ptr<ITzConfigSource> CDataStorage::Config() {
     std::lock_guard<std::mutex> g(m_lock);
     if (!m_config) m_config = std::make_shared<CTzTradeCfgSource>();
     return m_config;
-}
-
-int CDataStorage::ShowBox(const CString& text, const CString& caption, UINT type) {
-    if (m_messageBox) return m_messageBox(text, caption, type);
-    CWnd* main = AfxGetMainWnd();
-    return ::MessageBox(main ? main->GetSafeHwnd() : nullptr, text, caption, type);
 }
 
 bool CDataStorage::ReadUser(std::string* id) {
@@ -254,7 +244,7 @@ void CDataStorage::Exit() {
 bool CDataStorage::IsLogin(bool prompt) {
     if (ReadUser(nullptr)) return true;
     if (!prompt) return false;
-    if (ShowBox(L"您好，请先登录Varesto客户端!", L"提示", 0) != 1) return false;
+    if (CTZMessageBox(L"您好，请先登录Varesto客户端!", L"提示", 0) != 1) return false;
     CUrlParameter param;
     param.SetString("Wnd", "userLoginWnd");
     param.SetString("Status", "Open");
@@ -527,7 +517,7 @@ TzMsgCallback CDataStorage::CreateCfgTradeCallBack() {
                 notify = notify_proc_cfg_srv_error;
             } else if (id == 202 || id == 204) {
                 inbox->settings.push_back(msg);
-                notify = notify_proc_trade_setting_answer;
+                notify = notify_proc_cfg_answer;
             } else if (IsCfgStoreReply(id)) {
                 inbox->cfg.push_back(msg);
                 notify = notify_proc_cfg_answer;
@@ -558,20 +548,23 @@ void CDataStorage::OutputCfgSvrErr() {
     }
     for (const ReqItem& e : errors) {
         tz_log::CLog::GetInstance().OutputA(
-            3, kLogCategory, "配置请求错误，请求ID =%llu,错误码 =%llu,请求类型=%llu,错误消息=%s",
-            (unsigned long long)e.reqId, (unsigned long long)e.errorCode,
-            (unsigned long long)e.msgId, e.errorText.c_str());
-        ShowBox(FromUtf8(ConfigText::ErrorBoxText(e.errorText)),
-                FromUtf8(ConfigText::kErrorBoxTitle), 0);
+            3, kLogCategory, "配置请求错误，请求ID =%llu,错误码 =%lld,请求类型=%llu,错误消息=%s",
+            (unsigned long long)e.reqId, (long long)e.errorCode, (unsigned long long)e.msgId,
+            e.errorText.c_str());
+        CTZMessageBox(FromUtf8(ConfigText::ErrorBoxText(e.errorText)),
+                      FromUtf8(ConfigText::kErrorBoxTitle), 0);
     }
 }
 
 bool CDataStorage::OnCfgAnswer(int) {
     std::deque<std::shared_ptr<BaseMsg>> answers;
+    std::deque<std::shared_ptr<BaseMsg>> settings;
     {
         std::lock_guard<std::mutex> g(m_inbox->lock);
         answers.swap(m_inbox->cfg);
+        settings.swap(m_inbox->settings);
     }
+    for (const auto& msg : settings) ProceTradeSettingData(*msg);
     for (const auto& msg : answers) {
         int id = (int)msg->head().msgid();
         if (IsWarningReply(id)) {
@@ -582,16 +575,6 @@ bool CDataStorage::OnCfgAnswer(int) {
             TakeOptional(*msg);
         }
     }
-    return true;
-}
-
-bool CDataStorage::OnTradeSettingAnswer(int) {
-    std::deque<std::shared_ptr<BaseMsg>> answers;
-    {
-        std::lock_guard<std::mutex> g(m_inbox->lock);
-        answers.swap(m_inbox->settings);
-    }
-    for (const auto& msg : answers) ProceTradeSettingData(*msg);
     return true;
 }
 
@@ -638,6 +621,7 @@ void CDataStorage::ProceWarningData(const BaseMsg& msg) {
 void CDataStorage::TakeWarnings(const tzproto::TradeRspGoldPriceWarningGet& reply) {
     std::unordered_map<std::string, std::shared_ptr<TWarningInfo>> map;
     std::vector<std::shared_ptr<TWarningInfo>> vec;
+    std::unordered_map<std::string, bool> choiceRead;  // a record "3"-"6" gave the method
     for (const auto& r : reply.goldpricewarningget()) {
         std::string key = r.contractcode() + "." + r.marketcode();
         auto& w = map[key];
@@ -666,9 +650,12 @@ void CDataStorage::TakeWarnings(const tzproto::TradeRspGoldPriceWarningGet& repl
         } else if (dir == "6") {
             w->LimitDownOn = r.isshow();
         }
-        // The price conditions always go once only; the user's choice is in the others.
-        if (dir == "3" || dir == "4" || dir == "5" || dir == "6")
-            w->OnlyOnce = r.warnmethod() == tzproto::ONLY_ONE;
+        // The price conditions always go once only; the user's choice is in the others, and
+        // only a warning without them takes it from a price record.
+        bool choice = dir == "3" || dir == "4" || dir == "5" || dir == "6";
+        bool& read = choiceRead[key];
+        if (choice || !read) w->OnlyOnce = r.warnmethod() == tzproto::ONLY_ONE;
+        read = read || choice;
     }
     std::lock_guard<std::mutex> g(m_lock);
     m_warnMap.swap(map);
@@ -726,7 +713,7 @@ void CDataStorage::TakeActiveContracts(const BaseMsg& msg) {
         ReqDyna(key);
         ReqMmp(key);
     }
-    if (any) Raise(notify_proc_contracts_update);
+    if (any) Raise(notify_proc_active_contracts_update);
 }
 
 // ---- Watch list ---------------------------------------------------------------------------
@@ -786,7 +773,7 @@ bool CDataStorage::AddOptionalContract(const OptionalContract& contract) {
         }
     }
     if (oc.sortIndex < 0) {
-        ShowBox(L"该合约已在自选中", L"提示", 0);
+        CTZMessageBox(L"该合约已在自选中", L"提示", 0);
         return false;
     }
     tzproto::CommonOptionalShare share;
@@ -943,7 +930,7 @@ bool CDataStorage::WarningAdd(TWarningInfo info) {
         present = m_warnMap.count(info.ContractCode) != 0;
     }
     if (present) {
-        ShowBox(L"该合约已设置预警", L"提示", 0);
+        CTZMessageBox(L"该合约已设置预警", L"提示", 0);
         return false;
     }
     info.idNum = GenerateId();

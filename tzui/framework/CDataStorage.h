@@ -36,15 +36,12 @@ class CDataStorage : public CTzCmdTarget {
     TZ_DECLARE_MSGMAP()
 public:
     using WarningRecord = ITzConfigSource::WarningRecord;
-    using MessageBoxFn = std::function<int(const CString& text, const CString& caption, UINT type)>;
 
     static CDataStorage* GetInstance();
 
     // The sources the store talks to (nullptr: the tzdatahub singletons). Set before Init.
     void SetSources(std::shared_ptr<ITzMarketSource> market,
                     std::shared_ptr<ITzConfigSource> config);
-    // The message box of the store's prompts (nullptr: the platform's message box).
-    void SetMessageBox(MessageBoxFn fn);
 
     // ---- Life cycle ----------------------------------------------------------------------
     // Starts the logged-in user's data: configuration user id, active contracts (223), watch
@@ -121,7 +118,6 @@ protected:
     bool OnQuoteAnswer(int id);
     bool OnPushAnswer(int id);
     bool OnCfgAnswer(int id);
-    bool OnTradeSettingAnswer(int id);
 
 private:
     // What the callbacks fill; shared with them, so that a late answer finds it closed.
@@ -144,7 +140,6 @@ private:
     std::shared_ptr<ITzMarketSource> Market();
     std::shared_ptr<ITzConfigSource> Config();
     TzDataCallback CreateQuoteCallBack();
-    int ShowBox(const CString& text, const CString& caption, UINT type);
     // Reads the saved user record (UI thread) and keeps whether it is a guest for the callbacks.
     bool ReadUser(std::string* id);
     void Subscribe(const std::string& key, tzproto::ServiceType service);
@@ -179,6 +174,5 @@ private:
     tzui_data::TradeSettingData m_tradeSetting;
 
     // UI thread only.
-    MessageBoxFn m_messageBox;
     bool m_inited = false;
 };

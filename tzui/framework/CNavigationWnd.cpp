@@ -2,11 +2,17 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <string>
 
+#include "CCmdCenter.h"
 #include "CStepManager.h"
+#include "CUrlParameter.h"
+#include "CTZButton.h"
 #include "TzCfg.h"
 #include "TzUiMessages.h"
+
+#include <tzwin/UiThread.h>
 
 namespace {
 const wchar_t* const kTexts[CNavigationWnd::kButtons] = {L"自选",    L"行情", L"直播", L"资讯",
@@ -19,16 +25,12 @@ ON_WM_DESTROY()
 ON_WM_SIZE()
 ON_WM_PAINT()
 ON_WM_ERASEBKGND()
-ON_WM_MOUSEMOVE()
-ON_WM_MOUSELEAVE()
-ON_WM_LBUTTONDOWN()
-ON_WM_LBUTTONUP()
+ON_MESSAGE(WM_NAV_BUTTON, &CNavigationWnd::OnButtonDown)
 ON_MESSAGE(WM_STEP_CHANGED, &CNavigationWnd::OnStepChanged)
 END_MESSAGE_MAP()
 
 CNavigationWnd::CNavigationWnd() {
     m_colors.back = RGB(36, 40, 48);
-    for (int i = 0; i < kButtons; ++i) m_buttons.Add(i, kTexts[i]);
 }
 
 CNavigationWnd::~CNavigationWnd() {
@@ -69,37 +71,79 @@ int CNavigationWnd::ButtonOfPage(int pageType) {
 int CNavigationWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
     m_font.CreatePointFont(100, L"Microsoft Yahei");
+    for (int i = 0; i < kButtons; ++i) {
+        auto button = std::make_unique<CTZButton>();
+        if (!button->Create(kTexts[i], WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, 100 + i))
+            return -1;
+        button->SetIndex(i);
+        button->SetFont(m_font);
+        m_buttons.push_back(std::move(button));
+    }
     AfxGetStepManager()->AddHwnd(m_hWnd);
-    m_buttons.SetSelected(ButtonOfPage(AfxGetStepManager()->GetCurrentStep().m_PageType));
+    m_registered = CCmdCenter::getInstance()->Register(
+        "navigationWnd", [this](std::string, std::string params) {
+            CUrlParameter p(params, true);
+            std::string event;
+            if (!p.GetString("Event", event) || event != "QuoteLoginEvent") return false;
+            // The command centre runs handlers on the sender's thread.
+            tzwin::RunOnUiThreadBlocking([this] { OnStepChanged(0, 0); });
+            return true;
+        });
+    m_selected = ButtonOfPage(AfxGetStepManager()->GetCurrentStep().m_PageType);
+    Restyle();
     Layout();
     return 0;
 }
 
 void CNavigationWnd::OnDestroy() {
     AfxGetStepManager()->RemoveHwnd(m_hWnd);
+    if (m_registered) CCmdCenter::getInstance()->UnRegister("navigationWnd");
+    m_registered = false;
+    for (auto& button : m_buttons)
+        if (button->GetSafeHwnd()) button->DestroyWindow();
+    m_buttons.clear();
     CWnd::OnDestroy();
 }
 
-void CNavigationWnd::Layout() {
-    int y = 0;
-    for (auto& b : m_buttons.Buttons()) {
-        b.rect = CRect(0, y, kWidth, y + kButtonHeight);
-        y += kButtonHeight;
+void CNavigationWnd::Restyle() {
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        bool selected = static_cast<int>(i) == m_selected;
+        COLORREF back = selected ? m_colors.selBack : m_colors.back;
+        COLORREF text = selected ? m_colors.selText : m_colors.text;
+        m_buttons[i]->SetBackColor(back);
+        m_buttons[i]->SetPureButton(true, back, selected ? m_colors.selBack : m_colors.hotBack,
+                                    selected ? m_colors.selBack : m_colors.hotBack, back);
+        m_buttons[i]->SetPureTextColor(text, m_colors.hotText, m_colors.hotText, text);
     }
+}
+
+void CNavigationWnd::Layout() {
     CRect rc;
     GetClientRect(&rc);
-    for (auto& b : m_buttons.Buttons()) b.rect.right = rc.right;
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        CRect r = GetButtonRect(static_cast<int>(i));
+        if (m_buttons[i]->GetSafeHwnd()) m_buttons[i]->MoveWindow(&r, TRUE);
+    }
 }
 
 CRect CNavigationWnd::GetButtonRect(int index) {
-    CTzBarButtons::Button* b = m_buttons.Find(index);
-    return b ? b->rect : CRect();
+    if (index < 0 || index >= kButtons) return CRect();
+    CRect rc;
+    GetClientRect(&rc);
+    // The bar keeps its right edge for the separator line.
+    int top = index * kButtonHeight;
+    return CRect(0, top, std::max(0, static_cast<int>(rc.right) - 1), top + kButtonHeight);
+}
+
+CTZButton* CNavigationWnd::GetButton(int index) const {
+    if (index < 0 || index >= static_cast<int>(m_buttons.size())) return nullptr;
+    return m_buttons[index].get();
 }
 
 void CNavigationWnd::SetSelected(int index) {
-    if (index == m_buttons.GetSelected()) return;
-    m_buttons.SetSelected(index);
-    Invalidate(FALSE);
+    if (index == m_selected) return;
+    m_selected = index;
+    Restyle();
 }
 
 void CNavigationWnd::OnSize(UINT nType, int cx, int cy) {
@@ -117,39 +161,16 @@ void CNavigationWnd::OnPaint() {
     CRect rc;
     GetClientRect(&rc);
     dc.FillSolidRect(&rc, m_colors.back);
-    m_buttons.Paint(dc, &m_font, m_colors);
     // A separator line on the right edge.
     dc.FillSolidRect(rc.right - 1, rc.top, 1, rc.Height(), RGB(20, 22, 27));
 }
 
-void CNavigationWnd::OnMouseMove(UINT nFlags, CPoint point) {
-    if (!m_tracking) {
-        TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
-        m_tracking = ::TrackMouseEvent(&tme) != FALSE;
-    }
-    if (m_buttons.OnMove(point)) Invalidate(FALSE);
-    CWnd::OnMouseMove(nFlags, point);
-}
-
-void CNavigationWnd::OnMouseLeave() {
-    m_tracking = false;
-    if (m_buttons.OnLeave()) Invalidate(FALSE);
-    CWnd::OnMouseLeave();
-}
-
-void CNavigationWnd::OnLButtonDown(UINT nFlags, CPoint point) {
-    if (m_buttons.OnDown(point)) Invalidate(FALSE);
-    CWnd::OnLButtonDown(nFlags, point);
-}
-
-void CNavigationWnd::OnLButtonUp(UINT nFlags, CPoint point) {
-    int index = m_buttons.OnUp(point);
-    if (index >= 0) {
-        SetSelected(index);
-        if (CWnd* parent = GetParent()) parent->PostMessage(WM_NAV_BUTTON, 0, (LPARAM)index);
-    }
-    Invalidate(FALSE);
-    CWnd::OnLButtonUp(nFlags, point);
+LRESULT CNavigationWnd::OnButtonDown(WPARAM, LPARAM lParam) {
+    int index = static_cast<int>(lParam);
+    if (index < 0 || index >= kButtons) return 0;
+    SetSelected(index);
+    if (CWnd* parent = GetParent()) parent->PostMessage(WM_NAV_BUTTON, 0, lParam);
+    return 0;
 }
 
 LRESULT CNavigationWnd::OnStepChanged(WPARAM, LPARAM) {

@@ -1,15 +1,22 @@
-// CNavigationWnd: the navigation bar on the left of the main window. Its seven buttons post
-// WM_NAV_BUTTON (2152) to the parent with the button's index in lParam: 0 自选, 1 行情, 2 直播,
-// 3 资讯, 4 特色F10, 5 特色, 6 客服. The button of the current page step stays marked.
+// CNavigationWnd: the navigation bar on the left of the main window: seven CTZButton children
+// whose press (2152, the button's index in lParam) the bar posts on to its parent as
+// WM_NAV_BUTTON (2152): 0 自选, 1 行情, 2 直播, 3 资讯, 4 特色F10, 5 特色, 6 客服. The button of
+// the current page step stays marked. Command target "navigationWnd": Event=QuoteLoginEvent
+// (sent after every login) marks the button of the current step again.
 #pragma once
 
 #include <tzwin/Afx.h>
 
-#include "CTzBarButtons.h"
+#include <memory>
+#include <vector>
+
+#include "TzBarColors.h"
+
+class CTZButton;
 
 class CNavigationWnd : public CWnd {
 public:
-    enum { kButtons = 7, kWidth = 64, kButtonHeight = 52 };
+    enum { kButtons = 7, kWidth = 70, kButtonHeight = 52 };
 
     CNavigationWnd();
     ~CNavigationWnd() override;
@@ -20,8 +27,11 @@ public:
     static int ButtonOfPage(int pageType);
 
     void SetSelected(int index);
-    int GetSelected() const { return m_buttons.GetSelected(); }
+    int GetSelected() const { return m_selected; }
+    // The button's cell in client coordinates, empty for another index.
     CRect GetButtonRect(int index);
+    // The button of an index, null before WM_CREATE or for another index.
+    CTZButton* GetButton(int index) const;
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
@@ -29,18 +39,17 @@ protected:
     void OnSize(UINT nType, int cx, int cy) override;
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
-    void OnMouseMove(UINT nFlags, CPoint point) override;
-    void OnMouseLeave() override;
-    void OnLButtonDown(UINT nFlags, CPoint point) override;
-    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    LRESULT OnButtonDown(WPARAM wParam, LPARAM lParam);
     LRESULT OnStepChanged(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
     void Layout();
+    void Restyle();
 
-    CTzBarButtons m_buttons;
+    std::vector<std::unique_ptr<CTZButton>> m_buttons;
+    int m_selected = -1;
+    bool m_registered = false;
     CFont m_font;
     TzBarColors m_colors;
-    bool m_tracking = false;
 };

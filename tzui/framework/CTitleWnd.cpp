@@ -4,10 +4,12 @@
 
 #include "CCmdCenter.h"
 #include "CStepManager.h"
+#include "CTZButton.h"
 #include "CUrlParameter.h"
 #include "TzCfg.h"
 #include "TzGlobal.h"
 #include "TzUiMessages.h"
+#include "WidgetMessages.h"
 
 namespace {
 const wchar_t* kTradeLogin = L"交易登录";
@@ -20,12 +22,10 @@ ON_WM_DESTROY()
 ON_WM_SIZE()
 ON_WM_PAINT()
 ON_WM_ERASEBKGND()
-ON_WM_MOUSEMOVE()
-ON_WM_MOUSELEAVE()
 ON_WM_LBUTTONDOWN()
-ON_WM_LBUTTONUP()
 ON_WM_LBUTTONDBLCLK()
-ON_MESSAGE(WM_TITLE_CUSTOMER, &CTitleWnd::OnCustomerService)
+ON_MESSAGE(SSWM_SSBUTTONEX_BUTTONUP, &CTitleWnd::OnButtonUp)
+ON_MESSAGE(WM_TITLE_CUSTOMERSERVICE, &CTitleWnd::OnCustomerService)
 END_MESSAGE_MAP()
 
 TZ_BEGIN_MSGMAP(CTitleWnd, CTzCmdTarget)
@@ -33,16 +33,9 @@ TZ_ON_NOTIFY(tzui_data::notify_proc_trade_login, 0, &CTitleWnd::OnTradeLoginChan
 TZ_ON_NOTIFY(tzui_data::notify_proc_trade_logout, 0, &CTitleWnd::OnTradeLoginChanged)
 TZ_END_MSGMAP()
 
-CTitleWnd::CTitleWnd() {
-    m_buttons.Add(BTN_BACK, L"◀");
-    m_buttons.Add(BTN_TRADE, kTradeLogin);
-    m_buttons.Add(BTN_SERVICE, L"客服");
-    m_buttons.Add(BTN_UPDATE, L"检查更新");
-    m_buttons.Add(BTN_EXITSET, L"退出设置");
-    m_buttons.Add(BTN_MIN, L"—");
-    m_buttons.Add(BTN_MAX, L"□");
-    m_buttons.Add(BTN_CLOSE, L"×");
-}
+CTitleWnd::CTitleWnd()
+    : m_texts{L"◀", kTradeLogin, L"客服", L"检查更新", L"退出设置", L"—", L"□", L"×"},
+      m_rects(m_texts.size()) {}
 
 CTitleWnd::~CTitleWnd() {
     TzDetach();
@@ -53,6 +46,19 @@ int CTitleWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
     m_font.CreatePointFont(90, L"Microsoft Yahei");
     m_titleFont.CreatePointFont(110, L"Microsoft Yahei");
+    for (size_t i = 0; i < m_texts.size(); ++i) {
+        auto button = std::make_unique<CTZButton>();
+        if (!button->Create(m_texts[i], WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this,
+                            static_cast<UINT>(kFirstButtonId + i)))
+            return -1;
+        button->SetIndex(static_cast<int>(i));
+        button->SetFont(m_font);
+        button->SetBackColor(m_colors.back);
+        button->SetPureButton(true, m_colors.back, m_colors.hotBack, m_colors.hotBack,
+                              m_colors.back);
+        button->SetPureTextColor(m_colors.text, m_colors.hotText, m_colors.hotText, m_colors.text);
+        m_buttons.push_back(std::move(button));
+    }
     ReadUser();
     m_registered =
         CCmdCenter::getInstance()->Register("titleWnd", [this](std::string, std::string params) {
@@ -69,6 +75,9 @@ int CTitleWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 void CTitleWnd::OnDestroy() {
     if (m_registered) CCmdCenter::getInstance()->UnRegister("titleWnd");
     m_registered = false;
+    for (auto& button : m_buttons)
+        if (button->GetSafeHwnd()) button->DestroyWindow();
+    m_buttons.clear();
     CWnd::OnDestroy();
 }
 
@@ -90,7 +99,9 @@ bool CTitleWnd::OnCommand(const std::string& params) {
         Invalidate(FALSE);
         return true;
     }
-    if (p.GetString("login", login)) {
+    std::string event;
+    if (p.GetString("login", login) ||
+        (p.GetString("Event", event) && event == "QuoteLoginEvent")) {
         ReadUser();
         Invalidate(FALSE);
         return true;
@@ -107,9 +118,8 @@ void CTitleWnd::ReadUser() {
 }
 
 bool CTitleWnd::OnTradeLoginChanged(int id) {
-    if (CTzBarButtons::Button* b = m_buttons.Find(BTN_TRADE))
-        b->text = id == tzui_data::notify_proc_trade_login ? kTrading : kTradeLogin;
-    if (m_hWnd) Invalidate(FALSE);
+    m_texts[BTN_TRADE] = id == tzui_data::notify_proc_trade_login ? kTrading : kTradeLogin;
+    if (CTZButton* b = GetButton(BTN_TRADE)) b->SetButtonText(m_texts[BTN_TRADE]);
     return true;
 }
 
@@ -128,21 +138,25 @@ void CTitleWnd::Layout() {
                  {BTN_UPDATE, 68}, {BTN_SERVICE, 48}, {BTN_TRADE, 72}};
     int x = rc.right;
     for (const Width& w : right) {
-        if (auto* b = m_buttons.Find(w.button)) b->rect = CRect(x - w.width, 0, x, rc.bottom);
+        m_rects[w.button] = CRect(x - w.width, 0, x, rc.bottom);
         x -= w.width;
         if (w.button == BTN_MIN || w.button == BTN_SERVICE) x -= 8;  // gaps between groups
     }
-    if (auto* b = m_buttons.Find(BTN_BACK)) b->rect = CRect(0, 0, 36, rc.bottom);
+    m_rects[BTN_BACK] = CRect(0, 0, 36, rc.bottom);
+    for (size_t i = 0; i < m_buttons.size(); ++i)
+        if (m_buttons[i]->GetSafeHwnd()) m_buttons[i]->MoveWindow(&m_rects[i], TRUE);
 }
 
 CRect CTitleWnd::GetButtonRect(EmButton button) {
-    CTzBarButtons::Button* b = m_buttons.Find(button);
-    return b ? b->rect : CRect();
+    return button >= 0 && button < (int)m_rects.size() ? m_rects[button] : CRect();
+}
+
+CTZButton* CTitleWnd::GetButton(EmButton button) const {
+    return button >= 0 && button < (int)m_buttons.size() ? m_buttons[button].get() : nullptr;
 }
 
 CString CTitleWnd::GetButtonText(EmButton button) {
-    CTzBarButtons::Button* b = m_buttons.Find(button);
-    return b ? b->text : CString();
+    return button >= 0 && button < (int)m_texts.size() ? m_texts[button] : CString();
 }
 
 void CTitleWnd::OnSize(UINT nType, int cx, int cy) {
@@ -160,7 +174,6 @@ void CTitleWnd::OnPaint() {
     CRect rc;
     GetClientRect(&rc);
     dc.FillSolidRect(&rc, m_colors.back);
-    m_buttons.Paint(dc, &m_font, m_colors);
     dc.SetBkMode(TRANSPARENT);
 
     CRect title(44, 0, 260, rc.bottom);
@@ -181,41 +194,21 @@ void CTitleWnd::OnPaint() {
     dc.SelectObject(old);
 }
 
-void CTitleWnd::OnMouseMove(UINT nFlags, CPoint point) {
-    if (!m_tracking) {
-        TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
-        m_tracking = ::TrackMouseEvent(&tme) != FALSE;
-    }
-    if (m_buttons.OnMove(point)) Invalidate(FALSE);
-    CWnd::OnMouseMove(nFlags, point);
-}
-
-void CTitleWnd::OnMouseLeave() {
-    m_tracking = false;
-    if (m_buttons.OnLeave()) Invalidate(FALSE);
-    CWnd::OnMouseLeave();
-}
-
 void CTitleWnd::OnLButtonDown(UINT nFlags, CPoint point) {
-    if (m_buttons.OnDown(point)) {
-        Invalidate(FALSE);
-    } else if (CWnd* main = MainWindow()) {
-        // The bar is the main window's caption: a drag moves the window.
-        main->SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, 0);
-    }
+    // The bar is the main window's caption: a drag moves the window.
+    if (CWnd* main = MainWindow()) main->SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, 0);
     CWnd::OnLButtonDown(nFlags, point);
 }
 
-void CTitleWnd::OnLButtonUp(UINT nFlags, CPoint point) {
-    int index = m_buttons.OnUp(point);
-    Invalidate(FALSE);
-    if (index >= 0) Press((EmButton)index);
-    CWnd::OnLButtonUp(nFlags, point);
+void CTitleWnd::OnLButtonDblClk(UINT nFlags, CPoint point) {
+    Press(BTN_MAX);
+    CWnd::OnLButtonDblClk(nFlags, point);
 }
 
-void CTitleWnd::OnLButtonDblClk(UINT nFlags, CPoint point) {
-    if (m_buttons.HitTest(point) < 0) Press(BTN_MAX);
-    CWnd::OnLButtonDblClk(nFlags, point);
+LRESULT CTitleWnd::OnButtonUp(WPARAM, LPARAM lParam) {
+    int index = static_cast<int>(lParam);
+    if (index >= 0 && index < static_cast<int>(m_buttons.size())) Press((EmButton)index);
+    return 0;
 }
 
 CWnd* CTitleWnd::MainWindow() {
@@ -235,7 +228,7 @@ void CTitleWnd::Press(EmButton button) {
             if (m_actions.tradeLogin) m_actions.tradeLogin();
             break;
         case BTN_SERVICE:
-            SendMessage(WM_TITLE_CUSTOMER, 0, 0);
+            SendMessage(WM_TITLE_CUSTOMERSERVICE, 0, 0);
             break;
         case BTN_UPDATE:
             if (m_actions.checkVersion) m_actions.checkVersion();

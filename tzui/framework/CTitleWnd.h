@@ -4,7 +4,8 @@
 //   Wnd=tradeLoginWnd&Status=Open   opens the trade login
 //   FollowPrice=<price>&FollowVariety=<variety>  (ANSI texts) shows the price being followed
 //   login=login                     shows the user again (after a login)
-// WM_TITLE_CUSTOMER (2045) opens the customer-service page. The back button sends
+//   Event=QuoteLoginEvent           the same, sent by the login window after every login
+// WM_TITLE_CUSTOMERSERVICE (2045) opens the customer-service page. The back button sends
 // WM_TITLE_GOBACK (2044) to the parent and steps back itself when the answer is 0. Notification
 // 13 (trade login done) and 14 (trading window gone) switch the trade button.
 //
@@ -14,12 +15,16 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <tzwin/Afx.h>
 
-#include "CTzBarButtons.h"
+#include "TzBarColors.h"
 #include "CTzCmdTarget.h"
+
+class CTZButton;
 
 struct TitleActions {
     std::function<void()> tradeLogin;
@@ -42,13 +47,16 @@ public:
         BTN_MAX,
         BTN_CLOSE,
     };
-    enum { kHeight = 32 };
+    enum { kHeight = 40, kFirstButtonId = 1100 };
 
     CTitleWnd();
     ~CTitleWnd() override;
 
     void SetActions(const TitleActions& actions) { m_actions = actions; }
+    // The button's cell in client coordinates (before WM_CREATE: empty).
     CRect GetButtonRect(EmButton button);
+    // The button control (CTZButton, its index = EmButton), null before WM_CREATE.
+    CTZButton* GetButton(EmButton button) const;
     CString GetButtonText(EmButton button);
     const CString& GetUserText() const { return m_user; }
     const CString& GetFollowText() const { return m_follow; }
@@ -61,11 +69,9 @@ protected:
     void OnSize(UINT nType, int cx, int cy) override;
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
-    void OnMouseMove(UINT nFlags, CPoint point) override;
-    void OnMouseLeave() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
-    void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    LRESULT OnButtonUp(WPARAM wParam, LPARAM lParam);
     LRESULT OnCustomerService(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
@@ -78,13 +84,14 @@ private:
     void Close();
     CWnd* MainWindow();
 
-    CTzBarButtons m_buttons;
+    std::vector<CString> m_texts;
+    std::vector<CRect> m_rects;
+    std::vector<std::unique_ptr<CTZButton>> m_buttons;
     CFont m_font;
     CFont m_titleFont;
     TzBarColors m_colors;
     CString m_user;
     CString m_follow;
-    bool m_tracking = false;
     bool m_registered = false;
     TitleActions m_actions;
 };

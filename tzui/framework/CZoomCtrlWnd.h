@@ -11,7 +11,7 @@
 class CZoomCtrlWnd : public CWnd {
 public:
     enum EmType { ZOOM_RIGHT = 0, ZOOM_DOWN = 1 };
-    enum { kThickness = 9, kButtonLength = 48 };
+    enum { kThickness = 6, kButtonLength = 48 };
 
     explicit CZoomCtrlWnd(EmType type);
     ~CZoomCtrlWnd() override;

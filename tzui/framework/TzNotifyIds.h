@@ -6,11 +6,11 @@ namespace tzui_data {
 
 enum TzNotifyId {
     notify_proc_dyna_update = 0,               // latest quotes stored or changed
-    notify_proc_contracts_update = 1,          // contracts created or updated (static codes,
-                                               // active contracts)
+    notify_proc_contracts_update = 1,          // contracts created or updated from static codes
     notify_proc_mmp_update = 2,                // order books stored
     notify_proc_warning_update = 3,            // the price-warning list was received or changed
     notify_proc_warning_result_update = 4,     // the warning results changed
+    notify_proc_active_contracts_update = 5,   // the active-contract list was replaced
     notify_proc_optional_contract_update = 6,  // the user's watch list changed
     notify_proc_quote_login = 7,               // quote user logged in, store initialised
     notify_proc_quote_logout = 8,              // quote user logged out
@@ -23,8 +23,7 @@ enum TzNotifyId {
     notify_proc_cfg_srv_error = 16,            // configuration-service errors waiting (store)
     notify_proc_quote_answer = 17,             // market-data answers queued (store, delayed path)
     notify_proc_push_answer = 18,              // pushed data queued (store)
-    notify_proc_cfg_answer = 19,               // configuration answers queued (store)
-    notify_proc_trade_setting_answer = 22,     // trade-setting answers queued (store)
+    notify_proc_cfg_answer = 22,               // configuration answers queued (store)
     notify_proc_tradebusiness_trade_srv = 23,  // trade-task answers waiting
     notify_proc_tradebusiness_cfg_srv = 24,    // configuration-task answers waiting
     notify_proc_tradebusiness_quote_srv = 25,  // quote-task answers waiting

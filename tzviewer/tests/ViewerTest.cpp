@@ -2,6 +2,7 @@
 // buttons, drag, double click and about item, and own links kept from loading.
 #include "BrowserTestSupport.h"
 #include "CAboutDlg.h"
+#include "CTZButton.h"
 #include "CtzviewerDlg.h"
 #include "ViewerResources.h"
 
@@ -147,7 +148,12 @@ TEST_F(ViewerTest, TheTitleBarMaximisesRestoresDragsClosesAndOpensTheAbout) {
     INT_PTR result = Run(Link("width=500;height=300;"), [&](CtzviewerDlg* dlg) {
         CBrowserTitleWnd* bar = dlg->TitleBar();
         auto click = [&](int button) {
-            tztesting::Click(bar, bar->ButtonRect(button).CenterPoint());
+            CTZButton* b = bar->Button(button);
+            ASSERT_TRUE(b);
+            CRect r;
+            b->GetClientRect(&r);
+            EXPECT_EQ(b->GetDlgCtrlID(), CBrowserTitleWnd::kFirstButtonId + button);
+            tztesting::Click(b, r.CenterPoint());
         };
         click(1);
         tztesting::PumpUntilIdle();

@@ -13,6 +13,7 @@
 #include "CMsgDipatch.h"
 #include "CNavigationWnd.h"
 #include "CStepManager.h"
+#include "CTZButton.h"
 #include "CTitleWnd.h"
 #include "CZoomCtrlWnd.h"
 #include "TzCfg.h"
@@ -50,6 +51,14 @@ END_MESSAGE_MAP()
 void Click(CWnd& wnd, CPoint pt) {
     wnd.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
     wnd.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+}
+
+// A click on a button control of a bar.
+void ClickButton(CWnd* button) {
+    ASSERT_TRUE(button);
+    CRect rc;
+    button->GetClientRect(&rc);
+    Click(*button, rc.CenterPoint());
 }
 
 COLORREF PixelAt(CWnd& wnd, int x, int y) {
@@ -103,19 +112,19 @@ TEST_F(BarsTest, TitleBarButtonsCommandsAndNotifications) {
     std::string login = "titleWnd?Status=Open&Wnd=tradeLoginWnd";
     EXPECT_TRUE(CCmdCenter::getInstance()->SendCmdToWnd(login));
     EXPECT_EQ(tradeLogins, 1);
-    Click(title, title.GetButtonRect(CTitleWnd::BTN_TRADE).CenterPoint());
+    ClickButton(title.GetButton(CTitleWnd::BTN_TRADE));
     EXPECT_EQ(tradeLogins, 2);
-    Click(title, title.GetButtonRect(CTitleWnd::BTN_SERVICE).CenterPoint());
+    ClickButton(title.GetButton(CTitleWnd::BTN_SERVICE));
     EXPECT_EQ(service, 1);
 
     // The back button: the parent may take it (1); otherwise the bar steps back.
     AfxGetStepManager()->GoStep(Step(1));
     AfxGetStepManager()->GoStep(Step(2));
     host.goBackAnswer = 1;
-    Click(title, title.GetButtonRect(CTitleWnd::BTN_BACK).CenterPoint());
+    ClickButton(title.GetButton(CTitleWnd::BTN_BACK));
     EXPECT_EQ(AfxGetStepManager()->GetCurrentStep().m_PageType, 2);
     host.goBackAnswer = 0;
-    Click(title, title.GetButtonRect(CTitleWnd::BTN_BACK).CenterPoint());
+    ClickButton(title.GetButton(CTitleWnd::BTN_BACK));
     EXPECT_EQ(AfxGetStepManager()->GetCurrentStep().m_PageType, 1);
     EXPECT_EQ(host.goBacks, 2);
 
@@ -131,7 +140,7 @@ TEST_F(BarsTest, TitleBarButtonsCommandsAndNotifications) {
         exitAnswer = r.answer;
         exitRuns = 0;
         host.sysCommands.clear();
-        Click(title, title.GetButtonRect(CTitleWnd::BTN_CLOSE).CenterPoint());
+        ClickButton(title.GetButton(CTitleWnd::BTN_CLOSE));
         EXPECT_EQ(exitRuns, r.runs);
         ASSERT_EQ(host.sysCommands.size(), r.closes);
         if (r.closes) {
@@ -149,6 +158,18 @@ TEST_F(BarsTest, TitleBarButtonsCommandsAndNotifications) {
     CMsgDipatch::GetInstance()->Dispatch(tzui_data::notify_proc_trade_logout);
     ASSERT_TRUE(tztesting::PumpUntil(
         [&] { return title.GetButtonText(CTitleWnd::BTN_TRADE) == CString(L"交易登录"); }));
+    // What the login window sends after every login is taken; other events are not.
+    struct CmdRow {
+        std::string cmd;
+        bool taken;
+    } cmds[] = {{"titleWnd?Event=QuoteLoginEvent", true},
+                {"titleWnd?Event=TradeLoginEvent", false},
+                {"titleWnd?login=login", true}};
+    for (CmdRow& r : cmds) {
+        SCOPED_TRACE(r.cmd);
+        EXPECT_EQ(CCmdCenter::getInstance()->SendCmdToWnd(r.cmd), r.taken);
+        EXPECT_EQ(title.GetUserText(), CString(L"游客"));
+    }
     title.DestroyWindow();
     std::string after = "titleWnd?login=login";
     EXPECT_FALSE(CCmdCenter::getInstance()->SendCmdToWnd(after)) << "unregistered with the window";
@@ -163,27 +184,45 @@ TEST_F(BarsTest, NavigationButtonsPostTheirIndexAndFollowTheStep) {
     } rows[] = {{3}, {0}, {6}};
     for (const Row& r : rows) {
         host.navButtons.clear();
-        Click(nav, nav.GetButtonRect(r.button).CenterPoint());
+        CTZButton* button = nav.GetButton(r.button);
+        ASSERT_TRUE(button);
+        CRect cell;
+        button->GetWindowRect(&cell);
+        nav.ScreenToClient(&cell);
+        EXPECT_EQ(cell, nav.GetButtonRect(r.button));
+        // The bar forwards the button's press; the release does not post again.
+        CRect inside;
+        button->GetClientRect(&inside);
+        Click(*button, inside.CenterPoint());
         ASSERT_TRUE(tztesting::PumpUntil([&] { return !host.navButtons.empty(); }));
+        tztesting::PumpUntilIdle();
         EXPECT_EQ(host.navButtons, std::vector<LPARAM>{r.button});
         EXPECT_EQ(nav.GetSelected(), r.button);
     }
-    // A press released outside the button is no click.
-    CRect b = nav.GetButtonRect(2);
-    nav.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(b.CenterPoint().x, b.CenterPoint().y));
-    nav.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(b.CenterPoint().x, b.bottom + 30));
+    // A press on the bar beside the buttons is none of theirs.
     host.navButtons.clear();
+    Click(nav, CPoint(CNavigationWnd::kWidth - 1, 8));
+    nav.SendMessage(WM_NAV_BUTTON, 0, 9);
     tztesting::PumpUntilIdle();
     EXPECT_TRUE(host.navButtons.empty());
 
     AfxGetStepManager()->GoStep(Step(PAGE_CONTRACT_LIST));
     ASSERT_TRUE(tztesting::PumpUntil([&] { return nav.GetSelected() == 1; }));
-    CRect sel = nav.GetButtonRect(1), other = nav.GetButtonRect(4);
-    EXPECT_EQ(PixelAt(nav, sel.left + 3, sel.top + 3), RGB(26, 143, 245));
-    EXPECT_EQ(PixelAt(nav, other.left + 3, other.top + 3), RGB(36, 40, 48));
+    EXPECT_EQ(PixelAt(*nav.GetButton(1), 3, 3), RGB(26, 143, 245));
+    EXPECT_EQ(PixelAt(*nav.GetButton(4), 3, 3), RGB(36, 40, 48));
     EXPECT_TRUE(
         tztesting::RenderWindowToPng(&nav, tztesting::GalleryDir() + "framework_navbar.png"));
     EXPECT_FALSE(CNavigationWnd::GetModulePath().IsEmpty());
+
+    // After a login the bar marks the button of the current step again.
+    nav.SetSelected(5);
+    std::string event = "navigationWnd?Event=QuoteLoginEvent";
+    EXPECT_TRUE(CCmdCenter::getInstance()->SendCmdToWnd(event));
+    EXPECT_EQ(nav.GetSelected(), 1);
+    std::string other = "navigationWnd?Event=Other";
+    EXPECT_FALSE(CCmdCenter::getInstance()->SendCmdToWnd(other));
+    nav.DestroyWindow();
+    EXPECT_FALSE(CCmdCenter::getInstance()->SendCmdToWnd(event)) << "unregistered with the bar";
 }
 
 TEST_F(BarsTest, ZoomBarsFoldThePaneOfTheCurrentStep) {
@@ -222,12 +261,13 @@ TEST_F(BarsTest, TheBarsTogetherInTheMainWindow) {
     CZoomCtrlWnd right(CZoomCtrlWnd::ZOOM_RIGHT), down(CZoomCtrlWnd::ZOOM_DOWN);
     ASSERT_TRUE(title.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE,
                              CRect(0, 0, 1000, CTitleWnd::kHeight), &host, 1000));
-    ASSERT_TRUE(nav.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE,
-                           CRect(0, 32, CNavigationWnd::kWidth, 600), &host, 1001));
+    const int top = CTitleWnd::kHeight, left = CNavigationWnd::kWidth;
+    ASSERT_TRUE(
+        nav.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, top, left, 600), &host, 1001));
     ASSERT_TRUE(right.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE,
-                             CRect(760, 32, 760 + CZoomCtrlWnd::kThickness, 600), &host, 1005));
+                             CRect(760, top, 760 + CZoomCtrlWnd::kThickness, 600), &host, 1005));
     ASSERT_TRUE(down.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE,
-                            CRect(64, 440, 760, 440 + CZoomCtrlWnd::kThickness), &host, 1008));
+                            CRect(left, 440, 760, 440 + CZoomCtrlWnd::kThickness), &host, 1008));
     std::string follow = "titleWnd?FollowPrice=561.20&FollowVariety=Au(T%2BD)";
     CCmdCenter::getInstance()->SendCmdToWnd(follow);
     AfxGetStepManager()->GoStep(Step(PAGE_CONTRACT_LIST));

@@ -11,6 +11,8 @@
 
 #include "CDataStorage.h"
 #include "CMsgDipatch.h"
+#include "CTZMessageBoxAnswerer.h"
+#include "CTZMessageBoxWnd.h"
 #include "SimMarketModel.h"
 #include "SimMarketServer.h"
 #include "TzCfg.h"
@@ -42,7 +44,7 @@ protected:
     }
 };
 TZ_BEGIN_MSGMAP(Seen, CTzCmdTarget)
-TZ_ON_NOTIFY(tzui_data::notify_proc_contracts_update, 0, &Seen::On)
+TZ_ON_NOTIFY(tzui_data::notify_proc_active_contracts_update, 0, &Seen::On)
 TZ_ON_NOTIFY(tzui_data::notify_proc_warning_update, 0, &Seen::On)
 TZ_ON_NOTIFY(tzui_data::notify_proc_warning_result_update, 0, &Seen::On)
 TZ_ON_NOTIFY(tzui_data::notify_proc_optional_contract_update, 0, &Seen::On)
@@ -85,16 +87,15 @@ protected:
 
         ASSERT_TRUE(CMsgDipatch::GetInstance()->Init());
         CDataStorage::GetInstance()->SetSources(nullptr, nullptr);
-        CDataStorage::GetInstance()->SetMessageBox(
-            [this](const CString& text, const CString&, UINT) {
-                boxes.push_back(TzCfg::UNICODEtoUTF8(text.GetString()));
-                return IDOK;
-            });
+        answerer = std::make_unique<CTZMessageBoxAnswerer>([this](CTZMessageBoxWnd& box) {
+            boxes.push_back(TzCfg::UNICODEtoUTF8(box.GetText().GetString()));
+            return IDOK;
+        });
         seen = std::make_unique<Seen>();
     }
     void TearDown() override {
         CDataStorage::GetInstance()->Exit();
-        CDataStorage::GetInstance()->SetMessageBox(nullptr);
+        answerer.reset();
         CTradeCfgApi::DestoryInstance();
         CDataCenter::DestroyDataCenter();
         seen.reset();
@@ -128,6 +129,7 @@ protected:
     std::unique_ptr<SimMarketServer> m_market;
     std::unique_ptr<SimConfigServer> m_config;
     std::unique_ptr<Seen> seen;
+    std::unique_ptr<CTZMessageBoxAnswerer> answerer;
     std::vector<std::string> boxes;
 };
 
@@ -135,7 +137,7 @@ TEST_F(DataStorageServiceTest, AUsersWatchListAndWarningSurviveARestartAndAPushA
     ASSERT_TRUE(S()->Init());
     ASSERT_TRUE(WaitSeen(tzui_data::notify_proc_optional_contract_update, 1));
     ASSERT_TRUE(WaitSeen(tzui_data::notify_proc_warning_update, 1));
-    ASSERT_TRUE(WaitSeen(tzui_data::notify_proc_contracts_update, 1));
+    ASSERT_TRUE(WaitSeen(tzui_data::notify_proc_active_contracts_update, 1));
     auto active = S()->GetActiveContractCodes();
     ASSERT_EQ(active.size(), 3u);
     EXPECT_EQ(active[0], "Au(T+D).SGE");

@@ -14,6 +14,8 @@
 #include "CCmdCenter.h"
 #include "CDataStorage.h"
 #include "CMsgDipatch.h"
+#include "CTZMessageBoxAnswerer.h"
+#include "CTZMessageBoxWnd.h"
 #include "StoreFakes.h"
 #include "TzCfg.h"
 #include "config.pb.h"
@@ -52,6 +54,7 @@ TZ_ON_NOTIFY(1, 0, &Observer::On)
 TZ_ON_NOTIFY(2, 0, &Observer::On)
 TZ_ON_NOTIFY(3, 0, &Observer::On)
 TZ_ON_NOTIFY(4, 0, &Observer::On)
+TZ_ON_NOTIFY(5, 0, &Observer::On)
 TZ_ON_NOTIFY(6, 0, &Observer::On)
 TZ_ON_NOTIFY(7, 0, &Observer::On)
 TZ_ON_NOTIFY(8, 0, &Observer::On)
@@ -88,9 +91,9 @@ protected:
         market = std::make_shared<FakeMarket>();
         config = std::make_shared<FakeConfig>();
         S()->SetSources(market, config);
-        S()->SetMessageBox([this](const CString& text, const CString& caption, UINT) {
-            boxes.push_back(TzCfg::UNICODEtoUTF8(text.GetString()) + "|" +
-                            TzCfg::UNICODEtoUTF8(caption.GetString()));
+        answerer = std::make_unique<CTZMessageBoxAnswerer>([this](CTZMessageBoxWnd& box) {
+            boxes.push_back(TzCfg::UNICODEtoUTF8(box.GetText().GetString()) + "|" +
+                            TzCfg::UNICODEtoUTF8(box.GetCaption().GetString()));
             return boxAnswer;
         });
         observer = std::make_unique<Observer>();
@@ -98,7 +101,7 @@ protected:
     void TearDown() override {
         S()->Exit();
         S()->SetSources(nullptr, nullptr);
-        S()->SetMessageBox(nullptr);
+        answerer.reset();
         observer.reset();
         CMsgDipatch::GetInstance()->UnInit();
         tzbase::SetTimersManual(false);
@@ -192,6 +195,7 @@ protected:
     std::shared_ptr<FakeMarket> market;
     std::shared_ptr<FakeConfig> config;
     std::unique_ptr<Observer> observer;
+    std::unique_ptr<CTZMessageBoxAnswerer> answerer;
     std::vector<std::string> boxes;
     int boxAnswer = IDCANCEL;
 };
@@ -380,7 +384,7 @@ TEST_F(DataStorageTest, ConfigurationRepliesFillTheStoreAndRaiseTheirNotificatio
              config->Answer(S()->m_ullActiveContractSerial.load(), Config_RspActiveContractCodeGet,
                             &r);
          },
-         1,
+         5,
          {},
          "",
          [&] {
@@ -553,6 +557,18 @@ TEST_F(DataStorageTest, QuotesWaitForTheTimerAndEachSubscriptionIsMadeOnce) {
 TEST_F(DataStorageTest, WarningRequestsCarryTheSixRecords) {
     StartUser();
     AnswerQuotes();
+    // The method comes from the record "3" (every day) although "1" says once only; a warning of
+    // price records alone takes theirs.
+    AnswerWarnings({{"Au(T+D)", "1", 600, true},
+                    {"Au(T+D)", "3", 2, true},
+                    {"Au(T+D)", "2", 500, false},
+                    {"Pt9995", "1", 300, true}},
+                   true, "id-au");
+    auto warnings = S()->GetWarnInfosMap();
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_FALSE(warnings["Au(T+D).SGE"]->OnlyOnce);
+    EXPECT_TRUE(warnings["Pt9995.SGE"]->OnlyOnce);
+    S()->ReqWarningListDatas();
     AnswerWarnings({{"Au(T+D)", "1", 600, true}, {"Au(T+D)", "3", 2, true}}, true, "id-au");
 
     TWarningInfo add;

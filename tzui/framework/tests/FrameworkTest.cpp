@@ -347,15 +347,57 @@ TEST_F(FrameworkTest, PopupShowsTheLinkAndTakesTheOwnLoginLink) {
             userSeen = popup->GetUser();
         });
         std::string link = "https://example.com/signup";
-        EXPECT_EQ(manager.SendMessage(WM_CEF_POPUP_OPEN, (WPARAM)link.c_str(), 0), IDOK);
-        link.assign(link.size(), 'x');  // the popup works on its own copy
+        ASSERT_TRUE(CCefPopupWndManager::PostOpen(manager.m_hWnd, link));
+        link.assign(link.size(), 'x');  // the posted message carries its own copy
+        ASSERT_TRUE(tztesting::PumpUntil([&] { return !userSeen.empty(); }));
     }
     EXPECT_EQ(manager.GetLastUrl(), "https://example.com/signup");
     EXPECT_EQ(log.urls, std::vector<std::string>{"https://example.com/signup"});
     EXPECT_GE(log.destroyed, 1);
     EXPECT_EQ(userSeen, TzCfg::UNICODEtoGBK(L"张三"));
     EXPECT_EQ(commands, std::vector<std::string>{"login=login"});
-    EXPECT_EQ(manager.SendMessage(WM_CEF_POPUP_OPEN, 0, 0), 0) << "no text, no popup";
+    EXPECT_EQ(manager.SendMessage(WM_CEF_POPUP_OPEN, 0, 0), 0) << "no link, no popup";
+
+    // An own link names the page and the popup's size; only web pages open.
+    struct LinkRow {
+        const char* link;
+        const char* page;  // nullptr: no popup
+    } links[] = {
+        {"GW://open?width=400;height=300;url=http://127.0.0.1:8000/x", "http://127.0.0.1:8000/x"},
+        {"HTTPS://example.com/a", "HTTPS://example.com/a"},
+        {"gw://titleWnd?login=login", nullptr},
+        {"file:///etc/passwd", nullptr},
+        {"ftp://example.com/a", nullptr},
+    };
+    for (const LinkRow& r : links) {
+        SCOPED_TRACE(r.link);
+        log.urls.clear();
+        CSize size;
+        int shown = 0;
+        tztesting::DialogDriverScope driver([&](CDialog* dialog) {
+            CRect client;
+            dialog->GetClientRect(&client);
+            if (shown++ == 0) size = client.Size();  // the link's popup, not the marker's
+            dialog->EndDialog(IDOK);
+        });
+        ASSERT_TRUE(CCefPopupWndManager::PostOpen(manager.m_hWnd, r.link));
+        // A marker popup posted after it shows that the link's message was handled.
+        ASSERT_TRUE(CCefPopupWndManager::PostOpen(manager.m_hWnd, "http://127.0.0.1/marker"));
+        ASSERT_TRUE(tztesting::PumpUntil(
+            [&] { return !log.urls.empty() && log.urls.back() == "http://127.0.0.1/marker"; }));
+        log.urls.pop_back();
+        if (!r.page) {
+            EXPECT_EQ(shown, 1);
+            EXPECT_TRUE(log.urls.empty());
+            continue;
+        }
+        EXPECT_EQ(shown, 2);
+        EXPECT_EQ(log.urls, std::vector<std::string>{r.page});
+        if (std::string(r.link).rfind("GW", 0) == 0) {
+            EXPECT_EQ(size.cx, 402);
+            EXPECT_EQ(size.cy, 302);
+        }
+    }
     SetTzBrowserHostFactory(nullptr);
     CCmdCenter::getInstance()->UnRegister("titleWnd");
 }
