@@ -251,6 +251,7 @@ TEST_F(MsgDipatchTest, TargetsComeAndGoWhileWorkersRaise) {
                                     : tzui_data::notify_proc_quote_login);
                 D()->Dispatch(kMarkerId);
                 D()->DispatchDelayMsg(tzui_data::notify_proc_dyna_update);
+                std::this_thread::yield();  // a busy machine still gives the UI thread its turn
             }
         });
     for (int round = 0; round < 200; ++round) {

@@ -10,6 +10,7 @@
 #include <tztesting/UiTestApp.h>
 #include <tztesting/WindowImage.h>
 
+#include "CTZMessageBoxAnswerer.h"
 #include "CDataStorage.h"
 #include "CMsgDipatch.h"
 #include "CTradeLoginDlg.h"
@@ -212,16 +213,12 @@ TEST_F(TraderSessionTest, TheLoginAnswerKeepsTheRecordAndStartsTheSession) {
 
 TEST_F(TraderSessionTest, LoginRefusesWithoutMarketUserAndRaisesThirteenOnOk) {
     Seen seen;
-    int storeBoxes = 0;
-    CDataStorage::GetInstance()->SetMessageBox([&](const CString&, const CString&, UINT) {
-        ++storeBoxes;
-        return IDCANCEL;
-    });
+    auto storeBoxes = std::make_unique<CTZMessageBoxAnswerer>(std::deque<int>{IDCANCEL});
     SetUser("tk", true);
     int runs = 0;
     CTrader::SetLoginDialogRunner([&] { return ++runs == 1 ? IDCANCEL : IDOK; });
     EXPECT_FALSE(AfxGetTrader()->Login());
-    EXPECT_EQ(storeBoxes, 1);
+    EXPECT_EQ(storeBoxes->Boxes().size(), 1u);
     EXPECT_EQ(seams->ui.Texts(), (std::vector<std::wstring>{L"请先登录行情，再登录交易!"}));
     EXPECT_EQ(runs, 0);
 
@@ -232,7 +229,7 @@ TEST_F(TraderSessionTest, LoginRefusesWithoutMarketUserAndRaisesThirteenOnOk) {
     tztesting::PumpUntilIdle();
     EXPECT_EQ(seen.Count(tzui_data::notify_proc_trade_login), 1);
     CTrader::SetLoginDialogRunner(nullptr);
-    CDataStorage::GetInstance()->SetMessageBox(nullptr);
+    storeBoxes.reset();
 
     TzGlobal::GetInstance()->Set(GlobalKeyTradeIsLogin(), false, false);
     EXPECT_FALSE(AfxGetTrader()->IsLogin(false));

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include <tztesting/Wait.h>
+
 namespace tztesting {
 
 // Runs posted messages, queued calls, timers that are due, paints and deferred deletions until
@@ -14,7 +16,7 @@ void PumpUntilIdle();
 // Runs events until cond() holds; gives up after timeoutMs (a safety net against hangs, not a
 // measurement). Returns cond(). Eventually of tztesting/Wait.h with the UI thread's events run
 // between the checks.
-bool PumpUntil(const std::function<bool()>& cond, int timeoutMs = 10000);
+bool PumpUntil(const std::function<bool()>& cond, int timeoutMs = int(kPatience.count()));
 
 // The window whose caption drag (WM_NCLBUTTONDOWN with HTCAPTION) the default processing
 // started last, or null; a drag cannot run under the offscreen platform, so tests look here.
