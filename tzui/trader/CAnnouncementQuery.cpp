@@ -1,16 +1,48 @@
 #include "CAnnouncementQuery.h"
 
+#include "CGridCtrlEx.h"
 #include "TraderTexts.h"
+#include "WidgetMessages.h"
+
+#include <algorithm>
 
 using namespace tztrader;
 
 BEGIN_MESSAGE_MAP(CAnnouncementQuery, CTraderPage)
 ON_MESSAGE(WM_NOTICEQUERY_REPLY, &CAnnouncementQuery::OnNoticeReply)
+ON_MESSAGE(SSWM_GRIDCTRL_DBLCLKONCELL, &CAnnouncementQuery::OnGridDblClick)
 END_MESSAGE_MAP()
 
 int CAnnouncementQuery::OnCreate(LPCREATESTRUCT cs) {
     if (CTraderPage::OnCreate(cs) == -1) return -1;
+    m_grid = TraderTable::CreateGrid(this, 1006, 0, RGB(0xFF, 0xFF, 0xFF), RGB(0xFF, 0xFF, 0xFF));
+    if (m_grid) {
+        m_grid->SetGridLines(0);
+        m_grid->SetGridLinesCustom(0);
+    }
+    m_table.fixedRows = 0;
+    m_table.margins = {20, 18};
     DefaultQueryRange(GetTraderSeams().ui->Today(), &m_start, &m_end);
+    return 0;
+}
+
+void CAnnouncementQuery::OnDestroy() {
+    if (m_grid) {
+        if (m_grid->GetSafeHwnd()) m_grid->DestroyWindow();
+        delete m_grid;
+        m_grid = nullptr;
+    }
+    CTraderPage::OnDestroy();
+}
+
+void CAnnouncementQuery::OnSize(UINT type, int cx, int cy) {
+    CTraderPage::OnSize(type, cx, cy);
+    if (m_grid && m_grid->GetSafeHwnd()) m_grid->MoveWindow(0, 43, cx, std::max(0, cy - 43), TRUE);
+}
+
+LRESULT CAnnouncementQuery::OnGridDblClick(WPARAM wParam, LPARAM) {
+    int row = (int)(short)LOWORD(wParam);
+    if (row >= 0) OpenNotice(row);
     return 0;
 }
 
@@ -38,17 +70,19 @@ LRESULT CAnnouncementQuery::OnNoticeReply(WPARAM, LPARAM lParam) {
     rsp.ParsePartialFromString(a->body().msgdata());
     if (rsp.noticequery_size() == 0) return 0;  // the previous list stays
     m_table.cells.clear();
+    m_table.formats.clear();
     m_rows.clear();
     CRect rc;
     GetClientRect(&rc);
     m_table.widths.assign(2, rc.Width() / 2);
     for (int r = 0; r < rsp.noticequery_size(); ++r) {
         const auto& n = rsp.noticequery(r);
-        m_table.cells.push_back(
-            {CString(L"· ") + (n.has_title() ? Utf8ToCString(n.title()) : CString(L"-")),
-             n.has_pdate() ? Utf8ToCString(n.pdate()) : CString(L"-")});
+        m_table.AddRow({CString(L"· ") + (n.has_title() ? Utf8ToCString(n.title()) : CString(L"-")),
+                        n.has_pdate() ? Utf8ToCString(n.pdate()) : CString(L"-")},
+                       DT_VCENTER | DT_SINGLELINE);
         m_rows[r] = n;
     }
+    m_table.ShowOn(m_grid);
     return 0;
 }
 

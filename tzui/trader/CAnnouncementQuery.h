@@ -2,8 +2,8 @@
 // of at most 32 days, one row a notice ("· " and its title, its date); a double click opens the
 // notice's decoded text. Answers are parsed and the rows rebuilt on the UI thread only.
 //
-// The date edits, the calendar, the grid and the information popup wait for their controls;
-// until then the range is set with SetRange and the popup is the ui seam's information box.
+// The date edits, the calendar and the information popup wait for their controls; until then
+// the range is set with SetRange and the popup is the ui seam's information box.
 #pragma once
 
 #include <map>
@@ -25,16 +25,21 @@ public:
     bool OpenNotice(int row);
 
     const TraderTable& Table() const { return m_table; }
+    CGridCtrlEx* Grid() const { return m_grid; }
     const CString& Content() const { return m_content; }
     const CString& Title() const { return m_title; }
 
 protected:
     int OnCreate(LPCREATESTRUCT cs) override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnDestroy() override;
     LRESULT OnNoticeReply(WPARAM wParam, LPARAM lParam);
+    LRESULT OnGridDblClick(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
     CString m_start, m_end;
     TraderTable m_table;
+    CGridCtrlEx* m_grid = nullptr;  // owned; child 1006, no header row
     std::map<int, tzproto::TradeRspNoticeQuery::RspNoticeQuery> m_rows;
     CString m_content, m_title;
 };

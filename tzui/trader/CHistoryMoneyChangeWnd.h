@@ -21,6 +21,9 @@ protected:
     int Records() const override { return m_reply.fundhisquery_size(); }
     std::vector<CString> Cells(int record) const override;
     int ColumnWidth(int column) const override;
+    UINT ValueFormat(int c) const override {
+        return c == 0 || c == 1 || c == 3 || c == 5 ? kRight : CHistoryQueryBase::ValueFormat(c);
+    }
 
     tzproto::TradeRspFundHisQuery m_reply;
     CString m_direction = L"全部";

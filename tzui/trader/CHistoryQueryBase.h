@@ -25,6 +25,7 @@ public:
     virtual void SelectFilter(int which, const CString& text);
 
     const TraderTable& Table() const { return m_table; }
+    CGridCtrlEx* Grid() const { return m_grid; }
 
 protected:
     virtual int AnswerId() const = 0;
@@ -35,11 +36,19 @@ protected:
     virtual int Records() const = 0;
     virtual std::vector<CString> Cells(int record) const = 0;
     virtual int ColumnWidth(int column) const = 0;
+    // DT_ flags of a header cell and of a value cell of a column; left by default.
+    virtual UINT HeaderFormat(int) const { return DT_LEFT | DT_VCENTER | DT_SINGLELINE; }
+    virtual UINT ValueFormat(int) const { return DT_LEFT | DT_VCENTER | DT_SINGLELINE; }
+    static constexpr UINT kRight = DT_RIGHT | DT_VCENTER | DT_SINGLELINE;
 
     // Price text with the contract's decimals when the store holds the contract, else "%.2f".
     static CString PriceText(const std::string& prodCode, double price);
 
     int OnCreate(LPCREATESTRUCT cs) override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnDestroy() override;
+    // Places the controls of the view (the base: the grid from y 45 down).
+    virtual void Layout(int cx, int cy);
     LRESULT OnTradeQueryReply(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
@@ -47,4 +56,6 @@ protected:
 
     CString m_start, m_end;
     TraderTable m_table;
+    CGridCtrlEx* m_grid = nullptr;  // owned; child 1000
+    static constexpr int kGridTop = 45;
 };

@@ -24,6 +24,12 @@ protected:
     int Records() const override { return m_reply.matchhisquery_size(); }
     std::vector<CString> Cells(int record) const override;
     int ColumnWidth(int column) const override;
+    UINT HeaderFormat(int c) const override {
+        return c <= 3 ? CHistoryQueryBase::HeaderFormat(c) : kRight;
+    }
+    UINT ValueFormat(int c) const override {
+        return c >= 4 ? kRight : CHistoryQueryBase::ValueFormat(c);
+    }
 
     tzproto::TradeRspMatchHisQuery m_reply;
     CString m_contract = L"全部";

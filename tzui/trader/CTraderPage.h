@@ -16,15 +16,8 @@
 #include <tzwin/Afx.h>
 
 #include "TraderSeams.h"
+#include "TraderTable.h"
 #include "base.pb.h"
-
-// The cells of a page's list as its grid will show them: row 0 the header (when it has one).
-struct TraderTable {
-    std::vector<std::vector<CString>> cells;
-    std::vector<int> widths;  // per column, pixels
-    const CString& At(size_t row, size_t col) const { return cells.at(row).at(col); }
-    size_t Rows() const { return cells.size(); }
-};
 
 class CTraderPage : public CWnd {
 public:
