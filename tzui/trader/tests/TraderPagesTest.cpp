@@ -2,11 +2,17 @@
 // the UI thread, errors to the trading window, the checks and result boxes.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <tztesting/MessagePump.h>
 #include <tztesting/UiTestApp.h>
 #include <tztesting/WindowImage.h>
 
 #include "CAnnouncementQuery.h"
+#include "CDetailFundView.h"
+#include "CDetailTransactionView.h"
+#include "CGridCtrlEx.h"
+#include "WidgetMessages.h"
 #include "CDetailPositionView.h"
 #include "CEntrustedOrderView.h"
 #include "CExchModifyPwdWnd.h"
@@ -421,6 +427,220 @@ TEST_F(TraderPagesTest, PanelsShowFundsAndCustomerAndThePagePicture) {
     EXPECT_EQ(img.Pixel(300, 150), RGB(255, 255, 255));
     EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "trader_transfer_page.png"));
     page.DestroyWindow();
+}
+
+// Two records for each list; what the grid shows must be the page's table, cell for cell, with the
+// columns' widths and alignment, and the picture is kept for the gallery.
+std::shared_ptr<tzproto::BaseMsg> TwoRecords(const std::string& kind) {
+    if (kind == "FundDetailQuery" || kind == "FundDetailHisQuery") {
+        tzproto::TradeRspFundDetailQuery day;
+        tzproto::TradeRspFundDetailHisQuery his;
+        for (int i = 0; i < 2; ++i) {
+            auto fill = [&](auto* r) {
+                r->set_exchdate(i ? "20160226" : "20160225");
+                r->set_accessway(i ? "2" : "1");
+                r->set_exchbal(i ? 2500.5 : 100000);
+                r->set_serialno(i ? "SN0002" : "SN0001");
+                r->set_inaccountflag("1");
+            };
+            if (kind == "FundDetailQuery")
+                fill(day.add_funddetailquery());
+            else
+                fill(his.add_funddetailhisquery());
+        }
+        if (kind == "FundDetailQuery") {
+            SetOkHead(&day);
+            return MakeAnswer(tzproto::Msg_RspFundDetailQuery, &day);
+        }
+        SetOkHead(&his);
+        return MakeAnswer(tzproto::Msg_RspFundDetailHisQuery, &his);
+    }
+    if (kind == "PositionQuery") {
+        tzproto::TradeRspPositionSplitQuery rsp;
+        SetOkHead(&rsp);
+        for (int i = 0; i < 2; ++i) {
+            auto* p = rsp.add_positionquery();
+            p->set_prodcode(i ? "Ag(T+D)" : "Au(T+D)");
+            p->set_longorshort(i ? "short" : "long");
+            p->set_dayopen(5);
+            p->set_daycov(2);
+            p->set_amt(10);
+            p->set_canuse(8);
+            p->set_posiprice(i ? 4100 : 300.5);
+        }
+        return MakeAnswer(tzproto::Msg_RspPositionSplitQuery, &rsp);
+    }
+    if (kind == "OrderQuery" || kind == "OrderHisQuery") {
+        tzproto::TradeRspOrderQuery day;
+        tzproto::TradeRspOrderHisQuery his;
+        for (int i = 0; i < 2; ++i) {
+            auto fill = [&](auto* r) {
+                r->set_entrdate("20160105");
+                r->set_entrtime(i ? "143000" : "93005");
+                r->set_prodcode(i ? "Ag(T+D)" : "Au(T+D)");
+                r->set_exchtype("4041");
+                r->set_entrprice(i ? 4100 : 301.5);
+                r->set_entramt(5);
+                r->set_unmatchamt(i ? 0 : 2);
+                r->set_entrstat(i ? "c" : "p");
+                r->set_orderno(i ? "OD0002" : "OD0001");
+            };
+            if (kind == "OrderQuery")
+                fill(day.add_orderquery());
+            else
+                fill(his.add_orderhisquery());
+        }
+        if (kind == "OrderQuery") {
+            SetOkHead(&day);
+            return MakeAnswer(tzproto::Msg_RspOrderQuery, &day);
+        }
+        SetOkHead(&his);
+        return MakeAnswer(tzproto::Msg_RspOrderHisQuery, &his);
+    }
+    tzproto::TradeRspMatchQuery day;
+    tzproto::TradeRspMatchHisQuery his;
+    for (int i = 0; i < 2; ++i) {
+        auto fill = [&](auto* r) {
+            r->set_exchdate("20160105");
+            r->set_exchtime(i ? "14:30:00" : "09:30:05");
+            r->set_prodcode(i ? "Ag(T+D)" : "Au(T+D)");
+            r->set_exchtype("4041");
+            r->set_matchprice(i ? 4100 : 301.5);
+            r->set_matchamount(i ? 1 : 3);
+            r->set_exchbal(i ? 4100 : 904.5);
+            r->set_exchfare(1.5);
+            r->set_matchno(i ? "MN0002" : "MN0001");
+        };
+        if (kind == "MatchQuery")
+            fill(day.add_matchquery());
+        else
+            fill(his.add_matchhisquery());
+    }
+    if (kind == "MatchQuery") {
+        SetOkHead(&day);
+        return MakeAnswer(tzproto::Msg_RspMatchQuery, &day);
+    }
+    SetOkHead(&his);
+    return MakeAnswer(tzproto::Msg_RspMatchHisQuery, &his);
+}
+
+TEST_F(TraderPagesTest, ListsShowTheirTablesOnTheGrid) {
+    constexpr UINT L = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
+    constexpr UINT C = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+    constexpr UINT R = DT_RIGHT | DT_VCENTER | DT_SINGLELINE;
+    struct Case {
+        const char* picture;
+        std::function<CTraderPage*()> make;
+        const char* call;
+        // Expected formats of the header and of the first record, column by column.
+        std::vector<UINT> header, record;
+        int margin0;
+    } cases[] = {
+        {"day_transfers",
+         [] { return new CDetailFundView; },
+         "FundDetailQuery",
+         {L, L, R, R, L},
+         {L, L, R, R, L},
+         10},
+        {"day_positions", [] { return new CDetailPositionView; }, "PositionQuery", {C}, {C}, 0},
+        {"day_orders",
+         [] { return new CEntrustedOrderView; },
+         "OrderQuery",
+         {C, C, C, C, C, C},
+         {C, C, C, C, DT_RIGHT | DT_VCENTER, DT_RIGHT | DT_VCENTER, C},
+         0},
+        {"day_deals", [] { return new CDetailTransactionView; }, "MatchQuery", {C}, {C}, 0},
+        {"history_orders",
+         [] { return new CHistoryOrderQueryWnd; },
+         "OrderHisQuery",
+         {L, L, L, L, R, R, R, R, R, L, R},
+         {L, L, L, L, R, R, R, R, R, L, DT_RIGHT | DT_VCENTER},
+         20},
+        {"history_deals",
+         [] { return new CHistoryTradeQueryWnd; },
+         "MatchHisQuery",
+         {L, L, L, L, R, R, R, R, R},
+         {L, L, L, L, R, R, R, R, R},
+         20},
+        {"history_transfers",
+         [] { return new CHistoryInOutMoneyWnd; },
+         "FundDetailHisQuery",
+         {L, L, R, R, L},
+         {L, L, R, R, L},
+         20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        std::unique_ptr<CTraderPage> page(c.make());
+        ASSERT_TRUE(page->CreatePage(&seams->host));
+        page->MoveWindow(0, 0, 1100, 200);
+        page->RefreshView();
+        tztesting::PumpUntilIdle();
+        seams->api.AnswerLast(c.call, TwoRecords(c.call));
+        CGridCtrlEx* grid = dynamic_cast<CGridCtrlEx*>(page->GetDlgItem(1000));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return grid->GetRowCount() == 3; }));
+        const TraderTable* table = nullptr;
+        if (auto* d = dynamic_cast<CDayInquiry*>(page.get())) table = &d->Table();
+        if (auto* h = dynamic_cast<CHistoryQueryBase*>(page.get())) table = &h->Table();
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(grid->GetColumnCount(), (int)table->widths.size());
+        EXPECT_EQ(grid->GetFixedRowCount(), 1);
+        for (int col = 0; col < grid->GetColumnCount(); ++col) {
+            EXPECT_EQ(grid->GetColumnWidth(col), table->widths[col]) << col;
+            for (int row = 0; row < 3; ++row)
+                EXPECT_EQ(W(grid->GetItemText(row, col)), W(table->At(row, col)))
+                    << row << "," << col;
+            for (int row = 0; row < 2; ++row) {
+                const auto& want = row ? c.record : c.header;
+                GV_ITEM item;
+                item.row = row;
+                item.col = col;
+                item.mask = GVIF_FORMAT | GVIF_FGCLR | GVIF_MARGIN;
+                ASSERT_TRUE(grid->GetItem(&item));
+                EXPECT_EQ(item.nFormat, want[std::min<size_t>(col, want.size() - 1)])
+                    << row << "," << col;
+                EXPECT_EQ(item.crFgClr, RGB(0x0A, 0x0A, 0x0A));
+                if (col == 0) EXPECT_EQ((int)item.nMargin, c.margin0);
+            }
+        }
+        EXPECT_EQ(grid->GetRowHeight(1), 30);
+        tztesting::PumpUntilIdle();
+        tztesting::WindowImage img = tztesting::RenderWindow(page.get());
+        ASSERT_FALSE(img.IsNull());
+        EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "trader_" + c.picture + ".png"));
+        page->DestroyWindow();
+    }
+}
+
+TEST_F(TraderPagesTest, NoticeGridListsAndADoubleClickOpens) {
+    CAnnouncementQuery notices;
+    ASSERT_TRUE(notices.CreatePage(&seams->host));
+    notices.MoveWindow(0, 0, 700, 200);
+    notices.RefreshView();
+    tzproto::TradeRspNoticeQuery rsp;
+    SetOkHead(&rsp);
+    auto* a = rsp.add_noticequery();
+    a->set_title("%E5%81%87%E6%9C%9F%E5%AE%89%E6%8E%92");  // "假期安排"
+    a->set_content("text%0Aline2");
+    a->set_pdate("2016-02-24");
+    rsp.add_noticequery()->set_title("t2");
+    seams->api.AnswerLast("NoticeQuery", MakeAnswer(tzproto::Msg_RspNoticeQuery, &rsp));
+    CGridCtrlEx* grid = notices.Grid();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return grid->GetRowCount() == 2; }));
+    EXPECT_EQ(grid->GetFixedRowCount(), 0) << "no header row";
+    EXPECT_EQ(W(grid->GetItemText(1, 0)), L"· t2");
+    EXPECT_EQ(W(grid->GetItemText(0, 1)), L"2016-02-24");
+    EXPECT_EQ(grid->GetColumnWidth(1), 350);
+    // The grid's double click on the second row opens that notice.
+    notices.SendMessage(SSWM_GRIDCTRL_DBLCLKONCELL, MakeGridCellParam(1, 0), 1006);
+    EXPECT_EQ(seams->ui.infoTitle, L"t2");
+    tztesting::PumpUntilIdle();
+    tztesting::WindowImage img = tztesting::RenderWindow(&notices);
+    ASSERT_FALSE(img.IsNull());
+    EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "trader_notice_query.png"));
+    notices.DestroyWindow();
 }
 
 }  // namespace
