@@ -23,6 +23,7 @@ protected:
     int Records() const override { return m_reply.funddetailhisquery_size(); }
     std::vector<CString> Cells(int record) const override;
     int ColumnWidth(int column) const override;
+    std::vector<CString> FilterLabels() const override { return {L"存取方向"}; }
     UINT HeaderFormat(int c) const override {
         return c == 2 || c == 3 ? kRight : CHistoryQueryBase::HeaderFormat(c);
     }

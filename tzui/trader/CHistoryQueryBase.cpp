@@ -1,7 +1,11 @@
 #include "CHistoryQueryBase.h"
 
 #include "CDataStorage.h"
+#include "CEditEx.h"
 #include "CGridCtrlEx.h"
+#include "CTZButton.h"
+#include "TradeDraw.h"
+#include "WidgetMessages.h"
 #include "TradeSkin.h"
 #include "TzCfg.h"
 #include "TraderTexts.h"
@@ -12,23 +16,26 @@ using namespace tztrader;
 
 BEGIN_MESSAGE_MAP(CHistoryQueryBase, CTraderPage)
 ON_MESSAGE(WM_TRADEQUERY_REPLY, &CHistoryQueryBase::OnTradeQueryReply)
+ON_MESSAGE(SSWM_SSBUTTONEX_BUTTONUP, &CHistoryQueryBase::OnButtonUp)
 END_MESSAGE_MAP()
 
 int CHistoryQueryBase::OnCreate(LPCREATESTRUCT cs) {
     if (CTraderPage::OnCreate(cs) == -1) return -1;
     m_grid = TraderTable::CreateGrid(this, 1000, 1, TzCfg().GetColor("bg3"),
                                      TradeSkin::Color("TradeSystem", "GridLineColor"));
+    m_queryButton = CreateQueryButton(1001, 0xFFFFFF);
     DefaultQueryRange(GetTraderSeams().ui->Today(), &m_start, &m_end);
+    m_startEdit = CreateDateEdit(1005, m_start);
+    m_endEdit = CreateDateEdit(1006, m_end);
     PostMessage(WM_TRADEQUERY_REPLY, (WPARAM)-1, 0);
     return 0;
 }
 
 void CHistoryQueryBase::OnDestroy() {
-    if (m_grid) {
-        if (m_grid->GetSafeHwnd()) m_grid->DestroyWindow();
-        delete m_grid;
-        m_grid = nullptr;
-    }
+    DestroyOwned(m_grid);
+    DestroyOwned(m_queryButton);
+    DestroyOwned(m_endEdit);
+    DestroyOwned(m_startEdit);
     CTraderPage::OnDestroy();
 }
 
@@ -38,6 +45,11 @@ void CHistoryQueryBase::OnSize(UINT type, int cx, int cy) {
 }
 
 void CHistoryQueryBase::Layout(int cx, int cy) {
+    int x = DateLeft();
+    if (m_startEdit && m_startEdit->GetSafeHwnd()) m_startEdit->MoveWindow(x, 13, 90, 22, TRUE);
+    if (m_endEdit && m_endEdit->GetSafeHwnd()) m_endEdit->MoveWindow(x + 106, 13, 90, 22, TRUE);
+    if (m_queryButton && m_queryButton->GetSafeHwnd())
+        m_queryButton->MoveWindow(x + 206, 13, 58, FilterLabels().size() > 1 ? 22 : 23, TRUE);
     if (m_grid && m_grid->GetSafeHwnd())
         m_grid->MoveWindow(0, kGridTop, cx, std::max(0, cy - kGridTop), TRUE);
 }
@@ -45,10 +57,33 @@ void CHistoryQueryBase::Layout(int cx, int cy) {
 void CHistoryQueryBase::SetRange(const CString& start, const CString& end) {
     m_start = start;
     m_end = end;
+    if (m_startEdit && m_startEdit->GetSafeHwnd()) m_startEdit->SetInputString(start);
+    if (m_endEdit && m_endEdit->GetSafeHwnd()) m_endEdit->SetInputString(end);
 }
 
 void CHistoryQueryBase::OnSelectDate(int target, const TradeDate& day) {
-    (target == 1 ? m_start : m_end) = FormatEditDate(day);
+    CString text = FormatEditDate(day);
+    (target == 1 ? m_start : m_end) = text;
+    CEditEx* edit = target == 1 ? m_startEdit : m_endEdit;
+    if (edit && edit->GetSafeHwnd()) edit->SetInputString(text);
+}
+
+LRESULT CHistoryQueryBase::OnButtonUp(WPARAM, LPARAM lParam) {
+    if ((int)lParam == 0) OnQuery();
+    return 0;
+}
+
+void CHistoryQueryBase::Draw(CDC* dc) {
+    LOGFONTW font = TzCfg().GetFontStyle((EmFontStyle)2);
+    std::vector<CString> labels = FilterLabels();
+    labels.push_back(L"起止日期");
+    for (size_t i = 0; i < labels.size(); ++i) {
+        CRect rc(20 + 265 * (int)i, 10, 80 + 265 * (int)i, 38);
+        DrawTextGdiPlus(labels[i].GetString(), rc, font.lfHeight, font.lfFaceName, 0, 1, 400, dc,
+                        0);
+    }
+    int dashLeft = DateLeft() + 93;  // the dash rectangle is 10 wide, the line 4
+    DrawLineGdiPlus(dc->GetSafeHdc(), 0, {dashLeft + 3, 24}, {dashLeft + 7, 24});
 }
 
 void CHistoryQueryBase::SelectFilter(int, const CString&) {
@@ -56,6 +91,9 @@ void CHistoryQueryBase::SelectFilter(int, const CString&) {
 }
 
 bool CHistoryQueryBase::OnQuery() {
+    // What the user typed into the edits counts.
+    if (m_startEdit && m_startEdit->GetSafeHwnd()) m_startEdit->GetWindowText(m_start);
+    if (m_endEdit && m_endEdit->GetSafeHwnd()) m_endEdit->GetWindowText(m_end);
     CString refused = CheckQueryRange(m_start, m_end);
     if (!refused.IsEmpty()) {
         ShowBox(refused);

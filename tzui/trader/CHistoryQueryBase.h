@@ -3,8 +3,8 @@
 // after end), the request of the view and the list of its answer (page 1 of 100 records).
 // Answers are parsed and the list rebuilt on the UI thread only.
 //
-// The date edits, the calendar and the filter combo boxes wait for the custom controls; until
-// then the texts they would hold are set with SetRange and SelectFilter.
+// The calendar and the filter combo boxes wait for their controls; until then the filters are
+// chosen with SelectFilter and a calendar pick with OnSelectDate.
 #pragma once
 
 #include "CTraderPage.h"
@@ -26,6 +26,8 @@ public:
 
     const TraderTable& Table() const { return m_table; }
     CGridCtrlEx* Grid() const { return m_grid; }
+    CEditEx* StartEdit() const { return m_startEdit; }
+    CEditEx* EndEdit() const { return m_endEdit; }
 
 protected:
     virtual int AnswerId() const = 0;
@@ -39,6 +41,11 @@ protected:
     // DT_ flags of a header cell and of a value cell of a column; left by default.
     virtual UINT HeaderFormat(int) const { return DT_LEFT | DT_VCENTER | DT_SINGLELINE; }
     virtual UINT ValueFormat(int) const { return DT_LEFT | DT_VCENTER | DT_SINGLELINE; }
+    // Captions of the view's filter combo boxes, left to right; the date edits follow them.
+    virtual std::vector<CString> FilterLabels() const = 0;
+    int DateLeft() const { return 80 + 265 * (int)FilterLabels().size(); }
+    void Draw(CDC* dc) override;
+    LRESULT OnButtonUp(WPARAM wParam, LPARAM lParam);
     static constexpr UINT kRight = DT_RIGHT | DT_VCENTER | DT_SINGLELINE;
 
     // Price text with the contract's decimals when the store holds the contract, else "%.2f".
@@ -56,6 +63,9 @@ protected:
 
     CString m_start, m_end;
     TraderTable m_table;
-    CGridCtrlEx* m_grid = nullptr;  // owned; child 1000
+    CGridCtrlEx* m_grid = nullptr;       // owned; child 1000
+    CEditEx* m_startEdit = nullptr;      // owned; child 1005
+    CEditEx* m_endEdit = nullptr;        // owned; child 1006
+    CTZButton* m_queryButton = nullptr;  // owned; child 1001
     static constexpr int kGridTop = 45;
 };

@@ -11,6 +11,7 @@
 #include "CAnnouncementQuery.h"
 #include "CDetailFundView.h"
 #include "CDetailTransactionView.h"
+#include "CEditEx.h"
 #include "CGridCtrlEx.h"
 #include "WidgetMessages.h"
 #include "CDetailPositionView.h"
@@ -601,7 +602,9 @@ TEST_F(TraderPagesTest, ListsShowTheirTablesOnTheGrid) {
                 EXPECT_EQ(item.nFormat, want[std::min<size_t>(col, want.size() - 1)])
                     << row << "," << col;
                 EXPECT_EQ(item.crFgClr, RGB(0x0A, 0x0A, 0x0A));
-                if (col == 0) EXPECT_EQ((int)item.nMargin, c.margin0);
+                if (col == 0) {
+                    EXPECT_EQ((int)item.nMargin, c.margin0);
+                }
             }
         }
         EXPECT_EQ(grid->GetRowHeight(1), 30);
@@ -611,6 +614,33 @@ TEST_F(TraderPagesTest, ListsShowTheirTablesOnTheGrid) {
         EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "trader_" + c.picture + ".png"));
         page->DestroyWindow();
     }
+}
+
+TEST_F(TraderPagesTest, HistoryDateEditsHoldTheRangeAndTheButtonQueriesIt) {
+    CHistoryInOutMoneyWnd view;
+    ASSERT_TRUE(view.CreatePage(&seams->host));
+    view.MoveWindow(0, 0, 900, 200);
+    tztesting::PumpUntilIdle();
+    CString text;
+    view.StartEdit()->GetWindowText(text);
+    EXPECT_EQ(W(text), L"2016.02.23");
+    view.EndEdit()->GetWindowText(text);
+    EXPECT_EQ(W(text), L"2016.02.29");
+    CRect rc;
+    view.EndEdit()->GetWindowRect(&rc);
+    view.ScreenToClient(&rc);
+    EXPECT_EQ(rc, CRect(451, 13, 541, 35));
+    // The user's own typing is what the button asks for; a calendar pick writes one edit only.
+    view.StartEdit()->SetInputString(L"2016.01.02");
+    view.OnSelectDate(2, {2016, 1, 5});
+    view.EndEdit()->GetWindowText(text);
+    EXPECT_EQ(W(text), L"2016.01.05");
+    view.SendMessage(SSWM_SSBUTTONEX_BUTTONUP, 0, 0);
+    auto calls = seams->api.Calls("FundDetailHisQuery");
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().args[0], "20160102");
+    EXPECT_EQ(calls.back().args[1], "20160105");
+    view.DestroyWindow();
 }
 
 TEST_F(TraderPagesTest, NoticeGridListsAndADoubleClickOpens) {
