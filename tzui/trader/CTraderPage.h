@@ -53,7 +53,8 @@ protected:
     // The date edit of the query pages: white, grey frame, left margin 5. No typing limit: the
     // platform's edit would cut the 10-character dates the page writes itself to the limit.
     CEditEx* CreateDateEdit(UINT id, const CString& text);
-    // The orange "查询" button (index 0); `disabledText` is its caption colour when disabled.
+    // The flat "查询" button of the query pages (index 0); `disabledText` is its caption colour
+    // when disabled.
     CTZButton* CreateQueryButton(UINT id, COLORREF disabledText);
     // Destroys an owned child's window, deletes it and forgets the pointer.
     template <class T>

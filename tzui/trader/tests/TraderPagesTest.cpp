@@ -661,11 +661,16 @@ TEST_F(TraderPagesTest, NoticeGridListsAndADoubleClickOpens) {
     ASSERT_TRUE(PumpUntil([&] { return grid->GetRowCount() == 2; }));
     EXPECT_EQ(grid->GetFixedRowCount(), 0) << "no header row";
     EXPECT_EQ(W(grid->GetItemText(1, 0)), L"· t2");
+    EXPECT_EQ(W(grid->GetItemText(0, 0)), L"· 假期安排") << "the list shows the decoded title";
     EXPECT_EQ(W(grid->GetItemText(0, 1)), L"2016-02-24");
     EXPECT_EQ(grid->GetColumnWidth(1), 350);
     // The grid's double click on the second row opens that notice.
     notices.SendMessage(SSWM_GRIDCTRL_DBLCLKONCELL, MakeGridCellParam(1, 0), 1006);
     EXPECT_EQ(seams->ui.infoTitle, L"t2");
+    // The query button asks for what the edits hold.
+    notices.StartEdit()->SetInputString(L"2016.02.01");
+    notices.SendMessage(SSWM_SSBUTTONEX_BUTTONUP, 0, 0);
+    EXPECT_EQ(seams->api.Calls("NoticeQuery").back().args[0], "20160201");
     tztesting::PumpUntilIdle();
     tztesting::WindowImage img = tztesting::RenderWindow(&notices);
     ASSERT_FALSE(img.IsNull());
