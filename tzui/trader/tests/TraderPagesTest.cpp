@@ -272,6 +272,43 @@ TEST_F(TraderPagesTest, PasswordChecksRequestAndResultOnTheUiThread) {
     exch.DestroyWindow();
 }
 
+TEST_F(TraderPagesTest, PasswordFormsSendWhatTheEditsHoldAndEmptyThem) {
+    struct Case {
+        const char* picture;
+        std::function<CModifyPasswordWnd*()> make;
+        const char* call;
+    } cases[] = {{"trade_password", [] { return new CExchModifyPwdWnd; }, "UpExchPwd"},
+                 {"fund_password", [] { return new CFundModifyPwdWnd; }, "UpFundPwd"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        std::unique_ptr<CModifyPasswordWnd> view(c.make());
+        ASSERT_TRUE(view->CreatePage(&seams->host));
+        view->MoveWindow(0, 0, 400, 180);
+        const wchar_t* texts[] = {L"111111", L"654321", L"654321"};
+        for (int i = 0; i < 3; ++i) view->Edit(i)->SetInputString(texts[i]);
+        CString shown;
+        view->Edit(1)->GetWindowText(shown);
+        EXPECT_EQ(W(shown), L"******") << "the edit shows the mask only";
+        tztesting::PumpUntilIdle();
+        tztesting::WindowImage img = tztesting::RenderWindow(view.get());
+        ASSERT_FALSE(img.IsNull());
+        EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "trader_" + c.picture + ".png"));
+
+        // A refused form keeps the texts for correcting; a sent one empties every edit.
+        view->Edit(2)->SetInputString(L"654320");
+        view->SendMessage(SSWM_SSBUTTONEX_BUTTONUP, 0, 1001);
+        EXPECT_EQ(seams->ui.boxes.back().text, L"新密码和确认密码不一致");
+        EXPECT_EQ(W(view->Edit(0)->GetOriginalPsw()), L"111111");
+        view->Edit(2)->SetInputString(L"654321");
+        view->SendMessage(SSWM_SSBUTTONEX_BUTTONUP, 0, 1001);
+        ASSERT_FALSE(seams->api.Calls(c.call).empty());
+        EXPECT_EQ(seams->api.Calls(c.call).back().args,
+                  (std::vector<std::string>{"111111", "654321"}));
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(view->Edit(i)->GetOriginalPsw().IsEmpty()) << i;
+        view->DestroyWindow();
+    }
+}
+
 TEST_F(TraderPagesTest, TransferFormChecksConfirmsAndShowsTheResult) {
     CInOutGold page;
     ASSERT_TRUE(page.CreatePage(&seams->host));
