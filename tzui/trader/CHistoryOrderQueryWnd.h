@@ -24,6 +24,9 @@ protected:
     int Records() const override { return m_reply.orderhisquery_size(); }
     std::vector<CString> Cells(int record) const override;
     int ColumnWidth(int column) const override;
+    std::vector<std::vector<CString>> FilterItems() const override {
+        return {ContractFilterItems(), TradeTypeFilterItems()};
+    }
     std::vector<CString> FilterLabels() const override { return {L"合约代码", L"交易类型"}; }
     UINT HeaderFormat(int c) const override {
         return c <= 3 || c == 9 ? CHistoryQueryBase::HeaderFormat(c) : kRight;

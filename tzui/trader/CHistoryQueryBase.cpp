@@ -1,6 +1,7 @@
 #include "CHistoryQueryBase.h"
 
 #include "CDataStorage.h"
+#include "CComBoxEx.h"
 #include "CEditEx.h"
 #include "CGridCtrlEx.h"
 #include "CTZButton.h"
@@ -17,6 +18,7 @@ using namespace tztrader;
 BEGIN_MESSAGE_MAP(CHistoryQueryBase, CTraderPage)
 ON_MESSAGE(WM_TRADEQUERY_REPLY, &CHistoryQueryBase::OnTradeQueryReply)
 ON_MESSAGE(SSWM_SSBUTTONEX_BUTTONUP, &CHistoryQueryBase::OnButtonUp)
+ON_MESSAGE(SSWM_COMBOXEX_SELCHANGE, &CHistoryQueryBase::OnFilterChange)
 END_MESSAGE_MAP()
 
 int CHistoryQueryBase::OnCreate(LPCREATESTRUCT cs) {
@@ -27,6 +29,22 @@ int CHistoryQueryBase::OnCreate(LPCREATESTRUCT cs) {
     DefaultQueryRange(GetTraderSeams().ui->Today(), &m_start, &m_end);
     m_startEdit = CreateDateEdit(1005, m_start);
     m_endEdit = CreateDateEdit(1006, m_end);
+    std::vector<std::vector<CString>> items = FilterItems();
+    for (size_t i = 0; i < items.size(); ++i) {
+        auto* combo = new CComBoxEx;
+        combo->SetISDrawLine(0);
+        combo->SetFatherBackColor(m_background);
+        if (!combo->Create(CRect(0, 0, 0, 0), this, 1001 + (UINT)i, WS_CHILD | WS_VISIBLE)) {
+            delete combo;
+            continue;
+        }
+        combo->SetIndex((int)i);
+        combo->SetFlagDftNoSel(true);
+        combo->SetFont(TradeSkin::Font("TabVeneerBar", "font2"));
+        for (const CString& item : items[i]) combo->AddString(item, item);
+        combo->SetCurSel(L"全部");
+        m_filters.push_back(combo);
+    }
     PostMessage(WM_TRADEQUERY_REPLY, (WPARAM)-1, 0);
     return 0;
 }
@@ -36,6 +54,8 @@ void CHistoryQueryBase::OnDestroy() {
     DestroyOwned(m_queryButton);
     DestroyOwned(m_endEdit);
     DestroyOwned(m_startEdit);
+    for (CComBoxEx*& combo : m_filters) DestroyOwned(combo);
+    m_filters.clear();
     CTraderPage::OnDestroy();
 }
 
@@ -45,6 +65,9 @@ void CHistoryQueryBase::OnSize(UINT type, int cx, int cy) {
 }
 
 void CHistoryQueryBase::Layout(int cx, int cy) {
+    for (size_t i = 0; i < m_filters.size(); ++i)
+        if (m_filters[i]->GetSafeHwnd())
+            m_filters[i]->MoveWindow(80 + 265 * (int)i, 11, 180, 25, TRUE);
     int x = DateLeft();
     if (m_startEdit && m_startEdit->GetSafeHwnd()) m_startEdit->MoveWindow(x, 13, 90, 22, TRUE);
     if (m_endEdit && m_endEdit->GetSafeHwnd()) m_endEdit->MoveWindow(x + 106, 13, 90, 22, TRUE);
@@ -66,6 +89,13 @@ void CHistoryQueryBase::OnSelectDate(int target, const TradeDate& day) {
     (target == 1 ? m_start : m_end) = text;
     CEditEx* edit = target == 1 ? m_startEdit : m_endEdit;
     if (edit && edit->GetSafeHwnd()) edit->SetInputString(text);
+}
+
+LRESULT CHistoryQueryBase::OnFilterChange(WPARAM wParam, LPARAM lParam) {
+    size_t which = (size_t)lParam;
+    if (which < m_filters.size())
+        SelectFilter((int)which, m_filters[which]->GetDataText((int)wParam));
+    return 0;
 }
 
 LRESULT CHistoryQueryBase::OnButtonUp(WPARAM, LPARAM lParam) {
@@ -144,4 +174,12 @@ CString CHistoryQueryBase::PriceText(const std::string& prodCode, double price) 
     CString s;
     s.Format(L"%.*f", decimals, price);
     return s;
+}
+
+std::vector<CString> CHistoryQueryBase::ContractFilterItems() {
+    std::vector<CString> items;
+    for (const std::string& code : CDataStorage::GetInstance()->GetActiveContractCodes())
+        items.push_back(AnsiToCString(code.substr(0, code.find('.'))));
+    items.push_back(L"全部");
+    return items;
 }

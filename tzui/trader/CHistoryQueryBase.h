@@ -3,11 +3,12 @@
 // after end), the request of the view and the list of its answer (page 1 of 100 records).
 // Answers are parsed and the list rebuilt on the UI thread only.
 //
-// The calendar and the filter combo boxes wait for their controls; until then the filters are
-// chosen with SelectFilter and a calendar pick with OnSelectDate.
+// The calendar waits for its control; until then a pick is made with OnSelectDate.
 #pragma once
 
 #include "CTraderPage.h"
+
+class CComBoxEx;
 #include "TraderMessages.h"
 
 class CHistoryQueryBase : public CTraderPage {
@@ -28,6 +29,7 @@ public:
     CGridCtrlEx* Grid() const { return m_grid; }
     CEditEx* StartEdit() const { return m_startEdit; }
     CEditEx* EndEdit() const { return m_endEdit; }
+    CComBoxEx* Filter(size_t i) const { return i < m_filters.size() ? m_filters[i] : nullptr; }
 
 protected:
     virtual int AnswerId() const = 0;
@@ -43,6 +45,14 @@ protected:
     virtual UINT ValueFormat(int) const { return DT_LEFT | DT_VCENTER | DT_SINGLELINE; }
     // Captions of the view's filter combo boxes, left to right; the date edits follow them.
     virtual std::vector<CString> FilterLabels() const = 0;
+    // The items of each filter combo box; "全部" is chosen at creation.
+    virtual std::vector<std::vector<CString>> FilterItems() const = 0;
+    LRESULT OnFilterChange(WPARAM wParam, LPARAM lParam);
+    // The contract filter: the store's active contract codes without their exchange, then "全部".
+    static std::vector<CString> ContractFilterItems();
+    static std::vector<CString> TradeTypeFilterItems() {
+        return {L"全部", L"延期开多仓", L"延期开空仓", L"延期平多仓", L"延期平空仓"};
+    }
     int DateLeft() const { return 80 + 265 * (int)FilterLabels().size(); }
     void Draw(CDC* dc) override;
     LRESULT OnButtonUp(WPARAM wParam, LPARAM lParam);
@@ -67,5 +77,6 @@ protected:
     CEditEx* m_startEdit = nullptr;      // owned; child 1005
     CEditEx* m_endEdit = nullptr;        // owned; child 1006
     CTZButton* m_queryButton = nullptr;  // owned; child 1001
+    std::vector<CComBoxEx*> m_filters;   // owned; children 1001 and 1002, indexes 0 and 1
     static constexpr int kGridTop = 45;
 };

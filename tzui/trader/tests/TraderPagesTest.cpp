@@ -11,6 +11,7 @@
 #include "CAnnouncementQuery.h"
 #include "CDetailFundView.h"
 #include "CDetailTransactionView.h"
+#include "CComBoxEx.h"
 #include "CEditEx.h"
 #include "CGridCtrlEx.h"
 #include "WidgetMessages.h"
@@ -678,6 +679,24 @@ TEST_F(TraderPagesTest, HistoryDateEditsHoldTheRangeAndTheButtonQueriesIt) {
     EXPECT_EQ(calls.back().args[0], "20160102");
     EXPECT_EQ(calls.back().args[1], "20160105");
     view.DestroyWindow();
+
+    // The filters: "全部" chosen at creation; the combo box's pick (position, index) asks again
+    // with the chosen text.
+    CHistoryOrderQueryWnd orders;
+    ASSERT_TRUE(orders.CreatePage(&seams->host));
+    orders.MoveWindow(0, 0, 1000, 200);
+    ASSERT_NE(orders.Filter(1), nullptr);
+    EXPECT_EQ(W(orders.Filter(0)->GetDataText(orders.Filter(0)->GetCurSel())), L"全部");
+    EXPECT_EQ(orders.Filter(1)->GetCount(), 5);
+    orders.Filter(1)->GetWindowRect(&rc);
+    orders.ScreenToClient(&rc);
+    EXPECT_EQ(rc, CRect(345, 11, 525, 36));
+    orders.SendMessage(SSWM_COMBOXEX_SELCHANGE, 4, 1);
+    EXPECT_EQ(seams->api.Calls("OrderHisQuery").back().args[5], "4044") << "延期平空仓";
+    tztesting::PumpUntilIdle();
+    tztesting::WindowImage img = tztesting::RenderWindow(&orders);
+    EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "trader_history_orders_filters.png"));
+    orders.DestroyWindow();
 }
 
 TEST_F(TraderPagesTest, NoticeGridListsAndADoubleClickOpens) {
