@@ -13,6 +13,7 @@
 #include "CDetailTransactionView.h"
 #include "CComBoxEx.h"
 #include "CEditEx.h"
+#include "CTZMessageBoxAnswerer.h"
 #include "CGridCtrlEx.h"
 #include "WidgetMessages.h"
 #include "CDetailPositionView.h"
@@ -723,6 +724,20 @@ TEST_F(TraderPagesTest, NoticeGridListsAndADoubleClickOpens) {
     // The grid's double click on the second row opens that notice.
     notices.SendMessage(SSWM_GRIDCTRL_DBLCLKONCELL, MakeGridCellParam(1, 0), 1006);
     EXPECT_EQ(seams->ui.infoTitle, L"t2");
+    {
+        // The program's own box shows the notice, and the page's result boxes, on the UI thread.
+        TraderSeams faked = GetTraderSeams();
+        TraderSeams real = faked;
+        real.ui = nullptr;
+        SetTraderSeams(real);
+        CTZMessageBoxAnswerer answerer;
+        notices.SendMessage(SSWM_GRIDCTRL_DBLCLKONCELL, MakeGridCellParam(0, 1), 1006);
+        SetTraderSeams(faked);
+        ASSERT_EQ(answerer.Boxes().size(), 1u);
+        EXPECT_EQ(W(answerer.Boxes()[0].caption), L"假期安排");
+        EXPECT_EQ(W(answerer.Boxes()[0].text), L"text\r\nline2");
+        EXPECT_TRUE(answerer.Boxes()[0].onUiThread);
+    }
     // The query button asks for what the edits hold.
     notices.StartEdit()->SetInputString(L"2016.02.01");
     notices.SendMessage(SSWM_SSBUTTONEX_BUTTONUP, 0, 0);
