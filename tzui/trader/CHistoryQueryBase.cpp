@@ -2,6 +2,7 @@
 
 #include "CDataStorage.h"
 #include "CComBoxEx.h"
+#include <tzwin/CMonthCalCtrl.h>
 #include "CEditEx.h"
 #include "CGridCtrlEx.h"
 #include "CTZButton.h"
@@ -19,6 +20,9 @@ BEGIN_MESSAGE_MAP(CHistoryQueryBase, CTraderPage)
 ON_MESSAGE(WM_TRADEQUERY_REPLY, &CHistoryQueryBase::OnTradeQueryReply)
 ON_MESSAGE(SSWM_SSBUTTONEX_BUTTONUP, &CHistoryQueryBase::OnButtonUp)
 ON_MESSAGE(SSWM_COMBOXEX_SELCHANGE, &CHistoryQueryBase::OnFilterChange)
+ON_MESSAGE(SSWM_EDITEX_LBUTTONDOWN, &CHistoryQueryBase::OnEditPress)
+ON_MESSAGE(SSWM_GRIDCTRL_CLICKONCELL, &CHistoryQueryBase::OnGridClick)
+ON_NOTIFY(MCN_SELECT, 1004, &CHistoryQueryBase::OnCalendarSelect)
 END_MESSAGE_MAP()
 
 int CHistoryQueryBase::OnCreate(LPCREATESTRUCT cs) {
@@ -27,6 +31,8 @@ int CHistoryQueryBase::OnCreate(LPCREATESTRUCT cs) {
                                      TradeSkin::Color("TradeSystem", "GridLineColor"));
     m_queryButton = CreateQueryButton(1001, 0xFFFFFF);
     DefaultQueryRange(GetTraderSeams().ui->Today(), &m_start, &m_end);
+    m_calendar = new CMonthCalCtrl;
+    if (!m_calendar->Create(WS_CHILD, CRect(0, 0, 220, 180), this, 1004)) DestroyOwned(m_calendar);
     m_startEdit = CreateDateEdit(1005, m_start);
     m_endEdit = CreateDateEdit(1006, m_end);
     std::vector<std::vector<CString>> items = FilterItems();
@@ -50,6 +56,7 @@ int CHistoryQueryBase::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CHistoryQueryBase::OnDestroy() {
+    DestroyOwned(m_calendar);
     DestroyOwned(m_grid);
     DestroyOwned(m_queryButton);
     DestroyOwned(m_endEdit);
@@ -91,6 +98,36 @@ void CHistoryQueryBase::OnSelectDate(int target, const TradeDate& day) {
     if (edit && edit->GetSafeHwnd()) edit->SetInputString(text);
 }
 
+LRESULT CHistoryQueryBase::OnEditPress(WPARAM wParam, LPARAM) {
+    CEditEx* edit = wParam == 1005 ? m_startEdit : wParam == 1006 ? m_endEdit : nullptr;
+    if (!edit || !edit->GetSafeHwnd() || !m_calendar) return 0;
+    m_calendarTarget = wParam == 1005 ? 1 : 2;
+    CRect rc;
+    edit->GetWindowRect(&rc);
+    ScreenToClient(&rc);
+    m_calendar->MoveWindow(rc.left, rc.bottom + 1, 220, 180, TRUE);
+    m_calendar->ShowWindow(SW_SHOW);
+    m_calendar->SetFocus();
+    return 0;
+}
+
+void CHistoryQueryBase::OnCalendarSelect(NMHDR*, LRESULT* result) {
+    SYSTEMTIME day{};
+    if (m_calendar && m_calendarTarget && m_calendar->GetCurSel(day))
+        OnSelectDate(m_calendarTarget, TradeDate{day.wYear, day.wMonth, day.wDay});
+    HideCalendar();
+    *result = 0;
+}
+
+LRESULT CHistoryQueryBase::OnGridClick(WPARAM, LPARAM) {
+    HideCalendar();
+    return 0;
+}
+
+void CHistoryQueryBase::HideCalendar() {
+    if (m_calendar && m_calendar->GetSafeHwnd()) m_calendar->ShowWindow(SW_HIDE);
+}
+
 LRESULT CHistoryQueryBase::OnFilterChange(WPARAM wParam, LPARAM lParam) {
     size_t which = (size_t)lParam;
     if (which < m_filters.size())
@@ -121,6 +158,7 @@ void CHistoryQueryBase::SelectFilter(int, const CString&) {
 }
 
 bool CHistoryQueryBase::OnQuery() {
+    HideCalendar();
     // What the user typed into the edits counts.
     if (m_startEdit && m_startEdit->GetSafeHwnd()) m_startEdit->GetWindowText(m_start);
     if (m_endEdit && m_endEdit->GetSafeHwnd()) m_endEdit->GetWindowText(m_end);

@@ -3,12 +3,12 @@
 // after end), the request of the view and the list of its answer (page 1 of 100 records).
 // Answers are parsed and the list rebuilt on the UI thread only.
 //
-// The calendar waits for its control; until then a pick is made with OnSelectDate.
 #pragma once
 
 #include "CTraderPage.h"
 
 class CComBoxEx;
+class CMonthCalCtrl;
 #include "TraderMessages.h"
 
 class CHistoryQueryBase : public CTraderPage {
@@ -29,6 +29,7 @@ public:
     CGridCtrlEx* Grid() const { return m_grid; }
     CEditEx* StartEdit() const { return m_startEdit; }
     CEditEx* EndEdit() const { return m_endEdit; }
+    CMonthCalCtrl* Calendar() const { return m_calendar; }
     CComBoxEx* Filter(size_t i) const { return i < m_filters.size() ? m_filters[i] : nullptr; }
 
 protected:
@@ -48,6 +49,11 @@ protected:
     // The items of each filter combo box; "全部" is chosen at creation.
     virtual std::vector<std::vector<CString>> FilterItems() const = 0;
     LRESULT OnFilterChange(WPARAM wParam, LPARAM lParam);
+    // A press in a date edit drops the calendar under it; a day picked there fills that edit.
+    LRESULT OnEditPress(WPARAM wParam, LPARAM lParam);
+    void OnCalendarSelect(NMHDR* hdr, LRESULT* result);
+    LRESULT OnGridClick(WPARAM wParam, LPARAM lParam);
+    void HideCalendar();
     // The contract filter: the store's active contract codes without their exchange, then "全部".
     static std::vector<CString> ContractFilterItems();
     static std::vector<CString> TradeTypeFilterItems() {
@@ -73,10 +79,12 @@ protected:
 
     CString m_start, m_end;
     TraderTable m_table;
-    CGridCtrlEx* m_grid = nullptr;       // owned; child 1000
-    CEditEx* m_startEdit = nullptr;      // owned; child 1005
-    CEditEx* m_endEdit = nullptr;        // owned; child 1006
-    CTZButton* m_queryButton = nullptr;  // owned; child 1001
-    std::vector<CComBoxEx*> m_filters;   // owned; children 1001 and 1002, indexes 0 and 1
+    CGridCtrlEx* m_grid = nullptr;        // owned; child 1000
+    CEditEx* m_startEdit = nullptr;       // owned; child 1005
+    CEditEx* m_endEdit = nullptr;         // owned; child 1006
+    CTZButton* m_queryButton = nullptr;   // owned; child 1001
+    CMonthCalCtrl* m_calendar = nullptr;  // owned; child 1004, hidden until an edit is pressed
+    int m_calendarTarget = 0;             // 1 the start edit, 2 the end edit
+    std::vector<CComBoxEx*> m_filters;    // owned; children 1001 and 1002, indexes 0 and 1
     static constexpr int kGridTop = 45;
 };

@@ -13,6 +13,7 @@
 #include "CDetailTransactionView.h"
 #include "CComBoxEx.h"
 #include "CEditEx.h"
+#include <tzwin/CMonthCalCtrl.h>
 #include "CTZMessageBoxAnswerer.h"
 #include "CGridCtrlEx.h"
 #include "WidgetMessages.h"
@@ -671,7 +672,24 @@ TEST_F(TraderPagesTest, HistoryDateEditsHoldTheRangeAndTheButtonQueriesIt) {
     EXPECT_EQ(rc, CRect(451, 13, 541, 35));
     // The user's own typing is what the button asks for; a calendar pick writes one edit only.
     view.StartEdit()->SetInputString(L"2016.01.02");
-    view.OnSelectDate(2, {2016, 1, 5});
+    // A press in the end edit drops the calendar under it; the day picked there fills that edit.
+    view.SendMessage(SSWM_EDITEX_LBUTTONDOWN, 1006, 0);
+    ASSERT_NE(view.Calendar(), nullptr);
+    EXPECT_TRUE(view.Calendar()->IsWindowVisible());
+    CRect cal;
+    view.Calendar()->GetWindowRect(&cal);
+    view.ScreenToClient(&cal);
+    EXPECT_EQ(cal.TopLeft(), CPoint(451, 36));
+    SYSTEMTIME day{};
+    day.wYear = 2016;
+    day.wMonth = 1;
+    day.wDay = 5;
+    view.Calendar()->SetCurSel(day);
+    NMHDR hdr{view.Calendar()->GetSafeHwnd(), 1004, MCN_SELECT};
+    view.SendMessage(WM_NOTIFY, 1004, (LPARAM)&hdr);
+    EXPECT_FALSE(view.Calendar()->IsWindowVisible());
+    view.StartEdit()->GetWindowText(text);
+    EXPECT_EQ(W(text), L"2016.01.02") << "the start edit is left alone";
     view.EndEdit()->GetWindowText(text);
     EXPECT_EQ(W(text), L"2016.01.05");
     view.SendMessage(SSWM_SSBUTTONEX_BUTTONUP, 0, 0);
