@@ -2,8 +2,8 @@
 // of at most 32 days, one row a notice ("· " and its title, its date); a double click opens the
 // notice's decoded text. Answers are parsed and the rows rebuilt on the UI thread only.
 //
-// The calendar and the information popup wait for their controls; until then a pick is set with
-// SetRange and the popup is the ui seam's information box.
+// The month calendar is not built yet (a range is typed or set with SetRange); the notice opens
+// in the ui seam's information box, the program's message box.
 #pragma once
 
 #include <map>
