@@ -2,8 +2,8 @@
 // of at most 32 days, one row a notice ("· " and its title, its date); a double click opens the
 // notice's decoded text. Answers are parsed and the rows rebuilt on the UI thread only.
 //
-// The date edits, the calendar, the grid and the information popup wait for their controls;
-// until then the range is set with SetRange and the popup is the ui seam's information box.
+// The month calendar is not built yet (a range is typed or set with SetRange); the notice opens
+// in the ui seam's information box, the program's message box.
 #pragma once
 
 #include <map>
@@ -25,16 +25,28 @@ public:
     bool OpenNotice(int row);
 
     const TraderTable& Table() const { return m_table; }
+    CGridCtrlEx* Grid() const { return m_grid; }
+    CEditEx* StartEdit() const { return m_startEdit; }
+    CEditEx* EndEdit() const { return m_endEdit; }
     const CString& Content() const { return m_content; }
     const CString& Title() const { return m_title; }
 
 protected:
     int OnCreate(LPCREATESTRUCT cs) override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnDestroy() override;
     LRESULT OnNoticeReply(WPARAM wParam, LPARAM lParam);
+    LRESULT OnGridDblClick(WPARAM wParam, LPARAM lParam);
+    LRESULT OnButtonUp(WPARAM wParam, LPARAM lParam);
+    void Draw(CDC* dc) override;
     DECLARE_MESSAGE_MAP()
 
     CString m_start, m_end;
     TraderTable m_table;
+    CGridCtrlEx* m_grid = nullptr;       // owned; child 1006, no header row
+    CEditEx* m_startEdit = nullptr;      // owned; child 1002
+    CEditEx* m_endEdit = nullptr;        // owned; child 1003
+    CTZButton* m_queryButton = nullptr;  // owned; child 1005
     std::map<int, tzproto::TradeRspNoticeQuery::RspNoticeQuery> m_rows;
     CString m_content, m_title;
 };

@@ -1,14 +1,29 @@
 #include "CDayInquiry.h"
 
+#include "CGridCtrlEx.h"
+#include "TradeSkin.h"
+#include "TzCfg.h"
+
 BEGIN_MESSAGE_MAP(CDayInquiry, CTraderPage)
 ON_MESSAGE(WM_DAYINQUIRY_REPLY, &CDayInquiry::OnQueryReply)
 END_MESSAGE_MAP()
 
 int CDayInquiry::OnCreate(LPCREATESTRUCT cs) {
     if (CTraderPage::OnCreate(cs) == -1) return -1;
+    m_grid = TraderTable::CreateGrid(this, 1000, 1, TzCfg().GetColor("bg3"),
+                                     TradeSkin::Color("TradeSystem", "GridLineColor"));
     FillGrid();
     RefreshView();
     return 0;
+}
+
+void CDayInquiry::OnDestroy() {
+    if (m_grid) {
+        if (m_grid->GetSafeHwnd()) m_grid->DestroyWindow();
+        delete m_grid;
+        m_grid = nullptr;
+    }
+    CTraderPage::OnDestroy();
 }
 
 void CDayInquiry::RefreshView() {
@@ -18,6 +33,7 @@ void CDayInquiry::RefreshView() {
 
 void CDayInquiry::OnSize(UINT type, int cx, int cy) {
     CTraderPage::OnSize(type, cx, cy);
+    if (m_grid && m_grid->GetSafeHwnd()) m_grid->MoveWindow(0, 0, cx, cy, TRUE);
     FillGrid();
 }
 
@@ -30,9 +46,16 @@ LRESULT CDayInquiry::OnQueryReply(WPARAM, LPARAM lParam) {
 
 void CDayInquiry::FillGrid() {
     std::vector<CString> titles = Titles();
-    m_table.cells.assign(1, titles);
-    m_table.widths.clear();
-    for (size_t c = 0; c < titles.size(); ++c) m_table.widths.push_back(ColumnWidth((int)c));
+    m_table = TraderTable{};
+    m_table.AddRow(titles, 0);
+    for (size_t c = 0; c < titles.size(); ++c) {
+        m_table.widths.push_back(ColumnWidth((int)c));
+        m_table.margins.push_back(Margin());
+    }
     int n = Records();
-    for (int r = 0; r < n; ++r) m_table.cells.push_back(Cells(r));
+    for (int r = 0; r < n; ++r) m_table.AddRow(Cells(r), 0);
+    for (size_t r = 0; r < m_table.Rows(); ++r)
+        for (size_t c = 0; c < m_table.formats[r].size(); ++c)
+            m_table.formats[r][c] = CellFormat((int)r, (int)c);
+    m_table.ShowOn(m_grid);
 }

@@ -10,6 +10,7 @@ class CDayInquiry : public CTraderPage {
 public:
     void RefreshView() override;
     const TraderTable& Table() const { return m_table; }
+    CGridCtrlEx* Grid() const { return m_grid; }
 
 protected:
     // The answer id the view accepts.
@@ -22,13 +23,18 @@ protected:
     // The cells of one record of the reply.
     virtual std::vector<CString> Cells(int record) const = 0;
     virtual int ColumnWidth(int) const { return 100; }
+    // DT_ flags of a cell (row 0 the header).
+    virtual UINT CellFormat(int, int) const { return DT_CENTER | DT_VCENTER | DT_SINGLELINE; }
+    virtual int Margin() const { return 0; }
 
     int OnCreate(LPCREATESTRUCT cs) override;
     void OnSize(UINT type, int cx, int cy) override;
+    void OnDestroy() override;
     LRESULT OnQueryReply(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
     void FillGrid();
 
     TraderTable m_table;
+    CGridCtrlEx* m_grid = nullptr;  // owned; child 1000
 };

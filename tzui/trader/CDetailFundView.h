@@ -12,6 +12,11 @@ protected:
     void Parse(const tzproto::BaseMsg& answer) override;
     int Records() const override { return m_reply.funddetailquery_size(); }
     std::vector<CString> Cells(int record) const override;
+    // Amount and balance right-aligned, the rest left.
+    UINT CellFormat(int, int col) const override {
+        return (col == 2 || col == 3 ? DT_RIGHT : DT_LEFT) | DT_VCENTER | DT_SINGLELINE;
+    }
+    int Margin() const override { return 10; }
 
     tzproto::TradeRspFundDetailQuery m_reply;
 };

@@ -23,6 +23,16 @@ protected:
     int Records() const override { return m_reply.funddetailhisquery_size(); }
     std::vector<CString> Cells(int record) const override;
     int ColumnWidth(int column) const override;
+    std::vector<std::vector<CString>> FilterItems() const override {
+        return {{L"全部", L"存入", L"取出"}};
+    }
+    std::vector<CString> FilterLabels() const override { return {L"存取方向"}; }
+    UINT HeaderFormat(int c) const override {
+        return c == 2 || c == 3 ? kRight : CHistoryQueryBase::HeaderFormat(c);
+    }
+    UINT ValueFormat(int c) const override {
+        return c == 2 || c == 3 ? kRight : CHistoryQueryBase::ValueFormat(c);
+    }
 
     tzproto::TradeRspFundDetailHisQuery m_reply;
     CString m_direction = L"全部";

@@ -21,6 +21,13 @@ protected:
     int Records() const override { return m_reply.fundhisquery_size(); }
     std::vector<CString> Cells(int record) const override;
     int ColumnWidth(int column) const override;
+    std::vector<std::vector<CString>> FilterItems() const override {
+        return {{L"全部", L"存入", L"取出"}};
+    }
+    std::vector<CString> FilterLabels() const override { return {L"存取方向"}; }
+    UINT ValueFormat(int c) const override {
+        return c == 0 || c == 1 || c == 3 || c == 5 ? kRight : CHistoryQueryBase::ValueFormat(c);
+    }
 
     tzproto::TradeRspFundHisQuery m_reply;
     CString m_direction = L"全部";

@@ -1,28 +1,156 @@
 #include "CHistoryQueryBase.h"
 
 #include "CDataStorage.h"
+#include "CComBoxEx.h"
+#include <tzwin/CMonthCalCtrl.h>
+#include "CEditEx.h"
+#include "CGridCtrlEx.h"
+#include "CTZButton.h"
+#include "TradeDraw.h"
+#include "WidgetMessages.h"
+#include "TradeSkin.h"
+#include "TzCfg.h"
 #include "TraderTexts.h"
+
+#include <algorithm>
 
 using namespace tztrader;
 
 BEGIN_MESSAGE_MAP(CHistoryQueryBase, CTraderPage)
 ON_MESSAGE(WM_TRADEQUERY_REPLY, &CHistoryQueryBase::OnTradeQueryReply)
+ON_MESSAGE(SSWM_SSBUTTONEX_BUTTONUP, &CHistoryQueryBase::OnButtonUp)
+ON_MESSAGE(SSWM_COMBOXEX_SELCHANGE, &CHistoryQueryBase::OnFilterChange)
+ON_MESSAGE(SSWM_EDITEX_LBUTTONDOWN, &CHistoryQueryBase::OnEditPress)
+ON_MESSAGE(SSWM_GRIDCTRL_CLICKONCELL, &CHistoryQueryBase::OnGridClick)
+ON_NOTIFY(MCN_SELECT, 1004, &CHistoryQueryBase::OnCalendarSelect)
 END_MESSAGE_MAP()
 
 int CHistoryQueryBase::OnCreate(LPCREATESTRUCT cs) {
     if (CTraderPage::OnCreate(cs) == -1) return -1;
+    m_grid = TraderTable::CreateGrid(this, 1000, 1, TzCfg().GetColor("bg3"),
+                                     TradeSkin::Color("TradeSystem", "GridLineColor"));
+    m_queryButton = CreateQueryButton(1001, 0xFFFFFF);
     DefaultQueryRange(GetTraderSeams().ui->Today(), &m_start, &m_end);
+    m_calendar = new CMonthCalCtrl;
+    if (!m_calendar->Create(WS_CHILD, CRect(0, 0, 220, 180), this, 1004)) DestroyOwned(m_calendar);
+    m_startEdit = CreateDateEdit(1005, m_start);
+    m_endEdit = CreateDateEdit(1006, m_end);
+    std::vector<std::vector<CString>> items = FilterItems();
+    for (size_t i = 0; i < items.size(); ++i) {
+        auto* combo = new CComBoxEx;
+        combo->SetISDrawLine(0);
+        combo->SetFatherBackColor(m_background);
+        if (!combo->Create(CRect(0, 0, 0, 0), this, 1001 + (UINT)i, WS_CHILD | WS_VISIBLE)) {
+            delete combo;
+            continue;
+        }
+        combo->SetIndex((int)i);
+        combo->SetFlagDftNoSel(true);
+        combo->SetFont(TradeSkin::Font("TabVeneerBar", "font2"));
+        for (const CString& item : items[i]) combo->AddString(item, item);
+        combo->SetCurSel(L"全部");
+        m_filters.push_back(combo);
+    }
     PostMessage(WM_TRADEQUERY_REPLY, (WPARAM)-1, 0);
     return 0;
+}
+
+void CHistoryQueryBase::OnDestroy() {
+    DestroyOwned(m_calendar);
+    DestroyOwned(m_grid);
+    DestroyOwned(m_queryButton);
+    DestroyOwned(m_endEdit);
+    DestroyOwned(m_startEdit);
+    for (CComBoxEx*& combo : m_filters) DestroyOwned(combo);
+    m_filters.clear();
+    CTraderPage::OnDestroy();
+}
+
+void CHistoryQueryBase::OnSize(UINT type, int cx, int cy) {
+    CTraderPage::OnSize(type, cx, cy);
+    Layout(cx, cy);
+}
+
+void CHistoryQueryBase::Layout(int cx, int cy) {
+    for (size_t i = 0; i < m_filters.size(); ++i)
+        if (m_filters[i]->GetSafeHwnd())
+            m_filters[i]->MoveWindow(80 + 265 * (int)i, 11, 180, 25, TRUE);
+    int x = DateLeft();
+    if (m_startEdit && m_startEdit->GetSafeHwnd()) m_startEdit->MoveWindow(x, 13, 90, 22, TRUE);
+    if (m_endEdit && m_endEdit->GetSafeHwnd()) m_endEdit->MoveWindow(x + 106, 13, 90, 22, TRUE);
+    if (m_queryButton && m_queryButton->GetSafeHwnd())
+        m_queryButton->MoveWindow(x + 206, 13, 58, FilterLabels().size() > 1 ? 22 : 23, TRUE);
+    if (m_grid && m_grid->GetSafeHwnd())
+        m_grid->MoveWindow(0, kGridTop, cx, std::max(0, cy - kGridTop), TRUE);
 }
 
 void CHistoryQueryBase::SetRange(const CString& start, const CString& end) {
     m_start = start;
     m_end = end;
+    if (m_startEdit && m_startEdit->GetSafeHwnd()) m_startEdit->SetInputString(start);
+    if (m_endEdit && m_endEdit->GetSafeHwnd()) m_endEdit->SetInputString(end);
 }
 
 void CHistoryQueryBase::OnSelectDate(int target, const TradeDate& day) {
-    (target == 1 ? m_start : m_end) = FormatEditDate(day);
+    CString text = FormatEditDate(day);
+    (target == 1 ? m_start : m_end) = text;
+    CEditEx* edit = target == 1 ? m_startEdit : m_endEdit;
+    if (edit && edit->GetSafeHwnd()) edit->SetInputString(text);
+}
+
+LRESULT CHistoryQueryBase::OnEditPress(WPARAM wParam, LPARAM) {
+    CEditEx* edit = wParam == 1005 ? m_startEdit : wParam == 1006 ? m_endEdit : nullptr;
+    if (!edit || !edit->GetSafeHwnd() || !m_calendar) return 0;
+    m_calendarTarget = wParam == 1005 ? 1 : 2;
+    CRect rc;
+    edit->GetWindowRect(&rc);
+    ScreenToClient(&rc);
+    m_calendar->MoveWindow(rc.left, rc.bottom + 1, 220, 180, TRUE);
+    m_calendar->ShowWindow(SW_SHOW);
+    m_calendar->SetFocus();
+    return 0;
+}
+
+void CHistoryQueryBase::OnCalendarSelect(NMHDR*, LRESULT* result) {
+    SYSTEMTIME day{};
+    if (m_calendar && m_calendarTarget && m_calendar->GetCurSel(day))
+        OnSelectDate(m_calendarTarget, TradeDate{day.wYear, day.wMonth, day.wDay});
+    HideCalendar();
+    *result = 0;
+}
+
+LRESULT CHistoryQueryBase::OnGridClick(WPARAM, LPARAM) {
+    HideCalendar();
+    return 0;
+}
+
+void CHistoryQueryBase::HideCalendar() {
+    if (m_calendar && m_calendar->GetSafeHwnd()) m_calendar->ShowWindow(SW_HIDE);
+}
+
+LRESULT CHistoryQueryBase::OnFilterChange(WPARAM wParam, LPARAM lParam) {
+    size_t which = (size_t)lParam;
+    if (which < m_filters.size())
+        SelectFilter((int)which, m_filters[which]->GetDataText((int)wParam));
+    return 0;
+}
+
+LRESULT CHistoryQueryBase::OnButtonUp(WPARAM, LPARAM lParam) {
+    if ((int)lParam == 0) OnQuery();
+    return 0;
+}
+
+void CHistoryQueryBase::Draw(CDC* dc) {
+    LOGFONTW font = TzCfg().GetFontStyle((EmFontStyle)2);
+    std::vector<CString> labels = FilterLabels();
+    labels.push_back(L"起止日期");
+    for (size_t i = 0; i < labels.size(); ++i) {
+        CRect rc(20 + 265 * (int)i, 10, 80 + 265 * (int)i, 38);
+        DrawTextGdiPlus(labels[i].GetString(), rc, font.lfHeight, font.lfFaceName, 0, 1, 400, dc,
+                        0);
+    }
+    int dashLeft = DateLeft() + 93;  // the dash rectangle is 10 wide, the line 4
+    DrawLineGdiPlus(dc->GetSafeHdc(), 0, {dashLeft + 3, 24}, {dashLeft + 7, 24});
 }
 
 void CHistoryQueryBase::SelectFilter(int, const CString&) {
@@ -30,6 +158,10 @@ void CHistoryQueryBase::SelectFilter(int, const CString&) {
 }
 
 bool CHistoryQueryBase::OnQuery() {
+    HideCalendar();
+    // What the user typed into the edits counts.
+    if (m_startEdit && m_startEdit->GetSafeHwnd()) m_startEdit->GetWindowText(m_start);
+    if (m_endEdit && m_endEdit->GetSafeHwnd()) m_endEdit->GetWindowText(m_end);
     CString refused = CheckQueryRange(m_start, m_end);
     if (!refused.IsEmpty()) {
         ShowBox(refused);
@@ -54,11 +186,21 @@ LRESULT CHistoryQueryBase::OnTradeQueryReply(WPARAM wParam, LPARAM lParam) {
 
 void CHistoryQueryBase::FillGrid(bool headerOnly) {
     std::vector<CString> titles = Titles();
-    m_table.cells.assign(1, titles);
-    m_table.widths.clear();
-    for (size_t c = 0; c < titles.size(); ++c) m_table.widths.push_back(ColumnWidth((int)c));
-    if (headerOnly) return;
-    for (int r = 0; r < Records(); ++r) m_table.cells.push_back(Cells(r));
+    m_table = TraderTable{};
+    m_table.AddRow(titles, 0);
+    for (size_t c = 0; c < titles.size(); ++c) {
+        m_table.widths.push_back(ColumnWidth((int)c));
+        m_table.margins.push_back(c == 0 ? 20 : 10);
+        m_table.formats[0][c] = HeaderFormat((int)c);
+    }
+    if (!headerOnly) {
+        for (int r = 0; r < Records(); ++r) {
+            m_table.AddRow(Cells(r), 0);
+            auto& formats = m_table.formats.back();
+            for (size_t c = 0; c < formats.size(); ++c) formats[c] = ValueFormat((int)c);
+        }
+    }
+    m_table.ShowOn(m_grid);
 }
 
 CString CHistoryQueryBase::PriceText(const std::string& prodCode, double price) {
@@ -70,4 +212,12 @@ CString CHistoryQueryBase::PriceText(const std::string& prodCode, double price) 
     CString s;
     s.Format(L"%.*f", decimals, price);
     return s;
+}
+
+std::vector<CString> CHistoryQueryBase::ContractFilterItems() {
+    std::vector<CString> items;
+    for (const std::string& code : CDataStorage::GetInstance()->GetActiveContractCodes())
+        items.push_back(AnsiToCString(code.substr(0, code.find('.'))));
+    items.push_back(L"全部");
+    return items;
 }

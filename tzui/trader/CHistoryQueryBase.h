@@ -3,11 +3,12 @@
 // after end), the request of the view and the list of its answer (page 1 of 100 records).
 // Answers are parsed and the list rebuilt on the UI thread only.
 //
-// The date edits, the calendar and the filter combo boxes wait for the custom controls; until
-// then the texts they would hold are set with SetRange and SelectFilter.
 #pragma once
 
 #include "CTraderPage.h"
+
+class CComBoxEx;
+class CMonthCalCtrl;
 #include "TraderMessages.h"
 
 class CHistoryQueryBase : public CTraderPage {
@@ -25,6 +26,11 @@ public:
     virtual void SelectFilter(int which, const CString& text);
 
     const TraderTable& Table() const { return m_table; }
+    CGridCtrlEx* Grid() const { return m_grid; }
+    CEditEx* StartEdit() const { return m_startEdit; }
+    CEditEx* EndEdit() const { return m_endEdit; }
+    CMonthCalCtrl* Calendar() const { return m_calendar; }
+    CComBoxEx* Filter(size_t i) const { return i < m_filters.size() ? m_filters[i] : nullptr; }
 
 protected:
     virtual int AnswerId() const = 0;
@@ -35,11 +41,37 @@ protected:
     virtual int Records() const = 0;
     virtual std::vector<CString> Cells(int record) const = 0;
     virtual int ColumnWidth(int column) const = 0;
+    // DT_ flags of a header cell and of a value cell of a column; left by default.
+    virtual UINT HeaderFormat(int) const { return DT_LEFT | DT_VCENTER | DT_SINGLELINE; }
+    virtual UINT ValueFormat(int) const { return DT_LEFT | DT_VCENTER | DT_SINGLELINE; }
+    // Captions of the view's filter combo boxes, left to right; the date edits follow them.
+    virtual std::vector<CString> FilterLabels() const = 0;
+    // The items of each filter combo box; "全部" is chosen at creation.
+    virtual std::vector<std::vector<CString>> FilterItems() const = 0;
+    LRESULT OnFilterChange(WPARAM wParam, LPARAM lParam);
+    // A press in a date edit drops the calendar under it; a day picked there fills that edit.
+    LRESULT OnEditPress(WPARAM wParam, LPARAM lParam);
+    void OnCalendarSelect(NMHDR* hdr, LRESULT* result);
+    LRESULT OnGridClick(WPARAM wParam, LPARAM lParam);
+    void HideCalendar();
+    // The contract filter: the store's active contract codes without their exchange, then "全部".
+    static std::vector<CString> ContractFilterItems();
+    static std::vector<CString> TradeTypeFilterItems() {
+        return {L"全部", L"延期开多仓", L"延期开空仓", L"延期平多仓", L"延期平空仓"};
+    }
+    int DateLeft() const { return 80 + 265 * (int)FilterLabels().size(); }
+    void Draw(CDC* dc) override;
+    LRESULT OnButtonUp(WPARAM wParam, LPARAM lParam);
+    static constexpr UINT kRight = DT_RIGHT | DT_VCENTER | DT_SINGLELINE;
 
     // Price text with the contract's decimals when the store holds the contract, else "%.2f".
     static CString PriceText(const std::string& prodCode, double price);
 
     int OnCreate(LPCREATESTRUCT cs) override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnDestroy() override;
+    // Places the controls of the view (the base: the grid from y 45 down).
+    virtual void Layout(int cx, int cy);
     LRESULT OnTradeQueryReply(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
@@ -47,4 +79,12 @@ protected:
 
     CString m_start, m_end;
     TraderTable m_table;
+    CGridCtrlEx* m_grid = nullptr;        // owned; child 1000
+    CEditEx* m_startEdit = nullptr;       // owned; child 1005
+    CEditEx* m_endEdit = nullptr;         // owned; child 1006
+    CTZButton* m_queryButton = nullptr;   // owned; child 1001
+    CMonthCalCtrl* m_calendar = nullptr;  // owned; child 1004, hidden until an edit is pressed
+    int m_calendarTarget = 0;             // 1 the start edit, 2 the end edit
+    std::vector<CComBoxEx*> m_filters;    // owned; children 1001 and 1002, indexes 0 and 1
+    static constexpr int kGridTop = 45;
 };

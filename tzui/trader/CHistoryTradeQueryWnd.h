@@ -24,6 +24,16 @@ protected:
     int Records() const override { return m_reply.matchhisquery_size(); }
     std::vector<CString> Cells(int record) const override;
     int ColumnWidth(int column) const override;
+    std::vector<std::vector<CString>> FilterItems() const override {
+        return {ContractFilterItems(), TradeTypeFilterItems()};
+    }
+    std::vector<CString> FilterLabels() const override { return {L"合约代码", L"交易类型"}; }
+    UINT HeaderFormat(int c) const override {
+        return c <= 3 ? CHistoryQueryBase::HeaderFormat(c) : kRight;
+    }
+    UINT ValueFormat(int c) const override {
+        return c >= 4 ? kRight : CHistoryQueryBase::ValueFormat(c);
+    }
 
     tzproto::TradeRspMatchHisQuery m_reply;
     CString m_contract = L"全部";

@@ -1,8 +1,15 @@
 #include "CModifyPasswordWnd.h"
 
+#include "CEditEx.h"
+#include "CTZButton.h"
+#include "TradeDraw.h"
+#include "TzCfg.h"
+#include "WidgetMessages.h"
+
 #include "TraderTexts.h"
 
 BEGIN_MESSAGE_MAP(CModifyPasswordWnd, CTraderPage)
+ON_MESSAGE(SSWM_SSBUTTONEX_BUTTONUP, &CModifyPasswordWnd::OnButtonUp)
 ON_MESSAGE(WM_TRADER_RESULT_BOX, &CModifyPasswordWnd::OnModifyReply)
 END_MESSAGE_MAP()
 
@@ -47,4 +54,74 @@ LRESULT CModifyPasswordWnd::OnModifyReply(WPARAM, LPARAM lParam) {
     Answer a = TakeAnswer(lParam);
     if (a && a->head().msgid() == AnswerId()) ShowBox(ResultText(*a));
     return 0;
+}
+
+int CModifyPasswordWnd::OnCreate(LPCREATESTRUCT cs) {
+    if (CTraderPage::OnCreate(cs) == -1) return -1;
+    m_background = RGB(0xFF, 0xFF, 0xFF);
+    for (int i = 0; i < 3; ++i) {
+        auto* edit = new CEditEx;
+        edit->SetBkGndColor(RGB(0xFF, 0xFF, 0xFF), RGB(0xFF, 0xFF, 0xFF), RGB(0xFF, 0xFF, 0xFF));
+        edit->SetFatherBackColor(RGB(0xFF, 0xFF, 0xFF));
+        edit->SetExType(EDITEX_TYPE_PASSWORD);
+        edit->SetPswReplacedChar(L'*');
+        if (!edit->Create(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, CRect(0, 0, 0, 0), this,
+                          1002 + i)) {
+            delete edit;
+            continue;
+        }
+        edit->SetMargins(5, 30);
+        m_edits[i] = edit;
+    }
+    m_okButton = new CTZButton;
+    if (m_okButton->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, 1001)) {
+        m_okButton->SetPureButton(true, 0xF58F1A, 0xFFA32E, 0xE17B06, 0xCCCCCC);
+        m_okButton->SetBackColor(RGB(0xFF, 0xFF, 0xFF));
+        m_okButton->SetPureTextColor(0xFFFFFF, (COLORREF)-1, (COLORREF)-1, 0xFFFFFF);
+        m_okButton->SetButtonText(L"确定");
+        m_okButton->SetIndex(1001);
+    } else {
+        delete m_okButton;
+        m_okButton = nullptr;
+    }
+    return 0;
+}
+
+void CModifyPasswordWnd::OnSize(UINT type, int cx, int cy) {
+    CTraderPage::OnSize(type, cx, cy);
+    for (int i = 0; i < 3; ++i)
+        if (m_edits[i] && m_edits[i]->GetSafeHwnd())
+            m_edits[i]->MoveWindow(80, 15 + 35 * i, 158, 25);
+    if (m_okButton && m_okButton->GetSafeHwnd()) m_okButton->MoveWindow(80, 120, 108, 30);
+}
+
+void CModifyPasswordWnd::OnDestroy() {
+    CTraderPage::OnDestroy();
+    DestroyOwned(m_okButton);
+    for (CEditEx*& edit : m_edits) DestroyOwned(edit);
+}
+
+void CModifyPasswordWnd::Draw(CDC* dc) {
+    LOGFONTW font = TzCfg().GetFontStyle((EmFontStyle)1);
+    const wchar_t* labels[] = {L"原密码", L"新密码", L"确认密码"};
+    for (int i = 0; i < 3; ++i)
+        DrawTextGdiPlus(labels[i], CRect(0, 15 + 35 * i, 70, 40 + 35 * i), font.lfHeight,
+                        font.lfFaceName, 2, 2, 400, dc, 0);
+}
+
+LRESULT CModifyPasswordWnd::OnButtonUp(WPARAM, LPARAM lParam) {
+    if ((int)lParam == 1001) OnOkButton();
+    return 0;
+}
+
+bool CModifyPasswordWnd::OnOkButton() {
+    CString texts[3];
+    for (int i = 0; i < 3; ++i)
+        if (m_edits[i] && m_edits[i]->GetSafeHwnd()) texts[i] = m_edits[i]->GetOriginalPsw();
+    bool sent = OnOk(texts[0], texts[1], texts[2]);
+    // The passwords stay in the edits no longer than the request needs them.
+    if (sent)
+        for (CEditEx* edit : m_edits)
+            if (edit && edit->GetSafeHwnd()) edit->SetInputString(CString());
+    return sent;
 }

@@ -3,8 +3,8 @@
 // the texts are checked, the request is built from them and every copy is overwritten.
 // The result box is shown on the UI thread, after the answer was posted there.
 //
-// The three password edits and the soft keyboard wait for the custom controls; until then the
-// texts are handed to OnOk.
+// The form: three password edits (ids 1002-1004), the OK button (1001) and their labels. The soft
+// keyboard and the keyboard area of the edits wait for their controls.
 #pragma once
 
 #include "CTraderPage.h"
@@ -15,6 +15,9 @@ public:
     // The OK button: false when a check refused the texts (its message has been shown). The
     // texts are overwritten before it returns.
     bool OnOk(CString& oldPwd, CString& newPwd, CString& confirm);
+    // The OK button with the edits' texts; after a request is sent the edits are emptied.
+    bool OnOkButton();
+    CEditEx* Edit(int i) const { return m_edits[i]; }
 
 protected:
     virtual int AnswerId() const = 0;
@@ -24,5 +27,13 @@ protected:
     virtual CString ResultText(const tzproto::BaseMsg& answer) const = 0;
 
     LRESULT OnModifyReply(WPARAM wParam, LPARAM lParam);
+    int OnCreate(LPCREATESTRUCT cs) override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnDestroy() override;
+    void Draw(CDC* dc) override;
+    LRESULT OnButtonUp(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
+
+    CEditEx* m_edits[3] = {};         // owned: old, new, confirmation
+    CTZButton* m_okButton = nullptr;  // owned; child and index 1001
 };

@@ -1,5 +1,9 @@
 #include "CTraderPage.h"
 
+#include "CEditEx.h"
+#include "CTZButton.h"
+#include "TradeSkin.h"
+
 #include <tzwin/CPaintDC.h>
 
 #include "CTradeHostLink.h"
@@ -64,4 +68,37 @@ void CTraderPage::OnPaint() {
     CRect rc;
     GetClientRect(&rc);
     dc.FillSolidRect(&rc, m_background);
+    Draw(&dc);
+}
+
+CEditEx* CTraderPage::CreateDateEdit(UINT id, const CString& text) {
+    auto* edit = new CEditEx;
+    edit->SetBkGndColor(RGB(0xFF, 0xFF, 0xFF), RGB(0xC8, 0xC8, 0xC8), RGB(0xFF, 0xFF, 0xFF));
+    edit->SetFatherBackColor(m_background);
+    edit->SetExType(EDITEX_TYPE_DATE);
+    if (!edit->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, id)) {
+        delete edit;
+        return nullptr;
+    }
+    edit->SetFont(TradeSkin::Font("TabVeneerBar", "font3"));
+    edit->SetBorderColor(0x858585, 0xCCC7C4);
+    edit->SetInputString(text);
+    edit->SetMargins(5, 0);
+    return edit;
+}
+
+CTZButton* CTraderPage::CreateQueryButton(UINT id, COLORREF disabledText) {
+    auto* button = new CTZButton;
+    if (!button->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, id)) {
+        delete button;
+        return nullptr;
+    }
+    button->SetPureButton(true, 0xF58F1A, 0xFFA32E, 0xE17B06, 0xCCCCCC);
+    button->SetBackColor(m_background);
+    button->SetPureTextColor(0xFFFFFF, (COLORREF)-1, (COLORREF)-1, disabledText);
+    button->SetButtonText(L"查询");
+    LOGFONTW font = TradeSkin::Font("TradeSystem", "QueryButtonFont");
+    button->SetFont(font);
+    button->SetIndex(0);
+    return button;
 }

@@ -16,15 +16,11 @@
 #include <tzwin/Afx.h>
 
 #include "TraderSeams.h"
-#include "base.pb.h"
+#include "TraderTable.h"
 
-// The cells of a page's list as its grid will show them: row 0 the header (when it has one).
-struct TraderTable {
-    std::vector<std::vector<CString>> cells;
-    std::vector<int> widths;  // per column, pixels
-    const CString& At(size_t row, size_t col) const { return cells.at(row).at(col); }
-    size_t Rows() const { return cells.size(); }
-};
+class CEditEx;
+class CTZButton;
+#include "base.pb.h"
 
 class CTraderPage : public CWnd {
 public:
@@ -53,6 +49,23 @@ protected:
     void DropPending();
     ITraderTradeApi* Api() const { return GetTraderSeams().api; }
     int ShowBox(const CString& text, const CString& caption = L"提示", UINT type = 0) const;
+
+    // The date edit of the query pages: white, grey frame, left margin 5. No typing limit: the
+    // platform's edit would cut the 10-character dates the page writes itself to the limit.
+    CEditEx* CreateDateEdit(UINT id, const CString& text);
+    // The flat "查询" button of the query pages (index 0); `disabledText` is its caption colour
+    // when disabled.
+    CTZButton* CreateQueryButton(UINT id, COLORREF disabledText);
+    // Destroys an owned child's window, deletes it and forgets the pointer.
+    template <class T>
+    static void DestroyOwned(T*& child) {
+        if (!child) return;
+        if (child->GetSafeHwnd()) child->DestroyWindow();
+        delete child;
+        child = nullptr;
+    }
+    // Paints the page's own drawing after the background fill.
+    virtual void Draw(CDC*) {}
 
     void OnDestroy() override;
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }

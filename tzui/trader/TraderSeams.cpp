@@ -5,6 +5,8 @@
 #include <tzwin/Clipboard.h>
 #include <tzwin/MessageBox.h>
 
+#include "CTZMessageBox.h"
+
 #include "CHttpClient.h"
 #include "trade/CTradeApi.h"
 
@@ -84,8 +86,7 @@ public:
 class RealUi : public ITraderUi {
 public:
     int MessageBox(const CString& text, const CString& caption, UINT type) override {
-        return ::MessageBox(nullptr, text.GetString(), caption.GetString(),
-                            type == 1 ? MB_OKCANCEL : MB_OK);
+        return CTZMessageBox(text, caption, type == 1 ? MB_OKCANCEL : MB_OK);
     }
     bool ClipboardText(std::string* ansi) override {
         if (!OpenClipboard(nullptr)) return false;
@@ -101,7 +102,7 @@ public:
         return ok;
     }
     void ShowInformation(const CString& title, const CString& text) override {
-        ::MessageBox(nullptr, text.GetString(), title.GetString(), MB_OK);
+        CTZMessageBox(text, title, MB_OK);
     }
     tztrader::TradeDate Today() override {
         std::time_t t = std::time(nullptr);

@@ -2,11 +2,21 @@
 // the UI thread, errors to the trading window, the checks and result boxes.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <tztesting/MessagePump.h>
 #include <tztesting/UiTestApp.h>
 #include <tztesting/WindowImage.h>
 
 #include "CAnnouncementQuery.h"
+#include "CDetailFundView.h"
+#include "CDetailTransactionView.h"
+#include "CComBoxEx.h"
+#include "CEditEx.h"
+#include <tzwin/CMonthCalCtrl.h>
+#include "CTZMessageBoxAnswerer.h"
+#include "CGridCtrlEx.h"
+#include "WidgetMessages.h"
 #include "CDetailPositionView.h"
 #include "CEntrustedOrderView.h"
 #include "CExchModifyPwdWnd.h"
@@ -265,6 +275,43 @@ TEST_F(TraderPagesTest, PasswordChecksRequestAndResultOnTheUiThread) {
     exch.DestroyWindow();
 }
 
+TEST_F(TraderPagesTest, PasswordFormsSendWhatTheEditsHoldAndEmptyThem) {
+    struct Case {
+        const char* picture;
+        std::function<CModifyPasswordWnd*()> make;
+        const char* call;
+    } cases[] = {{"trade_password", [] { return new CExchModifyPwdWnd; }, "UpExchPwd"},
+                 {"fund_password", [] { return new CFundModifyPwdWnd; }, "UpFundPwd"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        std::unique_ptr<CModifyPasswordWnd> view(c.make());
+        ASSERT_TRUE(view->CreatePage(&seams->host));
+        view->MoveWindow(0, 0, 400, 180);
+        const wchar_t* texts[] = {L"111111", L"654321", L"654321"};
+        for (int i = 0; i < 3; ++i) view->Edit(i)->SetInputString(texts[i]);
+        CString shown;
+        view->Edit(1)->GetWindowText(shown);
+        EXPECT_EQ(W(shown), L"******") << "the edit shows the mask only";
+        tztesting::PumpUntilIdle();
+        tztesting::WindowImage img = tztesting::RenderWindow(view.get());
+        ASSERT_FALSE(img.IsNull());
+        EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "trader_" + c.picture + ".png"));
+
+        // A refused form keeps the texts for correcting; a sent one empties every edit.
+        view->Edit(2)->SetInputString(L"654320");
+        view->SendMessage(SSWM_SSBUTTONEX_BUTTONUP, 0, 1001);
+        EXPECT_EQ(seams->ui.boxes.back().text, L"新密码和确认密码不一致");
+        EXPECT_EQ(W(view->Edit(0)->GetOriginalPsw()), L"111111");
+        view->Edit(2)->SetInputString(L"654321");
+        view->SendMessage(SSWM_SSBUTTONEX_BUTTONUP, 0, 1001);
+        ASSERT_FALSE(seams->api.Calls(c.call).empty());
+        EXPECT_EQ(seams->api.Calls(c.call).back().args,
+                  (std::vector<std::string>{"111111", "654321"}));
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(view->Edit(i)->GetOriginalPsw().IsEmpty()) << i;
+        view->DestroyWindow();
+    }
+}
+
 TEST_F(TraderPagesTest, TransferFormChecksConfirmsAndShowsTheResult) {
     CInOutGold page;
     ASSERT_TRUE(page.CreatePage(&seams->host));
@@ -421,6 +468,303 @@ TEST_F(TraderPagesTest, PanelsShowFundsAndCustomerAndThePagePicture) {
     EXPECT_EQ(img.Pixel(300, 150), RGB(255, 255, 255));
     EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "trader_transfer_page.png"));
     page.DestroyWindow();
+}
+
+// Two records for each list; what the grid shows must be the page's table, cell for cell, with the
+// columns' widths and alignment, and the picture is kept for the gallery.
+std::shared_ptr<tzproto::BaseMsg> TwoRecords(const std::string& kind) {
+    if (kind == "FundDetailQuery" || kind == "FundDetailHisQuery") {
+        tzproto::TradeRspFundDetailQuery day;
+        tzproto::TradeRspFundDetailHisQuery his;
+        for (int i = 0; i < 2; ++i) {
+            auto fill = [&](auto* r) {
+                r->set_exchdate(i ? "20160226" : "20160225");
+                r->set_accessway(i ? "2" : "1");
+                r->set_exchbal(i ? 2500.5 : 100000);
+                r->set_serialno(i ? "SN0002" : "SN0001");
+                r->set_inaccountflag("1");
+            };
+            if (kind == "FundDetailQuery")
+                fill(day.add_funddetailquery());
+            else
+                fill(his.add_funddetailhisquery());
+        }
+        if (kind == "FundDetailQuery") {
+            SetOkHead(&day);
+            return MakeAnswer(tzproto::Msg_RspFundDetailQuery, &day);
+        }
+        SetOkHead(&his);
+        return MakeAnswer(tzproto::Msg_RspFundDetailHisQuery, &his);
+    }
+    if (kind == "PositionQuery") {
+        tzproto::TradeRspPositionSplitQuery rsp;
+        SetOkHead(&rsp);
+        for (int i = 0; i < 2; ++i) {
+            auto* p = rsp.add_positionquery();
+            p->set_prodcode(i ? "Ag(T+D)" : "Au(T+D)");
+            p->set_longorshort(i ? "short" : "long");
+            p->set_dayopen(5);
+            p->set_daycov(2);
+            p->set_amt(10);
+            p->set_canuse(8);
+            p->set_posiprice(i ? 4100 : 300.5);
+        }
+        return MakeAnswer(tzproto::Msg_RspPositionSplitQuery, &rsp);
+    }
+    if (kind == "OrderQuery" || kind == "OrderHisQuery") {
+        tzproto::TradeRspOrderQuery day;
+        tzproto::TradeRspOrderHisQuery his;
+        for (int i = 0; i < 2; ++i) {
+            auto fill = [&](auto* r) {
+                r->set_entrdate("20160105");
+                r->set_entrtime(i ? "143000" : "93005");
+                r->set_prodcode(i ? "Ag(T+D)" : "Au(T+D)");
+                r->set_exchtype("4041");
+                r->set_entrprice(i ? 4100 : 301.5);
+                r->set_entramt(5);
+                r->set_unmatchamt(i ? 0 : 2);
+                r->set_entrstat(i ? "c" : "p");
+                r->set_orderno(i ? "OD0002" : "OD0001");
+            };
+            if (kind == "OrderQuery")
+                fill(day.add_orderquery());
+            else
+                fill(his.add_orderhisquery());
+        }
+        if (kind == "OrderQuery") {
+            SetOkHead(&day);
+            return MakeAnswer(tzproto::Msg_RspOrderQuery, &day);
+        }
+        SetOkHead(&his);
+        return MakeAnswer(tzproto::Msg_RspOrderHisQuery, &his);
+    }
+    tzproto::TradeRspMatchQuery day;
+    tzproto::TradeRspMatchHisQuery his;
+    for (int i = 0; i < 2; ++i) {
+        auto fill = [&](auto* r) {
+            r->set_exchdate("20160105");
+            r->set_exchtime(i ? "14:30:00" : "09:30:05");
+            r->set_prodcode(i ? "Ag(T+D)" : "Au(T+D)");
+            r->set_exchtype("4041");
+            r->set_matchprice(i ? 4100 : 301.5);
+            r->set_matchamount(i ? 1 : 3);
+            r->set_exchbal(i ? 4100 : 904.5);
+            r->set_exchfare(1.5);
+            r->set_matchno(i ? "MN0002" : "MN0001");
+        };
+        if (kind == "MatchQuery")
+            fill(day.add_matchquery());
+        else
+            fill(his.add_matchhisquery());
+    }
+    if (kind == "MatchQuery") {
+        SetOkHead(&day);
+        return MakeAnswer(tzproto::Msg_RspMatchQuery, &day);
+    }
+    SetOkHead(&his);
+    return MakeAnswer(tzproto::Msg_RspMatchHisQuery, &his);
+}
+
+TEST_F(TraderPagesTest, ListsShowTheirTablesOnTheGrid) {
+    constexpr UINT L = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
+    constexpr UINT C = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+    constexpr UINT R = DT_RIGHT | DT_VCENTER | DT_SINGLELINE;
+    struct Case {
+        const char* picture;
+        std::function<CTraderPage*()> make;
+        const char* call;
+        // Expected formats of the header and of the first record, column by column.
+        std::vector<UINT> header, record;
+        int margin0;
+    } cases[] = {
+        {"day_transfers",
+         [] { return new CDetailFundView; },
+         "FundDetailQuery",
+         {L, L, R, R, L},
+         {L, L, R, R, L},
+         10},
+        {"day_positions", [] { return new CDetailPositionView; }, "PositionQuery", {C}, {C}, 0},
+        {"day_orders",
+         [] { return new CEntrustedOrderView; },
+         "OrderQuery",
+         {C, C, C, C, C, C},
+         {C, C, C, C, DT_RIGHT | DT_VCENTER, DT_RIGHT | DT_VCENTER, C},
+         0},
+        {"day_deals", [] { return new CDetailTransactionView; }, "MatchQuery", {C}, {C}, 0},
+        {"history_orders",
+         [] { return new CHistoryOrderQueryWnd; },
+         "OrderHisQuery",
+         {L, L, L, L, R, R, R, R, R, L, R},
+         {L, L, L, L, R, R, R, R, R, L, DT_RIGHT | DT_VCENTER},
+         20},
+        {"history_deals",
+         [] { return new CHistoryTradeQueryWnd; },
+         "MatchHisQuery",
+         {L, L, L, L, R, R, R, R, R},
+         {L, L, L, L, R, R, R, R, R},
+         20},
+        {"history_transfers",
+         [] { return new CHistoryInOutMoneyWnd; },
+         "FundDetailHisQuery",
+         {L, L, R, R, L},
+         {L, L, R, R, L},
+         20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        std::unique_ptr<CTraderPage> page(c.make());
+        ASSERT_TRUE(page->CreatePage(&seams->host));
+        page->MoveWindow(0, 0, 1100, 200);
+        page->RefreshView();
+        tztesting::PumpUntilIdle();
+        seams->api.AnswerLast(c.call, TwoRecords(c.call));
+        CGridCtrlEx* grid = dynamic_cast<CGridCtrlEx*>(page->GetDlgItem(1000));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return grid->GetRowCount() == 3; }));
+        const TraderTable* table = nullptr;
+        if (auto* d = dynamic_cast<CDayInquiry*>(page.get())) table = &d->Table();
+        if (auto* h = dynamic_cast<CHistoryQueryBase*>(page.get())) table = &h->Table();
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(grid->GetColumnCount(), (int)table->widths.size());
+        EXPECT_EQ(grid->GetFixedRowCount(), 1);
+        for (int col = 0; col < grid->GetColumnCount(); ++col) {
+            EXPECT_EQ(grid->GetColumnWidth(col), table->widths[col]) << col;
+            for (int row = 0; row < 3; ++row)
+                EXPECT_EQ(W(grid->GetItemText(row, col)), W(table->At(row, col)))
+                    << row << "," << col;
+            for (int row = 0; row < 2; ++row) {
+                const auto& want = row ? c.record : c.header;
+                GV_ITEM item;
+                item.row = row;
+                item.col = col;
+                item.mask = GVIF_FORMAT | GVIF_FGCLR | GVIF_MARGIN;
+                ASSERT_TRUE(grid->GetItem(&item));
+                EXPECT_EQ(item.nFormat, want[std::min<size_t>(col, want.size() - 1)])
+                    << row << "," << col;
+                EXPECT_EQ(item.crFgClr, RGB(0x0A, 0x0A, 0x0A));
+                if (col == 0) {
+                    EXPECT_EQ((int)item.nMargin, c.margin0);
+                }
+            }
+        }
+        EXPECT_EQ(grid->GetRowHeight(1), 30);
+        tztesting::PumpUntilIdle();
+        tztesting::WindowImage img = tztesting::RenderWindow(page.get());
+        ASSERT_FALSE(img.IsNull());
+        EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "trader_" + c.picture + ".png"));
+        page->DestroyWindow();
+    }
+}
+
+TEST_F(TraderPagesTest, HistoryDateEditsHoldTheRangeAndTheButtonQueriesIt) {
+    CHistoryInOutMoneyWnd view;
+    ASSERT_TRUE(view.CreatePage(&seams->host));
+    view.MoveWindow(0, 0, 900, 200);
+    tztesting::PumpUntilIdle();
+    CString text;
+    view.StartEdit()->GetWindowText(text);
+    EXPECT_EQ(W(text), L"2016.02.23");
+    view.EndEdit()->GetWindowText(text);
+    EXPECT_EQ(W(text), L"2016.02.29");
+    CRect rc;
+    view.EndEdit()->GetWindowRect(&rc);
+    view.ScreenToClient(&rc);
+    EXPECT_EQ(rc, CRect(451, 13, 541, 35));
+    // The user's own typing is what the button asks for; a calendar pick writes one edit only.
+    view.StartEdit()->SetInputString(L"2016.01.02");
+    // A press in the end edit drops the calendar under it; the day picked there fills that edit.
+    view.SendMessage(SSWM_EDITEX_LBUTTONDOWN, 1006, 0);
+    ASSERT_NE(view.Calendar(), nullptr);
+    EXPECT_TRUE(view.Calendar()->IsWindowVisible());
+    CRect cal;
+    view.Calendar()->GetWindowRect(&cal);
+    view.ScreenToClient(&cal);
+    EXPECT_EQ(cal.TopLeft(), CPoint(451, 36));
+    SYSTEMTIME day{};
+    day.wYear = 2016;
+    day.wMonth = 1;
+    day.wDay = 5;
+    view.Calendar()->SetCurSel(day);
+    NMHDR hdr{view.Calendar()->GetSafeHwnd(), 1004, MCN_SELECT};
+    view.SendMessage(WM_NOTIFY, 1004, (LPARAM)&hdr);
+    EXPECT_FALSE(view.Calendar()->IsWindowVisible());
+    view.StartEdit()->GetWindowText(text);
+    EXPECT_EQ(W(text), L"2016.01.02") << "the start edit is left alone";
+    view.EndEdit()->GetWindowText(text);
+    EXPECT_EQ(W(text), L"2016.01.05");
+    view.SendMessage(SSWM_SSBUTTONEX_BUTTONUP, 0, 0);
+    auto calls = seams->api.Calls("FundDetailHisQuery");
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().args[0], "20160102");
+    EXPECT_EQ(calls.back().args[1], "20160105");
+    view.DestroyWindow();
+
+    // The filters: "全部" chosen at creation; the combo box's pick (position, index) asks again
+    // with the chosen text.
+    CHistoryOrderQueryWnd orders;
+    ASSERT_TRUE(orders.CreatePage(&seams->host));
+    orders.MoveWindow(0, 0, 1000, 200);
+    ASSERT_NE(orders.Filter(1), nullptr);
+    EXPECT_EQ(W(orders.Filter(0)->GetDataText(orders.Filter(0)->GetCurSel())), L"全部");
+    EXPECT_EQ(orders.Filter(1)->GetCount(), 5);
+    orders.Filter(1)->GetWindowRect(&rc);
+    orders.ScreenToClient(&rc);
+    EXPECT_EQ(rc, CRect(345, 11, 525, 36));
+    orders.SendMessage(SSWM_COMBOXEX_SELCHANGE, 4, 1);
+    EXPECT_EQ(seams->api.Calls("OrderHisQuery").back().args[5], "4044") << "延期平空仓";
+    tztesting::PumpUntilIdle();
+    tztesting::WindowImage img = tztesting::RenderWindow(&orders);
+    EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "trader_history_orders_filters.png"));
+    orders.DestroyWindow();
+}
+
+TEST_F(TraderPagesTest, NoticeGridListsAndADoubleClickOpens) {
+    CAnnouncementQuery notices;
+    ASSERT_TRUE(notices.CreatePage(&seams->host));
+    notices.MoveWindow(0, 0, 700, 200);
+    notices.RefreshView();
+    tzproto::TradeRspNoticeQuery rsp;
+    SetOkHead(&rsp);
+    auto* a = rsp.add_noticequery();
+    a->set_title("%E5%81%87%E6%9C%9F%E5%AE%89%E6%8E%92");  // "假期安排"
+    a->set_content("text%0Aline2");
+    a->set_pdate("2016-02-24");
+    rsp.add_noticequery()->set_title("t2");
+    seams->api.AnswerLast("NoticeQuery", MakeAnswer(tzproto::Msg_RspNoticeQuery, &rsp));
+    CGridCtrlEx* grid = notices.Grid();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return grid->GetRowCount() == 2; }));
+    EXPECT_EQ(grid->GetFixedRowCount(), 0) << "no header row";
+    EXPECT_EQ(W(grid->GetItemText(1, 0)), L"· t2");
+    EXPECT_EQ(W(grid->GetItemText(0, 0)), L"· 假期安排") << "the list shows the decoded title";
+    EXPECT_EQ(W(grid->GetItemText(0, 1)), L"2016-02-24");
+    EXPECT_EQ(grid->GetColumnWidth(1), 350);
+    // The grid's double click on the second row opens that notice.
+    notices.SendMessage(SSWM_GRIDCTRL_DBLCLKONCELL, MakeGridCellParam(1, 0), 1006);
+    EXPECT_EQ(seams->ui.infoTitle, L"t2");
+    {
+        // The program's own box shows the notice, and the page's result boxes, on the UI thread.
+        TraderSeams faked = GetTraderSeams();
+        TraderSeams real = faked;
+        real.ui = nullptr;
+        SetTraderSeams(real);
+        CTZMessageBoxAnswerer answerer;
+        notices.SendMessage(SSWM_GRIDCTRL_DBLCLKONCELL, MakeGridCellParam(0, 1), 1006);
+        SetTraderSeams(faked);
+        ASSERT_EQ(answerer.Boxes().size(), 1u);
+        EXPECT_EQ(W(answerer.Boxes()[0].caption), L"假期安排");
+        EXPECT_EQ(W(answerer.Boxes()[0].text), L"text\r\nline2");
+        EXPECT_TRUE(answerer.Boxes()[0].onUiThread);
+    }
+    // The query button asks for what the edits hold.
+    notices.StartEdit()->SetInputString(L"2016.02.01");
+    notices.SendMessage(SSWM_SSBUTTONEX_BUTTONUP, 0, 0);
+    EXPECT_EQ(seams->api.Calls("NoticeQuery").back().args[0], "20160201");
+    tztesting::PumpUntilIdle();
+    tztesting::WindowImage img = tztesting::RenderWindow(&notices);
+    ASSERT_FALSE(img.IsNull());
+    EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "trader_notice_query.png"));
+    notices.DestroyWindow();
 }
 
 }  // namespace
