@@ -17,6 +17,7 @@
 #include "service.pb.h"
 
 #include <tzbase/CodePage.h>
+#include "WidgetMessages.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -40,6 +41,7 @@ bool IsSocketError(int64_t code) {
 BEGIN_MESSAGE_MAP(CQuoteMinLineWnd, CWnd)
 ON_MESSAGE(WM_MINCHART_REDRAW, &CQuoteMinLineWnd::OnRedraw)
 ON_MESSAGE(WM_MINCHART_DATA_QUEUED, &CQuoteMinLineWnd::OnDataQueued)
+ON_MESSAGE(SSWM_CUSTOMTAB_CLICK, &CQuoteMinLineWnd::OnTabClick)
 END_MESSAGE_MAP()
 
 CQuoteMinLineWnd::CQuoteMinLineWnd(IChartDataSource* source)
@@ -496,4 +498,185 @@ void CQuoteMinLineWnd::HideCross() {
     std::string cmd = "tracecrossinfoDlg?Status=Close";
     CCmdCenter::getInstance()->SendCmdToWnd(cmd);
     RequestRedraw();
+}
+
+LRESULT CQuoteMinLineWnd::OnTabClick(WPARAM wParam, LPARAM lParam) {
+    if (lParam != 1001 || m_panes.GetCount() < 4) return -1;
+    if (wParam <= 12) {
+        m_panes.GetAt(3)->nType = DrawContext::MinVol + static_cast<int>(wParam);
+        TriggerRedraw();
+    }
+    return 0;
+}
+
+BOOL CQuoteMinLineWnd::PreTranslateMessage(MSG* pMsg) {
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE && m_bCrossShown) {
+        HideCross();
+        return TRUE;
+    }
+    return CWnd::PreTranslateMessage(pMsg);
+}
+
+CRect CQuoteMinLineWnd::ChartArea(const CRect& c) {
+    return {c.left + 73, c.top + 20, c.right - 73, c.bottom - 8 - 30};
+}
+
+namespace {
+
+const std::vector<LineSegRecord>* PointsOf(const std::shared_ptr<CDrawItem>& item) {
+    return item && !item->vecLines.empty() ? &item->vecLines : nullptr;
+}
+
+int ClampToList(int index, const std::vector<LineSegRecord>& pts) {
+    return std::max(0, std::min(index, static_cast<int>(pts.size()) - 1));
+}
+
+ChartPointF PointAt(const std::vector<LineSegRecord>& pts, int i) {
+    return {pts[i].x1, pts[i].y1};
+}
+
+}  // namespace
+
+int CQuoteMinLineWnd::HitTestMinute(DrawContext& minute, const CRect& area, int x, int* crossDay,
+                                    ChartPointF* point) {
+    const auto* cur = PointsOf(minute.spItemMain);
+    const auto* prev = PointsOf(minute.spItemSecond);
+    if (!cur && !prev) return -1;
+    DrawDisplayInfo& d = minute.display;
+    const int n = EffectiveSlotCount(d.nSlotCount);
+    if (n < 1 || area.Width() <= 0) return -1;
+    const int slot = static_cast<int>(static_cast<float>(x - area.left) * static_cast<float>(n) /
+                                      static_cast<float>(area.Width()));
+    const int half = n / 2;
+    int index = 0;
+    if (d.nMode == 0) {
+        if (!cur) return -1;
+        index = ClampToList(slot - d.nFirstSlot, *cur);
+        *point = PointAt(*cur, index);
+        *crossDay = 0;
+        d.nCrossIndex = slot;
+    } else if (cur && prev) {
+        const bool today = slot > half;
+        const auto& pts = today ? *cur : *prev;
+        index = ClampToList(today ? slot - d.nFirstSlot - half : slot - d.nOtherFirstSlot, pts);
+        *point = PointAt(pts, index);
+        *crossDay = today ? 0 : 1;
+        d.nCrossIndex = slot;
+    } else if (prev) {
+        index = ClampToList(slot - d.nFirstSlot, *prev);
+        *point = PointAt(*prev, index);
+        *crossDay = 1;
+        d.nCrossIndex = slot;
+    } else {
+        const float w = static_cast<float>(d.dBarWidth) / 2;
+        const float fx = static_cast<float>(x);
+        const int last = static_cast<int>(cur->size()) - 1;
+        index = 0;
+        if (fx < (*cur)[0].x1 + w) {
+            index = 0;
+        } else if (fx > (*cur)[last].x2 - w) {
+            index = last;
+        } else {
+            for (int i = 0; i <= last; ++i) {
+                if ((*cur)[i].x1 - w <= fx && fx < (*cur)[i].x1 + w) {
+                    index = i;
+                    break;
+                }
+            }
+        }
+        *point = PointAt(*cur, index);
+        *crossDay = 0;
+        d.nCrossIndex = half + d.nFirstSlot + index;
+    }
+    return index;
+}
+
+int CQuoteMinLineWnd::StepCrossIndex(DrawContext& minute, int index, int* crossDay,
+                                     ChartPointF* point) {
+    const auto* cur = PointsOf(minute.spItemMain);
+    const auto* prev = PointsOf(minute.spItemSecond);
+    if (!cur && !prev) return -1;
+    DrawDisplayInfo& d = minute.display;
+    const int n = EffectiveSlotCount(d.nSlotCount);
+    if (n < 1) return -1;
+    const int half = n / 2;
+    int day = 0;
+    if (d.nMode == 0) {
+        if (!cur) return -1;
+    } else if (cur && prev) {
+        day = *crossDay == 1 ? 1 : 0;
+        if (day == 0 && index < 0) {
+            day = 1;
+            index = static_cast<int>(prev->size());
+        } else if (day == 1 && index > static_cast<int>(prev->size())) {
+            day = 0;
+            index = 0;
+        }
+    } else {
+        day = prev ? 1 : 0;
+    }
+    const auto& pts = day == 1 ? *prev : *cur;
+    const int start = day == 1 ? d.nOtherFirstSlot : d.nFirstSlot;
+    const int offset = d.nMode == 1 && day == 0 ? half : 0;
+    const int count = static_cast<int>(pts.size());
+    if (index < 0) {
+        index = 0;
+        *point = PointAt(pts, 0);
+    } else if (index > count - 1) {
+        index = count;
+        *point = {pts[count - 1].x2, pts[count - 1].y2};
+    } else {
+        *point = PointAt(pts, index);
+    }
+    d.nCrossIndex = index + start + offset;
+    *crossDay = day;
+    return index;
+}
+
+void CQuoteMinLineWnd::OnArrowKey(MSG* pMsg) {
+    if (!pMsg || !IsWindowVisible()) return;
+    const auto key = pMsg->wParam;
+    if (key != VK_LEFT && key != VK_RIGHT) return;
+    auto m = Minute();
+    if (!m) return;
+    CRect c;
+    GetClientRect(&c);
+    CRect area = ChartArea(c);
+    area.bottom = c.bottom - 30;
+    CPoint cursor;
+    GetCursorPos(&cursor);
+    ScreenToClient(&cursor);
+    ChartPointF pt;
+    if (!m_bMovedByKey) {
+        if ((key == VK_LEFT && cursor.x < area.left) || (key == VK_RIGHT && cursor.x > area.right))
+            return;
+        const int i = HitTestMinute(*m, area, std::max(area.left, std::min(cursor.x, area.right)),
+                                    &m_nCrossDay, &pt);
+        if (i < 0) return;
+        m_nCrossIndex = i;
+        m_bMovedByKey = true;
+    } else {
+        const int i =
+            StepCrossIndex(*m, m_nCrossIndex + (key == VK_LEFT ? -1 : 1), &m_nCrossDay, &pt);
+        if (i < 0) return;
+        m_nCrossIndex = i;
+    }
+    m_bCrossShown = true;
+    auto cross = m_contexts.find(DrawContext::MinCross);
+    if (cross != m_contexts.end()) {
+        cross->second->fCrossX = pt.x;
+        cross->second->fCrossY = pt.y;
+        cross->second->bUpdated = 1;
+    }
+    auto tag = m_contexts.find(DrawContext::MinCrossTag);
+    if (tag != m_contexts.end()) {
+        tag->second->nCrossPaneType = 1;
+        tag->second->fTagX = pt.x;
+        tag->second->fTagY = pt.y;
+        auto first = m_panes.GetAt(0);
+        tag->second->rcCrossPane = first ? RECT(first->rc) : RECT{0, 0, 0, 0};
+        tag->second->bUpdated = 1;
+    }
+    SetFocus();
+    PresentChart();
 }
