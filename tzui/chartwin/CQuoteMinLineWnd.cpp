@@ -3,6 +3,7 @@
 #include "CCmdCenter.h"
 #include "CDataCenterSource.h"
 #include "CStepManager.h"
+#include "CUrlParameter.h"
 #include "ChartColors.h"
 #include "ChartFormats.h"
 #include "ChartLockGuards.h"
@@ -89,9 +90,9 @@ int CQuoteMinLineWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_pDC = GetDC();
     if (m_pDC) m_layers = std::make_unique<CLayerDC>(m_pDC, 3);
     for (int type : {1, 21, 37, 22}) m_panes.Add(std::make_shared<MultiItem>(MultiItem{{}, type}));
-    // Commands of the minute chart come with its interaction; the name is held meanwhile.
     m_bRegistered = CCmdCenter::getInstance()->Register(
-        "quoteMinWnd", [](std::string, std::string) { return false; });
+        "quoteMinWnd",
+        [this](std::string target, std::string params) { return OnCmdCenter(target, params); });
     m_pacer.Start(GetSafeHwnd());
     return 0;
 }
@@ -494,10 +495,65 @@ void CQuoteMinLineWnd::OnShowWindow(BOOL bShow, UINT nStatus) {
 
 void CQuoteMinLineWnd::HideCross() {
     if (!m_bCrossShown) return;
+    CloseCrossDialog();
+    RequestRedraw();
+}
+
+void CQuoteMinLineWnd::CloseCrossDialog() {
     m_bCrossShown = false;
     std::string cmd = "tracecrossinfoDlg?Status=Close";
     CCmdCenter::getInstance()->SendCmdToWnd(cmd);
-    RequestRedraw();
+}
+
+bool CQuoteMinLineWnd::OnCmdCenter(const std::string& target, const std::string& params) {
+    if (target != "quoteMinWnd") return true;
+    CUrlParameter p(params, true, false);
+    std::string event;
+    if (p.GetString("Event", event) && event == "tracecrossHide") {
+        // The dialog closed itself: no close command back to it.
+        m_bCrossShown = false;
+        RequestRedraw();
+    }
+    return true;
+}
+
+void CQuoteMinLineWnd::SwitchObject(int direction) {
+    if (direction != 1 && direction != 2) return;
+    // The watch list is not held here yet: only the exchange's instrument list is walked.
+    if (TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurExchangeID()) == "ZXPZ") return;
+    {
+        CChartReadGuard g(g_minChartLock);
+        const int n = static_cast<int>(m_instruments.size());
+        int at = -1;
+        for (int i = 0; i < n; ++i)
+            if (m_instruments[i].instrumentid() == m_strCode) {
+                at = i;
+                break;
+            }
+        if (at < 0) return;
+        const int next = direction == 1 ? (at + n - 1) % n : (at + 1) % n;
+        m_strCode = m_instruments[next].instrumentid();
+        m_strName = m_instruments[next].instrumentname();
+    }
+    m_strObjId = m_strCode + "." + m_strExchange;
+    SaveCurrentObject();
+    ReloadObject();
+    NotifyRightInfo(m_strObjId);
+}
+
+void CQuoteMinLineWnd::ReloadObject() {
+    if (m_bCrossShown) CloseCrossDialog();
+    ResetData();
+    m_nStaticReqId = Send(tzproto::ServiceStaticCode, m_strExchange);
+    m_nInfoReqId = Send(tzproto::ServiceInformation, m_strExchange);
+}
+
+void CQuoteMinLineWnd::NotifyRightInfo(const std::string& objId) {
+    CUrlParameter p;
+    p.SetString("Obj", objId);
+    std::string cmd = "rightinfoWnd?" + p.GetUrlParameter();
+    CCmdCenter::getInstance()->SendCmdToWnd(cmd);
+    SetFocus();
 }
 
 LRESULT CQuoteMinLineWnd::OnTabClick(WPARAM wParam, LPARAM lParam) {

@@ -44,6 +44,8 @@ public:
     // cursor, later keys step it minute by minute.
     void OnArrowKey(MSG* pMsg);
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // direction 1: the previous contract of the exchange's list, 2: the next, wrapping around.
+    void SwitchObject(int direction);
 
     // The chart area of a client rectangle: the rectangle the cross-hair moves in.
     static CRect ChartArea(const CRect& client);
@@ -117,6 +119,10 @@ private:
     void DrawPanes();
     void PresentChart();
     void SaveCurrentObject();
+    void ReloadObject();
+    void NotifyRightInfo(const std::string& objId);
+    void CloseCrossDialog();
+    bool OnCmdCenter(const std::string& target, const std::string& params);
     void MarkAllUpdated();
     std::shared_ptr<DrawContext> Minute() const;
 

@@ -9,7 +9,9 @@
 #include <tztesting/WindowImage.h>
 #include <tzwin/Afx.h>
 
+#include "CCmdCenter.h"
 #include "CQuoteMinLineWnd.h"
+#include "CUrlParameter.h"
 #include "ChartColors.h"
 #include "ChartFixture.h"
 #include "FakeChartSource.h"
@@ -441,6 +443,71 @@ TEST_F(MinLineWndTest, LowerPaneTabsArrowKeysAndEscape) {
     EXPECT_TRUE(wnd->PreTranslateMessage(&esc));
     EXPECT_FALSE(wnd->IsCrossShown());
     EXPECT_FALSE(wnd->PreTranslateMessage(&esc));
+}
+
+TEST_F(MinLineWndTest, SwitchObjectWrapsAndCrossHideCommand) {
+    auto rsp = StaticAnswer();
+    auto* sc = rsp.mutable_data(0)->mutable_staticcodes();
+    const tzproto::InstrumentInfo model = sc->instruments(0);
+    sc->clear_instruments();
+    for (const char* id : {"Ag(T+D)", "Au(T+D)", "mAu(T+D)"}) {
+        auto* inst = sc->add_instruments();
+        *inst = model;
+        inst->set_instrumentid(id);
+        inst->set_instrumentname(std::string(id) + " name");
+    }
+    std::vector<std::string> right;
+    CCmdCenter::getInstance()->UnRegister("rightinfoWnd");
+    ASSERT_TRUE(
+        CCmdCenter::getInstance()->Register("rightinfoWnd", [&](std::string, std::string p) {
+            right.push_back(p);
+            return true;
+        }));
+    Open();
+    wnd->SetObject(kObj, 0);
+    Deliver(tzproto::ServiceStaticCode, rsp);
+
+    const struct {
+        int direction;
+        std::string obj;
+    } steps[] = {
+        {2, "mAu(T+D).SGE"},
+        {2, "Ag(T+D).SGE"},
+        {1, "mAu(T+D).SGE"},
+        {3, "mAu(T+D).SGE"},
+    };
+    for (const auto& st : steps) {
+        SCOPED_TRACE(testing::Message() << "direction " << st.direction << " to " << st.obj);
+        const size_t before = fake.sent.size();
+        wnd->SwitchObject(st.direction);
+        EXPECT_EQ(wnd->GetObjId(), st.obj);
+        if (st.direction == 3) {
+            EXPECT_EQ(fake.sent.size(), before);
+            continue;
+        }
+        ASSERT_FALSE(right.empty());
+        std::string told;
+        EXPECT_TRUE(CUrlParameter(right.back(), true, false).GetString("Obj", told));
+        EXPECT_EQ(told, st.obj);
+        EXPECT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObjID()), st.obj);
+        Deliver(tzproto::ServiceStaticCode, rsp);
+        EXPECT_EQ(fake.sent.back().req.service(), tzproto::ServiceMin);
+        EXPECT_EQ(fake.sent.back().req.objs(0), st.obj);
+    }
+    CCmdCenter::getInstance()->UnRegister("rightinfoWnd");
+
+    // The cross-hair dialog's own close hides the cross-hair.
+    Deliver(tzproto::ServiceMin,
+            MinutesAnswer(tzproto::ServiceMin, *charttest::ServiceMinutes(wnd->GetObjId(), false)));
+    wnd->SendMessage(WM_MINCHART_REDRAW);
+    MSG key{};
+    key.message = WM_KEYDOWN;
+    key.wParam = VK_RIGHT;
+    wnd->OnArrowKey(&key);
+    ASSERT_TRUE(wnd->IsCrossShown());
+    std::string cmd = "quoteMinWnd?Event=tracecrossHide";
+    EXPECT_TRUE(CCmdCenter::getInstance()->SendCmdToWnd(cmd));
+    EXPECT_FALSE(wnd->IsCrossShown());
 }
 
 }  // namespace
