@@ -3,6 +3,8 @@
 #include "CCmdCenter.h"
 #include "CDataCenterSource.h"
 #include "CStepManager.h"
+#include "CWarner.h"
+#include "CDataStorage.h"
 #include "CUrlParameter.h"
 #include "ChartColors.h"
 #include "ChartFormats.h"
@@ -43,6 +45,7 @@ BEGIN_MESSAGE_MAP(CQuoteMinLineWnd, CWnd)
 ON_MESSAGE(WM_MINCHART_REDRAW, &CQuoteMinLineWnd::OnRedraw)
 ON_MESSAGE(WM_MINCHART_DATA_QUEUED, &CQuoteMinLineWnd::OnDataQueued)
 ON_MESSAGE(SSWM_CUSTOMTAB_CLICK, &CQuoteMinLineWnd::OnTabClick)
+ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
 
 CQuoteMinLineWnd::CQuoteMinLineWnd(IChartDataSource* source)
@@ -735,4 +738,112 @@ void CQuoteMinLineWnd::OnArrowKey(MSG* pMsg) {
     }
     SetFocus();
     PresentChart();
+}
+
+void CQuoteMinLineWnd::OnContextMenu(CWnd*, CPoint pos) {
+    if (m_nDayMode == 1) return;
+    const unsigned warn = CWarner::AfxGetWarnManager().GetCurInstStateforWarn(m_strObjId);
+    const bool rightShown =
+        AfxGetStepManager()->GetCurrentStep().m_ContractDetailsSC.bRightInfoShow;
+    CMenu none;
+    none.CreatePopupMenu();
+    none.AppendMenu(MF_STRING | MF_GRAYED, 22237, L"无");
+    CMenu indicators;
+    indicators.CreatePopupMenu();
+    indicators.AppendMenu(MF_STRING | MF_GRAYED, 22237, L"无");
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, 22222, L"下单");
+    // The watch list is not held by this window yet: the item always offers to add.
+    menu.AppendMenu(MF_STRING, 22223, L"加入自选");
+    menu.AppendMenu(MF_STRING | MF_GRAYED, 22224, L"画线预警");
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING | ((warn == 0 || warn == 2) ? MF_GRAYED : 0), 22225, L"雷达预警");
+    menu.AppendMenu(MF_STRING | ((warn == 0 || warn == 1 || warn == 3) ? MF_GRAYED : 0), 22226,
+                    L"取消预警");
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING | MF_GRAYED, 22227, L"品种叠加");
+    menu.AppendMenu(MF_POPUP | MF_GRAYED, reinterpret_cast<UINT_PTR>(none.Detach()), L"取消叠加");
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING, 22229, rightShown ? L"隐藏右侧盘口信息" : L"显示右侧盘口信息");
+    menu.AppendMenu(MF_STRING | MF_GRAYED, 22230, L"多周期同列");
+    menu.AppendMenu(MF_STRING, 22231, L"F10");
+    menu.AppendMenu(MF_STRING, 22232, L"成交明细");
+    menu.AppendMenu(MF_POPUP | MF_GRAYED, reinterpret_cast<UINT_PTR>(indicators.Detach()),
+                    L"技术指标");
+    menu.AppendMenu(MF_STRING, 22234, L"K线图");
+    menu.AppendMenu(MF_STRING, 22235, L"下一个合约");
+    menu.AppendMenu(MF_STRING, 22236, L"上一个合约");
+    const UINT id = static_cast<UINT>(menu.TrackPopupMenu(TPM_RETURNCMD, pos.x, pos.y, this));
+    menu.DestroyMenu();
+    if (id) OnMenuCommand(id);
+}
+
+void CQuoteMinLineWnd::GoStepOfPage(int pageType) {
+    STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
+    step.m_PageType = pageType;
+    AfxGetStepManager()->GoStep(step);
+}
+
+void CQuoteMinLineWnd::PlaceOrder() {
+    bool loggedIn = false;
+    if (TzGlobal::GetInstance()->GetBool(GlobalKeyTradeIsLogin(), loggedIn) && loggedIn) {
+        CUrlParameter p;
+        p.SetString("Event", "tradeUpdtaeQutoItem");
+        p.SetString("Obj", m_strObjId);
+        p.SetString("Wnd", "trade");
+        std::string cmd = "TradeSysWnd?" + p.GetUrlParameter();
+        CCmdCenter::getInstance()->SendCmdToWnd(cmd);
+        std::string follow = "tztermDlg?MenuItemCall=menuitem_btnVirtualFollowPrice";
+        CCmdCenter::getInstance()->SendCmdToWnd(follow);
+        return;
+    }
+    std::string cmd = "titleWnd?Status=Open&Wnd=tradeLoginWnd";
+    CCmdCenter::getInstance()->SendCmdToWnd(cmd);
+}
+
+void CQuoteMinLineWnd::OnMenuCommand(UINT id) {
+    switch (id) {
+        case 22222:
+            PlaceOrder();
+            break;
+        case 22225:
+            CWarner::AfxGetWarnManager().ShowWarningSettingWnd(m_strObjId);
+            break;
+        case 22226:
+            CDataStorage::GetInstance()->WarningDisable(m_strObjId, true);
+            break;
+        case 22229: {
+            STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
+            step.m_ContractDetailsSC.bRightInfoShow = !step.m_ContractDetailsSC.bRightInfoShow;
+            AfxGetStepManager()->GoStep(step);
+            break;
+        }
+        case 22230:
+            GoStepOfPage(10);
+            break;
+        case 22231:
+            GoStepOfPage(6);
+            break;
+        case 22232: {
+            std::string cmd = "tztermDlg?Status=Open&Wnd=tickmainWnd";
+            CCmdCenter::getInstance()->SendCmdToWnd(cmd);
+            break;
+        }
+        case 22234: {
+            STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
+            step.m_ContractDetailsSC.bIsKLineWnd = true;
+            step.m_ContractDetailsSC.emKlineCycle = 2;
+            AfxGetStepManager()->GoStep(step);
+            break;
+        }
+        case 22235:
+            SwitchObject(2);
+            break;
+        case 22236:
+            SwitchObject(1);
+            break;
+        default:
+            break;
+    }
 }

@@ -46,6 +46,8 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     // direction 1: the previous contract of the exchange's list, 2: the next, wrapping around.
     void SwitchObject(int direction);
+    // The context menu's commands (ids 22222 to 22236).
+    void OnMenuCommand(UINT id);
 
     // The chart area of a client rectangle: the rectangle the cross-hair moves in.
     static CRect ChartArea(const CRect& client);
@@ -93,6 +95,7 @@ protected:
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnShowWindow(BOOL bShow, UINT nStatus) override;
+    void OnContextMenu(CWnd* pWnd, CPoint pos) override;
 
     LRESULT OnRedraw(WPARAM, LPARAM);
     LRESULT OnDataQueued(WPARAM, LPARAM);
@@ -122,6 +125,8 @@ private:
     void ReloadObject();
     void NotifyRightInfo(const std::string& objId);
     void CloseCrossDialog();
+    void PlaceOrder();
+    void GoStepOfPage(int pageType);
     bool OnCmdCenter(const std::string& target, const std::string& params);
     void MarkAllUpdated();
     std::shared_ptr<DrawContext> Minute() const;

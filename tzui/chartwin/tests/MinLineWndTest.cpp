@@ -8,6 +8,7 @@
 #include <tztesting/UiTestApp.h>
 #include <tztesting/WindowImage.h>
 #include <tzwin/Afx.h>
+#include <tzwin/ModalHooks.h>
 
 #include "CCmdCenter.h"
 #include "CQuoteMinLineWnd.h"
@@ -508,6 +509,73 @@ TEST_F(MinLineWndTest, SwitchObjectWrapsAndCrossHideCommand) {
     std::string cmd = "quoteMinWnd?Event=tracecrossHide";
     EXPECT_TRUE(CCmdCenter::getInstance()->SendCmdToWnd(cmd));
     EXPECT_FALSE(wnd->IsCrossShown());
+}
+
+TEST_F(MinLineWndTest, ContextMenuModelAndCommands) {
+    std::vector<std::string> sent;
+    const char* const targets[] = {"tztermDlg", "titleWnd", "TradeSysWnd"};
+    for (const char* t : targets) {
+        CCmdCenter::getInstance()->UnRegister(t);
+        ASSERT_TRUE(CCmdCenter::getInstance()->Register(t, [&sent, t](std::string, std::string p) {
+            sent.push_back(std::string(t) + "?" + p);
+            return true;
+        }));
+    }
+    std::vector<tzwin::MenuItemModel> shown;
+    UINT choice = 0;
+    tzwin::ModalHooks::SetMenuChooser([&](const std::vector<tzwin::MenuItemModel>& items, POINT) {
+        shown = items;
+        return choice;
+    });
+    Open();
+    const auto find = [&](UINT id) -> const tzwin::MenuItemModel* {
+        for (const auto& item : shown)
+            if (item.id == id) return &item;
+        return nullptr;
+    };
+
+    // No menu in the two-day mode.
+    wnd->SetObject(kObj, 1);
+    wnd->SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(10, 10));
+    EXPECT_TRUE(shown.empty());
+
+    wnd->SetObject(kObj, 0);
+    const struct {
+        UINT id;
+        bool loggedIn;
+        std::vector<std::string> commands;
+    } cases[] = {
+        {22232, false, {"tztermDlg?Status=Open&Wnd=tickmainWnd"}},
+        {22222, false, {"titleWnd?Status=Open&Wnd=tradeLoginWnd"}},
+        {22222,
+         true,
+         {"TradeSysWnd?Event=tradeUpdtaeQutoItem&Obj=" +
+              [] {
+                  CUrlParameter p;
+                  p.SetString("Obj", kObj);
+                  return p.GetUrlParameter().substr(4);
+              }() +
+              "&Wnd=trade",
+          "tztermDlg?MenuItemCall=menuitem_btnVirtualFollowPrice"}},
+        {0, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "id " << c.id << " login " << c.loggedIn);
+        TzGlobal::GetInstance()->Set(GlobalKeyTradeIsLogin(), c.loggedIn, false);
+        sent.clear();
+        shown.clear();
+        choice = c.id;
+        wnd->SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(10, 10));
+        EXPECT_EQ(sent, c.commands);
+        ASSERT_EQ(shown.size(), 18u);  // fifteen entries and three separators
+        EXPECT_TRUE(find(22222)->enabled);
+        EXPECT_FALSE(find(22224)->enabled);
+        EXPECT_FALSE(find(22230)->enabled);
+        EXPECT_EQ(std::wstring(find(22229)->text.GetString()), L"隐藏右侧盘口信息");
+    }
+    TzGlobal::GetInstance()->Set(GlobalKeyTradeIsLogin(), false, false);
+    tzwin::ModalHooks::SetMenuChooser(nullptr);
+    for (const char* t : targets) CCmdCenter::getInstance()->UnRegister(t);
 }
 
 }  // namespace
