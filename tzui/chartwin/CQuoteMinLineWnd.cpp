@@ -46,6 +46,8 @@ ON_MESSAGE(WM_MINCHART_REDRAW, &CQuoteMinLineWnd::OnRedraw)
 ON_MESSAGE(WM_MINCHART_DATA_QUEUED, &CQuoteMinLineWnd::OnDataQueued)
 ON_MESSAGE(SSWM_CUSTOMTAB_CLICK, &CQuoteMinLineWnd::OnTabClick)
 ON_WM_CONTEXTMENU()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
 
 CQuoteMinLineWnd::CQuoteMinLineWnd(IChartDataSource* source)
@@ -448,8 +450,9 @@ void CQuoteMinLineWnd::DrawPanes() {
     }
     CDC* layer1 = m_layers->GetLayer(1, c);
     if (layer1)
-        m_engine.DrawMinCross(&m_contexts, &lower, 0, layer0, false, &m_strips, layer1,
-                              m_bMovedByKey);
+        m_engine.DrawMinCross(&m_contexts, &lower, 0, layer0,
+                              m_bCrossShown && (m_bMouseInChart || m_bMovedByKey), &m_strips,
+                              layer1, m_bMovedByKey);
 }
 
 void CQuoteMinLineWnd::PresentChart() {
@@ -846,4 +849,66 @@ void CQuoteMinLineWnd::OnMenuCommand(UINT id) {
         default:
             break;
     }
+}
+
+namespace {
+
+bool InsideInclusive(const CRect& r, CPoint p) {
+    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
+}
+
+}  // namespace
+
+void CQuoteMinLineWnd::TrackMouse(CPoint point) {
+    CRect c;
+    GetClientRect(&c);
+    const CRect area = ChartArea(c);
+    const bool inside = InsideInclusive(area, point);
+    if (m_bCrossShown) {
+        m_bMouseInChart = inside;
+        auto cross = m_contexts.find(DrawContext::MinCross);
+        if (cross != m_contexts.end() && inside) {
+            cross->second->fCrossX = static_cast<float>(point.x);
+            cross->second->fCrossY = static_cast<float>(point.y);
+            cross->second->bUpdated = 1;
+        }
+    }
+    auto tag = m_contexts.find(DrawContext::MinCrossTag);
+    if (tag != m_contexts.end() && inside) {
+        tag->second->nCrossPaneType = m_panes.GetTypeAt(point);
+        tag->second->fTagX = static_cast<float>(point.x);
+        tag->second->fTagY = static_cast<float>(point.y);
+        tag->second->rcCrossPane = m_panes.GetRectAt(point);
+        tag->second->bUpdated = 1;
+    }
+}
+
+void CQuoteMinLineWnd::OnMouseMove(UINT nFlags, CPoint point) {
+    if (point != m_ptLastMouse) {
+        m_ptLastMouse = point;
+        m_bMovedByKey = false;
+        TrackMouse(point);
+        PresentChart();
+    }
+    CWnd::OnMouseMove(nFlags, point);
+}
+
+void CQuoteMinLineWnd::OnLButtonDblClk(UINT nFlags, CPoint point) {
+    CRect c;
+    GetClientRect(&c);
+    if (point.x >= c.left + 73 && point.x <= c.right - 73 && point.y >= c.top + 35 &&
+        point.y <= c.bottom - 8 - 30) {
+        if (m_bCrossShown) {
+            CloseCrossDialog();
+            m_bMouseInChart = false;
+            m_bMovedByKey = false;
+        } else {
+            m_bCrossShown = true;
+            m_bMovedByKey = false;
+            TrackMouse(point);
+            SetFocus();
+        }
+        PresentChart();
+    }
+    CWnd::OnLButtonDblClk(nFlags, point);
 }

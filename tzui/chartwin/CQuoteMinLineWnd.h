@@ -96,6 +96,8 @@ protected:
     BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnShowWindow(BOOL bShow, UINT nStatus) override;
     void OnContextMenu(CWnd* pWnd, CPoint pos) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
 
     LRESULT OnRedraw(WPARAM, LPARAM);
     LRESULT OnDataQueued(WPARAM, LPARAM);
@@ -126,6 +128,8 @@ private:
     void NotifyRightInfo(const std::string& objId);
     void CloseCrossDialog();
     void PlaceOrder();
+    // Puts the cross-hair (when shown) and its tags at a client point of the chart area.
+    void TrackMouse(CPoint point);
     void GoStepOfPage(int pageType);
     bool OnCmdCenter(const std::string& target, const std::string& params);
     void MarkAllUpdated();
@@ -169,6 +173,8 @@ private:
     bool m_bCrossShown = false;
     bool m_bMovedByKey = false;
     int m_nCrossIndex = 0;
+    bool m_bMouseInChart = false;
+    CPoint m_ptLastMouse{-1, -1};
     int m_nCrossDay = 0;
 
     bool m_bPainting = false;

@@ -578,4 +578,45 @@ TEST_F(MinLineWndTest, ContextMenuModelAndCommands) {
     for (const char* t : targets) CCmdCenter::getInstance()->UnRegister(t);
 }
 
+TEST_F(MinLineWndTest, DoubleClickTogglesTheCrossHairInsideTheChartOnly) {
+    std::vector<std::string> dialog;
+    CCmdCenter::getInstance()->UnRegister("tracecrossinfoDlg");
+    ASSERT_TRUE(
+        CCmdCenter::getInstance()->Register("tracecrossinfoDlg", [&](std::string, std::string p) {
+            // The chart engine opens the dialog while it draws the cross-hair; only closes count.
+            if (p == "Status=Close") dialog.push_back(p);
+            return true;
+        }));
+    Open(800, 500);
+    wnd->SetObject(kObj, 0);
+    Deliver(tzproto::ServiceStaticCode, StaticAnswer());
+    Deliver(tzproto::ServiceMin,
+            MinutesAnswer(tzproto::ServiceMin, *charttest::ServiceMinutes(kObj, false)));
+    wnd->SendMessage(WM_MINCHART_REDRAW);
+    const struct {
+        int x, y;
+        bool shown;
+        size_t closes;
+    } clicks[] = {
+        {30, 200, false, 0},   // the price scale on the left
+        {400, 20, false, 0},   // the strip above the chart
+        {400, 470, false, 0},  // the time axis
+        {400, 200, true, 0},  {727, 200, false, 1}, {400, 35, true, 1},
+    };
+    for (const auto& k : clicks) {
+        SCOPED_TRACE(testing::Message() << k.x << "," << k.y);
+        wnd->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(k.x, k.y));
+        EXPECT_EQ(wnd->IsCrossShown(), k.shown);
+        EXPECT_EQ(dialog.size(), k.closes);
+    }
+    wnd->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(300, 150));
+    const auto& cross = wnd->GetContexts().at(DrawContext::MinCross);
+    EXPECT_FLOAT_EQ(cross->fCrossX, 300);
+    EXPECT_FLOAT_EQ(cross->fCrossY, 150);
+    const auto img = tztesting::RenderWindow(wnd.get());
+    ASSERT_FALSE(img.IsNull());
+    EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "chartwin_minute_cross.png"));
+    CCmdCenter::getInstance()->UnRegister("tracecrossinfoDlg");
+}
+
 }  // namespace
