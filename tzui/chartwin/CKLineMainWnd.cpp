@@ -304,7 +304,7 @@ BOOL CKLineMainWnd::PreTranslateMessage(MSG* pMsg) {
             return TRUE;
         }
         if (pMsg->wParam == VK_LEFT || pMsg->wParam == VK_RIGHT) {
-            // The minute chart's keyboard cross-hair comes with its interaction.
+            if (m_nCycle <= 1 && m_pMin) m_pMin->OnArrowKey(pMsg);
             return TRUE;
         }
     }
@@ -313,5 +313,6 @@ BOOL CKLineMainWnd::PreTranslateMessage(MSG* pMsg) {
 
 BOOL CKLineMainWnd::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) {
     if (m_nCycle > 1 && m_pKline && zDelta != 0) m_pKline->SwitchObject(zDelta > 0 ? 1 : 2);
+    if (m_nCycle <= 1 && m_pMin && zDelta != 0) m_pMin->SwitchObject(zDelta > 0 ? 1 : 2);
     return CWnd::OnMouseWheel(nFlags, zDelta, pt);
 }

@@ -3,6 +3,9 @@
 #include "CCmdCenter.h"
 #include "CDataCenterSource.h"
 #include "CStepManager.h"
+#include "CWarner.h"
+#include "CDataStorage.h"
+#include "CUrlParameter.h"
 #include "ChartColors.h"
 #include "ChartFormats.h"
 #include "ChartLockGuards.h"
@@ -17,6 +20,7 @@
 #include "service.pb.h"
 
 #include <tzbase/CodePage.h>
+#include "WidgetMessages.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -40,6 +44,10 @@ bool IsSocketError(int64_t code) {
 BEGIN_MESSAGE_MAP(CQuoteMinLineWnd, CWnd)
 ON_MESSAGE(WM_MINCHART_REDRAW, &CQuoteMinLineWnd::OnRedraw)
 ON_MESSAGE(WM_MINCHART_DATA_QUEUED, &CQuoteMinLineWnd::OnDataQueued)
+ON_MESSAGE(SSWM_CUSTOMTAB_CLICK, &CQuoteMinLineWnd::OnTabClick)
+ON_WM_CONTEXTMENU()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
 
 CQuoteMinLineWnd::CQuoteMinLineWnd(IChartDataSource* source)
@@ -87,9 +95,9 @@ int CQuoteMinLineWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_pDC = GetDC();
     if (m_pDC) m_layers = std::make_unique<CLayerDC>(m_pDC, 3);
     for (int type : {1, 21, 37, 22}) m_panes.Add(std::make_shared<MultiItem>(MultiItem{{}, type}));
-    // Commands of the minute chart come with its interaction; the name is held meanwhile.
     m_bRegistered = CCmdCenter::getInstance()->Register(
-        "quoteMinWnd", [](std::string, std::string) { return false; });
+        "quoteMinWnd",
+        [this](std::string target, std::string params) { return OnCmdCenter(target, params); });
     m_pacer.Start(GetSafeHwnd());
     return 0;
 }
@@ -442,8 +450,9 @@ void CQuoteMinLineWnd::DrawPanes() {
     }
     CDC* layer1 = m_layers->GetLayer(1, c);
     if (layer1)
-        m_engine.DrawMinCross(&m_contexts, &lower, 0, layer0, false, &m_strips, layer1,
-                              m_bMovedByKey);
+        m_engine.DrawMinCross(&m_contexts, &lower, 0, layer0,
+                              m_bCrossShown && (m_bMouseInChart || m_bMovedByKey), &m_strips,
+                              layer1, m_bMovedByKey);
 }
 
 void CQuoteMinLineWnd::PresentChart() {
@@ -492,8 +501,414 @@ void CQuoteMinLineWnd::OnShowWindow(BOOL bShow, UINT nStatus) {
 
 void CQuoteMinLineWnd::HideCross() {
     if (!m_bCrossShown) return;
+    CloseCrossDialog();
+    RequestRedraw();
+}
+
+void CQuoteMinLineWnd::CloseCrossDialog() {
     m_bCrossShown = false;
     std::string cmd = "tracecrossinfoDlg?Status=Close";
     CCmdCenter::getInstance()->SendCmdToWnd(cmd);
-    RequestRedraw();
+}
+
+bool CQuoteMinLineWnd::OnCmdCenter(const std::string& target, const std::string& params) {
+    if (target != "quoteMinWnd") return true;
+    CUrlParameter p(params, true, false);
+    std::string event;
+    if (p.GetString("Event", event) && event == "tracecrossHide") {
+        // The dialog closed itself: no close command back to it.
+        m_bCrossShown = false;
+        RequestRedraw();
+    }
+    return true;
+}
+
+void CQuoteMinLineWnd::SwitchObject(int direction) {
+    if (direction != 1 && direction != 2) return;
+    // The watch list is not held here yet: only the exchange's instrument list is walked.
+    if (TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurExchangeID()) == "ZXPZ") return;
+    {
+        CChartReadGuard g(g_minChartLock);
+        const int n = static_cast<int>(m_instruments.size());
+        int at = -1;
+        for (int i = 0; i < n; ++i)
+            if (m_instruments[i].instrumentid() == m_strCode) {
+                at = i;
+                break;
+            }
+        if (at < 0) return;
+        const int next = direction == 1 ? (at + n - 1) % n : (at + 1) % n;
+        m_strCode = m_instruments[next].instrumentid();
+        m_strName = m_instruments[next].instrumentname();
+    }
+    m_strObjId = m_strCode + "." + m_strExchange;
+    SaveCurrentObject();
+    ReloadObject();
+    NotifyRightInfo(m_strObjId);
+}
+
+void CQuoteMinLineWnd::ReloadObject() {
+    if (m_bCrossShown) CloseCrossDialog();
+    ResetData();
+    m_nStaticReqId = Send(tzproto::ServiceStaticCode, m_strExchange);
+    m_nInfoReqId = Send(tzproto::ServiceInformation, m_strExchange);
+}
+
+void CQuoteMinLineWnd::NotifyRightInfo(const std::string& objId) {
+    CUrlParameter p;
+    p.SetString("Obj", objId);
+    std::string cmd = "rightinfoWnd?" + p.GetUrlParameter();
+    CCmdCenter::getInstance()->SendCmdToWnd(cmd);
+    SetFocus();
+}
+
+LRESULT CQuoteMinLineWnd::OnTabClick(WPARAM wParam, LPARAM lParam) {
+    if (lParam != 1001 || m_panes.GetCount() < 4) return -1;
+    if (wParam <= 12) {
+        m_panes.GetAt(3)->nType = DrawContext::MinVol + static_cast<int>(wParam);
+        TriggerRedraw();
+    }
+    return 0;
+}
+
+BOOL CQuoteMinLineWnd::PreTranslateMessage(MSG* pMsg) {
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE && m_bCrossShown) {
+        HideCross();
+        return TRUE;
+    }
+    return CWnd::PreTranslateMessage(pMsg);
+}
+
+CRect CQuoteMinLineWnd::ChartArea(const CRect& c) {
+    return {c.left + 73, c.top + 20, c.right - 73, c.bottom - 8 - 30};
+}
+
+namespace {
+
+const std::vector<LineSegRecord>* PointsOf(const std::shared_ptr<CDrawItem>& item) {
+    return item && !item->vecLines.empty() ? &item->vecLines : nullptr;
+}
+
+int ClampToList(int index, const std::vector<LineSegRecord>& pts) {
+    return std::max(0, std::min(index, static_cast<int>(pts.size()) - 1));
+}
+
+ChartPointF PointAt(const std::vector<LineSegRecord>& pts, int i) {
+    return {pts[i].x1, pts[i].y1};
+}
+
+}  // namespace
+
+int CQuoteMinLineWnd::HitTestMinute(DrawContext& minute, const CRect& area, int x, int* crossDay,
+                                    ChartPointF* point) {
+    const auto* cur = PointsOf(minute.spItemMain);
+    const auto* prev = PointsOf(minute.spItemSecond);
+    if (!cur && !prev) return -1;
+    DrawDisplayInfo& d = minute.display;
+    const int n = EffectiveSlotCount(d.nSlotCount);
+    if (n < 1 || area.Width() <= 0) return -1;
+    const int slot = static_cast<int>(static_cast<float>(x - area.left) * static_cast<float>(n) /
+                                      static_cast<float>(area.Width()));
+    const int half = n / 2;
+    int index = 0;
+    if (d.nMode == 0) {
+        if (!cur) return -1;
+        index = ClampToList(slot - d.nFirstSlot, *cur);
+        *point = PointAt(*cur, index);
+        *crossDay = 0;
+        d.nCrossIndex = slot;
+    } else if (cur && prev) {
+        const bool today = slot > half;
+        const auto& pts = today ? *cur : *prev;
+        index = ClampToList(today ? slot - d.nFirstSlot - half : slot - d.nOtherFirstSlot, pts);
+        *point = PointAt(pts, index);
+        *crossDay = today ? 0 : 1;
+        d.nCrossIndex = slot;
+    } else if (prev) {
+        index = ClampToList(slot - d.nFirstSlot, *prev);
+        *point = PointAt(*prev, index);
+        *crossDay = 1;
+        d.nCrossIndex = slot;
+    } else {
+        const float w = static_cast<float>(d.dBarWidth) / 2;
+        const float fx = static_cast<float>(x);
+        const int last = static_cast<int>(cur->size()) - 1;
+        index = 0;
+        if (fx < (*cur)[0].x1 + w) {
+            index = 0;
+        } else if (fx > (*cur)[last].x2 - w) {
+            index = last;
+        } else {
+            for (int i = 0; i <= last; ++i) {
+                if ((*cur)[i].x1 - w <= fx && fx < (*cur)[i].x1 + w) {
+                    index = i;
+                    break;
+                }
+            }
+        }
+        *point = PointAt(*cur, index);
+        *crossDay = 0;
+        d.nCrossIndex = half + d.nFirstSlot + index;
+    }
+    return index;
+}
+
+int CQuoteMinLineWnd::StepCrossIndex(DrawContext& minute, int index, int* crossDay,
+                                     ChartPointF* point) {
+    const auto* cur = PointsOf(minute.spItemMain);
+    const auto* prev = PointsOf(minute.spItemSecond);
+    if (!cur && !prev) return -1;
+    DrawDisplayInfo& d = minute.display;
+    const int n = EffectiveSlotCount(d.nSlotCount);
+    if (n < 1) return -1;
+    const int half = n / 2;
+    int day = 0;
+    if (d.nMode == 0) {
+        if (!cur) return -1;
+    } else if (cur && prev) {
+        day = *crossDay == 1 ? 1 : 0;
+        if (day == 0 && index < 0) {
+            day = 1;
+            index = static_cast<int>(prev->size());
+        } else if (day == 1 && index > static_cast<int>(prev->size())) {
+            day = 0;
+            index = 0;
+        }
+    } else {
+        day = prev ? 1 : 0;
+    }
+    const auto& pts = day == 1 ? *prev : *cur;
+    const int start = day == 1 ? d.nOtherFirstSlot : d.nFirstSlot;
+    const int offset = d.nMode == 1 && day == 0 ? half : 0;
+    const int count = static_cast<int>(pts.size());
+    if (index < 0) {
+        index = 0;
+        *point = PointAt(pts, 0);
+    } else if (index > count - 1) {
+        index = count;
+        *point = {pts[count - 1].x2, pts[count - 1].y2};
+    } else {
+        *point = PointAt(pts, index);
+    }
+    d.nCrossIndex = index + start + offset;
+    *crossDay = day;
+    return index;
+}
+
+void CQuoteMinLineWnd::OnArrowKey(MSG* pMsg) {
+    if (!pMsg || !IsWindowVisible()) return;
+    const auto key = pMsg->wParam;
+    if (key != VK_LEFT && key != VK_RIGHT) return;
+    auto m = Minute();
+    if (!m) return;
+    CRect c;
+    GetClientRect(&c);
+    CRect area = ChartArea(c);
+    area.bottom = c.bottom - 30;
+    CPoint cursor;
+    GetCursorPos(&cursor);
+    ScreenToClient(&cursor);
+    ChartPointF pt;
+    if (!m_bMovedByKey) {
+        if ((key == VK_LEFT && cursor.x < area.left) || (key == VK_RIGHT && cursor.x > area.right))
+            return;
+        const int i = HitTestMinute(*m, area, std::max(area.left, std::min(cursor.x, area.right)),
+                                    &m_nCrossDay, &pt);
+        if (i < 0) return;
+        m_nCrossIndex = i;
+        m_bMovedByKey = true;
+    } else {
+        const int i =
+            StepCrossIndex(*m, m_nCrossIndex + (key == VK_LEFT ? -1 : 1), &m_nCrossDay, &pt);
+        if (i < 0) return;
+        m_nCrossIndex = i;
+    }
+    m_bCrossShown = true;
+    auto cross = m_contexts.find(DrawContext::MinCross);
+    if (cross != m_contexts.end()) {
+        cross->second->fCrossX = pt.x;
+        cross->second->fCrossY = pt.y;
+        cross->second->bUpdated = 1;
+    }
+    auto tag = m_contexts.find(DrawContext::MinCrossTag);
+    if (tag != m_contexts.end()) {
+        tag->second->nCrossPaneType = 1;
+        tag->second->fTagX = pt.x;
+        tag->second->fTagY = pt.y;
+        auto first = m_panes.GetAt(0);
+        tag->second->rcCrossPane = first ? RECT(first->rc) : RECT{0, 0, 0, 0};
+        tag->second->bUpdated = 1;
+    }
+    SetFocus();
+    PresentChart();
+}
+
+void CQuoteMinLineWnd::OnContextMenu(CWnd*, CPoint pos) {
+    if (m_nDayMode == 1) return;
+    const unsigned warn = CWarner::AfxGetWarnManager().GetCurInstStateforWarn(m_strObjId);
+    const bool rightShown =
+        AfxGetStepManager()->GetCurrentStep().m_ContractDetailsSC.bRightInfoShow;
+    CMenu none;
+    none.CreatePopupMenu();
+    none.AppendMenu(MF_STRING | MF_GRAYED, 22237, L"无");
+    CMenu indicators;
+    indicators.CreatePopupMenu();
+    indicators.AppendMenu(MF_STRING | MF_GRAYED, 22237, L"无");
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, 22222, L"下单");
+    // The watch list is not held by this window yet: the item always offers to add.
+    menu.AppendMenu(MF_STRING, 22223, L"加入自选");
+    menu.AppendMenu(MF_STRING | MF_GRAYED, 22224, L"画线预警");
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING | ((warn == 0 || warn == 2) ? MF_GRAYED : 0), 22225, L"雷达预警");
+    menu.AppendMenu(MF_STRING | ((warn == 0 || warn == 1 || warn == 3) ? MF_GRAYED : 0), 22226,
+                    L"取消预警");
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING | MF_GRAYED, 22227, L"品种叠加");
+    menu.AppendMenu(MF_POPUP | MF_GRAYED, reinterpret_cast<UINT_PTR>(none.Detach()), L"取消叠加");
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING, 22229, rightShown ? L"隐藏右侧盘口信息" : L"显示右侧盘口信息");
+    menu.AppendMenu(MF_STRING | MF_GRAYED, 22230, L"多周期同列");
+    menu.AppendMenu(MF_STRING, 22231, L"F10");
+    menu.AppendMenu(MF_STRING, 22232, L"成交明细");
+    menu.AppendMenu(MF_POPUP | MF_GRAYED, reinterpret_cast<UINT_PTR>(indicators.Detach()),
+                    L"技术指标");
+    menu.AppendMenu(MF_STRING, 22234, L"K线图");
+    menu.AppendMenu(MF_STRING, 22235, L"下一个合约");
+    menu.AppendMenu(MF_STRING, 22236, L"上一个合约");
+    const UINT id = static_cast<UINT>(menu.TrackPopupMenu(TPM_RETURNCMD, pos.x, pos.y, this));
+    menu.DestroyMenu();
+    if (id) OnMenuCommand(id);
+}
+
+void CQuoteMinLineWnd::GoStepOfPage(int pageType) {
+    STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
+    step.m_PageType = pageType;
+    AfxGetStepManager()->GoStep(step);
+}
+
+void CQuoteMinLineWnd::PlaceOrder() {
+    bool loggedIn = false;
+    if (TzGlobal::GetInstance()->GetBool(GlobalKeyTradeIsLogin(), loggedIn) && loggedIn) {
+        CUrlParameter p;
+        p.SetString("Event", "tradeUpdtaeQutoItem");
+        p.SetString("Obj", m_strObjId);
+        p.SetString("Wnd", "trade");
+        std::string cmd = "TradeSysWnd?" + p.GetUrlParameter();
+        CCmdCenter::getInstance()->SendCmdToWnd(cmd);
+        std::string follow = "tztermDlg?MenuItemCall=menuitem_btnVirtualFollowPrice";
+        CCmdCenter::getInstance()->SendCmdToWnd(follow);
+        return;
+    }
+    std::string cmd = "titleWnd?Status=Open&Wnd=tradeLoginWnd";
+    CCmdCenter::getInstance()->SendCmdToWnd(cmd);
+}
+
+void CQuoteMinLineWnd::OnMenuCommand(UINT id) {
+    switch (id) {
+        case 22222:
+            PlaceOrder();
+            break;
+        case 22225:
+            CWarner::AfxGetWarnManager().ShowWarningSettingWnd(m_strObjId);
+            break;
+        case 22226:
+            CDataStorage::GetInstance()->WarningDisable(m_strObjId, true);
+            break;
+        case 22229: {
+            STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
+            step.m_ContractDetailsSC.bRightInfoShow = !step.m_ContractDetailsSC.bRightInfoShow;
+            AfxGetStepManager()->GoStep(step);
+            break;
+        }
+        case 22230:
+            GoStepOfPage(10);
+            break;
+        case 22231:
+            GoStepOfPage(6);
+            break;
+        case 22232: {
+            std::string cmd = "tztermDlg?Status=Open&Wnd=tickmainWnd";
+            CCmdCenter::getInstance()->SendCmdToWnd(cmd);
+            break;
+        }
+        case 22234: {
+            STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
+            step.m_ContractDetailsSC.bIsKLineWnd = true;
+            step.m_ContractDetailsSC.emKlineCycle = 2;
+            AfxGetStepManager()->GoStep(step);
+            break;
+        }
+        case 22235:
+            SwitchObject(2);
+            break;
+        case 22236:
+            SwitchObject(1);
+            break;
+        default:
+            break;
+    }
+}
+
+namespace {
+
+bool InsideInclusive(const CRect& r, CPoint p) {
+    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
+}
+
+}  // namespace
+
+void CQuoteMinLineWnd::TrackMouse(CPoint point) {
+    CRect c;
+    GetClientRect(&c);
+    const CRect area = ChartArea(c);
+    const bool inside = InsideInclusive(area, point);
+    if (m_bCrossShown) {
+        m_bMouseInChart = inside;
+        auto cross = m_contexts.find(DrawContext::MinCross);
+        if (cross != m_contexts.end() && inside) {
+            cross->second->fCrossX = static_cast<float>(point.x);
+            cross->second->fCrossY = static_cast<float>(point.y);
+            cross->second->bUpdated = 1;
+        }
+    }
+    auto tag = m_contexts.find(DrawContext::MinCrossTag);
+    if (tag != m_contexts.end() && inside) {
+        tag->second->nCrossPaneType = m_panes.GetTypeAt(point);
+        tag->second->fTagX = static_cast<float>(point.x);
+        tag->second->fTagY = static_cast<float>(point.y);
+        tag->second->rcCrossPane = m_panes.GetRectAt(point);
+        tag->second->bUpdated = 1;
+    }
+}
+
+void CQuoteMinLineWnd::OnMouseMove(UINT nFlags, CPoint point) {
+    if (point != m_ptLastMouse) {
+        m_ptLastMouse = point;
+        m_bMovedByKey = false;
+        TrackMouse(point);
+        PresentChart();
+    }
+    CWnd::OnMouseMove(nFlags, point);
+}
+
+void CQuoteMinLineWnd::OnLButtonDblClk(UINT nFlags, CPoint point) {
+    CRect c;
+    GetClientRect(&c);
+    if (point.x >= c.left + 73 && point.x <= c.right - 73 && point.y >= c.top + 35 &&
+        point.y <= c.bottom - 8 - 30) {
+        if (m_bCrossShown) {
+            CloseCrossDialog();
+            m_bMouseInChart = false;
+            m_bMovedByKey = false;
+        } else {
+            m_bCrossShown = true;
+            m_bMovedByKey = false;
+            TrackMouse(point);
+            SetFocus();
+        }
+        PresentChart();
+    }
+    CWnd::OnLButtonDblClk(nFlags, point);
 }

@@ -40,6 +40,28 @@ public:
     // dayMode 0: the trading day; 1: the day before and the trading day.
     void SetObject(const std::string& objId, int dayMode);
     void HideCross();
+    // VK_LEFT / VK_RIGHT from the host: the first key puts the cross-hair on the minute under the
+    // cursor, later keys step it minute by minute.
+    void OnArrowKey(MSG* pMsg);
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // direction 1: the previous contract of the exchange's list, 2: the next, wrapping around.
+    void SwitchObject(int direction);
+    // The context menu's commands (ids 22222 to 22236).
+    void OnMenuCommand(UINT id);
+
+    // The chart area of a client rectangle: the rectangle the cross-hair moves in.
+    static CRect ChartArea(const CRect& client);
+    // The minute under x in the chart area, from the minute context's drawn point lists (current
+    // day in spItemMain, the day before in spItemSecond); writes the cross-hair slot, the day
+    // (0 current, 1 the day before) and the point. -1 without lists or slots, nothing changed.
+    static int HitTestMinute(DrawContext& minute, const CRect& area, int x, int* crossDay,
+                             ChartPointF* point);
+    // Brings a stepped index back into its day's list, crossing between the two days in the
+    // two-day mode; the end of the last minute is the index past it. -1 as HitTestMinute.
+    static int StepCrossIndex(DrawContext& minute, int index, int* crossDay, ChartPointF* point);
+    bool IsCrossShown() const { return m_bCrossShown; }
+    int GetCrossIndex() const { return m_nCrossIndex; }
+    int GetCrossDay() const { return m_nCrossDay; }
 
     // The session boundaries of a static code, start and end of each session in Duration order,
     // as local times; false (none) for an odd list or a bad trading day. With nextDayForOne, a
@@ -73,9 +95,15 @@ protected:
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnShowWindow(BOOL bShow, UINT nStatus) override;
+    void OnContextMenu(CWnd* pWnd, CPoint pos) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
 
     LRESULT OnRedraw(WPARAM, LPARAM);
     LRESULT OnDataQueued(WPARAM, LPARAM);
+    // SSWM_CUSTOMTAB_CLICK of the lower pane's strip (lParam 1001): wParam 0..12 picks the
+    // volume pane or a minute indicator; -1 for another strip or without a fourth pane.
+    LRESULT OnTabClick(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -96,6 +124,14 @@ private:
     void DrawPanes();
     void PresentChart();
     void SaveCurrentObject();
+    void ReloadObject();
+    void NotifyRightInfo(const std::string& objId);
+    void CloseCrossDialog();
+    void PlaceOrder();
+    // Puts the cross-hair (when shown) and its tags at a client point of the chart area.
+    void TrackMouse(CPoint point);
+    void GoStepOfPage(int pageType);
+    bool OnCmdCenter(const std::string& target, const std::string& params);
     void MarkAllUpdated();
     std::shared_ptr<DrawContext> Minute() const;
 
@@ -136,6 +172,10 @@ private:
     CRect m_rcLaidOut;
     bool m_bCrossShown = false;
     bool m_bMovedByKey = false;
+    int m_nCrossIndex = 0;
+    bool m_bMouseInChart = false;
+    CPoint m_ptLastMouse{-1, -1};
+    int m_nCrossDay = 0;
 
     bool m_bPainting = false;
     bool m_bRedrawPending = false;

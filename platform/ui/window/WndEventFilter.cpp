@@ -24,6 +24,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+
+#include <mutex>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QSet>
@@ -47,6 +49,8 @@ QSet<const QEvent*>& Redelivering() {
     return set;
 }
 
+// Written on the UI thread, read by MakeMsg from any thread that posts a message.
+std::mutex g_cursorLock;
 QPoint g_cursor;
 
 UINT MouseFlags(Qt::MouseButtons b, Qt::KeyboardModifiers m) {
@@ -474,9 +478,11 @@ void UnbindWidget(QWidget* w) {
 }
 
 void SetLastCursorPos(const QPoint& global) {
+    std::lock_guard<std::mutex> lock(g_cursorLock);
     g_cursor = global;
 }
 QPoint LastCursorPos() {
+    std::lock_guard<std::mutex> lock(g_cursorLock);
     return g_cursor;
 }
 

@@ -155,6 +155,42 @@ TEST_F(KLineMainWndTest, EnterTogglesTimeShareAndDayKline) {
     EXPECT_EQ(parts, (std::vector<std::string>{"a", "", "b", ""}));
 }
 
+TEST_F(KLineMainWndTest, ArrowKeysReachTheMinuteChart) {
+    Step(0, false);
+    const auto answer = [&](tzproto::ServiceType service, const tzproto::QuoteData* mins) {
+        tzproto::Response rsp;
+        rsp.set_result(tzproto::ErrServiceOK);
+        rsp.set_service(service);
+        auto* d = rsp.add_data();
+        if (mins) {
+            *d = *mins;
+        } else {
+            d->set_obj("SGE");
+            *d->mutable_staticcodes() = charttest::ServiceStatic("SGE");
+        }
+        for (auto it = fake.sent.rbegin(); it != fake.sent.rend(); ++it)
+            if (it->req.service() == service) {
+                ASSERT_TRUE(fake.DeliverResponse(it->id, rsp));
+                break;
+            }
+        tztesting::PumpUntilIdle();
+    };
+    answer(tzproto::ServiceStaticCode, nullptr);
+    answer(tzproto::ServiceMin, charttest::ServiceMinutes("Au(T+D).SGE", false).get());
+    CQuoteMinLineWnd* min = wnd->GetMinLineWnd();
+    min->SendMessage(WM_MINCHART_REDRAW);
+    CPoint left(0, 300);
+    min->ClientToScreen(&left);
+    SetCursorPos(left.x, left.y);
+    MSG m{};
+    m.hwnd = wnd->GetSafeHwnd();
+    m.message = WM_KEYDOWN;
+    m.wParam = VK_RIGHT;
+    EXPECT_TRUE(wnd->PreTranslateMessage(&m));
+    EXPECT_TRUE(min->IsCrossShown());
+    EXPECT_EQ(min->GetCrossIndex(), 0);
+}
+
 TEST_F(KLineMainWndTest, GalleryEveryPeriodTab) {
     auto answer = [&](tzproto::ServiceType service, auto fill) {
         tzproto::Response rsp;

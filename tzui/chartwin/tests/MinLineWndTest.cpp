@@ -8,13 +8,17 @@
 #include <tztesting/UiTestApp.h>
 #include <tztesting/WindowImage.h>
 #include <tzwin/Afx.h>
+#include <tzwin/ModalHooks.h>
 
+#include "CCmdCenter.h"
 #include "CQuoteMinLineWnd.h"
+#include "CUrlParameter.h"
 #include "ChartColors.h"
 #include "ChartFixture.h"
 #include "FakeChartSource.h"
 #include "TzGlobal.h"
 #include "TzGlobalKey.h"
+#include "WidgetMessages.h"
 
 namespace {
 
@@ -272,6 +276,347 @@ TEST_F(MinLineWndTest, GalleryOneDayAndTwoDays) {
         wnd.reset();
         host.DestroyWindow();
     }
+}
+
+// A drawn point list of `count` minutes from x0, one pixel apart; y is ten times the index.
+std::shared_ptr<CDrawItem> PointList(int count, float x0) {
+    auto item = std::make_shared<CDrawItem>(CDrawItem::KindPriceLine);
+    for (int i = 0; i < count; ++i) {
+        LineSegRecord seg;
+        seg.x1 = x0 + static_cast<float>(i);
+        seg.y1 = 10.0f * static_cast<float>(i);
+        seg.x2 = seg.x1 + 1;
+        seg.y2 = seg.y1 + 10;
+        item->vecLines.push_back(seg);
+    }
+    return item;
+}
+
+// 100 slots over an area 100 px wide from x = 0: slot = x. The current day's points start at
+// x = 50 in the two-day mode.
+struct CrossSetup {
+    int mode;
+    int cur;   // points of the current day (0: none)
+    int prev;  // points of the day before (0: none)
+    int first, otherFirst;
+    int slots;
+};
+
+std::unique_ptr<DrawContext> MakeMinute(const CrossSetup& s) {
+    auto p = std::make_unique<DrawContext>(DrawContext::MinPrice);
+    DrawContext& m = *p;
+    m.display.nMode = s.mode;
+    m.display.nSlotCount = s.slots;
+    m.display.dBarWidth = 1;
+    m.display.nFirstSlot = s.first;
+    m.display.nOtherFirstSlot = s.otherFirst;
+    if (s.cur) m.spItemMain = PointList(s.cur, s.mode == 1 ? 50.0f : 0.0f);
+    if (s.prev) m.spItemSecond = PointList(s.prev, 0);
+    return p;
+}
+
+TEST(MinLineCross, HitTestMinute) {
+    const CRect area(0, 20, 100, 200);
+    const struct {
+        CrossSetup setup;
+        int x;
+        int index, day, slot;
+        float px, py;
+    } cases[] = {
+        {{0, 5, 0, 2, 0, 100}, 4, 2, 0, 4, 2, 20},     // slot less the start slot
+        {{0, 5, 0, 2, 0, 100}, 0, 0, 0, 0, 0, 0},      // before the first minute
+        {{0, 5, 0, 2, 0, 100}, 90, 4, 0, 90, 4, 40},   // after the last minute
+        {{0, 0, 3, 0, 0, 100}, 4, -1, 0, 0, 0, 0},     // one-day mode without today
+        {{0, 5, 0, 0, 0, 0}, 4, -1, 0, 0, 0, 0},       // no slots
+        {{0, 0, 0, 0, 0, 100}, 4, -1, 0, 0, 0, 0},     // no lists
+        {{1, 4, 3, 0, 0, 100}, 52, 2, 0, 52, 52, 20},  // right half: the current day
+        {{1, 4, 3, 0, 0, 100}, 50, 2, 1, 50, 2, 20},   // the middle: the day before
+        {{1, 4, 3, 0, 0, 100}, 1, 1, 1, 1, 1, 10},     //
+        {{1, 0, 3, 0, 0, 100}, 1, 1, 1, 1, 1, 10},     // only the day before
+        {{1, 4, 0, 0, 0, 100}, 48, 0, 0, 50, 50, 0},   // only today, left of it
+        {{1, 4, 0, 0, 0, 100}, 52, 2, 0, 52, 52, 20},  // on a point
+        {{1, 4, 0, 0, 0, 100}, 60, 3, 0, 53, 53, 30},  // past its end
+        {{0, 5, 0, 0, 0, 376}, 50, 4, 0, 187, 4, 40},  // 376 slots count as 375
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.setup.mode << " cur " << c.setup.cur
+                                        << " prev " << c.setup.prev << " x " << c.x);
+        auto owned = MakeMinute(c.setup);
+        DrawContext& m = *owned;
+        m.display.nCrossIndex = -7;
+        int day = -1;
+        ChartPointF pt;
+        EXPECT_EQ(CQuoteMinLineWnd::HitTestMinute(m, area, c.x, &day, &pt), c.index);
+        if (c.index < 0) {
+            EXPECT_EQ(m.display.nCrossIndex, -7);
+            continue;
+        }
+        EXPECT_EQ(day, c.day);
+        EXPECT_EQ(m.display.nCrossIndex, c.slot);
+        EXPECT_FLOAT_EQ(pt.x, c.px);
+        EXPECT_FLOAT_EQ(pt.y, c.py);
+    }
+}
+
+TEST(MinLineCross, StepCrossIndex) {
+    const struct {
+        CrossSetup setup;
+        int index, dayIn;
+        int result, day, slot;
+        float px, py;
+    } cases[] = {
+        {{0, 5, 0, 2, 0, 100}, 3, 0, 3, 0, 5, 3, 30},    // inside the day
+        {{0, 5, 0, 2, 0, 100}, -1, 0, 0, 0, 2, 0, 0},    // before the first minute
+        {{0, 5, 0, 2, 0, 100}, 5, 0, 5, 0, 7, 5, 50},    // past the last: its end point
+        {{0, 5, 0, 2, 0, 100}, 9, 0, 5, 0, 7, 5, 50},    //
+        {{1, 4, 3, 1, 0, 100}, 2, 0, 2, 0, 53, 52, 20},  // today, offset by half the slots
+        {{1, 4, 3, 1, 0, 100}, -1, 0, 3, 1, 3, 3, 30},   // left of today: end of the day before
+        {{1, 4, 3, 1, 0, 100}, 3, 1, 3, 1, 3, 3, 30},    // the day before's end point
+        {{1, 4, 3, 1, 0, 100}, 4, 1, 0, 0, 51, 50, 0},   // right of it: today's first minute
+        {{1, 4, 0, 0, 0, 100}, 9, 0, 4, 0, 54, 54, 40},  // only today
+        {{1, 0, 3, 0, 0, 100}, -1, 0, 0, 1, 0, 0, 0},    // only the day before
+        {{0, 0, 0, 0, 0, 100}, 1, 0, -1, 0, 0, 0, 0},    // no lists
+        {{0, 5, 0, 0, 0, -1}, 1, 0, -1, 0, 0, 0, 0},     // no slots
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << c.setup.mode << " cur " << c.setup.cur << " prev "
+                     << c.setup.prev << " index " << c.index << " day " << c.dayIn);
+        auto owned = MakeMinute(c.setup);
+        DrawContext& m = *owned;
+        int day = c.dayIn;
+        ChartPointF pt;
+        EXPECT_EQ(CQuoteMinLineWnd::StepCrossIndex(m, c.index, &day, &pt), c.result);
+        if (c.result < 0) continue;
+        EXPECT_EQ(day, c.day);
+        EXPECT_EQ(m.display.nCrossIndex, c.slot);
+        EXPECT_FLOAT_EQ(pt.x, c.px);
+        EXPECT_FLOAT_EQ(pt.y, c.py);
+    }
+}
+
+TEST_F(MinLineWndTest, LowerPaneTabsArrowKeysAndEscape) {
+    Open();
+    wnd->SetObject(kObj, 0);
+    Deliver(tzproto::ServiceStaticCode, StaticAnswer());
+    Deliver(tzproto::ServiceMin,
+            MinutesAnswer(tzproto::ServiceMin, *charttest::ServiceMinutes(kObj, false)));
+    wnd->SendMessage(WM_MINCHART_REDRAW);
+
+    const struct {
+        WPARAM w;
+        LPARAM l;
+        LRESULT result;
+        int type;
+    } tabs[] = {
+        {1, 1000, -1, 22}, {1, 1001, 0, 23}, {12, 1001, 0, 34}, {13, 1001, 0, 34}, {0, 1001, 0, 22},
+    };
+    for (const auto& t : tabs) {
+        SCOPED_TRACE(testing::Message() << "w " << t.w << " l " << t.l);
+        EXPECT_EQ(wnd->SendMessage(SSWM_CUSTOMTAB_CLICK, t.w, t.l), t.result);
+        EXPECT_EQ(wnd->GetPaneLayout().GetAt(3)->nType, t.type);
+    }
+
+    // With the cursor left of the chart a left key does nothing, a right key puts the
+    // cross-hair on the first minute; later keys step, Esc hides it.
+    CPoint origin(0, 200);
+    wnd->ClientToScreen(&origin);
+    SetCursorPos(origin.x, origin.y);
+    MSG left{};
+    left.message = WM_KEYDOWN;
+    left.wParam = VK_LEFT;
+    MSG right = left;
+    right.wParam = VK_RIGHT;
+    wnd->OnArrowKey(&left);
+    EXPECT_FALSE(wnd->IsCrossShown());
+    wnd->OnArrowKey(&right);
+    EXPECT_TRUE(wnd->IsCrossShown());
+    EXPECT_EQ(wnd->GetCrossIndex(), 0);
+    wnd->OnArrowKey(&right);
+    wnd->OnArrowKey(&right);
+    EXPECT_EQ(wnd->GetCrossIndex(), 2);
+    wnd->OnArrowKey(&left);
+    wnd->OnArrowKey(&left);
+    wnd->OnArrowKey(&left);
+    EXPECT_EQ(wnd->GetCrossIndex(), 0);
+    MSG esc = left;
+    esc.wParam = VK_ESCAPE;
+    EXPECT_TRUE(wnd->PreTranslateMessage(&esc));
+    EXPECT_FALSE(wnd->IsCrossShown());
+    EXPECT_FALSE(wnd->PreTranslateMessage(&esc));
+}
+
+TEST_F(MinLineWndTest, SwitchObjectWrapsAndCrossHideCommand) {
+    auto rsp = StaticAnswer();
+    auto* sc = rsp.mutable_data(0)->mutable_staticcodes();
+    const tzproto::InstrumentInfo model = sc->instruments(0);
+    sc->clear_instruments();
+    for (const char* id : {"Ag(T+D)", "Au(T+D)", "mAu(T+D)"}) {
+        auto* inst = sc->add_instruments();
+        *inst = model;
+        inst->set_instrumentid(id);
+        inst->set_instrumentname(std::string(id) + " name");
+    }
+    std::vector<std::string> right;
+    CCmdCenter::getInstance()->UnRegister("rightinfoWnd");
+    ASSERT_TRUE(
+        CCmdCenter::getInstance()->Register("rightinfoWnd", [&](std::string, std::string p) {
+            right.push_back(p);
+            return true;
+        }));
+    Open();
+    wnd->SetObject(kObj, 0);
+    Deliver(tzproto::ServiceStaticCode, rsp);
+
+    const struct {
+        int direction;
+        std::string obj;
+    } steps[] = {
+        {2, "mAu(T+D).SGE"},
+        {2, "Ag(T+D).SGE"},
+        {1, "mAu(T+D).SGE"},
+        {3, "mAu(T+D).SGE"},
+    };
+    for (const auto& st : steps) {
+        SCOPED_TRACE(testing::Message() << "direction " << st.direction << " to " << st.obj);
+        const size_t before = fake.sent.size();
+        wnd->SwitchObject(st.direction);
+        EXPECT_EQ(wnd->GetObjId(), st.obj);
+        if (st.direction == 3) {
+            EXPECT_EQ(fake.sent.size(), before);
+            continue;
+        }
+        ASSERT_FALSE(right.empty());
+        std::string told;
+        EXPECT_TRUE(CUrlParameter(right.back(), true, false).GetString("Obj", told));
+        EXPECT_EQ(told, st.obj);
+        EXPECT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObjID()), st.obj);
+        Deliver(tzproto::ServiceStaticCode, rsp);
+        EXPECT_EQ(fake.sent.back().req.service(), tzproto::ServiceMin);
+        EXPECT_EQ(fake.sent.back().req.objs(0), st.obj);
+    }
+    CCmdCenter::getInstance()->UnRegister("rightinfoWnd");
+
+    // The cross-hair dialog's own close hides the cross-hair.
+    Deliver(tzproto::ServiceMin,
+            MinutesAnswer(tzproto::ServiceMin, *charttest::ServiceMinutes(wnd->GetObjId(), false)));
+    wnd->SendMessage(WM_MINCHART_REDRAW);
+    MSG key{};
+    key.message = WM_KEYDOWN;
+    key.wParam = VK_RIGHT;
+    wnd->OnArrowKey(&key);
+    ASSERT_TRUE(wnd->IsCrossShown());
+    std::string cmd = "quoteMinWnd?Event=tracecrossHide";
+    EXPECT_TRUE(CCmdCenter::getInstance()->SendCmdToWnd(cmd));
+    EXPECT_FALSE(wnd->IsCrossShown());
+}
+
+TEST_F(MinLineWndTest, ContextMenuModelAndCommands) {
+    std::vector<std::string> sent;
+    const char* const targets[] = {"tztermDlg", "titleWnd", "TradeSysWnd"};
+    for (const char* t : targets) {
+        CCmdCenter::getInstance()->UnRegister(t);
+        ASSERT_TRUE(CCmdCenter::getInstance()->Register(t, [&sent, t](std::string, std::string p) {
+            sent.push_back(std::string(t) + "?" + p);
+            return true;
+        }));
+    }
+    std::vector<tzwin::MenuItemModel> shown;
+    UINT choice = 0;
+    tzwin::ModalHooks::SetMenuChooser([&](const std::vector<tzwin::MenuItemModel>& items, POINT) {
+        shown = items;
+        return choice;
+    });
+    Open();
+    const auto find = [&](UINT id) -> const tzwin::MenuItemModel* {
+        for (const auto& item : shown)
+            if (item.id == id) return &item;
+        return nullptr;
+    };
+
+    // No menu in the two-day mode.
+    wnd->SetObject(kObj, 1);
+    wnd->SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(10, 10));
+    EXPECT_TRUE(shown.empty());
+
+    wnd->SetObject(kObj, 0);
+    const struct {
+        UINT id;
+        bool loggedIn;
+        std::vector<std::string> commands;
+    } cases[] = {
+        {22232, false, {"tztermDlg?Status=Open&Wnd=tickmainWnd"}},
+        {22222, false, {"titleWnd?Status=Open&Wnd=tradeLoginWnd"}},
+        {22222,
+         true,
+         {"TradeSysWnd?Event=tradeUpdtaeQutoItem&Obj=" +
+              [] {
+                  CUrlParameter p;
+                  p.SetString("Obj", kObj);
+                  return p.GetUrlParameter().substr(4);
+              }() +
+              "&Wnd=trade",
+          "tztermDlg?MenuItemCall=menuitem_btnVirtualFollowPrice"}},
+        {0, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "id " << c.id << " login " << c.loggedIn);
+        TzGlobal::GetInstance()->Set(GlobalKeyTradeIsLogin(), c.loggedIn, false);
+        sent.clear();
+        shown.clear();
+        choice = c.id;
+        wnd->SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(10, 10));
+        EXPECT_EQ(sent, c.commands);
+        ASSERT_EQ(shown.size(), 18u);  // fifteen entries and three separators
+        EXPECT_TRUE(find(22222)->enabled);
+        EXPECT_FALSE(find(22224)->enabled);
+        EXPECT_FALSE(find(22230)->enabled);
+        EXPECT_EQ(std::wstring(find(22229)->text.GetString()), L"隐藏右侧盘口信息");
+    }
+    TzGlobal::GetInstance()->Set(GlobalKeyTradeIsLogin(), false, false);
+    tzwin::ModalHooks::SetMenuChooser(nullptr);
+    for (const char* t : targets) CCmdCenter::getInstance()->UnRegister(t);
+}
+
+TEST_F(MinLineWndTest, DoubleClickTogglesTheCrossHairInsideTheChartOnly) {
+    std::vector<std::string> dialog;
+    CCmdCenter::getInstance()->UnRegister("tracecrossinfoDlg");
+    ASSERT_TRUE(
+        CCmdCenter::getInstance()->Register("tracecrossinfoDlg", [&](std::string, std::string p) {
+            // The chart engine opens the dialog while it draws the cross-hair; only closes count.
+            if (p == "Status=Close") dialog.push_back(p);
+            return true;
+        }));
+    Open(800, 500);
+    wnd->SetObject(kObj, 0);
+    Deliver(tzproto::ServiceStaticCode, StaticAnswer());
+    Deliver(tzproto::ServiceMin,
+            MinutesAnswer(tzproto::ServiceMin, *charttest::ServiceMinutes(kObj, false)));
+    wnd->SendMessage(WM_MINCHART_REDRAW);
+    const struct {
+        int x, y;
+        bool shown;
+        size_t closes;
+    } clicks[] = {
+        {30, 200, false, 0},   // the price scale on the left
+        {400, 20, false, 0},   // the strip above the chart
+        {400, 470, false, 0},  // the time axis
+        {400, 200, true, 0},  {727, 200, false, 1}, {400, 35, true, 1},
+    };
+    for (const auto& k : clicks) {
+        SCOPED_TRACE(testing::Message() << k.x << "," << k.y);
+        wnd->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(k.x, k.y));
+        EXPECT_EQ(wnd->IsCrossShown(), k.shown);
+        EXPECT_EQ(dialog.size(), k.closes);
+    }
+    wnd->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(300, 150));
+    const auto& cross = wnd->GetContexts().at(DrawContext::MinCross);
+    EXPECT_FLOAT_EQ(cross->fCrossX, 300);
+    EXPECT_FLOAT_EQ(cross->fCrossY, 150);
+    const auto img = tztesting::RenderWindow(wnd.get());
+    ASSERT_FALSE(img.IsNull());
+    EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "chartwin_minute_cross.png"));
+    CCmdCenter::getInstance()->UnRegister("tracecrossinfoDlg");
 }
 
 }  // namespace
