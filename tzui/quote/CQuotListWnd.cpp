@@ -92,6 +92,7 @@ int CQuotListWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_pGrid->SetGridLineColor(cfg.GetColor("L4"));
     m_pGrid->SetSelectColor(cfg.GetColor("bg3"));
     m_pGrid->SetHoverColor(cfg.GetColor("bg4"));
+    m_pGrid->SetBkColor(cfg.GetColor("bg8"));
     m_pGrid->SetGridLinesCustom(1);
     m_pGrid->SetSingleRowSelection(TRUE);
     m_pGrid->SetIndex(kGridId);

@@ -88,10 +88,25 @@ protected:
     // Shows the SGE list and answers its static request from another thread.
     void LoadSge() {
         m_wnd->ShowList("SGE");
-        std::thread feed(
-            [&] { m_market->Answer(tzproto::ServiceStaticCode, "SGE", Static("SGE", kSge)); });
-        feed.join();
+        AnswerStatic();
         ASSERT_TRUE(tztesting::PumpUntil([&] { return Grid()->GetRowCount() == 4; }));
+        AnswerStatic();  // the model subscribed the rows' exchange on the first answer
+        tztesting::PumpUntilIdle();
+    }
+    // Answers, from another thread, the window's static request and the model's own.
+    void AnswerStatic() {
+        const auto reqs = m_market->reqs;
+        std::thread feed([&] {
+            tzproto::BaseMsg msg;
+            msg.mutable_head()->set_msgid(tzproto::Msg_Response);
+            msg.mutable_body()->set_msgdata(Static("SGE", kSge).SerializePartialAsString());
+            for (const auto& r : reqs)
+                if (r.req.service() == tzproto::ServiceStaticCode && r.cb) {
+                    msg.mutable_head()->set_reqid(r.id);
+                    r.cb(r.id, &msg);
+                }
+        });
+        feed.join();
     }
     CGridCtrlEx* Grid() { return m_wnd->GetGrid(); }
     std::string Text(int row, int col) {
@@ -123,9 +138,7 @@ TEST_F(QuoteListTest, SgeListFillsFromAnotherThreadAndFollowsPrices) {
     EXPECT_EQ(req.req.sub(), tzproto::SubOn);
     EXPECT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurExchangeID()), "SGE");
     // The answer waits for the UI thread: nothing in the grid beyond the header yet.
-    std::thread feed(
-        [&] { m_market->Answer(tzproto::ServiceStaticCode, "SGE", Static("SGE", kSge)); });
-    feed.join();
+    AnswerStatic();
     EXPECT_EQ(Grid()->GetRowCount(), 1);
     ASSERT_TRUE(tztesting::PumpUntil([&] { return Grid()->GetRowCount() == 4; }));
 
@@ -142,6 +155,7 @@ TEST_F(QuoteListTest, SgeListFillsFromAnotherThreadAndFollowsPrices) {
 
     const int last = ColumnOf("LastPrice");
     EXPECT_EQ(Text(1, last), "-");
+    AnswerStatic();
     std::thread prices([&] {
         m_market->Answer(tzproto::ServiceDyna, "Au(T+D).SGE", Last("Au(T+D).SGE", 452.5));
         m_market->Answer(tzproto::ServiceDyna, "Ag99.99.SGE", Last("Ag99.99.SGE", 5790));
@@ -151,6 +165,7 @@ TEST_F(QuoteListTest, SgeListFillsFromAnotherThreadAndFollowsPrices) {
     EXPECT_EQ(Text(1, last), "452.50");
     EXPECT_NE(Text(2, last), "-");
     EXPECT_EQ(Text(3, last), "-");
+    EXPECT_EQ(Text(1, ColumnOf("InstrumentName")), "黄金延期");
     EXPECT_TRUE(
         tztesting::RenderWindowToPng(m_wnd.get(), tztesting::GalleryDir() + "quote_list_sge.png"));
 }
