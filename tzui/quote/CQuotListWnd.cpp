@@ -8,6 +8,10 @@
 #include "CDataFormatter.h"
 #include "CGridCtrlEx.h"
 #include "CQuoteCell.h"
+#include "CDataStorage.h"
+#include "CSSCustomTab.h"
+#include "CStepManager.h"
+#include "TzUiMessages.h"
 #include "CUnivGoldIndiInfoWnd.h"
 #include "CUrlParameter.h"
 #include "CZXPZ.h"
@@ -35,6 +39,8 @@ ON_WM_PAINT()
 ON_WM_ERASEBKGND()
 ON_WM_TIMER()
 ON_MESSAGE(CQuotListWnd::WM_QUOTELIST_STATIC, &CQuotListWnd::OnStaticAnswer)
+ON_MESSAGE(SSWM_CUSTOMTAB_CLICK, &CQuotListWnd::OnNotifyIndiTableMessage)
+ON_MESSAGE(WM_STEP_CHANGED, &CQuotListWnd::OnStepManager)
 ON_MESSAGE(SSWM_GRIDCTRL_CLICKONCELL, &CQuotListWnd::OnSswmGridctrlClickoncell)
 ON_MESSAGE(SSWM_GRIDCTRL_DBLCLKONCELL, &CQuotListWnd::OnSswmGridctrlDblclkoncell)
 ON_MESSAGE(SSWM_GRIDCTRL_KEYDOWN, &CQuotListWnd::OnSswmGridctrlKeydown)
@@ -78,6 +84,21 @@ int CQuotListWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         m_queue->hwnd = m_hWnd;
     }
     TzCfg cfg;
+    m_pTab = new CSSCustomTab(this);
+    m_pTab->Create(CRect(0, 0, 0, 0), this, kTabId);
+    m_pTab->SetTabWidth(kTabWidth);
+    m_pTab->SetTabGap(0);
+    m_pTab->setBackgroundClr(cfg.GetColor("bg5"));
+    m_pTab->SetNormalClr(cfg.GetColor("bg5"));
+    m_pTab->SetHorverClr(0xF8F5F3);
+    m_pTab->SetTextNormalClr(cfg.GetColor("T1"));
+    m_pTab->SetClickClr(cfg.GetColor("bg8"));
+    m_pTab->SetTabTextFont(5);
+    m_pTab->SetClickTabBorderStyle(static_cast<EmClickTabStyle>(2));
+    m_pTab->SetClickTabBorderColor(0xE6DCD8);
+    m_pTab->SetIndex(kTabId);
+    for (const auto& m : m_markets) m_pTab->AddTab(CString(tzbase::Utf8ToWide(m.name)), 1, 1);
+
     m_pGrid = new CGridCtrlEx();
     m_pGrid->Create(CRect(0, 0, 0, 0), this, kGridId);
     m_pGrid->SetFixedRowCount(1);
@@ -102,6 +123,7 @@ int CQuotListWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_pGold->Create(nullptr, L"", WS_CHILD, CRect(0, 0, 0, 0), this, kGoldId);
 
     m_zxpzRegId = CZXPZ::getInstance()->Register([this](UINT a, LPARAM b) { ZXPZCallback(a, b); });
+    AfxGetStepManager()->AddHwnd(m_hWnd);
     ShowList("ZXPZ");
     SetTimer(kTimer, 1000, nullptr);
     return 0;
@@ -114,11 +136,13 @@ void CQuotListWnd::OnDestroy() {
         m_queue->msgs.clear();
     }
     KillTimer(kTimer);
+    AfxGetStepManager()->RemoveHwnd(m_hWnd);
     if (m_staticReqId >= 0) m_market->ReqCancel(m_staticReqId, tzproto::ServiceStaticCode);
     m_staticReqId = -1;
     if (m_zxpzRegId >= 0) CZXPZ::getInstance()->Cancel(m_zxpzRegId);
     m_zxpzRegId = -1;
-    for (CWnd** child : {reinterpret_cast<CWnd**>(&m_pGrid), reinterpret_cast<CWnd**>(&m_pGold)}) {
+    for (CWnd** child : {reinterpret_cast<CWnd**>(&m_pTab), reinterpret_cast<CWnd**>(&m_pGrid),
+                         reinterpret_cast<CWnd**>(&m_pGold)}) {
         if (*child && (*child)->GetSafeHwnd()) (*child)->DestroyWindow();
         delete *child;
         *child = nullptr;
@@ -134,6 +158,13 @@ void CQuotListWnd::ShowList(const std::string& listId) {
     m_exchange = std::make_shared<CExchange>(listId, m_market);
     if (m_pGrid) SetGridFocusRow(1);
     ReqStatic(listId);
+    if (m_pTab) {
+        for (size_t i = 0; i < m_markets.size(); ++i) {
+            if (!SameId(m_markets[i].id, listId)) continue;
+            m_pTab->SetCurrentItem(static_cast<int>(i));
+            break;
+        }
+    }
     m_bShowGold = SameId(listId, "GOLD");
     ReSize();
     if (m_pGrid && m_pGrid->GetRowCount() == 0) RedrawGrid();
@@ -179,6 +210,35 @@ void CQuotListWnd::ReqStatic(const std::string& listId) {
     if (favourites.empty()) return;
     for (const auto& id : favourites) m_exchange->AddObj(id);
     SelectLoaded(favourites);
+}
+
+LRESULT CQuotListWnd::OnNotifyIndiTableMessage(WPARAM wParam, LPARAM lParam) {
+    if (lParam != kTabId) return 0;
+    const std::string id = wParam < m_markets.size() ? m_markets[wParam].id : std::string();
+    CStepManager* steps = AfxGetStepManager();
+    STEP_CONF step = steps->GetCurrentStep();
+    if (SameId(id, "ZXPZ")) {
+        CDataStorage::GetInstance()->ReqOptionalContracts();
+        step.m_PageType = PAGE_OPTIONAL_LIST;
+        step.m_OptionalListSC.strExchageId = CString(tzbase::Utf8ToWide(id));
+    } else {
+        step.m_PageType = PAGE_CONTRACT_LIST;
+        step.m_ContractListSC.strExchageId = CString(tzbase::Utf8ToWide(id));
+    }
+    step.m_strContract = L"";
+    steps->GoStep(step);
+    return 0;
+}
+
+LRESULT CQuotListWnd::OnStepManager(WPARAM, LPARAM) {
+    const STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
+    std::string id;
+    if (step.m_PageType == PAGE_CONTRACT_LIST)
+        id = tzbase::WideToUtf8(std::wstring(step.m_ContractListSC.strExchageId.GetString()));
+    else if (step.m_PageType == PAGE_OPTIONAL_LIST)
+        id = "ZXPZ";
+    ShowList(id);
+    return 0;
 }
 
 LRESULT CQuotListWnd::OnStaticAnswer(WPARAM, LPARAM) {
@@ -244,6 +304,10 @@ void CQuotListWnd::SetGridFocusRow(int row) {
 
 void CQuotListWnd::SetCurObj(const std::string& objId) {
     if (objId.empty()) return;
+    CStepManager* steps = AfxGetStepManager();
+    STEP_CONF step = steps->GetCurrentStep();
+    step.m_strContract = CString(tzbase::Utf8ToWide(objId));
+    steps->SetStep(step, false);
     auto* g = TzGlobal::GetInstance();
     g->Set(GlobalKeyQuoteCurObjID(), objId, true);
     size_t dot = objId.rfind('.');
@@ -259,7 +323,12 @@ void CQuotListWnd::NotifyWndsSwitchObj(const std::string& objId) {
 }
 
 void CQuotListWnd::ZXPZCallback(UINT, LPARAM) {
-    if (m_exchange && SameId(m_exchange->MarketId(), "ZXPZ")) ShowList("ZXPZ");
+    if (!m_exchange || !SameId(m_exchange->MarketId(), "ZXPZ")) return;
+    CStepManager* steps = AfxGetStepManager();
+    STEP_CONF step = steps->GetCurrentStep();
+    if (step.m_PageType != PAGE_OPTIONAL_LIST) return;
+    step.m_OptionalListSC.strExchageId = L"ZXPZ";
+    steps->GoStep(step);
 }
 
 void CQuotListWnd::RedrawGrid() {
@@ -309,6 +378,7 @@ void CQuotListWnd::ReSize() {
     CRect area;
     GetClientRect(&area);
     area.DeflateRect(1, 1);
+    if (m_pTab) m_pTab->MoveWindow(area.left, area.top, area.Width(), kTabHeight);
     int top = area.top + kTabHeight;
     if (m_pGold) {
         m_pGold->MoveWindow(area.left, top, area.Width(), CUnivGoldIndiInfoWnd::kHeight);
@@ -370,7 +440,16 @@ LRESULT CQuotListWnd::OnSswmGridctrlKeydown(WPARAM wParam, LPARAM) {
 LRESULT CQuotListWnd::OnSswmGridctrlDblclkoncell(WPARAM wParam, LPARAM) {
     if (GridParamCol(wParam) < 0) return -1;
     std::string obj;
-    return ObjOfRow(GridParamRow(wParam), obj);
+    const int rc = ObjOfRow(GridParamRow(wParam), obj);
+    if (rc != 0 || obj.empty()) return rc;
+    CStepManager* steps = AfxGetStepManager();
+    STEP_CONF step = steps->GetCurrentStep();
+    step.m_PageType = PAGE_CONTRACT_DETAIL;
+    step.m_ContractDetailsSC.bIsKLineWnd = false;
+    step.m_ContractDetailsSC.emKlineCycle = 0;
+    step.m_strContract = CString(tzbase::Utf8ToWide(obj));
+    steps->GoStep(step);
+    return 0;
 }
 
 LRESULT CQuotListWnd::OnSswmGridctrlClickupfixrow(WPARAM, LPARAM lParam) {

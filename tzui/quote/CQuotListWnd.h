@@ -23,11 +23,19 @@
 #include "TzCfg.h"
 
 class CGridCtrlEx;
+class CSSCustomTab;
 class CUnivGoldIndiInfoWnd;
 
 class CQuotListWnd : public CWnd {
 public:
-    enum { kTabHeight = 30, kRowHeight = 30, kGridId = 1002, kGoldId = 1005 };
+    enum {
+        kTabHeight = 30,
+        kTabWidth = 108,
+        kRowHeight = 30,
+        kTabId = 1001,
+        kGridId = 1002,
+        kGoldId = 1005
+    };
     // Posted to the window when static answers wait in the queue.
     static constexpr UINT WM_QUOTELIST_STATIC = WM_USER + 102;
 
@@ -36,11 +44,12 @@ public:
                           std::vector<TMarketsInfo> markets = {});
     ~CQuotListWnd() override;
 
-    // Shows the list of a market id or "ZXPZ" (what a step change of page type 1 or 2 does).
+    // Shows the list of a market id or "ZXPZ"; a step change of page type 1 or 2 calls it.
     void ShowList(const std::string& listId);
 
     static CGridItemMgr::EmCGridLayout GetLayoutType(const std::string& listId);
     CGridCtrlEx* GetGrid() const { return m_pGrid; }
+    CSSCustomTab* GetTabs() const { return m_pTab; }
     CUnivGoldIndiInfoWnd* GetGoldStrip() const { return m_pGold; }
     CExchange* GetModel() const { return m_exchange.get(); }
 
@@ -52,6 +61,8 @@ protected:
     BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnTimer(UINT_PTR nIDEvent) override;
     LRESULT OnStaticAnswer(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNotifyIndiTableMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnStepManager(WPARAM wParam, LPARAM lParam);
     LRESULT OnSswmGridctrlClickoncell(WPARAM wParam, LPARAM lParam);
     LRESULT OnSswmGridctrlDblclkoncell(WPARAM wParam, LPARAM lParam);
     LRESULT OnSswmGridctrlKeydown(WPARAM wParam, LPARAM lParam);
@@ -83,6 +94,7 @@ private:
     COLORREF m_borderColor;
     COLORREF m_bkColor;
     COLORREF m_tabRowColor;
+    CSSCustomTab* m_pTab = nullptr;
     CGridCtrlEx* m_pGrid = nullptr;
     CUnivGoldIndiInfoWnd* m_pGold = nullptr;
     bool m_bShowGold = false;

@@ -1,10 +1,12 @@
 // The quote list window: a market list filled from a static answer of another thread, prices
 // merged on the timer, clicks, header sorting, the gold strip and the cancels when it goes.
 #include "CQuotListWnd.h"
+#include "CStepManager.h"
 #include "FakeMarket.h"
 
 #include "CCmdCenter.h"
 #include "CGridCtrlEx.h"
+#include "CSSCustomTab.h"
 #include "CUnivGoldIndiInfoWnd.h"
 #include "TzGlobal.h"
 #include "TzGlobalKey.h"
@@ -270,6 +272,33 @@ TEST_F(QuoteListTest, GoneWindowCancelsAndDropsLateAnswers) {
         [&] { m_market->Answer(tzproto::ServiceStaticCode, "SGE", Static("SGE", kSge)); });
     late.join();
     tztesting::PumpUntilIdle();
+}
+
+TEST_F(QuoteListTest, TabsAndDoubleClickGoThroughThePageSteps) {
+    struct Case {
+        int tab;
+        const char* list;
+    } cases[] = {{1, "GOLD"}, {0, "SGE"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        m_wnd->SendMessage(SSWM_CUSTOMTAB_CLICK, c.tab, CQuotListWnd::kTabId);
+        const STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
+        EXPECT_EQ(step.m_PageType, PAGE_CONTRACT_LIST);
+        EXPECT_EQ(tzbase::WideToUtf8(std::wstring(step.m_ContractListSC.strExchageId.GetString())),
+                  c.list);
+        // The list follows when the step change arrives.
+        ASSERT_TRUE(tztesting::PumpUntil([&] { return m_wnd->GetModel()->MarketId() == c.list; }));
+        EXPECT_EQ(m_wnd->GetTabs()->GetCurrentTab(), c.tab);
+    }
+    AnswerStatic();
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return Grid()->GetRowCount() == 4; }));
+    EXPECT_EQ(m_wnd->SendMessage(SSWM_GRIDCTRL_DBLCLKONCELL, MakeGridCellParam(0, 1), 0), -2);
+    EXPECT_EQ(m_wnd->SendMessage(SSWM_GRIDCTRL_DBLCLKONCELL, MakeGridCellParam(3, 1), 0), 0);
+    const STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
+    EXPECT_EQ(step.m_PageType, PAGE_CONTRACT_DETAIL);
+    EXPECT_EQ(tzbase::WideToUtf8(std::wstring(step.m_strContract.GetString())), "Pt99.95.SGE");
+    // The current instrument stays the selected one.
+    EXPECT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObjID()), "Au(T+D).SGE");
 }
 
 }  // namespace
