@@ -167,7 +167,7 @@ void CQuotListWnd::ShowList(const std::string& listId) {
     }
     m_bShowGold = SameId(listId, "GOLD");
     ReSize();
-    if (m_pGrid && m_pGrid->GetRowCount() == 0) RedrawGrid();
+    RedrawGrid();  // the rows of the previous list go at once
 }
 
 const TMarketsInfo* CQuotListWnd::FindMarket(const std::string& id) const {

@@ -3,6 +3,7 @@
 #include "CQuotListWnd.h"
 #include "CStepManager.h"
 #include "FakeMarket.h"
+#include "FakeZXPZStore.h"
 
 #include "CCmdCenter.h"
 #include "CGridCtrlEx.h"
@@ -60,8 +61,9 @@ tzproto::Response Last(const std::string& obj, double v) {
     return rsp;
 }
 
-// Not Ag(T+D): the gold strip subscribes that one too.
-const std::vector<Inst> kSge = {{"Au(T+D)", "黄金延期", 450.0},
+// None of the favourites or the gold strip's instruments: the fake answers the first request of
+// an instrument.
+const std::vector<Inst> kSge = {{"Au99.99", "黄金9999", 450.0},
                                 {"Ag99.99", "白银9999", 5800.0},
                                 {"Pt99.95", "铂金9995", 210.0}};
 
@@ -71,9 +73,11 @@ protected:
         tztesting::UiTest::SetUp();
         static bool loaded = TzCfg().LoadLayOutFile("layout.json") && TzCfg().LoadOtherFile();
         ASSERT_TRUE(loaded);
+        CZXPZ::getInstance()->SetStore(std::make_shared<FakeStore>());  // a guest
         m_market = std::make_shared<FakeMarket>();
         std::vector<TMarketsInfo> markets = {{"SGE", "上海黄金", true, true, true},
-                                             {"GOLD", "国际贵金属", true, true, false}};
+                                             {"GOLD", "国际贵金属", true, true, false},
+                                             {"ZXPZ", "自选", true, false, true}};
         m_wnd = std::make_unique<CQuotListWnd>(m_market, markets);
         ASSERT_TRUE(m_wnd->CreateEx(0, nullptr, L"quotelist", WS_POPUP | WS_VISIBLE,
                                     CRect(0, 0, 1000, 400), nullptr, 0));
@@ -148,18 +152,18 @@ TEST_F(QuoteListTest, SgeListFillsFromAnotherThreadAndFollowsPrices) {
         CGridItemMgr::GetInstance()->GetCGridItemLayout(CGridItemMgr::GridLayoutDefault);
     ASSERT_EQ(Grid()->GetColumnCount(), layout.GetSize());
     for (int c = 0; c < layout.GetSize(); ++c) EXPECT_EQ(Text(0, c), layout[c]->GetColumnName());
-    EXPECT_EQ(Order(), (std::vector<std::string>{"Au(T+D).SGE", "Ag99.99.SGE", "Pt99.95.SGE"}));
+    EXPECT_EQ(Order(), (std::vector<std::string>{"Au99.99.SGE", "Ag99.99.SGE", "Pt99.95.SGE"}));
     // The first row becomes the current instrument and the right-hand window hears of it.
-    EXPECT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObjID()), "Au(T+D).SGE");
-    EXPECT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObj()), "Au(T+D)");
+    EXPECT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObjID()), "Au99.99.SGE");
+    EXPECT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObj()), "Au99.99");
     ASSERT_FALSE(m_switched.empty());
-    EXPECT_EQ(m_switched.back(), "Obj=Au%28T%2BD%29%2ESGE");
+    EXPECT_EQ(m_switched.back(), "Obj=Au99%2E99%2ESGE");
 
     const int last = ColumnOf("LastPrice");
     EXPECT_EQ(Text(1, last), "-");
     AnswerStatic();
     std::thread prices([&] {
-        m_market->Answer(tzproto::ServiceDyna, "Au(T+D).SGE", Last("Au(T+D).SGE", 452.5));
+        m_market->Answer(tzproto::ServiceDyna, "Au99.99.SGE", Last("Au99.99.SGE", 452.5));
         m_market->Answer(tzproto::ServiceDyna, "Ag99.99.SGE", Last("Ag99.99.SGE", 5790));
     });
     prices.join();
@@ -167,7 +171,7 @@ TEST_F(QuoteListTest, SgeListFillsFromAnotherThreadAndFollowsPrices) {
     EXPECT_EQ(Text(1, last), "452.50");
     EXPECT_NE(Text(2, last), "-");
     EXPECT_EQ(Text(3, last), "-");
-    EXPECT_EQ(Text(1, ColumnOf("InstrumentName")), "黄金延期");
+    EXPECT_EQ(Text(1, ColumnOf("InstrumentName")), "黄金9999");
     EXPECT_TRUE(
         tztesting::RenderWindowToPng(m_wnd.get(), tztesting::GalleryDir() + "quote_list_sge.png"));
 }
@@ -179,7 +183,7 @@ TEST_F(QuoteListTest, ClicksMakeTheRowsInstrumentCurrent) {
         LRESULT rc;
         const char* current;
     } cases[] = {
-        {0, 2, -2, "Au(T+D).SGE"},   // header
+        {0, 2, -2, "Au99.99.SGE"},   // header
         {2, 3, 0, "Ag99.99.SGE"},    // a data row
         {3, 0, 0, "Pt99.95.SGE"},    // the last row
         {4, 1, -2, "Pt99.95.SGE"},   // beyond the model
@@ -195,13 +199,13 @@ TEST_F(QuoteListTest, ClicksMakeTheRowsInstrumentCurrent) {
     EXPECT_EQ(m_switched.back(), "Obj=Pt99%2E95%2ESGE");
     // A key that moved the focus row does the same.
     EXPECT_EQ(m_wnd->SendMessage(SSWM_GRIDCTRL_KEYDOWN, 1, VK_UP), 0);
-    EXPECT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObjID()), "Au(T+D).SGE");
+    EXPECT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObjID()), "Au99.99.SGE");
 }
 
 TEST_F(QuoteListTest, HeaderClicksCycleTheSort) {
     LoadSge();
     std::thread prices([&] {
-        m_market->Answer(tzproto::ServiceDyna, "Au(T+D).SGE", Last("Au(T+D).SGE", 452.5));
+        m_market->Answer(tzproto::ServiceDyna, "Au99.99.SGE", Last("Au99.99.SGE", 452.5));
         m_market->Answer(tzproto::ServiceDyna, "Ag99.99.SGE", Last("Ag99.99.SGE", 5790));
         m_market->Answer(tzproto::ServiceDyna, "Pt99.95.SGE", Last("Pt99.95.SGE", 211));
     });
@@ -210,13 +214,13 @@ TEST_F(QuoteListTest, HeaderClicksCycleTheSort) {
     ASSERT_TRUE(tztesting::FireTimer(m_wnd->GetSafeHwnd(), 1));
     const int col = ColumnOf("LastPrice");
     const std::string name = Text(0, col);
-    const std::vector<std::string> creation = {"Au(T+D).SGE", "Ag99.99.SGE", "Pt99.95.SGE"};
+    const std::vector<std::string> creation = {"Au99.99.SGE", "Ag99.99.SGE", "Pt99.95.SGE"};
     struct Step {
         const char* arrow;
         std::vector<std::string> order;
     } steps[] = {
-        {"\xE2\x86\x93", {"Ag99.99.SGE", "Au(T+D).SGE", "Pt99.95.SGE"}},
-        {"\xE2\x86\x91", {"Pt99.95.SGE", "Au(T+D).SGE", "Ag99.99.SGE"}},
+        {"\xE2\x86\x93", {"Ag99.99.SGE", "Au99.99.SGE", "Pt99.95.SGE"}},
+        {"\xE2\x86\x91", {"Pt99.95.SGE", "Au99.99.SGE", "Ag99.99.SGE"}},
         {"", creation},
     };
     for (const Step& s : steps) {
@@ -298,7 +302,32 @@ TEST_F(QuoteListTest, TabsAndDoubleClickGoThroughThePageSteps) {
     EXPECT_EQ(step.m_PageType, PAGE_CONTRACT_DETAIL);
     EXPECT_EQ(tzbase::WideToUtf8(std::wstring(step.m_strContract.GetString())), "Pt99.95.SGE");
     // The current instrument stays the selected one.
-    EXPECT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObjID()), "Au(T+D).SGE");
+    EXPECT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObjID()), "Au99.99.SGE");
+}
+
+TEST_F(QuoteListTest, FavouritesSelectTheCurrentInstrumentOrTheFirst) {
+    const std::vector<std::string> defaults = {"Au(T+D).SGE", "Ag(T+D).SGE", "mAu(T+D).SGE",
+                                               "XAU.GOLD",    "XAG.GOLD",    "USD.FOREX"};
+    struct Case {
+        const char* current;
+        const char* selected;
+        int row;
+    } cases[] = {{"xau.gold", "XAU.GOLD", 4}, {"Pt99.95.SGE", "Au(T+D).SGE", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.current);
+        TzGlobal::GetInstance()->Set(GlobalKeyQuoteCurObjID(), std::string(c.current), false);
+        m_wnd->ShowList("ZXPZ");
+        EXPECT_EQ(Order(), defaults);
+        EXPECT_EQ(Grid()->GetRowCount(), 7);
+        EXPECT_EQ(Grid()->GetFocusCell().row, c.row);
+        EXPECT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObjID()), c.selected);
+    }
+    // Favourites are not a market with static data: the window asks for none.
+    for (const auto& r : m_market->reqs) {
+        if (r.req.service() == tzproto::ServiceStaticCode) {
+            EXPECT_NE(r.req.objs(0), "ZXPZ");
+        }
+    }
 }
 
 }  // namespace
