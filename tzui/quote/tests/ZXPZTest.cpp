@@ -1,40 +1,10 @@
 // The favourites: guest defaults, the store's list after its notifications, toggling, callbacks.
 #include "CZXPZ.h"
+#include "FakeZXPZStore.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-class FakeStore : public IZXPZStore {
-public:
-    bool IsGuest() override { return guest; }
-    bool IsLogin(bool prompt) override {
-        if (prompt) ++prompts;
-        return !guest;
-    }
-    std::shared_ptr<tzui_data::Contract> GetContract(const std::string& key) override {
-        if (key != "Au(T+D).SGE" && key != "Ag(T+D).SGE") return nullptr;
-        auto c = std::make_shared<tzui_data::Contract>();
-        c->key = key;
-        c->InstrumentName = "name of " + key;
-        return c;
-    }
-    std::vector<tzui_data::OptionalContract> GetOptionalContracts() override { return optional; }
-    bool AddOptionalContract(const tzui_data::OptionalContract& c) override {
-        added.push_back(c);
-        return true;
-    }
-    bool DeleteOptionalContract(const std::string& code) override {
-        deleted.push_back(code);
-        return true;
-    }
-
-    bool guest = true;
-    int prompts = 0;
-    std::vector<tzui_data::OptionalContract> optional;
-    std::vector<tzui_data::OptionalContract> added;
-    std::vector<std::string> deleted;
-};
 
 const std::vector<std::string> kDefaults = {"Au(T+D).SGE", "Ag(T+D).SGE", "mAu(T+D).SGE",
                                             "XAU.GOLD",    "XAG.GOLD",    "USD.FOREX"};

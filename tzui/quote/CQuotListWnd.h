@@ -1,0 +1,108 @@
+// The quote list: the list model of one market (or the favourites "ZXPZ"), its grid rebuilt once
+// a second from the skin's quote-list columns, and the gold ratio strip above the grid while the
+// "GOLD" list shows. Selecting a row makes its instrument the program's current one.
+//
+// Threads: static answers may arrive on a data-centre thread; they are copied into the answer
+// queue (under its lock, through a weak reference, so an answer after the window is gone is
+// dropped) and a message is posted to the window. The model, the layout and the grid are touched
+// only on the UI thread.
+#pragma once
+
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <tzwin/Afx.h>
+
+#include "CExchange.h"
+#include "CGridItemMgr.h"
+#include "CGridLayout.h"
+#include "ITzStoreSources.h"
+#include "TzCfg.h"
+
+class CGridCtrlEx;
+class CSSCustomTab;
+class CUnivGoldIndiInfoWnd;
+
+class CQuotListWnd : public CWnd {
+public:
+    enum {
+        kTabHeight = 30,
+        kTabWidth = 108,
+        kRowHeight = 30,
+        kTabId = 1001,
+        kGridId = 1002,
+        kGoldId = 1005
+    };
+    // Posted to the window when static answers wait in the queue.
+    static constexpr UINT WM_QUOTELIST_STATIC = WM_USER + 102;
+
+    // market: nullptr talks to the data centre; markets: empty takes the shown markets.
+    explicit CQuotListWnd(std::shared_ptr<ITzMarketSource> market = nullptr,
+                          std::vector<TMarketsInfo> markets = {});
+    ~CQuotListWnd() override;
+
+    // Shows the list of a market id or "ZXPZ"; a step change of page type 1 or 2 calls it.
+    void ShowList(const std::string& listId);
+
+    static CGridItemMgr::EmCGridLayout GetLayoutType(const std::string& listId);
+    CGridCtrlEx* GetGrid() const { return m_pGrid; }
+    CSSCustomTab* GetTabs() const { return m_pTab; }
+    CUnivGoldIndiInfoWnd* GetGoldStrip() const { return m_pGold; }
+    CExchange* GetModel() const { return m_exchange.get(); }
+
+protected:
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnDestroy() override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC* pDC) override;
+    void OnTimer(UINT_PTR nIDEvent) override;
+    LRESULT OnStaticAnswer(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNotifyIndiTableMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnStepManager(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSswmGridctrlClickoncell(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSswmGridctrlDblclkoncell(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSswmGridctrlKeydown(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSswmGridctrlClickupfixrow(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSswmGrdictrlOndrop(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSswmGridctrlResizecol(WPARAM wParam, LPARAM lParam);
+
+    void ReqStatic(const std::string& listId);
+    void DCCallback(const tzproto::BaseMsg& msg);
+    void SetCurObj(const std::string& objId);
+    void ZXPZCallback(UINT, LPARAM);
+    void RedrawGrid();
+    void ReSize();
+    void SetGridFocusRow(int row);
+    void NotifyWndsSwitchObj(const std::string& objId);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    struct Queue {
+        std::mutex lock;
+        std::list<std::shared_ptr<tzproto::BaseMsg>> msgs;
+        HWND hwnd = nullptr;
+    };
+    const TMarketsInfo* FindMarket(const std::string& id) const;
+    // Row checks shared by click, key and double click: 0 with the id, else -1, -2 or -3.
+    int ObjOfRow(int row, std::string& objId) const;
+    void SelectLoaded(const std::vector<std::string>& ids);
+
+    COLORREF m_borderColor;
+    COLORREF m_bkColor;
+    COLORREF m_tabRowColor;
+    CSSCustomTab* m_pTab = nullptr;
+    CGridCtrlEx* m_pGrid = nullptr;
+    CUnivGoldIndiInfoWnd* m_pGold = nullptr;
+    bool m_bShowGold = false;
+    CGridLayout m_layout;
+    std::shared_ptr<CExchange> m_exchange;
+    int m_staticReqId = -1;
+    int m_zxpzRegId = -1;
+    std::vector<TMarketsInfo> m_markets;
+    std::shared_ptr<ITzMarketSource> m_market;
+    std::shared_ptr<Queue> m_queue;
+};

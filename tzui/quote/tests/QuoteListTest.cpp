@@ -1,0 +1,333 @@
+// The quote list window: a market list filled from a static answer of another thread, prices
+// merged on the timer, clicks, header sorting, the gold strip and the cancels when it goes.
+#include "CQuotListWnd.h"
+#include "CStepManager.h"
+#include "FakeMarket.h"
+#include "FakeZXPZStore.h"
+
+#include "CCmdCenter.h"
+#include "CGridCtrlEx.h"
+#include "CSSCustomTab.h"
+#include "CUnivGoldIndiInfoWnd.h"
+#include "TzGlobal.h"
+#include "TzGlobalKey.h"
+#include "WidgetMessages.h"
+#include "quote.pb.h"
+#include "static.pb.h"
+
+#include <tzbase/CodePage.h>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <tztesting/MessagePump.h>
+#include <tztesting/UiTestApp.h>
+#include <tztesting/WindowImage.h>
+
+namespace {
+
+struct Inst {
+    const char* code;
+    const char* name;
+    double preClose;
+};
+
+tzproto::Response Static(const std::string& xchg, const std::vector<Inst>& insts) {
+    tzproto::Response rsp;
+    rsp.set_service(tzproto::ServiceStaticCode);
+    auto* data = rsp.add_data();
+    data->set_obj(xchg);
+    auto* sc = data->mutable_staticcodes();
+    sc->set_exchangeid(xchg);
+    sc->set_tradingday("20240105");
+    sc->mutable_tradetime();
+    for (const Inst& i : insts) {
+        auto* info = sc->add_instruments();
+        info->set_instrumentid(i.code);
+        info->set_instrumentname(i.name);
+        info->set_precloseprice(i.preClose);
+        info->set_presettlementprice(i.preClose);
+    }
+    return rsp;
+}
+
+tzproto::Response Last(const std::string& obj, double v) {
+    tzproto::Response rsp;
+    rsp.set_service(tzproto::ServiceDyna);
+    auto* data = rsp.add_data();
+    data->set_obj(obj);
+    data->mutable_dynas()->add_lastprice(v);
+    return rsp;
+}
+
+// None of the favourites or the gold strip's instruments: the fake answers the first request of
+// an instrument.
+const std::vector<Inst> kSge = {{"Au99.99", "黄金9999", 450.0},
+                                {"Ag99.99", "白银9999", 5800.0},
+                                {"Pt99.95", "铂金9995", 210.0}};
+
+class QuoteListTest : public tztesting::UiTest {
+protected:
+    void SetUp() override {
+        tztesting::UiTest::SetUp();
+        static bool loaded = TzCfg().LoadLayOutFile("layout.json") && TzCfg().LoadOtherFile();
+        ASSERT_TRUE(loaded);
+        CZXPZ::getInstance()->SetStore(std::make_shared<FakeStore>());  // a guest
+        m_market = std::make_shared<FakeMarket>();
+        std::vector<TMarketsInfo> markets = {{"SGE", "上海黄金", true, true, true},
+                                             {"GOLD", "国际贵金属", true, true, false},
+                                             {"ZXPZ", "自选", true, false, true}};
+        m_wnd = std::make_unique<CQuotListWnd>(m_market, markets);
+        ASSERT_TRUE(m_wnd->CreateEx(0, nullptr, L"quotelist", WS_POPUP | WS_VISIBLE,
+                                    CRect(0, 0, 1000, 400), nullptr, 0));
+        CCmdCenter::getInstance()->Register("rightinfoWnd", [this](std::string, std::string p) {
+            m_switched.push_back(p);
+            return true;
+        });
+    }
+    void TearDown() override {
+        m_wnd.reset();
+        CCmdCenter::getInstance()->UnRegister("rightinfoWnd");
+        tztesting::UiTest::TearDown();
+    }
+    // Shows the SGE list and answers its static request from another thread.
+    void LoadSge() {
+        m_wnd->ShowList("SGE");
+        AnswerStatic();
+        ASSERT_TRUE(tztesting::PumpUntil([&] { return Grid()->GetRowCount() == 4; }));
+        AnswerStatic();  // the model subscribed the rows' exchange on the first answer
+        tztesting::PumpUntilIdle();
+    }
+    // Answers, from another thread, the window's static request and the model's own.
+    void AnswerStatic() {
+        const auto reqs = m_market->reqs;
+        std::thread feed([&] {
+            tzproto::BaseMsg msg;
+            msg.mutable_head()->set_msgid(tzproto::Msg_Response);
+            msg.mutable_body()->set_msgdata(Static("SGE", kSge).SerializePartialAsString());
+            for (const auto& r : reqs)
+                if (r.req.service() == tzproto::ServiceStaticCode && r.cb) {
+                    msg.mutable_head()->set_reqid(r.id);
+                    r.cb(r.id, &msg);
+                }
+        });
+        feed.join();
+    }
+    CGridCtrlEx* Grid() { return m_wnd->GetGrid(); }
+    std::string Text(int row, int col) {
+        return tzbase::WideToUtf8(std::wstring(Grid()->GetItemText(row, col).GetString()));
+    }
+    int ColumnOf(const std::string& field) {
+        const auto& layout =
+            CGridItemMgr::GetInstance()->GetCGridItemLayout(CGridItemMgr::GridLayoutDefault);
+        for (int c = 0; c < layout.GetSize(); ++c)
+            if (layout[c]->GetFieldSize() > 0 && layout[c]->GetField(0).field == field) return c;
+        ADD_FAILURE() << "no column " << field;
+        return 0;
+    }
+    std::vector<std::string> Order() {
+        std::vector<std::string> ids;
+        for (unsigned i = 0; !m_wnd->GetModel()->GetObj(i).empty(); ++i)
+            ids.push_back(m_wnd->GetModel()->GetObj(i));
+        return ids;
+    }
+
+    std::shared_ptr<FakeMarket> m_market;
+    std::unique_ptr<CQuotListWnd> m_wnd;
+    std::vector<std::string> m_switched;
+};
+
+TEST_F(QuoteListTest, SgeListFillsFromAnotherThreadAndFollowsPrices) {
+    m_wnd->ShowList("SGE");
+    const auto& req = m_market->Find(tzproto::ServiceStaticCode, "SGE");
+    EXPECT_EQ(req.req.sub(), tzproto::SubOn);
+    EXPECT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurExchangeID()), "SGE");
+    // The answer waits for the UI thread: nothing in the grid beyond the header yet.
+    AnswerStatic();
+    EXPECT_EQ(Grid()->GetRowCount(), 1);
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return Grid()->GetRowCount() == 4; }));
+
+    const auto& layout =
+        CGridItemMgr::GetInstance()->GetCGridItemLayout(CGridItemMgr::GridLayoutDefault);
+    ASSERT_EQ(Grid()->GetColumnCount(), layout.GetSize());
+    for (int c = 0; c < layout.GetSize(); ++c) EXPECT_EQ(Text(0, c), layout[c]->GetColumnName());
+    EXPECT_EQ(Order(), (std::vector<std::string>{"Au99.99.SGE", "Ag99.99.SGE", "Pt99.95.SGE"}));
+    // The first row becomes the current instrument and the right-hand window hears of it.
+    EXPECT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObjID()), "Au99.99.SGE");
+    EXPECT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObj()), "Au99.99");
+    ASSERT_FALSE(m_switched.empty());
+    EXPECT_EQ(m_switched.back(), "Obj=Au99%2E99%2ESGE");
+
+    const int last = ColumnOf("LastPrice");
+    EXPECT_EQ(Text(1, last), "-");
+    AnswerStatic();
+    std::thread prices([&] {
+        m_market->Answer(tzproto::ServiceDyna, "Au99.99.SGE", Last("Au99.99.SGE", 452.5));
+        m_market->Answer(tzproto::ServiceDyna, "Ag99.99.SGE", Last("Ag99.99.SGE", 5790));
+    });
+    prices.join();
+    ASSERT_TRUE(tztesting::FireTimer(m_wnd->GetSafeHwnd(), 1));
+    EXPECT_EQ(Text(1, last), "452.50");
+    EXPECT_NE(Text(2, last), "-");
+    EXPECT_EQ(Text(3, last), "-");
+    EXPECT_EQ(Text(1, ColumnOf("InstrumentName")), "黄金9999");
+    EXPECT_TRUE(
+        tztesting::RenderWindowToPng(m_wnd.get(), tztesting::GalleryDir() + "quote_list_sge.png"));
+}
+
+TEST_F(QuoteListTest, ClicksMakeTheRowsInstrumentCurrent) {
+    LoadSge();
+    struct Case {
+        int row, col;
+        LRESULT rc;
+        const char* current;
+    } cases[] = {
+        {0, 2, -2, "Au99.99.SGE"},   // header
+        {2, 3, 0, "Ag99.99.SGE"},    // a data row
+        {3, 0, 0, "Pt99.95.SGE"},    // the last row
+        {4, 1, -2, "Pt99.95.SGE"},   // beyond the model
+        {-1, 1, -1, "Pt99.95.SGE"},  // no cell
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(m_wnd->SendMessage(SSWM_GRIDCTRL_CLICKONCELL, MakeGridCellParam(c.row, c.col),
+                                     CQuotListWnd::kGridId),
+                  c.rc);
+        EXPECT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObjID()), c.current);
+    }
+    EXPECT_EQ(m_switched.back(), "Obj=Pt99%2E95%2ESGE");
+    // A key that moved the focus row does the same.
+    EXPECT_EQ(m_wnd->SendMessage(SSWM_GRIDCTRL_KEYDOWN, 1, VK_UP), 0);
+    EXPECT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObjID()), "Au99.99.SGE");
+}
+
+TEST_F(QuoteListTest, HeaderClicksCycleTheSort) {
+    LoadSge();
+    std::thread prices([&] {
+        m_market->Answer(tzproto::ServiceDyna, "Au99.99.SGE", Last("Au99.99.SGE", 452.5));
+        m_market->Answer(tzproto::ServiceDyna, "Ag99.99.SGE", Last("Ag99.99.SGE", 5790));
+        m_market->Answer(tzproto::ServiceDyna, "Pt99.95.SGE", Last("Pt99.95.SGE", 211));
+    });
+    prices.join();
+    // The sort works on merged values: the timer merges first.
+    ASSERT_TRUE(tztesting::FireTimer(m_wnd->GetSafeHwnd(), 1));
+    const int col = ColumnOf("LastPrice");
+    const std::string name = Text(0, col);
+    const std::vector<std::string> creation = {"Au99.99.SGE", "Ag99.99.SGE", "Pt99.95.SGE"};
+    struct Step {
+        const char* arrow;
+        std::vector<std::string> order;
+    } steps[] = {
+        {"\xE2\x86\x93", {"Ag99.99.SGE", "Au99.99.SGE", "Pt99.95.SGE"}},
+        {"\xE2\x86\x91", {"Pt99.95.SGE", "Au99.99.SGE", "Ag99.99.SGE"}},
+        {"", creation},
+    };
+    for (const Step& s : steps) {
+        m_wnd->SendMessage(SSWM_GRIDCTRL_CLICKUPFIXROW, 0, col);
+        EXPECT_EQ(Text(0, col), name + s.arrow);
+        EXPECT_EQ(Order(), s.order);
+    }
+    // A resized column keeps its width through redraws; another header click restores it.
+    const int dft = Grid()->GetColumnWidth(col);
+    m_wnd->SendMessage(SSWM_GRIDCTRL_RESIZECOL, col, dft + 40);
+    ASSERT_TRUE(tztesting::FireTimer(m_wnd->GetSafeHwnd(), 1));
+    EXPECT_EQ(Grid()->GetColumnWidth(col), dft + 40);
+    m_wnd->SendMessage(SSWM_GRIDCTRL_CLICKUPFIXROW, 0, col + 1);
+    EXPECT_EQ(Grid()->GetColumnWidth(col), dft);
+}
+
+TEST_F(QuoteListTest, GoldListShowsTheStripAboveTheGrid) {
+    struct Case {
+        const char* list;
+        bool strip;
+        int gridTop;
+    } cases[] = {{"GOLD", true, 61}, {"SGE", false, 31}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        m_wnd->ShowList(c.list);
+        EXPECT_EQ(m_wnd->GetGoldStrip()->IsWindowVisible() != FALSE, c.strip);
+        CRect rc;
+        Grid()->GetWindowRect(&rc);
+        m_wnd->ScreenToClient(&rc);
+        EXPECT_EQ(rc.top, c.gridTop);
+    }
+    EXPECT_EQ(CQuotListWnd::GetLayoutType("GOLD"), CGridItemMgr::GridLayoutGlobal);
+    EXPECT_EQ(CQuotListWnd::GetLayoutType("FOREX"), CGridItemMgr::GridLayoutForex);
+    EXPECT_EQ(CQuotListWnd::GetLayoutType("gold"), CGridItemMgr::GridLayoutDefault);
+}
+
+TEST_F(QuoteListTest, GoneWindowCancelsAndDropsLateAnswers) {
+    m_wnd->ShowList("SGE");
+    const int id = m_market->Find(tzproto::ServiceStaticCode, "SGE").id;
+    // A list change cancels the previous static subscription.
+    m_wnd->ShowList("SGE");
+    const int second = m_market->reqs.back().id;
+    m_wnd.reset();
+    bool first = false, last = false;
+    for (const auto& [reqId, service] : m_market->cancels) {
+        if (service != tzproto::ServiceStaticCode) continue;
+        first |= reqId == id;
+        last |= reqId == second;
+    }
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(last);
+    std::thread late(
+        [&] { m_market->Answer(tzproto::ServiceStaticCode, "SGE", Static("SGE", kSge)); });
+    late.join();
+    tztesting::PumpUntilIdle();
+}
+
+TEST_F(QuoteListTest, TabsAndDoubleClickGoThroughThePageSteps) {
+    struct Case {
+        int tab;
+        const char* list;
+    } cases[] = {{1, "GOLD"}, {0, "SGE"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        m_wnd->SendMessage(SSWM_CUSTOMTAB_CLICK, c.tab, CQuotListWnd::kTabId);
+        const STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
+        EXPECT_EQ(step.m_PageType, PAGE_CONTRACT_LIST);
+        EXPECT_EQ(tzbase::WideToUtf8(std::wstring(step.m_ContractListSC.strExchageId.GetString())),
+                  c.list);
+        // The list follows when the step change arrives.
+        ASSERT_TRUE(tztesting::PumpUntil([&] { return m_wnd->GetModel()->MarketId() == c.list; }));
+        EXPECT_EQ(m_wnd->GetTabs()->GetCurrentTab(), c.tab);
+    }
+    AnswerStatic();
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return Grid()->GetRowCount() == 4; }));
+    EXPECT_EQ(m_wnd->SendMessage(SSWM_GRIDCTRL_DBLCLKONCELL, MakeGridCellParam(0, 1), 0), -2);
+    EXPECT_EQ(m_wnd->SendMessage(SSWM_GRIDCTRL_DBLCLKONCELL, MakeGridCellParam(3, 1), 0), 0);
+    const STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
+    EXPECT_EQ(step.m_PageType, PAGE_CONTRACT_DETAIL);
+    EXPECT_EQ(tzbase::WideToUtf8(std::wstring(step.m_strContract.GetString())), "Pt99.95.SGE");
+    // The current instrument stays the selected one.
+    EXPECT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObjID()), "Au99.99.SGE");
+}
+
+TEST_F(QuoteListTest, FavouritesSelectTheCurrentInstrumentOrTheFirst) {
+    const std::vector<std::string> defaults = {"Au(T+D).SGE", "Ag(T+D).SGE", "mAu(T+D).SGE",
+                                               "XAU.GOLD",    "XAG.GOLD",    "USD.FOREX"};
+    struct Case {
+        const char* current;
+        const char* selected;
+        int row;
+    } cases[] = {{"xau.gold", "XAU.GOLD", 4}, {"Pt99.95.SGE", "Au(T+D).SGE", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.current);
+        TzGlobal::GetInstance()->Set(GlobalKeyQuoteCurObjID(), std::string(c.current), false);
+        m_wnd->ShowList("ZXPZ");
+        EXPECT_EQ(Order(), defaults);
+        EXPECT_EQ(Grid()->GetRowCount(), 7);
+        EXPECT_EQ(Grid()->GetFocusCell().row, c.row);
+        EXPECT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObjID()), c.selected);
+    }
+    // Favourites are not a market with static data: the window asks for none.
+    for (const auto& r : m_market->reqs) {
+        if (r.req.service() == tzproto::ServiceStaticCode) {
+            EXPECT_NE(r.req.objs(0), "ZXPZ");
+        }
+    }
+}
+
+}  // namespace
