@@ -400,18 +400,20 @@ void CKLineWnd::DrawPanes() {
     CDC* layer0 = m_layers->GetLayer(0, r);
     if (!layer0) return;
     layer0->FillSolidRect(&r, GetChartColorBg8());
-    r.bottom -= 20;
     CChartReadGuard g(g_chartLock);
     const bool mainPane = m_panes.Find(6) || m_panes.Find(7);
     for (auto& [kind, ctx] : m_contexts) {
         if (kind == 0 && mainPane) continue;
         for (CRect rc : m_panes.GetRectsOfType(kind)) m_engine.Draw(&m_contexts, &rc, kind, layer0);
     }
-    // The legends of the indicator panes go into their strips.
+    // The cross lines go onto their own layer; the legends are texts smoothed against the panes'
+    // background, so they go onto the bottom layer over it (over the key colour of an upper layer
+    // their light edge pixels would stay as a fringe). Every layer has the client's size, as the
+    // composition reads each of them over the whole client.
     CDC* layer1 = m_layers->GetLayer(1, r);
     CRect area = m_rcLaidOut;
     if (layer1)
-        m_engine.DrawKlineCross(&m_contexts, &area, 0, layer1, m_bCrossShown, &m_legends, layer1,
+        m_engine.DrawKlineCross(&m_contexts, &area, 0, layer1, m_bCrossShown, &m_legends, layer0,
                                 m_bMovedByKey);
 }
 
@@ -420,7 +422,8 @@ void CKLineWnd::PresentChart() {
     GetClientRect(&c);
     LayoutPanes();
     DrawPanes();
-    if (m_layers) m_layers->Present(c.left, c.top, c.right, c.bottom - 20);
+    // The whole client is composed: the bottom layer holds the background below the time axis too.
+    if (m_layers) m_layers->Present(c.left, c.top, c.right, c.bottom);
 }
 
 LRESULT CKLineWnd::OnRedraw(WPARAM, LPARAM) {

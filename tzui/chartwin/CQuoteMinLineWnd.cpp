@@ -450,9 +450,11 @@ void CQuoteMinLineWnd::DrawPanes() {
     }
     CDC* layer1 = m_layers->GetLayer(1, c);
     if (layer1)
-        m_engine.DrawMinCross(&m_contexts, &lower, 0, layer0,
+        // Cross lines on their own layer, the readout texts on the bottom layer over the
+        // background they are smoothed against.
+        m_engine.DrawMinCross(&m_contexts, &lower, 0, layer1,
                               m_bCrossShown && (m_bMouseInChart || m_bMovedByKey), &m_strips,
-                              layer1, m_bMovedByKey);
+                              layer0, m_bMovedByKey);
 }
 
 void CQuoteMinLineWnd::PresentChart() {
@@ -460,7 +462,7 @@ void CQuoteMinLineWnd::PresentChart() {
     GetClientRect(&c);
     LayoutPanes();
     DrawPanes();
-    if (m_layers) m_layers->Present(c.left, c.top, c.right, c.bottom - 8);
+    if (m_layers) m_layers->Present(c.left, c.top, c.right, c.bottom);
 }
 
 LRESULT CQuoteMinLineWnd::OnRedraw(WPARAM, LPARAM) {

@@ -3,8 +3,10 @@
 // while or after it goes away. The data source is a fake that delivers when the test says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include <tztesting/MessagePump.h>
 #include <tztesting/UiTestApp.h>
@@ -449,6 +451,48 @@ TEST_F(KLineWndTest, DestroyedWhileAnswersArrive) {
         host->DestroyWindow();
         tztesting::PumpUntilIdle();
     }
+}
+
+// A legend pixel smoothed against the pane's background lies, channel by channel, between the
+// background and the colour of one of the legend's texts; a text smoothed against the layers'
+// key colour leaves light edge pixels outside every such range.
+bool BlendsWithBackground(COLORREF p, const std::vector<COLORREF>& inks) {
+    const COLORREF bg = GetChartColorBg8();
+    auto within = [](int v, int a, int b) {
+        return v >= std::min(a, b) - 6 && v <= std::max(a, b) + 6;
+    };
+    for (COLORREF ink : inks)
+        if (within(GetRValue(p), GetRValue(bg), GetRValue(ink)) &&
+            within(GetGValue(p), GetGValue(bg), GetGValue(ink)) &&
+            within(GetBValue(p), GetBValue(bg), GetBValue(ink)))
+            return true;
+    return false;
+}
+
+TEST_F(KLineWndTest, LegendsAndTheStripBelowTheAxisAreOverTheBackground) {
+    Open(900, 620);
+    Fill(*charttest::ServiceBars(kObj, 9, 120));
+    AnswerIndicators();
+    wnd->SendMessage(WM_CHART_REDRAW);
+    const auto img = tztesting::RenderWindow(wnd.get());
+    ASSERT_FALSE(img.IsNull());
+    const std::vector<COLORREF> inks = {GetChartColorT1(), GetChartColorK10(), GetChartColorK9(),
+                                        GetChartColorK11()};
+    ASSERT_GT(wnd->GetLegendLayout().GetCount(), 0);
+    const CRect strip = wnd->GetLegendLayout().GetAt(0)->rc;
+    int inked = 0, fringe = 0;
+    for (int y = strip.top; y < strip.bottom; ++y)
+        for (int x = strip.left; x < strip.right; ++x) {
+            const COLORREF p = img.Pixel(x, y);
+            if (p == GetChartColorBg8()) continue;
+            ++inked;
+            if (!BlendsWithBackground(p, inks)) ++fringe;
+        }
+    EXPECT_GT(inked, 50);
+    EXPECT_EQ(fringe, 0);
+    // Below the time axis the window shows its background down to its last row.
+    const CRect bottom(0, img.Height() - 20, img.Width(), img.Height());
+    EXPECT_EQ(img.CountNear(bottom, GetChartColorBg8(), 0), bottom.Width() * bottom.Height());
 }
 
 TEST_F(KLineWndTest, GalleryKlineWithVolumeMacdAndKdj) {
