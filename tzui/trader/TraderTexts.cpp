@@ -130,6 +130,12 @@ std::string GetExchangeCode() {
     return ::GetExchangeCode();
 }
 
+CString AccessWayText(const std::string& way) {
+    if (way == "1") return L"存入";
+    if (way == "2") return L"取出";
+    return CString();
+}
+
 static int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;

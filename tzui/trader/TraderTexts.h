@@ -70,6 +70,8 @@ CString OrderStatusText(const std::string& code);
 CString TradeTypeText(const std::string& code);
 std::string TradeTypeFilterText(const CString& text);
 std::string GetExchangeCode();
+// The direction of a transfer record: "1" 存入, "2" 取出, anything else empty.
+CString AccessWayText(const std::string& way);
 
 // '+' to a blank, "%hh" to one byte; a '%' without two hexadecimal digits after it is kept as
 // it stands (nothing past the end of the input is read).
