@@ -17,22 +17,15 @@
 #include <vector>
 
 #include "SimMarketModel.h"
-#include "TzGlobal.h"
-#include "TzGlobalKey.h"
 #include "common/SimFrame.h"
+#include "BenchTradeSession.h"
 #include "trade/CReplyWait.h"
-#include "trade/CTradeApi.h"
-#include "trade/SimKeyStore.h"
-#include "trade/SimTradeServer.h"
 
 namespace {
 constexpr const char* kAccount = "8800009999";
 constexpr const char* kPassword = "bench-pw";
 
-struct Env {
-    std::shared_ptr<SimKeyStore> keys;
-    std::unique_ptr<SimTradeServer> server;
-    CTradeApi* api = nullptr;
+struct Env : BenchTradeSession {
     std::string frame;  // one order request as the client framed it
 };
 
@@ -42,19 +35,7 @@ Env& Setup() {
     if (g_env) return *g_env;
     g_env = new Env;
     Env& e = *g_env;
-    e.keys = std::make_shared<SimKeyStore>();
-    e.server = std::make_unique<SimTradeServer>(e.keys, nullptr);
-    e.server->AddAccount(kAccount, kPassword, 1e15);
-    e.server->SetPrices([](const std::string&) { return 560.0; });
-    e.server->Start(0);
-    TzGlobal::GetInstance()->Set(GlobalKeyIpAddrTrade(),
-                                 "127.0.0.1:" + std::to_string(e.server->Port()), false);
-    e.api = CTradeApi::GetTradeApi();
-    SimKeyPair key = e.keys->Issue("bench-token");
-    e.api->SetKeyAndIvparameter(key.key, key.iv);
-    CReplyWait login;
-    e.api->Login(kAccount, kPassword, login.Callback());
-    login.Wait();
+    e.Start(kAccount, kPassword);
     CReplyWait order;
     e.api->Order("Au(T+D)", "b", "0", 561.0, 1, order.Callback());
     order.Wait();

@@ -17,12 +17,8 @@
 #include "COrderBoardLogic.h"
 #include "CStopOrders.h"
 #include "CTradeListsModel.h"
-#include "TzGlobal.h"
-#include "TzGlobalKey.h"
+#include "BenchTradeSession.h"
 #include "trade/CReplyWait.h"
-#include "trade/CTradeApi.h"
-#include "trade/SimKeyStore.h"
-#include "trade/SimTradeServer.h"
 
 namespace {
 constexpr const char* kAccount = "8800009998";
@@ -96,10 +92,7 @@ struct Confirming : ITradePrompt {
     int FundsShortage() override { return 2; }
 };
 
-struct Env {
-    std::shared_ptr<SimKeyStore> keys;
-    std::unique_ptr<SimTradeServer> server;
-    CTradeApi* api = nullptr;
+struct Env : BenchTradeSession {
     CTradeApiService trade;
     NoConfig cfg;
     Quotes quotes;
@@ -117,19 +110,7 @@ Env& Setup() {
     if (g_env) return *g_env;
     g_env = new Env;
     Env& e = *g_env;
-    e.keys = std::make_shared<SimKeyStore>();
-    e.server = std::make_unique<SimTradeServer>(e.keys, nullptr);
-    e.server->AddAccount(kAccount, kPassword, 1e15);
-    e.server->SetPrices([](const std::string&) { return 560.0; });
-    e.server->Start(0);
-    TzGlobal::GetInstance()->Set(GlobalKeyIpAddrTrade(),
-                                 "127.0.0.1:" + std::to_string(e.server->Port()), false);
-    e.api = CTradeApi::GetTradeApi();
-    SimKeyPair key = e.keys->Issue("bench-token");
-    e.api->SetKeyAndIvparameter(key.key, key.iv);
-    CReplyWait login;
-    e.api->Login(kAccount, kPassword, login.Callback());
-    login.Wait();
+    e.Start(kAccount, kPassword);
     e.stops = std::make_unique<CStopOrders>(e.cfg, e.ui.Poster());
     e.lists = std::make_unique<CTradeListsModel>(e.trade, e.cfg, e.quotes, e.prompt, *e.stops,
                                                  e.ui.Poster(), CTradeListsModel::Hooks{});

@@ -21,10 +21,7 @@ std::vector<CString> CDetailFundView::Cells(int record) const {
     const auto& r = m_reply.funddetailquery(record);
     CString amount;
     amount.Format(L"%.2f", r.exchbal());
-    return {FormatAnswerDate(r.exchdate()),
-            r.accessway() == "1"   ? CString(L"存入")
-            : r.accessway() == "2" ? CString(L"取出")
-                                   : CString(),
-            amount, r.has_serialno() ? AnsiToCString(r.serialno()) : CString(L"-"),
+    return {FormatAnswerDate(r.exchdate()), AccessWayText(r.accessway()), amount,
+            r.has_serialno() ? AnsiToCString(r.serialno()) : CString(L"-"),
             r.inaccountflag() == "1" ? CString(L"是") : CString(L"否")};
 }

@@ -32,10 +32,7 @@ std::vector<CString> CHistoryInOutMoneyWnd::Cells(int record) const {
     const auto& r = m_reply.funddetailhisquery(record);
     CString amount;
     amount.Format(L"%.2f", r.exchbal());
-    return {FormatAnswerDate(r.exchdate()),
-            r.accessway() == "1"   ? CString(L"存入")
-            : r.accessway() == "2" ? CString(L"取出")
-                                   : CString(),
-            amount, AnsiToCString(r.serialno()),
+    return {FormatAnswerDate(r.exchdate()), AccessWayText(r.accessway()), amount,
+            AnsiToCString(r.serialno()),
             r.inaccountflag() == "0" ? CString(L"否") : CString(L"是")};
 }

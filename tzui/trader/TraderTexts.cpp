@@ -8,6 +8,7 @@
 #include <tzbase/CodePage.h>
 
 #include "CUrlHandle.h"
+#include "TradeTexts.h"
 
 namespace tztrader {
 
@@ -15,16 +16,8 @@ const wchar_t* const kRangeStartAfterEnd = L"起始时间晚于结束时间，�
 const wchar_t* const kRangeTooLong = L"日期查询期限只限一个月，请您重新调整区间";
 const wchar_t* const kRangeBadDate = L"日期格式不正确，请按 年.月.日 输入";
 
-std::string CStringToAnsi(const CString& text) {
-    return tzbase::WideToGbk(text.GetString());
-}
-
 CString AnsiToCString(const std::string& ansi) {
     return CString(tzbase::GbkToWide(ansi));
-}
-
-CString Utf8ToCString(const std::string& utf8) {
-    return CString(tzbase::Utf8ToWide(utf8));
 }
 
 std::string CStringToUtf8(const CString& text) {
@@ -49,13 +42,6 @@ static bool IsLeap(int y) {
 static int MonthDays(int y, int m) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return m == 2 && IsLeap(y) ? 29 : days[m - 1];
-}
-
-int DayOfYear(int year, int month, int day) {
-    if (month < 1 || month > 12) return 0;
-    int n = day;
-    for (int m = 1; m < month; ++m) n += MonthDays(year, m);
-    return n;
 }
 
 TradeDate TradeDate::PrevDay() const {
@@ -127,43 +113,27 @@ CString FormatAnswerTime(const std::string& hhmmss) {
     return s;
 }
 
+// The tables are the trading window's; its texts are GBK bytes.
 CString OrderStatusText(const std::string& code) {
-    static const struct {
-        const char* code;
-        const wchar_t* text;
-    } table[] = {{"1", L"正在申报"}, {"2", L"无效"},   {"3", L"部成部撤"}, {"c", L"全部成交"},
-                 {"d", L"已撤销"},   {"o", L"已报入"}, {"p", L"部分成交"}, {"s", L"系统撤销"}};
-    for (const auto& r : table)
-        if (code == r.code) return r.text;
-    return AnsiToCString(code);
+    return AnsiToCString(::OrderStatusText(code));
 }
 
-namespace {
-const struct {
-    const char* code;
-    const wchar_t* text;
-} kTradeTypes[] = {
-    {"4011", L"现货买入"},   {"4012", L"现货卖出"},       {"4021", L"远期开多仓"},
-    {"4022", L"远期开空仓"}, {"4041", L"延期开多仓"},     {"4042", L"延期开空仓"},
-    {"4043", L"延期平多仓"}, {"4044", L"延期平空仓"},     {"4045", L"延期收金"},
-    {"4046", L"延期交金"},   {"4047", L"延期中立仓收金"}, {"4048", L"延期中立仓交金"},
-};
-}  // namespace
-
 CString TradeTypeText(const std::string& code) {
-    for (const auto& r : kTradeTypes)
-        if (code == r.code) return r.text;
-    return L"未知类型";
+    return AnsiToCString(::TradeTypeText(code));
 }
 
 std::string TradeTypeFilterText(const CString& text) {
-    for (const auto& r : kTradeTypes)
-        if (text == r.text) return r.code;
-    return std::string();
+    return ::TradeTypeFilterText(::CStringToAnsi(text));
 }
 
 std::string GetExchangeCode() {
-    return "SGE";
+    return ::GetExchangeCode();
+}
+
+CString AccessWayText(const std::string& way) {
+    if (way == "1") return L"存入";
+    if (way == "2") return L"取出";
+    return CString();
 }
 
 static int HexValue(char c) {

@@ -1,8 +1,9 @@
 // Text, date and amount helpers of the trade login, query, notice and transfer pages.
 //
-// They live in namespace tztrader until the trading window's own helpers (OrderStatusText,
-// TradeTypeText, DayOfYear, CStringToAnsi, ...) are merged; the rules here are the ones those pages
-// rely on. All functions are pure and safe on any thread.
+// They live in namespace tztrader, as wide-text faces of the trading window's helpers
+// (TradeTexts.h): the conversions, the day of the year and the tables of order states and trade
+// types are the trading window's and are only called through from here. All functions are pure
+// and safe on any thread.
 #pragma once
 
 #include <string>
@@ -10,19 +11,25 @@
 
 #include <tzbase/CString.h>
 
+// The trading window's own (TradeTexts.h); that header is not included here, since its text
+// tables hand out GBK bytes under the names this namespace uses for wide texts.
+std::string CStringToAnsi(const CString& text);
+CString Utf8ToCString(const std::string& utf8);
+int DayOfYear(int year, int month, int day);
+
 namespace tztrader {
 
 // Wide text <-> "ANSI" bytes (GBK, code page 936).
-std::string CStringToAnsi(const CString& text);
+using ::CStringToAnsi;
 CString AnsiToCString(const std::string& ansi);
-CString Utf8ToCString(const std::string& utf8);
+using ::Utf8ToCString;
 std::string CStringToUtf8(const CString& text);
 
 // mode 1: not empty, digits and at most one '.'; mode 2: not empty, digits only.
 bool IsNumericText(int mode, const std::string& text);
 
 // Day of the year (Gregorian leap years); 0 for a month outside 1 to 12.
-int DayOfYear(int year, int month, int day);
+using ::DayOfYear;
 
 // A calendar day.
 struct TradeDate {
@@ -63,6 +70,8 @@ CString OrderStatusText(const std::string& code);
 CString TradeTypeText(const std::string& code);
 std::string TradeTypeFilterText(const CString& text);
 std::string GetExchangeCode();
+// The direction of a transfer record: "1" 存入, "2" 取出, anything else empty.
+CString AccessWayText(const std::string& way);
 
 // '+' to a blank, "%hh" to one byte; a '%' without two hexadecimal digits after it is kept as
 // it stands (nothing past the end of the input is read).

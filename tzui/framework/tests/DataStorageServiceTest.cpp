@@ -13,6 +13,7 @@
 #include "CMsgDipatch.h"
 #include "CTZMessageBoxAnswerer.h"
 #include "CTZMessageBoxWnd.h"
+#include "NotifyRecorder.h"
 #include "SimMarketModel.h"
 #include "SimMarketServer.h"
 #include "TzCfg.h"
@@ -24,26 +25,10 @@
 
 namespace {
 
-class Seen : public CTzCmdTarget {
+class Seen : public NotifyRecorder {
     TZ_DECLARE_MSGMAP()
-public:
-    ~Seen() override { TzDetach(); }
-    int Count(int id) const {
-        int n = 0;
-        for (int i : ids) n += i == id;
-        return n;
-    }
-    std::vector<int> ids;
-    bool allOnUi = true;
-
-protected:
-    bool On(int id) {
-        ids.push_back(id);
-        allOnUi = allOnUi && tzwin::IsUiThread();
-        return true;
-    }
 };
-TZ_BEGIN_MSGMAP(Seen, CTzCmdTarget)
+TZ_BEGIN_MSGMAP(Seen, NotifyRecorder)
 TZ_ON_NOTIFY(tzui_data::notify_proc_active_contracts_update, 0, &Seen::On)
 TZ_ON_NOTIFY(tzui_data::notify_proc_warning_update, 0, &Seen::On)
 TZ_ON_NOTIFY(tzui_data::notify_proc_warning_result_update, 0, &Seen::On)

@@ -16,6 +16,7 @@
 #include "CMsgDipatch.h"
 #include "CTZMessageBoxAnswerer.h"
 #include "CTZMessageBoxWnd.h"
+#include "NotifyRecorder.h"
 #include "StoreFakes.h"
 #include "TzCfg.h"
 #include "config.pb.h"
@@ -28,27 +29,11 @@ using tzui_data::TWarningInfo;
 
 namespace {
 
-// Records the public notifications of the store and whether they came on the UI thread.
-class Observer : public CTzCmdTarget {
+// The public notifications of the store.
+class Observer : public NotifyRecorder {
     TZ_DECLARE_MSGMAP()
-public:
-    ~Observer() override { TzDetach(); }
-    int Count(int id) const {
-        int n = 0;
-        for (int i : ids) n += i == id;
-        return n;
-    }
-    std::vector<int> ids;
-    bool allOnUi = true;
-
-protected:
-    bool On(int id) {
-        ids.push_back(id);
-        allOnUi = allOnUi && tzwin::IsUiThread();
-        return true;
-    }
 };
-TZ_BEGIN_MSGMAP(Observer, CTzCmdTarget)
+TZ_BEGIN_MSGMAP(Observer, NotifyRecorder)
 TZ_ON_NOTIFY(0, 0, &Observer::On)
 TZ_ON_NOTIFY(1, 0, &Observer::On)
 TZ_ON_NOTIFY(2, 0, &Observer::On)

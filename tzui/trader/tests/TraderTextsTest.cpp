@@ -145,6 +145,9 @@ TEST(TextTablesTest, AnswerFieldsAndFilters) {
     EXPECT_EQ(TradeTypeFilterText(L"延期平空仓"), "4044");
     EXPECT_EQ(TradeTypeFilterText(L"全部"), "");
     EXPECT_EQ(std::wstring(OrderStatusText("c").GetString()), L"全部成交");
+    EXPECT_EQ(std::wstring(AccessWayText("1").GetString()), L"存入");
+    EXPECT_EQ(std::wstring(AccessWayText("2").GetString()), L"取出");
+    EXPECT_TRUE(AccessWayText("3").IsEmpty());
     EXPECT_EQ(std::wstring(OrderStatusText("z").GetString()), L"z");
     struct Row {
         int mode;
