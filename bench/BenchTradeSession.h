@@ -3,8 +3,13 @@
 // benchmark thread; the members are then read-only for the benchmarks.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TzGlobal.h"
 #include "TzGlobalKey.h"
@@ -34,4 +39,29 @@ struct BenchTradeSession {
         api->Login(account, password, login.Callback());
         login.Wait();
     }
+
+    // One order of a lot of Au(T+D) per iteration through the trade API, each round trip timed in
+    // microseconds into us; the server forgets what it saw every clearEvery orders.
+    void TimeOrders(benchmark::State& state, size_t clearEvery, std::vector<double>& us) {
+        for (auto _ : state) {
+            auto t0 = std::chrono::steady_clock::now();
+            CReplyWait a;
+            api->Order("Au(T+D)", "b", "0", 561.0, 1, a.Callback());
+            auto msg = a.Wait();
+            us.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+                    .count());
+            if (msg->head().has_error()) state.SkipWithError(msg->head().error().message().c_str());
+            if (us.size() % clearEvery == 0) server->ClearReceived();
+        }
+        server->ClearReceived();
+    }
 };
+
+// The p50 and p99 of the times in us (sorted here) as the benchmark's counters.
+inline void RecordPercentiles(benchmark::State& state, std::vector<double>& us) {
+    if (us.empty()) return;
+    std::sort(us.begin(), us.end());
+    state.counters["p50_us"] = us[us.size() / 2];
+    state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+}

@@ -45,10 +45,7 @@ Env& Setup() {
 }
 
 void Percentiles(benchmark::State& state, std::vector<double>& us) {
-    if (us.empty()) return;
-    std::sort(us.begin(), us.end());
-    state.counters["p50_us"] = us[us.size() / 2];
-    state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+    RecordPercentiles(state, us);
     state.counters["round_trips_per_s"] =
         benchmark::Counter(double(us.size()), benchmark::Counter::kIsRate);
 }
@@ -56,18 +53,7 @@ void Percentiles(benchmark::State& state, std::vector<double>& us) {
 void BM_OrderThroughTradeApi(benchmark::State& state) {
     Env& e = Setup();
     std::vector<double> us;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        CReplyWait a;
-        e.api->Order("Au(T+D)", "b", "0", 561.0, 1, a.Callback());
-        auto msg = a.Wait();
-        us.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
-                .count());
-        if (msg->head().has_error()) state.SkipWithError(msg->head().error().message().c_str());
-        if (us.size() % 1000 == 0) e.server->ClearReceived();
-    }
-    e.server->ClearReceived();
+    e.TimeOrders(state, 1000, us);
     Percentiles(state, us);
 }
 

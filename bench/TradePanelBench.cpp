@@ -134,13 +134,6 @@ int LongLots() {
     return 0;
 }
 
-void Percentiles(benchmark::State& state, std::vector<double>& us) {
-    if (us.empty()) return;
-    std::sort(us.begin(), us.end());
-    state.counters["p50_us"] = us[us.size() / 2];
-    state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
-}
-
 void BM_OrderFromPanelToPositionShown(benchmark::State& state) {
     Env& e = Setup();
     std::vector<double> us;
@@ -155,25 +148,14 @@ void BM_OrderFromPanelToPositionShown(benchmark::State& state) {
         if (us.size() % 500 == 0) e.server->ClearReceived();
     }
     e.server->ClearReceived();
-    Percentiles(state, us);
+    RecordPercentiles(state, us);
 }
 
 void BM_BareOrderThroughTradeApi(benchmark::State& state) {
     Env& e = Setup();
     std::vector<double> us;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        CReplyWait a;
-        e.api->Order("Au(T+D)", "b", "0", 561.0, 1, a.Callback());
-        auto msg = a.Wait();
-        us.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
-                .count());
-        if (msg->head().has_error()) state.SkipWithError(msg->head().error().message().c_str());
-        if (us.size() % 500 == 0) e.server->ClearReceived();
-    }
-    e.server->ClearReceived();
-    Percentiles(state, us);
+    e.TimeOrders(state, 500, us);
+    RecordPercentiles(state, us);
 }
 }  // namespace
 
