@@ -1,0 +1,1 @@
+// The main program's library; its windows and start-up are added beside this file.
