@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -78,6 +79,7 @@ DCState::~DCState() {
 
 void DCState::BindBitmap() {
     if (!memory) return;
+    fast = false;
     ownPainter.reset();
     painter = nullptr;
     target = nullptr;
@@ -99,6 +101,7 @@ void DCState::BindBitmap() {
 }
 
 void DCState::ApplyClipAndTransform() {
+    fast = false;
     if (!Ready()) return;
     painter->setTransform(base);
     if (baseHasClip) {
@@ -113,6 +116,36 @@ void DCState::ApplyClipAndTransform() {
     }
     QPoint off = Offset();
     painter->setTransform(QTransform::fromTranslate(off.x(), off.y()) * base);
+
+    const QImage::Format format = target ? target->format() : QImage::Format_Invalid;
+    if (target && ownPainter && base.isIdentity() && !baseHasClip &&
+        target->devicePixelRatio() == 1.0 &&
+        (format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32 ||
+         format == QImage::Format_ARGB32) &&
+        (!a.hasClip || a.clip.rectCount() <= 1)) {
+        const QRect bounds(QPoint(0, 0), target->size());
+        fastClip = a.hasClip ? a.clip.boundingRect() & bounds : bounds;
+        fastOffset = off;
+        fast = true;
+    }
+}
+
+bool DCState::FastFill(const QRect& r, QRgb opaque) {
+    if (!fast || painter->opacity() != 1.0) return false;
+    const QPainter::CompositionMode mode = painter->compositionMode();
+    if (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source)
+        return false;
+    const QRect d = r.translated(fastOffset) & fastClip;
+    if (d.isEmpty()) return true;
+    // The painter draws into the same pixels without a copy; so do these writes.
+    uchar* bits = const_cast<uchar*>(target->constBits());
+    const qsizetype stride = target->bytesPerLine();
+    const QRgb pixel = opaque | 0xFF000000u;
+    for (int y = d.top(); y <= d.bottom(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(bits + stride * y) + d.left();
+        std::fill_n(row, d.width(), pixel);
+    }
+    return true;
 }
 
 void DCState::UpdateTools() {
@@ -912,7 +945,7 @@ void DrawSegment(DCState* s, QPoint a, QPoint b) {
                                                     : QRect(b.x() + 1, a.y(), a.x() - b.x(), 1))
                                    : (a.y() < b.y() ? QRect(a.x(), a.y(), 1, b.y() - a.y())
                                                     : QRect(a.x(), b.y() + 1, 1, a.y() - b.y()));
-        p->fillRect(run, s->qpen.color());
+        if (!s->FastFill(run, s->qpen.color().rgb())) p->fillRect(run, s->qpen.color());
         return;
     }
     if (s->dashes && s->a.rop2 == R2_COPYPEN && (a.y() == b.y() || a.x() == b.x())) {
@@ -1127,7 +1160,8 @@ void CDC::FillRect(LPCRECT lpRect, CBrush* pBrush) {
     GdiObjectData* d = pBrush ? GdiObjectData::Lookup(pBrush->m_hObject, OBJ_BRUSH) : nullptr;
     if (d && d->brush.lbStyle == BS_SOLID) {
         // A solid brush fills with its colour, without making a brush for the call.
-        s->painter->fillRect(r, ToQColor(d->brush.lbColor));
+        const QColor c = ToQColor(d->brush.lbColor);
+        if (!s->FastFill(r, c.rgb())) s->painter->fillRect(r, c);
         return;
     }
     QBrush brush = BrushOf(pBrush);
@@ -1148,7 +1182,9 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF clr) {
     s->a.bkColor = clr & 0x00FFFFFF;
     if (!PrepareFill(s)) return;
     QRect r = NormalRect(x, y, x + cx, y + cy);
-    if (!r.isEmpty()) s->painter->fillRect(r, ToQColor(clr));
+    if (r.isEmpty()) return;
+    const QColor c = ToQColor(clr);
+    if (!s->FastFill(r, c.rgb())) s->painter->fillRect(r, c);
 }
 
 void CDC::FrameRect(LPCRECT lpRect, CBrush* pBrush) {

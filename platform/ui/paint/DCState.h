@@ -102,6 +102,15 @@ public:
     // A dashed cosmetic pen's pattern, ready for rows and columns.
     std::shared_ptr<const DashStrips> dashes;
 
+    // Opaque solid fills of a memory device write its pixels directly when its painter only
+    // translates and clips to one rectangle (set by ApplyClipAndTransform): `fastClip` in device
+    // coordinates, `fastOffset` from logical to device coordinates.
+    bool fast = false;
+    QRect fastClip;
+    QPoint fastOffset;
+    // Fills the logical rectangle r with an opaque colour; false when the painter must do it.
+    bool FastFill(const QRect& r, QRgb opaque);
+
 private:
     explicit DCState(bool isMemory) : memory(isMemory) {}
     ~DCState();
