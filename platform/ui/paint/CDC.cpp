@@ -117,17 +117,30 @@ void DCState::ApplyClipAndTransform() {
     QPoint off = Offset();
     painter->setTransform(QTransform::fromTranslate(off.x(), off.y()) * base);
 
+    // The direct path: an image of 32-bit pixels, a painter that moves by whole pixels only, and
+    // a clip that is one rectangle (or none).
     const QImage::Format format = target ? target->format() : QImage::Format_Invalid;
-    if (target && ownPainter && base.isIdentity() && !baseHasClip &&
-        target->devicePixelRatio() == 1.0 &&
-        (format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32 ||
-         format == QImage::Format_ARGB32) &&
-        (!a.hasClip || a.clip.rectCount() <= 1)) {
-        const QRect bounds(QPoint(0, 0), target->size());
-        fastClip = a.hasClip ? a.clip.boundingRect() & bounds : bounds;
-        fastOffset = off;
-        fast = true;
+    if (!target || target->devicePixelRatio() != 1.0 ||
+        (format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_RGB32 &&
+         format != QImage::Format_ARGB32) ||
+        base.type() > QTransform::TxTranslate || base.dx() != std::floor(base.dx()) ||
+        base.dy() != std::floor(base.dy())) {
+        return;
     }
+    const QPoint shift(static_cast<int>(base.dx()), static_cast<int>(base.dy()));
+    const QRect bounds(QPoint(0, 0), target->size());
+    QRect clip = bounds;
+    if (baseHasClip) {
+        if (baseClip.rectCount() > 1) return;
+        clip &= baseClip.boundingRect().translated(shift);
+    }
+    if (a.hasClip) {
+        if (a.clip.rectCount() > 1) return;
+        clip &= a.clip.boundingRect().translated(shift);
+    }
+    fastClip = clip;
+    fastOffset = off + shift;
+    fast = true;
 }
 
 bool DCState::FastFill(const QRect& r, QRgb opaque) {
@@ -492,6 +505,7 @@ QPainter* tzwin::DetachPainter(CDC* dc) {
     if (p->isActive()) p->restore();
     s->painter = nullptr;
     s->target = nullptr;
+    s->fast = false;
     return p;
 }
 
@@ -500,6 +514,7 @@ void CDC::ForgetPainter() {
     if (!s || s->memory) return;
     s->painter = nullptr;
     s->target = nullptr;
+    s->fast = false;
 }
 
 QPainter* tzwin::GetPainter(const CDC* dc) {

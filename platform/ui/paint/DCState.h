@@ -102,9 +102,9 @@ public:
     // A dashed cosmetic pen's pattern, ready for rows and columns.
     std::shared_ptr<const DashStrips> dashes;
 
-    // Opaque solid fills of a memory device write its pixels directly when its painter only
-    // translates and clips to one rectangle (set by ApplyClipAndTransform): `fastClip` in device
-    // coordinates, `fastOffset` from logical to device coordinates.
+    // Opaque solid fills write the target image's pixels directly when the painter only moves
+    // by whole pixels and clips to one rectangle (set by ApplyClipAndTransform): `fastClip` in
+    // image pixels, `fastOffset` from logical coordinates to image pixels.
     bool fast = false;
     QRect fastClip;
     QPoint fastOffset;
