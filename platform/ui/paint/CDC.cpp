@@ -1000,7 +1000,8 @@ void DrawSegment(DCState* s, QPoint a, QPoint b) {
         last = QPoint(static_cast<int>(std::lround(a.x() + t * dx)), y);
     }
     if (last == a) {
-        p->drawPoint(a);
+        if (!(solid && s->a.rop2 == R2_COPYPEN && s->FastFill(QRect(a, a), s->qpen.color().rgb())))
+            p->drawPoint(a);
     } else {
         p->drawLine(a, last);
     }
@@ -1091,9 +1092,23 @@ BOOL CDC::Rectangle(int x1, int y1, int x2, int y2) {
     if (s->qbrush.style() != Qt::NoBrush) {
         // Without a pen the filled area is one pixel smaller on the right and at the bottom.
         QRect fill = s->penNull ? r.adjusted(0, 0, -1, -1) : r;
-        p->fillRect(fill, p->brush());
+        const QBrush& b = p->brush();
+        if (b.style() != Qt::SolidPattern || b.color().alpha() != 255 ||
+            !s->FastFill(fill, b.color().rgb()))
+            p->fillRect(fill, b);
     }
     if (s->penNull) return TRUE;
+    if (s->penCosmetic && s->qpen.style() == Qt::SolidLine && s->a.rop2 == R2_COPYPEN) {
+        // The frame's four sides, each a run of pixels.
+        const QRgb ink = s->qpen.color().rgb();
+        const QRect sides[] = {
+            QRect(r.left(), r.top(), r.width(), 1), QRect(r.left(), r.bottom(), r.width(), 1),
+            QRect(r.left(), r.top(), 1, r.height()), QRect(r.right(), r.top(), 1, r.height())};
+        if (s->FastFill(sides[0], ink)) {
+            for (int i = 1; i < 4; ++i) s->FastFill(sides[i], ink);
+            return TRUE;
+        }
+    }
     p->setBrush(Qt::NoBrush);
     if (s->penCosmetic) {
         p->drawRect(QRect(r.x(), r.y(), r.width() - 1, r.height() - 1));

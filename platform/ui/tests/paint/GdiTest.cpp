@@ -424,6 +424,16 @@ TEST(GdiFill, DirectFillsDrawWhatThePainterDraws) {
             dc.MoveTo(l[0]);
             dc.LineTo(l[1]);
         }
+        // Frames with and without a fill, one pixel wide or high, and a line of one step.
+        CBrush* oldBrush = dc.SelectObject(&brush);
+        dc.Rectangle(5, 13, 11, 20);
+        dc.Rectangle(14, 5, 15, 9);
+        dc.Rectangle(2, 21, 9, 22);
+        dc.SelectStockObject(NULL_BRUSH);
+        dc.Rectangle(1, 8, 22, 23);
+        dc.MoveTo(20, 10);
+        dc.LineTo(21, 12);
+        dc.SelectObject(oldBrush);
         dc.SelectObject(oldPen);
     };
     struct Case {
@@ -432,7 +442,7 @@ TEST(GdiFill, DirectFillsDrawWhatThePainterDraws) {
         CPoint origin;  // the viewport origin
         CPoint hole;    // a pixel no drawing reaches, left out of the painter's clip
     } cases[] = {{"whole device", {0, 0, 24, 24}, {0, 0}, {23, 0}},
-                 {"clip and origin", {4, 3, 20, 21}, {3, -2}, {4, 20}}};
+                 {"clip and origin", {4, 3, 20, 21}, {3, -2}, {4, 3}}};
     for (const Case& c : cases) {
         MemoryDC direct(24, 24), painted(24, 24);
         for (MemoryDC* m : {&direct, &painted}) m->dc.SetViewportOrg(c.origin.x, c.origin.y);
