@@ -1,4 +1,5 @@
 #include "CDropListPanel.h"
+#include "WidgetHover.h"
 
 #include "CWidgetSkin.h"
 #include "WidgetMessages.h"
@@ -122,17 +123,7 @@ void CDropListPanel::OnLButtonDown(UINT, CPoint point) {
 }
 
 void CDropListPanel::OnMouseMove(UINT, CPoint point) {
-    int row = RowAt(point);
-    if (row == m_nHover) return;
-    if (m_nHover < 0) {
-        TRACKMOUSEEVENT tme{};
-        tme.cbSize = sizeof(tme);
-        tme.dwFlags = TME_LEAVE;
-        tme.hwndTrack = m_hWnd;
-        TrackMouseEvent(&tme);
-    }
-    m_nHover = row;
-    Invalidate();
+    tzwidgets::MoveHover(*this, m_nHover, RowAt(point));
 }
 
 void CDropListPanel::OnMouseLeave() {

@@ -1,4 +1,5 @@
 #include "CEditEx.h"
+#include "WidgetHover.h"
 
 #include "CEditCheckerBase.h"
 #include "CImageOpt.h"
@@ -430,11 +431,7 @@ void CEditEx::OnLButtonUp(UINT nFlags, CPoint point) {
 void CEditEx::OnMouseMove(UINT nFlags, CPoint point) {
     if (!m_bHover) {
         m_bHover = true;
-        TRACKMOUSEEVENT tme{};
-        tme.cbSize = sizeof(tme);
-        tme.dwFlags = TME_LEAVE;
-        tme.hwndTrack = m_hWnd;
-        TrackMouseEvent(&tme);
+        tzwidgets::TrackMouseLeave(*this);
         Invalidate();
     }
     CEdit::OnMouseMove(nFlags, point);

@@ -1,4 +1,5 @@
 #include "CGridCtrl.h"
+#include "WidgetHover.h"
 
 #include "CWidgetSkin.h"
 
@@ -793,13 +794,7 @@ void CGridCtrl::OnMouseMove(UINT, CPoint point) {
                      : CCellRange{cell.row, cell.col, cell.row, cell.col};
     }
     if (range == m_hover) return;
-    if (!m_hover.IsValid()) {
-        TRACKMOUSEEVENT tme{};
-        tme.cbSize = sizeof(tme);
-        tme.dwFlags = TME_LEAVE;
-        tme.hwndTrack = m_hWnd;
-        TrackMouseEvent(&tme);
-    }
+    if (!m_hover.IsValid()) tzwidgets::TrackMouseLeave(*this);
     m_hover = range;
     Invalidate(FALSE);
 }

@@ -1,4 +1,5 @@
 #include "CSSCustomTab.h"
+#include "WidgetHover.h"
 
 #include "CWidgetSkin.h"
 #include "WidgetMessages.h"
@@ -212,17 +213,7 @@ void CSSCustomTab::OnLButtonDown(UINT, CPoint point) {
 }
 
 void CSSCustomTab::OnMouseMove(UINT, CPoint point) {
-    int tab = HitTest(point);
-    if (tab == m_nHover) return;
-    if (m_nHover < 0) {
-        TRACKMOUSEEVENT tme{};
-        tme.cbSize = sizeof(tme);
-        tme.dwFlags = TME_LEAVE;
-        tme.hwndTrack = m_hWnd;
-        TrackMouseEvent(&tme);
-    }
-    m_nHover = tab;
-    Invalidate();
+    tzwidgets::MoveHover(*this, m_nHover, HitTest(point));
 }
 
 void CSSCustomTab::OnMouseLeave() {

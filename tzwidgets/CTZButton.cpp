@@ -1,4 +1,5 @@
 #include "CTZButton.h"
+#include "WidgetHover.h"
 
 #include "CImageOpt.h"
 #include "CWidgetSkin.h"
@@ -296,11 +297,7 @@ void CTZButton::OnMouseMove(UINT, CPoint) {
     if (!IsButtonEnabled()) return;
     if (!m_bHover) {
         m_bHover = true;
-        TRACKMOUSEEVENT tme{};
-        tme.cbSize = sizeof(tme);
-        tme.dwFlags = TME_LEAVE;
-        tme.hwndTrack = m_hWnd;
-        TrackMouseEvent(&tme);
+        tzwidgets::TrackMouseLeave(*this);
         Invalidate();
     }
     Notify(SSWM_SSBUTTONEX_MOUSEMOVE);

@@ -331,7 +331,12 @@ bool CDrawEngine::DrawVolPane(DrawContextMap* contexts, RECT* pane, int kind, CD
     if (max > min) {
         const int half = static_cast<int>(candles->fBarWidth) / 2;
         const size_t records = candles->vecBars.size();
-        for (int i = s, j = 0; i < c && j < show && static_cast<size_t>(j) < records; ++i, ++j) {
+        // The newest volume stands under the newest candle: an answer shorter than the bars (the
+        // server leaves out the first bars, before its averages have values) starts further right.
+        const int visible = std::min(c - s, show);
+        const int first = std::max(0, static_cast<int>(records) - visible);
+        for (int i = s, j = first; i < c && j < first + show && static_cast<size_t>(j) < records;
+             ++i, ++j) {
             const CandleRecord& r = candles->vecBars[static_cast<size_t>(j)];
             const int x = Px(r.ptClose.x);
             const int y = Px(MapY(static_cast<double>(vol.vol(i)), min, max, bottom, H));

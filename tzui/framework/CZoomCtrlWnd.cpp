@@ -1,4 +1,5 @@
 #include "CZoomCtrlWnd.h"
+#include "WidgetHover.h"
 
 #include "CStepManager.h"
 #include "TzUiMessages.h"
@@ -111,10 +112,7 @@ void CZoomCtrlWnd::OnPaint() {
 }
 
 void CZoomCtrlWnd::OnMouseMove(UINT nFlags, CPoint point) {
-    if (!m_tracking) {
-        TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
-        m_tracking = ::TrackMouseEvent(&tme) != FALSE;
-    }
+    if (!m_tracking) m_tracking = tzwidgets::TrackMouseLeave(*this);
     bool hot = GetButtonRect().PtInRect(point) != FALSE;
     if (hot != m_hot) {
         m_hot = hot;

@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -78,6 +79,7 @@ DCState::~DCState() {
 
 void DCState::BindBitmap() {
     if (!memory) return;
+    fast = false;
     ownPainter.reset();
     painter = nullptr;
     target = nullptr;
@@ -99,6 +101,7 @@ void DCState::BindBitmap() {
 }
 
 void DCState::ApplyClipAndTransform() {
+    fast = false;
     if (!Ready()) return;
     painter->setTransform(base);
     if (baseHasClip) {
@@ -113,6 +116,49 @@ void DCState::ApplyClipAndTransform() {
     }
     QPoint off = Offset();
     painter->setTransform(QTransform::fromTranslate(off.x(), off.y()) * base);
+
+    // The direct path: an image of 32-bit pixels, a painter that moves by whole pixels only, and
+    // a clip that is one rectangle (or none).
+    const QImage::Format format = target ? target->format() : QImage::Format_Invalid;
+    if (!target || target->devicePixelRatio() != 1.0 ||
+        (format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_RGB32 &&
+         format != QImage::Format_ARGB32) ||
+        base.type() > QTransform::TxTranslate || base.dx() != std::floor(base.dx()) ||
+        base.dy() != std::floor(base.dy())) {
+        return;
+    }
+    const QPoint shift(static_cast<int>(base.dx()), static_cast<int>(base.dy()));
+    const QRect bounds(QPoint(0, 0), target->size());
+    QRect clip = bounds;
+    if (baseHasClip) {
+        if (baseClip.rectCount() > 1) return;
+        clip &= baseClip.boundingRect().translated(shift);
+    }
+    if (a.hasClip) {
+        if (a.clip.rectCount() > 1) return;
+        clip &= a.clip.boundingRect().translated(shift);
+    }
+    fastClip = clip;
+    fastOffset = off + shift;
+    fast = true;
+}
+
+bool DCState::FastFill(const QRect& r, QRgb opaque) {
+    if (!fast || painter->opacity() != 1.0) return false;
+    const QPainter::CompositionMode mode = painter->compositionMode();
+    if (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source)
+        return false;
+    const QRect d = r.translated(fastOffset) & fastClip;
+    if (d.isEmpty()) return true;
+    // The painter draws into the same pixels without a copy; so do these writes.
+    uchar* bits = const_cast<uchar*>(target->constBits());
+    const qsizetype stride = target->bytesPerLine();
+    const QRgb pixel = opaque | 0xFF000000u;
+    for (int y = d.top(); y <= d.bottom(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(bits + stride * y) + d.left();
+        std::fill_n(row, d.width(), pixel);
+    }
+    return true;
 }
 
 void DCState::UpdateTools() {
@@ -459,6 +505,7 @@ QPainter* tzwin::DetachPainter(CDC* dc) {
     if (p->isActive()) p->restore();
     s->painter = nullptr;
     s->target = nullptr;
+    s->fast = false;
     return p;
 }
 
@@ -467,6 +514,7 @@ void CDC::ForgetPainter() {
     if (!s || s->memory) return;
     s->painter = nullptr;
     s->target = nullptr;
+    s->fast = false;
 }
 
 QPainter* tzwin::GetPainter(const CDC* dc) {
@@ -912,7 +960,7 @@ void DrawSegment(DCState* s, QPoint a, QPoint b) {
                                                     : QRect(b.x() + 1, a.y(), a.x() - b.x(), 1))
                                    : (a.y() < b.y() ? QRect(a.x(), a.y(), 1, b.y() - a.y())
                                                     : QRect(a.x(), b.y() + 1, 1, a.y() - b.y()));
-        p->fillRect(run, s->qpen.color());
+        if (!s->FastFill(run, s->qpen.color().rgb())) p->fillRect(run, s->qpen.color());
         return;
     }
     if (s->dashes && s->a.rop2 == R2_COPYPEN && (a.y() == b.y() || a.x() == b.x())) {
@@ -952,7 +1000,8 @@ void DrawSegment(DCState* s, QPoint a, QPoint b) {
         last = QPoint(static_cast<int>(std::lround(a.x() + t * dx)), y);
     }
     if (last == a) {
-        p->drawPoint(a);
+        if (!(solid && s->a.rop2 == R2_COPYPEN && s->FastFill(QRect(a, a), s->qpen.color().rgb())))
+            p->drawPoint(a);
     } else {
         p->drawLine(a, last);
     }
@@ -1043,9 +1092,23 @@ BOOL CDC::Rectangle(int x1, int y1, int x2, int y2) {
     if (s->qbrush.style() != Qt::NoBrush) {
         // Without a pen the filled area is one pixel smaller on the right and at the bottom.
         QRect fill = s->penNull ? r.adjusted(0, 0, -1, -1) : r;
-        p->fillRect(fill, p->brush());
+        const QBrush& b = p->brush();
+        if (b.style() != Qt::SolidPattern || b.color().alpha() != 255 ||
+            !s->FastFill(fill, b.color().rgb()))
+            p->fillRect(fill, b);
     }
     if (s->penNull) return TRUE;
+    if (s->penCosmetic && s->qpen.style() == Qt::SolidLine && s->a.rop2 == R2_COPYPEN) {
+        // The frame's four sides, each a run of pixels.
+        const QRgb ink = s->qpen.color().rgb();
+        const QRect sides[] = {
+            QRect(r.left(), r.top(), r.width(), 1), QRect(r.left(), r.bottom(), r.width(), 1),
+            QRect(r.left(), r.top(), 1, r.height()), QRect(r.right(), r.top(), 1, r.height())};
+        if (s->FastFill(sides[0], ink)) {
+            for (int i = 1; i < 4; ++i) s->FastFill(sides[i], ink);
+            return TRUE;
+        }
+    }
     p->setBrush(Qt::NoBrush);
     if (s->penCosmetic) {
         p->drawRect(QRect(r.x(), r.y(), r.width() - 1, r.height() - 1));
@@ -1127,7 +1190,8 @@ void CDC::FillRect(LPCRECT lpRect, CBrush* pBrush) {
     GdiObjectData* d = pBrush ? GdiObjectData::Lookup(pBrush->m_hObject, OBJ_BRUSH) : nullptr;
     if (d && d->brush.lbStyle == BS_SOLID) {
         // A solid brush fills with its colour, without making a brush for the call.
-        s->painter->fillRect(r, ToQColor(d->brush.lbColor));
+        const QColor c = ToQColor(d->brush.lbColor);
+        if (!s->FastFill(r, c.rgb())) s->painter->fillRect(r, c);
         return;
     }
     QBrush brush = BrushOf(pBrush);
@@ -1148,7 +1212,9 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF clr) {
     s->a.bkColor = clr & 0x00FFFFFF;
     if (!PrepareFill(s)) return;
     QRect r = NormalRect(x, y, x + cx, y + cy);
-    if (!r.isEmpty()) s->painter->fillRect(r, ToQColor(clr));
+    if (r.isEmpty()) return;
+    const QColor c = ToQColor(clr);
+    if (!s->FastFill(r, c.rgb())) s->painter->fillRect(r, c);
 }
 
 void CDC::FrameRect(LPCRECT lpRect, CBrush* pBrush) {

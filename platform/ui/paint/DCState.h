@@ -102,6 +102,15 @@ public:
     // A dashed cosmetic pen's pattern, ready for rows and columns.
     std::shared_ptr<const DashStrips> dashes;
 
+    // Opaque solid fills write the target image's pixels directly when the painter only moves
+    // by whole pixels and clips to one rectangle (set by ApplyClipAndTransform): `fastClip` in
+    // image pixels, `fastOffset` from logical coordinates to image pixels.
+    bool fast = false;
+    QRect fastClip;
+    QPoint fastOffset;
+    // Fills the logical rectangle r with an opaque colour; false when the painter must do it.
+    bool FastFill(const QRect& r, QRgb opaque);
+
 private:
     explicit DCState(bool isMemory) : memory(isMemory) {}
     ~DCState();

@@ -437,12 +437,15 @@ bool SimMarketModel::FillLastTick(const std::string& obj, tzproto::QuoteTick* ou
 }
 
 namespace {
-void AddMinute(const SimBar& b, double tick, tzproto::QuoteMin* out) {
+// A minute's record: its own bar, with the volume and turnover of the trading day up to and
+// including it (the protocol's minute lists carry running totals of the day).
+void AddMinute(const SimBar& b, double tick, int64_t dayVolume, double dayAmount,
+               tzproto::QuoteMin* out) {
     out->add_id(uint64_t(b.time / 60));
     out->add_time(b.time);
     out->add_price(b.close);
-    out->add_volume(b.volume);
-    out->add_amount(b.amount);
+    out->add_volume(dayVolume);
+    out->add_amount(dayAmount);
     out->add_tickcount(b.ticks);
     double bid[5], ask[5];
     for (int i = 0; i < 5; ++i) {
@@ -503,6 +506,17 @@ void AddMinute(const SimBar& b, double tick, tzproto::QuoteMin* out) {
     out->add_outter(b.volume - b.volume / 2);
 }
 
+// The minutes of one trading day, with running totals.
+void AddMinutes(const std::vector<SimBar>& day, size_t from, double tick, tzproto::QuoteMin* out) {
+    int64_t volume = 0;
+    double amount = 0;
+    for (size_t i = 0; i < day.size(); ++i) {
+        volume += day[i].volume;
+        amount += day[i].amount;
+        if (i >= from) AddMinute(day[i], tick, volume, amount, out);
+    }
+}
+
 void AddBar(const SimBar& b, tzproto::QuoteKline* out) {
     out->add_id(uint64_t(b.time / 60));
     out->add_time(b.time);
@@ -522,11 +536,8 @@ bool SimMarketModel::FillMinutes(const std::string& obj, bool lastOnly, tzproto:
     Instrument* in = Find(obj);
     if (!in) return false;
     EnsureHistory(*in, now);
-    if (lastOnly) {
-        if (!in->minutes.empty()) AddMinute(in->minutes.back(), in->def.tick, out);
-        return true;
-    }
-    for (auto& b : in->minutes) AddMinute(b, in->def.tick, out);
+    const size_t n = in->minutes.size();
+    AddMinutes(in->minutes, lastOnly && n > 0 ? n - 1 : 0, in->def.tick, out);
     return true;
 }
 
@@ -536,8 +547,7 @@ bool SimMarketModel::FillPrevDayMinutes(const std::string& obj, tzproto::QuoteMi
     Instrument* in = Find(obj);
     if (!in) return false;
     EnsureHistory(*in, now);
-    if (!in->history.empty())
-        for (auto& b : in->history.back().second) AddMinute(b, in->def.tick, out);
+    if (!in->history.empty()) AddMinutes(in->history.back().second, 0, in->def.tick, out);
     return true;
 }
 

@@ -95,6 +95,32 @@ TEST(SimMarketModel, PlausibleLiveQuotes) {
     EXPECT_EQ(ticks.time(29), now + 19);
 }
 
+TEST(SimMarketModel, MinuteListsCarryRunningTotalsOfTheDay) {
+    SimMarketModel::Options opt;
+    opt.historyDays = 2;
+    SimMarketModel model(opt);
+    const int64_t now = At(kFriday, 10, 0);
+    for (int i = 0; i < 3; ++i) model.Step(now + i);
+    tzproto::QuoteMin all, last, prev;
+    ASSERT_TRUE(model.FillMinutes("Au(T+D).SGE", false, &all, now + 3));
+    ASSERT_TRUE(model.FillMinutes("Au(T+D).SGE", true, &last, now + 3));
+    ASSERT_TRUE(model.FillPrevDayMinutes("Au(T+D).SGE", &prev, now + 3));
+    ASSERT_GT(all.volume_size(), 10);
+    for (const tzproto::QuoteMin* m : {&all, &prev}) {
+        for (int i = 1; i < m->volume_size(); ++i) {
+            EXPECT_GT(m->volume(i), m->volume(i - 1)) << i;
+            EXPECT_GT(m->amount(i), m->amount(i - 1)) << i;
+        }
+    }
+    // The forming minute alone carries the same total as the whole list and as the quote.
+    ASSERT_EQ(last.volume_size(), 1);
+    EXPECT_EQ(last.volume(0), all.volume(all.volume_size() - 1));
+    EXPECT_DOUBLE_EQ(last.amount(0), all.amount(all.amount_size() - 1));
+    tzproto::QuoteDyna dyna;
+    ASSERT_TRUE(model.FillDyna("Au(T+D).SGE", &dyna, now + 3));
+    EXPECT_EQ(dyna.volume(0), last.volume(0));
+}
+
 TEST(SimFrame, BigEndianPrefix) {
     EXPECT_EQ(SimFrame::Encode("abc"), std::string("\0\0\0\3abc", 7));
     unsigned char p[4] = {0x01, 0x02, 0x03, 0x04};

@@ -133,12 +133,6 @@ std::shared_ptr<tzproto::QuoteData> ServiceMinutes(const std::string& obj, bool 
         Model().FillPrevDayMinutes(obj, m, kNow);
     else
         Model().FillMinutes(obj, false, m, kNow);
-    // The service sends each minute's own volume and amount; the minute chart reads running
-    // totals of the day.
-    for (int i = 1; i < m->volume_size() && i < m->amount_size(); ++i) {
-        m->set_volume(i, m->volume(i) + m->volume(i - 1));
-        m->set_amount(i, m->amount(i) + m->amount(i - 1));
-    }
     return d;
 }
 

@@ -276,11 +276,16 @@ TEST(VolPaneTest, FlatVolumesLayoutSwitchAndShortSeries) {
     {
         KlinePaint p;
         p.chart.SetBars(charttest::WaveBars(5), 70);
-        p.chart.Ctx(8)->slot.SetData(VolAnswer({500}, false));
+        p.chart.Ctx(8)->slot.SetData(VolAnswer({500, 400}, false));
         ASSERT_TRUE(p.Draw(RECT{10, 20, 410, 220}, 0));
         EXPECT_FALSE(p.Draw(vol, 8));  // no averages: bars only
-        const int x = static_cast<int>(p.Candles().vecBars[0].ptClose.x);
-        EXPECT_NE(p.canvas.Pixel(x, 345), GetChartColorBg8());  // under the first candle
+        // An answer shorter than the bars stands under the newest candles, not the oldest.
+        const auto& c = p.Candles().vecBars;
+        for (size_t i = 0; i < c.size(); ++i) {
+            const bool inked =
+                p.canvas.Pixel(static_cast<int>(c[i].ptClose.x), 345) != GetChartColorBg8();
+            EXPECT_EQ(inked, i >= 3) << i;
+        }
     }
     {
         SetDefaultLayoutResolver([](const std::string&) { return 1; });

@@ -406,3 +406,59 @@ TEST(GdiTools, EachCallDrawsWithTheSelectedToolsWhateverCameBefore) {
         EXPECT_EQ(m.Pixel(c.x, c.y), c.want);
     }
 }
+
+// Solid fills and straight one-pixel lines of a memory device write its pixels directly; the
+// pictures must be those the painter draws. A clip of one rectangle (or none) takes the direct
+// path; the same rectangle less one untouched pixel makes the device draw through the painter.
+TEST(GdiFill, DirectFillsDrawWhatThePainterDraws) {
+    auto draw = [](CDC& dc) {
+        CBrush brush(RGB(10, 200, 30));
+        CPen pen(PS_SOLID, 1, RGB(200, 20, 120));
+        CPen* oldPen = dc.SelectObject(&pen);
+        const CRect fills[] = {{2, 2, 9, 7}, {-5, 10, 4, 14}, {30, 30, 50, 50}, {6, 6, 6, 12}};
+        for (const CRect& r : fills) dc.FillRect(&r, &brush);
+        dc.FillSolidRect(12, 1, 5, 20, RGB(1, 2, 3));
+        const CPoint lines[][2] = {{{1, 18}, {19, 18}}, {{19, 16}, {1, 16}}, {{18, 1}, {18, 19}},
+                                   {{17, 19}, {17, 1}}, {{-3, 4}, {40, 4}},  {{3, 3}, {9, 12}}};
+        for (const auto& l : lines) {
+            dc.MoveTo(l[0]);
+            dc.LineTo(l[1]);
+        }
+        // Frames with and without a fill, one pixel wide or high, and a line of one step.
+        CBrush* oldBrush = dc.SelectObject(&brush);
+        dc.Rectangle(5, 13, 11, 20);
+        dc.Rectangle(14, 5, 15, 9);
+        dc.Rectangle(2, 21, 9, 22);
+        dc.SelectStockObject(NULL_BRUSH);
+        dc.Rectangle(1, 8, 22, 23);
+        dc.MoveTo(20, 10);
+        dc.LineTo(21, 12);
+        dc.SelectObject(oldBrush);
+        dc.SelectObject(oldPen);
+    };
+    struct Case {
+        const char* name;
+        CRect area;     // the clip, in device coordinates; the whole device for none
+        CPoint origin;  // the viewport origin
+        CPoint hole;    // a pixel no drawing reaches, left out of the painter's clip
+    } cases[] = {{"whole device", {0, 0, 24, 24}, {0, 0}, {23, 0}},
+                 {"clip and origin", {4, 3, 20, 21}, {3, -2}, {4, 3}}};
+    for (const Case& c : cases) {
+        MemoryDC direct(24, 24), painted(24, 24);
+        for (MemoryDC* m : {&direct, &painted}) m->dc.SetViewportOrg(c.origin.x, c.origin.y);
+        CRgn one, hole, holed;
+        one.CreateRectRgn(c.area.left, c.area.top, c.area.right, c.area.bottom);
+        hole.CreateRectRgn(c.hole.x, c.hole.y, c.hole.x + 1, c.hole.y + 1);
+        holed.CreateRectRgn(0, 0, 0, 0);
+        holed.CombineRgn(&one, &hole, RGN_DIFF);
+        if (c.area != CRect(0, 0, 24, 24)) direct.dc.SelectClipRgn(&one);
+        painted.dc.SelectClipRgn(&holed);
+        draw(direct.dc);
+        draw(painted.dc);
+        EXPECT_NE(painttest::InkBox(direct.Image(), kWhite), QRect()) << c.name;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x)
+                ASSERT_EQ(direct.Pixel(x, y), painted.Pixel(x, y))
+                    << c.name << " at " << x << "," << y;
+    }
+}
