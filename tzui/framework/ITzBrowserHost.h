@@ -13,7 +13,7 @@
 
 #include <tzwin/Afx.h>
 
-#define WM_BROWSERBEFORENAVIGATE 0x8066
+#include "CWebClient.h"  // WM_BROWSERBEFORENAVIGATE
 
 class ITzBrowserHost {
 public:

@@ -20,6 +20,9 @@
 #include "CCmdCenter.h"
 #include "CJsonStructParser.h"
 #include "CStepManager.h"
+#include "CTzBrowserHost.h"
+#include "CTzCefBrowser.h"
+#include "CFakeBrowserBackend.h"
 #include "GbkToPinyin.h"
 #include "ITzBrowserHost.h"
 #include "ShortKeyItems.h"
@@ -400,6 +403,46 @@ TEST_F(FrameworkTest, PopupShowsTheLinkAndTakesTheOwnLoginLink) {
     }
     SetTzBrowserHostFactory(nullptr);
     CCmdCenter::getInstance()->UnRegister("titleWnd");
+}
+
+// The popup on the real browser control (its engine a fake): the page opens in the control, a
+// login link from the configured pages closes the popup, one from a page elsewhere is ignored.
+TEST_F(FrameworkTest, PopupShowsItsPageInTheBrowserControl) {
+    CFakeBrowserBackend::Record record;
+    CFakeBrowserBackend* engine = nullptr;
+    CTzCefBrowser::SetBackendFactory([&] {
+        auto made = std::make_unique<CFakeBrowserBackend>(&record);
+        engine = made.get();
+        return made;
+    });
+    CTzBrowserHost::InstallTzBrowserHost();
+    std::string configured;
+    CUrlHandle::GetUrlByType(configured, CUrlHandle::footRoll);
+    ASSERT_FALSE(configured.empty());
+    const std::wstring trusted = TzCfg::UTF8toUNICODE(configured);
+    CCefPopupWndManager manager;
+    ASSERT_TRUE(manager.CreateMessageWindow(L"popups"));
+    std::string userSeen;
+    bool foreignLet = true, trustedLet = true;
+    {
+        tztesting::DialogDriverScope driver([&](CDialog* dialog) {
+            ASSERT_NE(engine, nullptr);
+            ASSERT_NE(dialog->GetDlgItem(CTzBrowserHost::kBrowserId), nullptr);
+            foreignLet =
+                engine->Navigate(L"gw://login?user=x", true, L"https://elsewhere.example/");
+            trustedLet = engine->Navigate(L"gw://login?user=%E5%BC%A0%E4%B8%89", true, trusted);
+            userSeen = static_cast<CCefPopupWnd*>(dialog)->GetUser();
+        });
+        ASSERT_TRUE(CCefPopupWndManager::PostOpen(manager.m_hWnd, configured));
+        ASSERT_TRUE(tztesting::PumpUntil([&] { return !userSeen.empty(); }));
+    }
+    EXPECT_EQ(record.startUrl, trusted);
+    EXPECT_FALSE(foreignLet) << "an own link never navigates";
+    EXPECT_FALSE(trustedLet);
+    EXPECT_EQ(userSeen, TzCfg::UNICODEtoGBK(L"张三"));
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return record.closed; }));
+    SetTzBrowserHostFactory(nullptr);
+    CTzCefBrowser::SetBackendFactory(nullptr);
 }
 
 }  // namespace
