@@ -390,6 +390,13 @@ TEST_F(QuotePanelTest, GoingAwayCancelsEverythingAndDropsLateAnswers) {
     }
     std::string cmd = "rightinfoWnd?Obj=Ag%28T%2BD%29.SGE";
     EXPECT_FALSE(CCmdCenter::getInstance()->SendCmdToWnd(cmd));
+    // The quote panel's favourites callback went with it: a change of the favourites now
+    // reaches no freed panel.
+    CZXPZ* z = CZXPZ::getInstance();
+    const auto* entry = CTzCmdTarget::FindEntry(z->TzGetMessageMap(),
+                                                tzui_data::notify_proc_optional_contract_update);
+    ASSERT_TRUE(entry);
+    entry->pfn(z, tzui_data::notify_proc_optional_contract_update);
     // An answer after the window is gone, from another thread, is dropped.
     std::thread late([&] {
         tzproto::BaseMsg msg;
