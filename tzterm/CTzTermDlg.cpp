@@ -167,6 +167,7 @@ void CTzTermDlg::OnDestroy() {
     }
     // The trading window ends its own object (and raises notification 14).
     if (m_pTradeSysWnd && m_pTradeSysWnd->m_hWnd) m_pTradeSysWnd->DestroyWindow();
+    m_pTradeSysWnd = nullptr;
 }
 
 // ---- Keyboard and messages ----------------------------------------------------------------------

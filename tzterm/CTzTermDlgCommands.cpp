@@ -201,8 +201,12 @@ LRESULT CTzTermDlg::OnWebCommand(WPARAM wParam, LPARAM) {
             tz_log::CLog::GetInstance().OutputA(4, "tzui",
                                                 "openBrowser refused: not a web address");
     } else if (name == L"moreinfo") {
+        // The more-information panel shows web pages only.
         CString url(link.url);
-        GoPage(kPageMoreInfo, &url);
+        if (WebAddressForPanel(link.url).empty())
+            tz_log::CLog::GetInstance().OutputA(4, "tzui", "moreinfo refused: not a web address");
+        else
+            GoPage(kPageMoreInfo, &url);
     } else {
         // The popup manager takes over its own copy of the link.
         CWnd* manager = GetChild(kChildPopupManager);

@@ -245,6 +245,12 @@ TEST_F(TermCommandsTest, OwnLinksAreCancelledAndCarriedOutOnlyAsTheySafelyCan) {
             EXPECT_EQ(AfxGetStepManager()->GetCurrentStep().m_PageType, 7);
             ASSERT_FALSE(Browser(14).loads.empty());
             EXPECT_EQ(Browser(14).loads.back(), L"https://news.example/more");
+            const size_t steps = AfxGetStepManager()->GetStepCount();
+            const size_t loads = Browser(14).loads.size();
+            EXPECT_EQ(Link(dlg, L"gw://moreinfo?url=file:///etc/passwd"), 1);
+            tztesting::PumpUntilIdle();
+            EXPECT_EQ(AfxGetStepManager()->GetStepCount(), steps);
+            EXPECT_EQ(Browser(14).loads.size(), loads);
 
             // Two popup links before the popup manager runs: each popup shows its own link.
             const std::wstring site = TzCfg::UTF8toUNICODE(termtest::kSite);

@@ -1,6 +1,7 @@
 // The main dialog offscreen at a client of 1400 x 900: its seventeen children, its frame and size
 // limits, the pages and the places of the children, the browser pages, the keys that must not
 // close it and the resume from sleep.
+#include "CAboutDlg.h"
 #include "CAccelerators.h"
 #include "CCefPopupWndManager.h"
 #include "CKLineMainWnd.h"
@@ -13,6 +14,7 @@
 #include "FakeChartSource.h"
 #include "FakeMarket.h"
 #include "TermMessages.h"
+#include "TermResources.h"
 #include "TermTestSupport.h"
 #include "TzCfg.h"
 #include "TzGlobal.h"
@@ -46,6 +48,11 @@ protected:
 };
 
 TEST_F(TermDlgTest, SeventeenChildrenInOrderInABorderlessFrameWithSizeLimits) {
+    int about = 0;
+    otherDialogs = [&](CDialog* d) {
+        if (dynamic_cast<CAboutDlg*>(d)) ++about;
+        d->EndDialog(IDOK);
+    };
     Run(
         [&](CTzTermDlg* dlg) {
             // The children, their classes and ids 1000 to 1016 in order.
@@ -120,6 +127,20 @@ TEST_F(TermDlgTest, SeventeenChildrenInOrderInABorderlessFrameWithSizeLimits) {
             tztesting::PumpUntilIdle();
             EXPECT_FALSE(dlg->IsZoomed());
             EXPECT_TRUE(dlg->GetStyle() & WS_THICKFRAME);
+
+            // As large as the full-screen client area: no band; a pixel smaller: the band.
+            const int fullWidth = GetSystemMetrics(SM_CXFULLSCREEN);
+            const int fullHeight = GetSystemMetrics(SM_CYFULLSCREEN);
+            dlg->MoveWindow(0, 0, fullWidth, fullHeight, TRUE);
+            tztesting::PumpUntilIdle();
+            EXPECT_FALSE(dlg->GetStyle() & WS_THICKFRAME);
+            dlg->MoveWindow(0, 0, fullWidth - 1, fullHeight, TRUE);
+            tztesting::PumpUntilIdle();
+            EXPECT_TRUE(dlg->GetStyle() & WS_THICKFRAME);
+
+            // The system menu's about item runs the about box.
+            dlg->SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+            EXPECT_EQ(about, 1);
         },
         sources);
 }
