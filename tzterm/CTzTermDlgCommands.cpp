@@ -14,6 +14,7 @@
 #include "TermMessages.h"
 #include "TzCfg.h"
 #include "TzGlobal.h"
+#include "TzGlobalKey.h"
 #include "TzUiMessages.h"
 
 using namespace tzterm;
@@ -106,7 +107,8 @@ bool CTzTermDlg::OnCmdCenter(std::string target, std::string parameters) {
             ShowChildSet({kChildTitle, kChildNavigation, kChildStatusbar, kChildF10Browser});
             CTzCefBrowser* f10 = GetBrowser(kChildF10Browser);
             if (f10 && f10->m_hWnd)
-                f10->Navigate(CUrlHandle::f10, TzGlobal::GetInstance()->GetStr("QuoteCurObj"));
+                f10->Navigate(CUrlHandle::f10,
+                              TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObj()));
             return true;
         }
         if (item == "SysMenuLoginAgain") {

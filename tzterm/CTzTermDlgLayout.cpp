@@ -7,6 +7,7 @@
 #include "TermLinks.h"
 #include "TzCfg.h"
 #include "TzGlobal.h"
+#include "TzGlobalKey.h"
 
 #include <array>
 
@@ -94,7 +95,7 @@ void CTzTermDlg::ApplyCurrentStep() {
         case kPageF10: {
             ShowChildSet({kChildTitle, kChildNavigation, kChildStatusbar, kChildF10Browser});
             // Loaded once per contract.
-            std::string contract = TzGlobal::GetInstance()->GetStr("QuoteCurObj");
+            std::string contract = TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObj());
             CTzCefBrowser* browser = GetBrowser(kChildF10Browser);
             if (contract != m_strF10Contract && browser && browser->m_hWnd) {
                 browser->Navigate(CUrlHandle::f10, contract);

@@ -168,6 +168,13 @@ TEST_F(TermCommandsTest, TheCommandTableActsAndAnswers) {
             EXPECT_EQ(Browser(11).reloads, 1);
             EXPECT_EQ(Browser(12).reloads + Browser(10).reloads, 0);
 
+            // The F10 menu item loads the page every time, also for the same contract.
+            const size_t f10Loads = Browser(13).loads.size();
+            for (int i = 0; i < 2; ++i)
+                EXPECT_TRUE(Send(Command("tztermDlg", {{"MenuItemCall", "menuitem_analyze_F10"}})));
+            EXPECT_EQ(Browser(13).loads.size(), f10Loads + 2);
+            EXPECT_EQ(Shown(dlg), (std::set<int>{0, 1, 3, 13}));
+
             // Unknown targets, windows, items and events answer false.
             EXPECT_FALSE(dlg->OnCmdCenter("TztermDlg", "Wnd=klineMainWnd&Status=Open"));
             EXPECT_FALSE(Send("TztermDlg?Wnd=klineMainWnd&Status=Open"));
