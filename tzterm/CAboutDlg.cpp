@@ -1,0 +1,5 @@
+#include "CAboutDlg.h"
+
+#include "TermResources.h"
+
+CAboutDlg::CAboutDlg() : CDialogEx((tzterm::RegisterResources(), IDD_ABOUTBOX)) {}

@@ -1,0 +1,169 @@
+// Pictures of the main dialog at a client of 1400 x 900 against the local service in this process
+// (the market-data server on TCP, the indicator server on ZeroMQ and the web pages, all on
+// loopback, through the real data centre and, for the news page, the web engine):
+// build*/bin/gallery/tzterm_<page>.png.
+#include "CDataCenter.h"
+#include "CGridCtrlEx.h"
+#include "CKLineMainWnd.h"
+#include "CQuotListWnd.h"
+#include "CQuoteTickMainWnd.h"
+#include "CWebEngineBackend.h"
+#include "TermTestSupport.h"
+#include "TzCfg.h"
+#include "TzGlobal.h"
+#include "TzGlobalKey.h"
+#include "market/SimIndicatorServer.h"
+#include "market/SimMarketModel.h"
+#include "market/SimMarketServer.h"
+#include "trade/SimKeyService.h"
+#include "trade/SimKeyStore.h"
+#include "web/SimWebPages.h"
+
+#include <tztesting/MessagePump.h>
+#include <tztesting/WindowImage.h>
+
+#include <fstream>
+#include <sstream>
+
+// ZeroMQ hands messages between its own threads through queues ThreadSanitizer cannot see into.
+extern "C" const char* __tsan_default_suppressions() {
+    return "race:libzmq.so\n";
+}
+
+using namespace tzterm;
+
+namespace {
+
+void Replace(const std::string& path, const std::string& from, const std::string& to) {
+    std::stringstream text;
+    text << std::ifstream(path).rdbuf();
+    std::string s = text.str();
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+    std::ofstream(path, std::ios::trunc) << s;
+}
+
+class TermPictures : public termtest::TermDlgFixture {
+protected:
+    void SetUp() override {
+        TermDlgFixture::SetUp();
+        SimMarketModel::Options opt;
+        opt.markets = {"SGE", "SHFE"};
+        m_model = std::make_shared<SimMarketModel>(opt);
+        m_market = std::make_unique<SimMarketServer>(m_model);
+        ASSERT_TRUE(m_market->Start(0));
+        m_indicators = std::make_unique<SimIndicatorServer>();
+        ASSERT_TRUE(m_indicators->Start(0));
+        m_web.SetPages(std::make_shared<SimWebPages>());
+        ASSERT_TRUE(m_web.Start(0));
+        // The shipped configuration, pointed at the servers of this process.
+        const std::string cfg = dir->Root() + "cfg/";
+        std::filesystem::copy_file(tztesting::ExecutableDir() + "cfg/urlCfg.json",
+                                   cfg + "urlCfg.json",
+                                   std::filesystem::copy_options::overwrite_existing);
+        Replace(cfg + "config.json", "\"port\": 17001", "\"port\": " + Port(*m_market));
+        Replace(cfg + "config.json", "\"port\": 17002", "\"port\": " + Port(*m_indicators));
+        Replace(cfg + "urlCfg.json", "127.0.0.1:17005", "127.0.0.1:" + Port(m_web));
+        TzCfg().LoadConfigFile("config.json");
+        TzGlobal::GetInstance()->Set(GlobalKeyIpAddrTcp(), "127.0.0.1:" + Port(*m_market), false);
+        TzGlobal::GetInstance()->Set(GlobalKeyQuoteCurObjID(), "Au(T+D).SGE", false);
+        TzGlobal::GetInstance()->Set(GlobalKeyQuoteCurObjName(), "黄金延期", false);
+        // The news page in the web engine; the other panels need no engine here.
+        CTzCefBrowser::SetBackendFactory([this]() -> std::unique_ptr<CBrowserBackend> {
+            if (m_browsers++ == 2) return std::make_unique<CWebEngineBackend>();
+            return std::make_unique<CFakeBrowserBackend>(&m_unused);
+        });
+    }
+    void TearDown() override {
+        CTzCefBrowser::SetBackendFactory(nullptr);
+        CDataCenter::DestroyDataCenter();
+        m_web.Stop();
+        m_indicators->Stop();
+        m_market->Stop();
+        TermDlgFixture::TearDown();
+    }
+    template <class Server>
+    static std::string Port(const Server& server) {
+        return std::to_string(server.Port());
+    }
+    static void Save(CTzTermDlg* dlg, const char* page) {
+        EXPECT_TRUE(tztesting::RenderWindowToPng(
+            dlg, tztesting::GalleryDir() + "tzterm_" + std::string(page) + ".png"))
+            << page;
+    }
+    static int Near(CTzTermDlg* dlg, int index, COLORREF colour, int tolerance) {
+        CRect r = Place(dlg, index);
+        CRect window, client;
+        dlg->GetWindowRect(&window);
+        dlg->GetClientRect(&client);
+        dlg->ClientToScreen(&client);
+        r.OffsetRect(client.left - window.left, client.top - window.top);
+        return tztesting::RenderWindow(dlg).CountNear(r, colour, tolerance);
+    }
+
+    std::shared_ptr<SimMarketModel> m_model;
+    std::unique_ptr<SimMarketServer> m_market;
+    std::unique_ptr<SimIndicatorServer> m_indicators;
+    SimKeyService m_web{std::make_shared<SimKeyStore>()};
+    CFakeBrowserBackend::Record m_unused;
+    int m_browsers = 0;
+};
+
+TEST_F(TermPictures, TheMainPagesAgainstTheLocalService) {
+    Run([&](CTzTermDlg* dlg) {
+        // The quote list of the gold exchange: rows with rising and falling prices.
+        GoPage(1, [](STEP_CONF& s) { s.m_ContractListSC.strExchageId = L"SGE"; });
+        auto* list = static_cast<CQuotListWnd*>(dlg->GetChild(kChildQuoteList));
+        const COLORREF up = TzCfg().GetColor("T3"), down = TzCfg().GetColor("T2");
+        ASSERT_TRUE(tztesting::PumpUntil([&] {
+            return list->GetGrid() && list->GetGrid()->GetRowCount() > 2 &&
+                   Near(dlg, kChildQuoteList, up, 10) + Near(dlg, kChildQuoteList, down, 10) > 2000;
+        }));
+        Save(dlg, "quotelist");
+
+        // The contract-detail page: the day K-line, then the minute chart.
+        auto* detail = static_cast<CKLineMainWnd*>(dlg->GetChild(kChildKLineMain));
+        GoPage(3, [](STEP_CONF& s) {
+            s.m_strContract = L"Au(T+D).SGE";
+            s.m_ContractDetailsSC.bIsKLineWnd = true;
+            s.m_ContractDetailsSC.emKlineCycle = 2;  // the day
+        });
+        ASSERT_TRUE(tztesting::PumpUntil([&] {
+            auto bars = detail->GetKLineWnd()->GetBars();
+            return detail->GetKLineWnd()->IsWindowVisible() && bars && bars->time_size() > 20;
+        }));
+        detail->GetKLineWnd()->Invalidate();
+        tztesting::PumpUntilIdle();
+        Save(dlg, "kline");
+        GoPage(3, [](STEP_CONF& s) {
+            s.m_ContractDetailsSC.bIsKLineWnd = false;
+            s.m_ContractDetailsSC.emKlineCycle = 0;
+        });
+        ASSERT_TRUE(tztesting::PumpUntil([&] {
+            return detail->GetMinLineWnd()->IsWindowVisible() &&
+                   detail->GetMinLineWnd()->GetMinutes() != nullptr;
+        }));
+        tztesting::PumpUntilIdle();
+        Save(dlg, "minute");
+
+        // The deal-detail page of the contract.
+        auto* tick = static_cast<CQuoteTickMainWnd*>(dlg->GetChild(kChildTickMain));
+        GoPage(9, [](STEP_CONF& s) { s.m_strContract = L"Au(T+D).SGE"; });
+        ASSERT_TRUE(tztesting::PumpUntil([&] { return !tick->GetTickWnd()->GetRows().empty(); }));
+        tztesting::PumpUntilIdle();
+        Save(dlg, "tick");
+
+        GoPage(5);
+        // The news page from the local service's web pages: white, with its red links.
+        const CRect news = Place(dlg, kChildNewsBrowser);
+        const bool shown = tztesting::PumpUntil([&] {
+            return Near(dlg, kChildNewsBrowser, RGB(255, 255, 255), 8) >
+                       news.Width() * news.Height() / 2 &&
+                   Near(dlg, kChildNewsBrowser, RGB(0xC8, 0x10, 0x2E), 40) > 300;
+        });
+        Save(dlg, "news");
+        EXPECT_TRUE(shown);
+    });
+}
+
+}  // namespace
