@@ -6,6 +6,7 @@
 #include "CNavigationWnd.h"
 #include "CQuotListWnd.h"
 #include "CQuoteTickMainWnd.h"
+#include "CRightInfoWnd.h"
 #include "CTitleWnd.h"
 #include "CTzCefBrowser.h"
 #include "CZoomCtrlWnd.h"
@@ -104,8 +105,7 @@ CWnd* CreateTermChild(int index, CWnd* parent, UINT id, const TermDataSources& s
             wnd = new CZoomCtrlWnd(CZoomCtrlWnd::ZOOM_RIGHT);
             break;
         case kChildRightInfo:
-            // placeholder until CRightInfoWnd is on main
-            wnd = new CWnd();
+            wnd = new CRightInfoWnd(sources.market);
             break;
         case kChildMorePeriod:
             // placeholder until CKlineMorePreiodWnd is on main
