@@ -27,8 +27,17 @@ void CGridCellBase::Draw(CDC* pDC, int, int, const CRect& rect, COLORREF back, C
                          CFont* font) {
     pDC->FillSolidRect(&rect, back);
     if (m_strText.IsEmpty()) return;
+    // The margin keeps the text off the side it is aligned to; a text longer than its room runs
+    // on into the other side's margin before the cell's edge cuts it.
     CRect r = rect;
-    r.DeflateRect((int)m_nMargin, 0);
+    const int margin = static_cast<int>(m_nMargin);
+    if (m_nFormat & DT_CENTER) {
+        r.DeflateRect(margin, 0);
+    } else if (m_nFormat & DT_RIGHT) {
+        r.right -= margin;
+    } else {
+        r.left += margin;
+    }
     CFont* old = pDC->SelectObject(font);
     pDC->SetBkMode(TRANSPARENT);
     pDC->SetTextColor(text);

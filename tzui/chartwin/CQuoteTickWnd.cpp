@@ -1,7 +1,9 @@
 #include "CQuoteTickWnd.h"
 
 #include "CDataFormatter.h"
+#include "CGridCtrlEx.h"
 #include "ChartColors.h"
+#include "InfoLayoutRegistry.h"
 #include "TzCfg.h"
 
 #include <algorithm>
@@ -15,7 +17,101 @@ bool ValidPrice(double p) {
 }  // namespace
 
 CQuoteTickWnd::CQuoteTickWnd(int count, EmTickAlign align)
-    : m_nGrids(std::max(0, count)), m_align(align), m_gridRects(m_nGrids), m_shown(m_nGrids) {}
+    : m_nGrids(std::max(0, count)), m_align(align), m_gridRects(m_nGrids), m_shown(m_nGrids) {
+    TzCfg cfg;
+    m_bkColor = cfg.GetColor("L3");
+    m_rowColor1 = cfg.GetColor("bg1");
+    m_rowColor2 = cfg.GetColor("bg8");
+    m_textColor = cfg.GetColor("T1");
+}
+
+CQuoteTickWnd::~CQuoteTickWnd() {
+    if (GetSafeHwnd()) DestroyWindow();
+}
+
+int CQuoteTickWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
+    UINT id = 1000;
+    for (int k = 0; k < m_nGrids; ++k, ++id) {
+        auto grid = std::make_unique<CGridCtrlEx>();
+        if (!grid->Create(CRect(0, 0, 0, 0), this, id, WS_CHILD | WS_VISIBLE)) return -1;
+        grid->SetGridLines(GVL_NONE);
+        grid->SetFixedRowCount(1);
+        grid->SetFixedColumnCount(3);
+        grid->SetTextBkColor1(m_rowColor1);
+        grid->SetTextBkColor2(m_rowColor2);
+        grid->SetBkColor(m_rowColor2);  // below the last row
+        grid->EnableSelection(FALSE);
+        grid->SetRowResize(FALSE);
+        grid->SetColumnResize(FALSE);
+        grid->SetRowCount(1);
+        grid->SetIndex(static_cast<int>(id));
+        m_grids.push_back(std::move(grid));
+    }
+    return 0;
+}
+
+void CQuoteTickWnd::OnDestroy() {
+    for (auto& grid : m_grids)
+        if (grid->GetSafeHwnd()) grid->DestroyWindow();
+    m_grids.clear();
+    CWnd::OnDestroy();
+}
+
+CGridCtrlEx* CQuoteTickWnd::GetGrid(int k) const {
+    return k >= 0 && k < static_cast<int>(m_grids.size()) ? m_grids[k].get() : nullptr;
+}
+
+std::vector<std::string> CQuoteTickWnd::ColumnKeys() const {
+    std::vector<std::string> keys{"Time", "Price", "Volume"};
+    std::shared_ptr<InfoLayout> layout = InfoLayoutRegistry::GetInstance().Find(0);
+    if (layout && layout->IndexOfCondition(m_strContract) == 1) keys.pop_back();
+    return keys;
+}
+
+void CQuoteTickWnd::FillGrid(int k, int rowCount) {
+    CGridCtrlEx* grid = GetGrid(k);
+    if (!grid || !grid->GetSafeHwnd()) return;
+    const std::vector<std::string> keys = ColumnKeys();
+    const int columns = static_cast<int>(keys.size());
+    // The grid's place is moved on later; its width is the one laid out.
+    const int width = m_gridRects[static_cast<size_t>(k)].Width();
+    grid->SetColumnCount(columns);
+    grid->SetRowCount(rowCount);
+    const LOGFONTW font = TzCfg().GetFontStyle(static_cast<EmFontStyle>(5));
+    const std::vector<int>& shown = m_shown[static_cast<size_t>(k)];
+    for (int n = 0; n < rowCount; ++n) {
+        const tagGVTickRow* row =
+            n >= 1 && n - 1 < static_cast<int>(shown.size()) ? &m_rows[shown[n - 1]] : nullptr;
+        for (int i = 0; i < columns; ++i) {
+            GV_ITEM item;
+            item.row = n;
+            item.col = i;
+            item.mask = GVIF_TEXT | GVIF_FGCLR | GVIF_FORMAT | GVIF_FONT | GVIF_MARGIN;
+            item.crFgClr = m_textColor;
+            item.lfFont = font;
+            item.nFormat = i == 0 ? DT_VCENTER : DT_VCENTER | DT_RIGHT;
+            item.nMargin = static_cast<UINT>(i == 1 ? width / 21 : width / 13);
+            const std::string& key = keys[static_cast<size_t>(i)];
+            if (n == 0) {
+                item.strText = key == "Time" ? L"时间" : key == "Price" ? L"价格" : L"手数";
+            } else if (row) {
+                if (key == "Time") {
+                    item.strText = row->time;
+                } else if (key == "Price") {
+                    item.strText = row->price;
+                    item.crFgClr = row->priceColor;
+                } else {
+                    item.strText = row->volume;
+                }
+            }
+            grid->SetItem(&item);
+        }
+        grid->SetRowHeight(n, kRowHeight);
+    }
+    for (int i = 0; i < columns; ++i) grid->SetColumnWidth(i, width / columns);
+    grid->Refresh();
+}
 
 void CQuoteTickWnd::SetStatic(const tagGVStatic& st) {
     m_rows.clear();
@@ -59,21 +155,26 @@ void CQuoteTickWnd::RedrawGrid() {
         const int r = rc.Height() / kRowHeight;
         const int f = r - 1;
         // A grid too low for one data row shows its header only.
-        if (f < 1) continue;
+        if (f < 1) {
+            FillGrid(k, 1);
+            continue;
+        }
         const int g = f * m_nGrids;
         const int pages = e / g + (e % g != 0 ? 1 : 0);
         if (pages != m_nPages) {
             m_nPages = pages;
             if (m_bFollowLatest) m_nPage = pages - 1;
         }
-        if (m_nPage < 0) continue;
-        if (m_align == TICK_ALIGN_LATEST) {
-            for (int i = e - std::min(f, e); i < e; ++i) m_shown[k].push_back(i);
-        } else if (m_align == TICK_ALIGN_PAGES) {
-            const int s = g * m_nPage + f * k;
-            if (s < e)
-                for (int i = s; i < std::min(s + f, e); ++i) m_shown[k].push_back(i);
+        if (m_nPage >= 0) {
+            if (m_align == TICK_ALIGN_LATEST) {
+                for (int i = e - std::min(f, e); i < e; ++i) m_shown[k].push_back(i);
+            } else if (m_align == TICK_ALIGN_PAGES) {
+                const int s = g * m_nPage + f * k;
+                if (s < e)
+                    for (int i = s; i < std::min(s + f, e); ++i) m_shown[k].push_back(i);
+            }
         }
+        FillGrid(k, r);
     }
     if (GetSafeHwnd()) Invalidate(FALSE);
 }
@@ -111,8 +212,10 @@ void CQuoteTickWnd::OnSize(UINT nType, int cx, int cy) {
     GetClientRect(&c);
     if (m_nGrids > 0) {
         const int w = c.Width() / m_nGrids;
-        for (int k = 0; k < m_nGrids; ++k)
+        for (int k = 0; k < m_nGrids; ++k) {
             m_gridRects[k] = CRect(c.left + k * (w + 1), c.top, c.left + k * (w + 1) + w, c.bottom);
+            if (CGridCtrlEx* grid = GetGrid(k)) grid->MoveWindow(&m_gridRects[k]);
+        }
     }
     RedrawGrid();
 }
@@ -121,5 +224,5 @@ void CQuoteTickWnd::OnPaint() {
     CPaintDC dc(this);
     CRect c;
     GetClientRect(&c);
-    dc.FillSolidRect(&c, TzCfg().GetColor("L3"));
+    dc.FillSolidRect(&c, m_bkColor);
 }

@@ -2,14 +2,17 @@
 // against the previous settlement or close) laid into several grids side by side, as pages that
 // run down one grid and on into the next, or as the latest rows that fit.
 //
-// The grid controls come with the custom controls; until then this window keeps what each grid
-// shows (GetShownRows) and paints its background. Threads: UI thread only.
+// Each grid is a CGridCtrlEx child (ids from 1000) with a header row and alternating row colours;
+// the window paints the one-pixel gaps between them. Threads: UI thread only.
 #pragma once
 
 #include <tzwin/Afx.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class CGridCtrlEx;
 
 class CQuoteTickWnd : public CWnd {
 public:
@@ -32,6 +35,7 @@ public:
     };
 
     explicit CQuoteTickWnd(int count = 1, EmTickAlign align = TICK_ALIGN_LATEST);
+    ~CQuoteTickWnd() override;
 
     void SetStatic(const tagGVStatic& st);
     void SetTicks(const std::vector<tagGVTick>& ticks);
@@ -49,13 +53,24 @@ public:
     // The rows grid k shows below its header, oldest first.
     const std::vector<int>& GetShownRows(int grid) const { return m_shown.at(grid); }
     const std::string& GetContract() const { return m_strContract; }
+    // Grid k, null before the window exists.
+    CGridCtrlEx* GetGrid(int k) const;
 
 protected:
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnDestroy() override;
     void OnSize(UINT nType, int cx, int cy) override;
     void OnPaint() override;
 
 private:
+    // The column keys the contract shows: time and price, and the volume unless the quote
+    // panel's layout says the contract has none.
+    std::vector<std::string> ColumnKeys() const;
+    void FillGrid(int k, int rowCount);
+
     int m_nGrids;
+    std::vector<std::unique_ptr<CGridCtrlEx>> m_grids;
+    COLORREF m_bkColor, m_rowColor1, m_rowColor2, m_textColor;
     EmTickAlign m_align;
     std::vector<CRect> m_gridRects;
     std::vector<std::vector<int>> m_shown;

@@ -329,3 +329,58 @@ TEST_F(GridTest, RedrawingARowPaintsThatRowOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first and last columns of cell (row, col) that hold red text ink, -1 for none.
+std::pair<int, int> InkColumns(const wtest::Shot& shot, int row, int col) {
+    std::pair<int, int> span{-1, -1};
+    for (int x = col * kColW; x < (col + 1) * kColW; ++x)
+        for (int y = row * kRowH; y < (row + 1) * kRowH; ++y)
+            if (const COLORREF p = shot.At(x, y); GetRValue(p) - GetGValue(p) > 100) {
+                if (span.first < 0) span.first = x;
+                span.second = x;
+                break;
+            }
+    return span;
+}
+
+}  // namespace
+
+// The margin keeps a text off the side it is aligned to; a text too long for its room runs on into
+// the other side's margin, and the cell's edge cuts it.
+TEST_F(GridTest, MarginsKeepTextOffItsAlignedSide) {
+    const COLORREF ink = RGB(255, 0, 0);
+    const int margin = 20;
+    struct Case {
+        const char* name;
+        UINT format;
+        const wchar_t* text;
+        bool fromLeftMargin, toRightMargin, pastRightMargin;
+    } cases[] = {
+        {"left, short", DT_LEFT, L"12", true, false, false},
+        {"left, long", DT_LEFT, L"HHHHHHHHHHHH", true, true, true},
+        {"right, short", DT_RIGHT, L"12", false, true, false},
+    };
+    for (const Case& c : cases) {
+        GV_ITEM item;
+        item.row = 2;
+        item.col = 1;
+        item.mask = GVIF_TEXT | GVIF_FGCLR | GVIF_FORMAT | GVIF_MARGIN;
+        item.strText = c.text;
+        item.crFgClr = ink;
+        item.nFormat = c.format | DT_VCENTER | DT_SINGLELINE;
+        item.nMargin = margin;
+        ASSERT_TRUE(grid.SetItem(&item));
+        grid.Refresh();
+        wtest::Pump();
+        wtest::Shot shot(&grid);
+        const auto [first, last] = InkColumns(shot, 2, 1);
+        ASSERT_GE(first, 0) << c.name;
+        const int left = kColW, right = 2 * kColW;
+        EXPECT_EQ(first >= left + margin && first <= left + margin + 3, c.fromLeftMargin) << c.name;
+        EXPECT_EQ(last >= right - margin - 3, c.toRightMargin) << c.name;
+        EXPECT_EQ(last > right - margin, c.pastRightMargin) << c.name;
+        EXPECT_LT(last, right) << c.name;
+    }
+}

@@ -13,6 +13,7 @@
 
 #include "CCmdCenter.h"
 #include "CDataFormatter.h"
+#include "CGridCtrlEx.h"
 #include "CQuoteTickMainWnd.h"
 #include "CStepManager.h"
 #include "ChartColors.h"
@@ -180,6 +181,28 @@ TEST_F(TickWndTest, PagesOfFourGrids) {
     EXPECT_TRUE(key(VK_RETURN));
 }
 
+TEST_F(TickWndTest, GridsShowTheHeaderAndTheirRows) {
+    Open();
+    CQuoteTickWnd* tick = wnd->GetTickWnd();
+    tick->SetStatic({"Au(T+D)", "", "SGE", 590, 600});
+    tick->SetTicks({{1710469800, 601, 3}, {1710469801, 599, 4}});
+    CGridCtrlEx* first = tick->GetGrid(0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->GetColumnCount(), 3);
+    EXPECT_EQ(first->GetRowCount(), 8);  // 200 pixels of 25-pixel rows
+    const std::vector<std::wstring> header{L"时间", L"价格", L"手数"};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(std::wstring(first->GetItemText(0, i)), header[i]);
+    const auto& rows = tick->GetRows();
+    EXPECT_EQ(first->GetItemText(1, 0), rows[0].time);
+    EXPECT_EQ(first->GetItemText(2, 1), rows[1].price);
+    EXPECT_EQ(first->GetItemText(2, 2), rows[1].volume);
+    EXPECT_EQ(first->GetItemText(3, 0), CString());
+    EXPECT_TRUE(tick->GetGrid(1)->GetItemText(1, 0).IsEmpty());  // the page fills grid 0 first
+    // A contract whose quote panel has no volume shows two columns.
+    tick->SetStatic({"XAU", "", "GOLD", 0, 0});
+    EXPECT_EQ(tick->GetGrid(0)->GetColumnCount(), 2);
+}
+
 TEST_F(TickWndTest, LowGridsShowTheHeaderOnly) {
     Open(false, 800, 74);  // 40 px of grid: no data row fits
     CQuoteTickWnd* grid = wnd->GetTickWnd();
@@ -246,11 +269,15 @@ TEST_F(TickWndTest, DumpAppendsUnderItsFolderOnly) {
 namespace {
 
 TEST_F(TickWndTest, GalleryTitleBand) {
-    Open(false, 900, 400);
+    Open(false, 1330, 400);  // the page's width in a 1400-pixel main window
     TzGlobal::GetInstance()->Set(GlobalKeyQuoteCurObjID(), kObj, false);
     std::string cmd = "tickmainWnd?";
     CCmdCenter::getInstance()->SendCmdToWnd(cmd);
     fake.DeliverResponse(LastId(tzproto::ServiceStaticCode), StaticAnswer());
+    Tick();  // the static answer asks for the deals
+    std::vector<std::pair<int64_t, double>> deals;
+    for (int i = 0; i < 40; ++i) deals.push_back({1710469800 + 7 * i, 600 + (i % 7) * 0.25 - 0.5});
+    fake.DeliverResponse(LastId(tzproto::ServiceTick), TickAnswer(deals));
     Tick();
     const auto img = tztesting::RenderWindow(wnd.get());
     ASSERT_FALSE(img.IsNull());
