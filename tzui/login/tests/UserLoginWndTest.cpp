@@ -6,6 +6,7 @@
 
 #include <CCmdCenter.h>
 #include <CDataCenter.h>
+#include <CUrlHandle.h>
 #include <TzCfg.h>
 #include <TzGlobal.h>
 #include <TzGlobalKey.h>
@@ -22,6 +23,8 @@
 #include <tztesting/WindowImage.h>
 
 #include <gtest/gtest.h>
+
+#include <tzbase/CodePage.h>
 
 #include <future>
 #include <mutex>
@@ -304,6 +307,8 @@ TEST_F(UserLoginWndTest, WeChatLoginThroughTheLocalService) {
     config.rspurl = service.ThirdLoginUrl();
     config.weixin.thridurl = "https://open.example.com/connect/qrconnect?appid=";
     config.weixin.id = "wxid";
+    config.weibo.thridurl = "https://api.example.com/oauth2/authorize?client_id=";
+    config.weibo.id = "wbid";
     std::vector<std::string> opened;
     std::mutex openedLock;
     auto manager = std::make_unique<CThirdLoginManager>(config, [&](const std::string& url) {
@@ -317,6 +322,13 @@ TEST_F(UserLoginWndTest, WeChatLoginThroughTheLocalService) {
     wnd.SetThirdLoginManager(std::move(manager));
     EXPECT_EQ(Run(wnd,
                   [&](CUserLoginWnd& w) {
+                      // A login the user never completes ends at the time-out.
+                      third->SetPollsBeforeLogin(1000000);
+                      tztesting::Click(&w, w.WeiboRect().CenterPoint());
+                      EXPECT_EQ(w.GetTip(), CString(L"微博第三方登录中......"));
+                      ASSERT_TRUE(tztesting::FireTimer(w.m_hWnd, CUserLoginWnd::kThirdTimer));
+                      EXPECT_EQ(w.GetTip(), CString(L"第三方登录超时！"));
+                      third->SetPollsBeforeLogin(2);
                       tztesting::Click(&w, w.WeChatRect().CenterPoint());
                       EXPECT_EQ(w.GetTip(), CString(L"微信第三方登录中......"));
                       tztesting::PumpUntil([&] { return !w.m_hWnd || !w.IsWindowVisible(); });
@@ -327,8 +339,35 @@ TEST_F(UserLoginWndTest, WeChatLoginThroughTheLocalService) {
     EXPECT_EQ(stored.id, "12345");
     EXPECT_FALSE(stored.isTourist);
     EXPECT_TRUE(stored.isBindingWx);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].rfind("https://api.example.com/oauth2/authorize?client_id=wbid", 0), 0u);
+    EXPECT_EQ(opened[1].rfind("https://open.example.com/connect/qrconnect?appid=wxid", 0), 0u);
+}
+
+TEST_F(UserLoginWndTest, SignUpFillsTheAccountAndForgotOpensThePage) {
+    std::string reported = TzCfg::UNICODEtoGBK(L"张三");
+    std::vector<std::wstring> opened;
+    CUserLoginWnd wnd;
+    wnd.SetSignUpRunner([&](CWnd*) { return reported; });
+    wnd.SetUrlOpener([&](const std::wstring& url) {
+        opened.push_back(url);
+        return true;
+    });
+    EXPECT_EQ(Run(wnd,
+                  [&](CUserLoginWnd& w) {
+                      tztesting::Click(&w, w.SignUpRect().CenterPoint());
+                      EXPECT_EQ(w.GetEdit(CUserLoginWnd::kAccount)->GetText(), CString(L"张三"));
+                      reported.clear();
+                      tztesting::Click(&w, w.SignUpRect().CenterPoint());
+                      EXPECT_EQ(w.GetEdit(CUserLoginWnd::kAccount)->GetText(), CString())
+                          << "a page closed without a name empties the account";
+                      tztesting::Click(&w, w.ForgetRect().CenterPoint());
+                  }),
+              IDCANCEL);
+    std::string forget;
+    CUrlHandle::GetUrlByType(forget, CUrlHandle::forgetPassword);
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].rfind("https://open.example.com/connect/qrconnect?appid=wxid", 0), 0u);
+    EXPECT_EQ(opened[0], tzbase::Utf8ToWide(forget));
 }
 
 }  // namespace
