@@ -247,6 +247,18 @@ TEST_F(WarnWndTest, AWarningSetInTheDialogFiresAndIsReminded) {
         CWarner::AfxGetWarnManager().ShowWarningListWnd(false);
     }
 
+    // "清空预警" empties the page at once and the server's results after.
+    {
+        auto scope = Drive([&](CWarningWnd& w) {
+            CWarnBrowse* b = w.GetBrowse();
+            ASSERT_EQ(b->GetResultGrid()->GetRowCount(), 2);
+            Press(b->GetButton(CWarnBrowse::kClear));
+            EXPECT_EQ(b->GetResultGrid()->GetRowCount(), 1);
+            ASSERT_TRUE(tztesting::PumpUntil([] { return S()->GetWarnResultInfosVec().empty(); }));
+        });
+        CWarner::AfxGetWarnManager().ShowWarningListWnd(false);
+    }
+
     // The service pushes the fired warning's tip; the main dialog's handler opens the reminder.
     ASSERT_TRUE(tztesting::PumpUntil([&] { return !m_market->PushSubscriptions().empty(); }));
     const std::string tip = R"js({"contractCode":"Au(T+D)","directionFlag":"3","score":"1.50"})js";
