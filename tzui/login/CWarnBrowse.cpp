@@ -392,5 +392,9 @@ void CWarnBrowse::ModifyWarn() {
     number(5, info.FallRatioOn, info.FallRatio);
     info.LimitUpOn = m_list->GetItemText(row, 6) != L"否";
     info.LimitDownOn = m_list->GetItemText(row, 7) != L"否";
+    // The list has no column for the frequency: it comes from the stored warning, so that saving
+    // a modified "只此一次" warning does not turn it into a daily one.
+    for (const auto& w : CDataStorage::GetInstance()->GetWarnInfosVec())
+        if (w->ContractCode == info.ContractCode) info.OnlyOnce = w->OnlyOnce;
     RunSetting(true, info);
 }

@@ -298,7 +298,9 @@ void CWarnSetting::ShowWarnInfo(bool enableCombo) {
     }
     GetBox(kLimitUpBox)->SetValue(m_WarnInfo.LimitUpOn ? 1 : 0);
     GetBox(kLimitDownBox)->SetValue(m_WarnInfo.LimitDownOn ? 1 : 0);
-    GetBox(m_WarnInfo.OnlyOnce ? kOnceBox : kDailyBox)->SetValue(1);
+    // One frequency box ticked, the other cleared: a stored "只此一次" stays so when saved.
+    GetBox(kOnceBox)->SetValue(m_WarnInfo.OnlyOnce ? 1 : 0);
+    GetBox(kDailyBox)->SetValue(m_WarnInfo.OnlyOnce ? 0 : 1);
     EnableOk(false);
 }
 

@@ -252,9 +252,14 @@ TEST_F(WarnWndTest, AWarningSetInTheDialogFiresAndIsReminded) {
         auto scope = Drive([&](CWarningWnd& w) {
             CWarnBrowse* b = w.GetBrowse();
             ASSERT_EQ(b->GetResultGrid()->GetRowCount(), 2);
-            Press(b->GetButton(CWarnBrowse::kClear));
-            EXPECT_EQ(b->GetResultGrid()->GetRowCount(), 1);
-            ASSERT_TRUE(tztesting::PumpUntil([] { return S()->GetWarnResultInfosVec().empty(); }));
+            tztesting::Click(b->GetButton(CWarnBrowse::kClear), {5, 5});
+            EXPECT_EQ(b->GetResultGrid()->GetRowCount(), 1) << "before any answer";
+            // The results asked for when the window opened may still come; the clear's answer
+            // comes after them.
+            ASSERT_TRUE(tztesting::PumpUntil([&] {
+                return S()->GetWarnResultInfosVec().empty() &&
+                       b->GetResultGrid()->GetRowCount() == 1;
+            }));
         });
         CWarner::AfxGetWarnManager().ShowWarningListWnd(false);
     }
@@ -280,6 +285,7 @@ TEST_F(WarnWndTest, TheListSwitchesDeletesAndModifies) {
     silver.FallRatioOn = true;
     silver.FallRatio = 3;
     silver.LimitDownOn = true;
+    silver.OnlyOnce = true;
     ASSERT_TRUE(S()->WarningAdd(silver));
     ASSERT_TRUE(tztesting::PumpUntil([] { return S()->GetWarnInfosVec().size() == 2; }));
     const int goldRow = S()->GetWarnInfosVec()[0]->ContractCode == kGold ? 1 : 2;
@@ -299,6 +305,8 @@ TEST_F(WarnWndTest, TheListSwitchesDeletesAndModifies) {
             EXPECT_EQ(s->GetBox(CWarnSetting::kFallBox)->GetValue(), 1);
             EXPECT_EQ(s->GetEdit(CWarnSetting::kFallEdit)->GetText(), CString(L"3.00"));
             EXPECT_EQ(s->GetBox(CWarnSetting::kLimitDownBox)->GetValue(), 1);
+            EXPECT_EQ(s->GetBox(CWarnSetting::kOnceBox)->GetValue(), 1) << "the stored frequency";
+            EXPECT_EQ(s->GetBox(CWarnSetting::kDailyBox)->GetValue(), 0);
             EXPECT_FALSE(s->GetButton(CWarnSetting::kOk)->IsButtonEnabled());
             Type(s->GetEdit(CWarnSetting::kFallEdit), L"4");
             Press(s->GetButton(CWarnSetting::kOk));
@@ -318,6 +326,7 @@ TEST_F(WarnWndTest, TheListSwitchesDeletesAndModifies) {
         ASSERT_TRUE(modifyShown);
         ASSERT_TRUE(tztesting::PumpUntil(
             [&] { return S()->GetWarnInfosMap()["Ag(T+D).SGE"]->FallRatio == 4; }));
+        EXPECT_TRUE(S()->GetWarnInfosMap()["Ag(T+D).SGE"]->OnlyOnce);
         ClickCell(list, goldRow, 9);
         ASSERT_EQ(answers.Boxes().size(), 1u);
         EXPECT_EQ(answers.Boxes()[0].text, CString(L"是否删除Au(T+D)的预警设置？"));
