@@ -10,7 +10,10 @@
 #include "trade/MsgCallback.h"
 
 // The warning record of the UI data store.
+namespace tzui_data {
 struct TWarningInfo;
+}
+using tzui_data::TWarningInfo;
 
 // The part of the UI data store (CDataStorage) the warnings use.
 class IWarnDataStore {

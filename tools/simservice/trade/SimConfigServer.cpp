@@ -103,7 +103,7 @@ void SimConfigServer::OnFrame(const std::shared_ptr<SimConnection>& conn, const 
 void SimConfigServer::CheckWarnings(SimUserConfig& user) {
     const std::string today = Today();
     for (auto& w : *user.warnings.mutable_goldpricewarningget()) {
-        if (!w.subisactive()) continue;
+        if (!w.subisactive() || !w.isshow()) continue;  // off, or a condition not chosen
         std::string obj = w.contractcode();
         if (obj.find('.') == std::string::npos)
             obj += "." + (w.marketcode().empty() ? std::string("SGE") : w.marketcode());

@@ -1,0 +1,380 @@
+// The price-warning windows end to end: the real UI data store, data centre and configuration
+// client against the local service's market-data and configuration servers, in-process.
+#include "CWarnBrowse.h"
+#include "CWarnRemindWnd.h"
+#include "CWarnSetting.h"
+#include "CWarnStoreLink.h"
+#include "CWarner.h"
+#include "CWarningWnd.h"
+
+#include <CDataStorage.h>
+#include <CMsgDipatch.h>
+#include <CTZMessageBoxAnswerer.h>
+#include <CTZMessageBoxWnd.h>
+#include <TzCfg.h>
+#include <WidgetMessages.h>
+#include <TzGlobal.h>
+#include <TzGlobalKey.h>
+#include <market/CDataCenter.h>
+#include <trade/CTradeCfgApi.h>
+
+#include "SimMarketModel.h"
+#include "SimMarketServer.h"
+#include "trade/SimConfigServer.h"
+
+#include <tztesting/Input.h>
+#include <tztesting/MessagePump.h>
+#include <tztesting/ModalAnswers.h>
+#include <tztesting/UiTestApp.h>
+#include <tztesting/WindowImage.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace {
+
+constexpr const char* kGold = "Au(T+D).SGE";
+
+class WarnWndTest : public tztesting::UiTest {
+protected:
+    void SetUp() override {
+        tztesting::UiTest::SetUp();
+        char tmpl[] = "/tmp/tzui-warn-XXXXXX";
+        m_root = std::string(mkdtemp(tmpl)) + "/";
+        std::filesystem::create_directories(m_root + "cfg");
+        SimMarketModel::Options options;
+        options.markets = {"SGE"};
+        options.historyDays = 1;
+        m_model = std::make_shared<SimMarketModel>(options);
+        m_market = std::make_unique<SimMarketServer>(m_model);
+        ASSERT_TRUE(m_market->Start(0));
+        m_config = std::make_unique<SimConfigServer>(m_model);
+        std::string error;
+        ASSERT_TRUE(m_config->Open(m_root + "data", &error)) << error;
+        // The configuration server judges the warnings at 560 against a close of 550 (+1.82 %).
+        m_config->SetPrices([](const std::string&) { return 560.0; },
+                            [](const std::string&) { return 550.0; });
+        ASSERT_TRUE(m_config->Start(0));
+        std::ofstream(m_root + "cfg/config.json")
+            << "{\"TCP\":{\"ip\":\"127.0.0.1\",\"port\":" << m_market->Port() << "},"
+            << "\"TradeCfg\":{\"ip\":\"127.0.0.1\",\"port\":1,\"delay\":5000},"
+            << R"("markets":{"market":[{"id":"SGE","name":"上金所","bShow":true}]}})";
+        std::ofstream(m_root + "cfg/warningcontract.json")
+            << R"js({"Contracts":[{"name":"Au(T+D)"}]})js";
+        TzCfg::SetBaseDirectory(m_root);
+        TzCfg cfg;
+        ASSERT_TRUE(cfg.LoadConfigFile("config.json"));
+        ASSERT_TRUE(cfg.LoadOtherFile());
+        TUserInfo user;
+        cfg.GetUserInfo(user);
+        user.id = "u-warn-1";
+        user.token = "tk-warn";
+        user.isTourist = false;
+        cfg.SetUserInfo(user);
+        TzGlobal::GetInstance()->Set(GlobalKeyIpAddrTcp(),
+                                     "127.0.0.1:" + std::to_string(m_market->Port()), false);
+        TzGlobal::GetInstance()->Set(GlobalKeyIpAddrConfig(),
+                                     "127.0.0.1:" + std::to_string(m_config->Port()), false);
+        ASSERT_TRUE(CMsgDipatch::GetInstance()->Init());
+        S()->SetSources(nullptr, nullptr);
+        CWarnStoreLink::Install();
+        ASSERT_TRUE(S()->Init());
+        S()->ReqStatic();
+        ASSERT_TRUE(tztesting::PumpUntil([] { return S()->GetContract(kGold) != nullptr; }));
+        S()->ReqDyna(kGold);
+        ASSERT_TRUE(
+            tztesting::PumpUntil([] { return S()->GetContract(kGold)->PeekDyna().LastPrice > 0; }));
+    }
+    void TearDown() override {
+        CWarner::AfxGetWarnManager().SetSeams(nullptr, nullptr, nullptr);
+        S()->Exit();
+        CTradeCfgApi::DestoryInstance();
+        CDataCenter::DestroyDataCenter();
+        CMsgDipatch::GetInstance()->UnInit();
+        m_config.reset();
+        m_market.reset();
+        TzCfg::SetBaseDirectory("");
+        std::error_code ec;
+        std::filesystem::remove_all(m_root, ec);
+        tztesting::UiTest::TearDown();
+    }
+    static CDataStorage* S() { return CDataStorage::GetInstance(); }
+
+    // Drives the next modal warning window; other modal windows (message boxes) are left to their
+    // answerer. A window the test left open is closed.
+    static tztesting::DialogDriverScope Drive(std::function<void(CWarningWnd&)> drive) {
+        return tztesting::DialogDriverScope([drive](CDialog* d) {
+            auto* w = dynamic_cast<CWarningWnd*>(d);
+            if (!w) return;
+            tztesting::PumpUntilIdle();
+            drive(*w);
+            tztesting::PumpUntilIdle();
+            if (w->m_hWnd && w->IsWindowVisible()) w->SendMessage(WM_COMMAND, IDCANCEL);
+        });
+    }
+    static void Press(CWnd* w) {
+        tztesting::Click(w, {5, 5});
+        tztesting::PumpUntilIdle();
+    }
+    static void Type(CWnd* edit, const CString& text) {
+        tztesting::Click(edit, {5, 5});  // the editor validates the edit clicked last
+        static_cast<CEditEx*>(edit)->SetInputString(L"");
+        edit->SetFocus();
+        tztesting::TypeText(text);
+        tztesting::PumpUntilIdle();
+    }
+    static void Choose(CWarnSetting& s, const std::string& code) {
+        auto vec = S()->GetContractsVec();
+        for (size_t i = 0; i < vec.size(); ++i)
+            if (vec[i]->key == code) {
+                s.GetCombo()->SetCurSel(static_cast<int>(i));
+                s.SendMessage(SSWM_COMBOXEX_SELCHANGE, i, 0);
+            }
+        tztesting::PumpUntilIdle();
+    }
+    static void ClickCell(CGridCtrlEx* grid, int row, int col) {
+        CRect cell;
+        ASSERT_TRUE(grid->GetCellRect(row, col, &cell));
+        tztesting::Click(grid, cell.CenterPoint());
+        tztesting::PumpUntilIdle();
+    }
+    static bool Enabled(CTZButton* b) { return b->IsButtonEnabled(); }
+    static tzui_data::TWarningInfo Gold(double up) {
+        tzui_data::TWarningInfo w;
+        w.ContractCode = kGold;
+        w.UpPriceOn = true;
+        w.UpPrice = up;
+        return w;
+    }
+
+    std::string m_root;
+    std::shared_ptr<SimMarketModel> m_model;
+    std::unique_ptr<SimMarketServer> m_market;
+    std::unique_ptr<SimConfigServer> m_config;
+};
+
+// A warning set in the condition dialog is stored by the configuration server, fires against
+// its price, and the pushed tip opens the reminder; the warning window shows both pages.
+TEST_F(WarnWndTest, AWarningSetInTheDialogFiresAndIsReminded) {
+    const double price = S()->GetContract(kGold)->PeekDyna().LastPrice;
+    const double reference = S()->GetContract(kGold)->PreClosePrice;
+    {
+        auto scope = Drive([&](CWarningWnd& w) {
+            CWarnSetting* s = w.GetSetting();
+            ASSERT_NE(s, nullptr);
+            CTZButton* ok = s->GetButton(CWarnSetting::kOk);
+            EXPECT_TRUE(s->GetBox(CWarnSetting::kLimitUpBox)->IsWindowVisible());
+            Choose(*s, kGold);
+            EXPECT_FALSE(Enabled(ok)) << "choosing a contract enables nothing";
+            EXPECT_TRUE(s->GetBox(CWarnSetting::kLimitUpBox)->IsWindowVisible())
+                << "the codes of warningcontract.json offer the limit reminders";
+
+            // A price-up target below the price is refused, one above it accepted (the price
+            // moves with the market).
+            Press(s->GetBox(CWarnSetting::kPriceUpBox));
+            EXPECT_FALSE(Enabled(ok)) << "ticked and empty";
+            CString below, above;
+            below.Format(L"%.2f", price - 50);
+            above.Format(L"%.2f", price + 50);
+            Type(s->GetEdit(CWarnSetting::kPriceUpEdit), below);
+            EXPECT_EQ(s->GetHint(CWarnSetting::kPriceUpEdit), CString(L"低于当前价"));
+            EXPECT_FALSE(Enabled(ok));
+            Type(s->GetEdit(CWarnSetting::kPriceUpEdit), above);
+            EXPECT_EQ(s->GetHint(CWarnSetting::kPriceUpEdit), CString());
+            EXPECT_TRUE(Enabled(ok));
+            Press(s->GetBox(CWarnSetting::kPriceUpBox));  // off again
+
+            Press(s->GetBox(CWarnSetting::kRiseBox));
+            Type(s->GetEdit(CWarnSetting::kRiseEdit), L"14.01");
+            EXPECT_EQ(s->GetHint(CWarnSetting::kRiseEdit), CString(L"超出涨幅范围0~14%"));
+            EXPECT_FALSE(Enabled(ok));
+            Type(s->GetEdit(CWarnSetting::kRiseEdit), L"1.5");
+            CString hint;
+            hint.Format(L"价格%.2f", 1.015 * reference);
+            EXPECT_EQ(s->GetHint(CWarnSetting::kRiseEdit), hint);
+            EXPECT_TRUE(Enabled(ok));
+            EXPECT_TRUE(tztesting::RenderWindowToPng(
+                &w, tztesting::GalleryDir() + "login_warnsetting.png"));
+            Press(ok);
+        });
+        CWarner::AfxGetWarnManager().ShowWarningSettingWnd("");
+    }
+    ASSERT_TRUE(tztesting::PumpUntil([] { return S()->GetWarnInfosMap().count(kGold) == 1; }));
+    tzui_data::TWarningInfo stored = *S()->GetWarnInfosMap()[kGold];
+    EXPECT_TRUE(stored.RiseRatioOn);
+    EXPECT_EQ(stored.RiseRatio, 1.5);
+    EXPECT_FALSE(stored.UpPriceOn);
+    EXPECT_FALSE(stored.OnlyOnce);
+    EXPECT_EQ(CWarner::AfxGetWarnManager().GetCurInstStateforWarn(kGold), 2u);
+
+    // The server fires it at +1.82 %; the results page shows it.
+    S()->ReqWarningResultDatas();
+    ASSERT_TRUE(tztesting::PumpUntil([] { return !S()->GetWarnResultInfosVec().empty(); }));
+    {
+        auto scope = Drive([&](CWarningWnd& w) {
+            CWarnBrowse* b = w.GetBrowse();
+            ASSERT_NE(b, nullptr);
+            EXPECT_FALSE(b->GetListGrid()->IsWindowVisible());
+            ASSERT_TRUE(
+                tztesting::PumpUntil([&] { return b->GetResultGrid()->GetRowCount() == 2; }));
+            EXPECT_EQ(b->GetResultGrid()->GetItemText(1, 0), CString(L"Au(T+D)"));
+            const CString reason(
+                TzCfg::GBKtoUNICODE(S()->GetWarnResultInfosVec()[0]->WarningReason).c_str());
+            EXPECT_NE(reason.Find(L"日涨幅达"), -1) << "the rise fired, no condition left off";
+            EXPECT_EQ(S()->GetWarnResultInfosVec().size(), 1u);
+            EXPECT_EQ(b->GetResultGrid()->GetItemText(1, 2), reason);
+            EXPECT_TRUE(tztesting::RenderWindowToPng(
+                &w, tztesting::GalleryDir() + "login_warnings_results.png"));
+            tztesting::Click(b->GetTab(), b->GetTab()->GetTabRect(0).CenterPoint());
+            tztesting::PumpUntilIdle();
+            EXPECT_TRUE(b->m_bShowList);
+            CGridCtrlEx* list = b->GetListGrid();
+            ASSERT_TRUE(tztesting::PumpUntil([&] { return list->GetRowCount() == 2; }));
+            const wchar_t* row[] = {L"Au(T+D)", nullptr, L"-",    L"-",    L"1.50%", L"-",
+                                    L"否",      L"否",   L"修改", L"删除", L"禁用"};
+            for (int c = 0; c < 11; ++c) {
+                if (row[c]) {
+                    EXPECT_EQ(list->GetItemText(1, c), CString(row[c])) << c;
+                }
+            }
+            EXPECT_FALSE(list->GetItemText(1, 1).IsEmpty()) << "the latest price";
+            EXPECT_TRUE(
+                tztesting::RenderWindowToPng(&w, tztesting::GalleryDir() + "login_warnings.png"));
+        });
+        CWarner::AfxGetWarnManager().ShowWarningListWnd(false);
+    }
+
+    // "清空预警" empties the page at once and the server's results after.
+    {
+        auto scope = Drive([&](CWarningWnd& w) {
+            CWarnBrowse* b = w.GetBrowse();
+            ASSERT_EQ(b->GetResultGrid()->GetRowCount(), 2);
+            tztesting::Click(b->GetButton(CWarnBrowse::kClear), {5, 5});
+            EXPECT_EQ(b->GetResultGrid()->GetRowCount(), 1) << "before any answer";
+            // The results asked for when the window opened may still come; the clear's answer
+            // comes after them.
+            ASSERT_TRUE(tztesting::PumpUntil([&] {
+                return S()->GetWarnResultInfosVec().empty() &&
+                       b->GetResultGrid()->GetRowCount() == 1;
+            }));
+        });
+        CWarner::AfxGetWarnManager().ShowWarningListWnd(false);
+    }
+
+    // The service pushes the fired warning's tip; the main dialog's handler opens the reminder.
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return !m_market->PushSubscriptions().empty(); }));
+    const std::string tip = R"js({"contractCode":"Au(T+D)","directionFlag":"3","score":"1.50"})js";
+    m_market->SendPushData(tip);
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return S()->GetCurrWarningTipJson() == tip; }));
+    CWarner::AfxGetWarnManager().ShowWarningTipWnd();
+    CWarnRemindWnd* remind = CWarnRemindWnd::Find(CWarner::AfxGetWarnManager().TipWnd());
+    ASSERT_NE(remind, nullptr);
+    EXPECT_EQ(remind->GetTip(), CString(L"Au(T+D) 日涨幅达1.50%"));
+    remind->SendMessage(WM_COMMAND, IDCANCEL);
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(CWarner::AfxGetWarnManager().TipWnd(), 0);
+}
+
+TEST_F(WarnWndTest, TheListSwitchesDeletesAndModifies) {
+    ASSERT_TRUE(S()->WarningAdd(Gold(600)));
+    tzui_data::TWarningInfo silver;
+    silver.ContractCode = "Ag(T+D).SGE";
+    silver.FallRatioOn = true;
+    silver.FallRatio = 3;
+    silver.LimitDownOn = true;
+    silver.OnlyOnce = true;
+    ASSERT_TRUE(S()->WarningAdd(silver));
+    ASSERT_TRUE(tztesting::PumpUntil([] { return S()->GetWarnInfosVec().size() == 2; }));
+    const int goldRow = S()->GetWarnInfosVec()[0]->ContractCode == kGold ? 1 : 2;
+    const int silverRow = 3 - goldRow;
+
+    CTZMessageBoxAnswerer answers({1});
+    bool modifyShown = false;
+    auto scope = tztesting::DialogDriverScope([&](CDialog* d) {
+        auto* w = dynamic_cast<CWarningWnd*>(d);
+        if (!w) return;
+        tztesting::PumpUntilIdle();
+        if (CWarnSetting* s = w->GetSetting()) {
+            // Modify from the list: the row's conditions, the contract fixed, OK off until checked.
+            modifyShown = true;
+            EXPECT_FALSE(s->GetCombo()->IsWindowEnabled());
+            EXPECT_EQ(s->GetCombo()->GetDataText(s->GetCombo()->GetCurSel()), CString(L"Ag(T+D)"));
+            EXPECT_EQ(s->GetBox(CWarnSetting::kFallBox)->GetValue(), 1);
+            EXPECT_EQ(s->GetEdit(CWarnSetting::kFallEdit)->GetText(), CString(L"3.00"));
+            EXPECT_EQ(s->GetBox(CWarnSetting::kLimitDownBox)->GetValue(), 1);
+            EXPECT_EQ(s->GetBox(CWarnSetting::kOnceBox)->GetValue(), 1) << "the stored frequency";
+            EXPECT_EQ(s->GetBox(CWarnSetting::kDailyBox)->GetValue(), 0);
+            EXPECT_FALSE(s->GetButton(CWarnSetting::kOk)->IsButtonEnabled());
+            Type(s->GetEdit(CWarnSetting::kFallEdit), L"4");
+            Press(s->GetButton(CWarnSetting::kOk));
+            return;
+        }
+        CWarnBrowse* b = w->GetBrowse();
+        CGridCtrlEx* list = b->GetListGrid();
+        ASSERT_EQ(list->GetRowCount(), 3);
+        ClickCell(list, 0, 10);  // the header does nothing
+        ClickCell(list, goldRow, 10);
+        ASSERT_TRUE(
+            tztesting::PumpUntil([&] { return list->GetItemText(goldRow, 10) == L"启用"; }));
+        EXPECT_FALSE(S()->GetWarnInfosMap()[kGold]->IsActive);
+        EXPECT_EQ(list->GetCell(goldRow, 2)->GetTextClr(), 0x8E8E8Eu)
+            << "a switched-off row is grey";
+        ClickCell(list, silverRow, 8);
+        ASSERT_TRUE(modifyShown);
+        ASSERT_TRUE(tztesting::PumpUntil(
+            [&] { return S()->GetWarnInfosMap()["Ag(T+D).SGE"]->FallRatio == 4; }));
+        EXPECT_TRUE(S()->GetWarnInfosMap()["Ag(T+D).SGE"]->OnlyOnce);
+        ClickCell(list, goldRow, 9);
+        ASSERT_EQ(answers.Boxes().size(), 1u);
+        EXPECT_EQ(answers.Boxes()[0].text, CString(L"是否删除Au(T+D)的预警设置？"));
+        ASSERT_TRUE(tztesting::PumpUntil([&] { return list->GetRowCount() == 2; }));
+        EXPECT_EQ(S()->GetWarnInfosMap().count(kGold), 0u);
+        Press(b->GetButton(CWarnBrowse::kDeleteAll));
+        ASSERT_TRUE(tztesting::PumpUntil([&] { return list->GetRowCount() == 1; }));
+        Press(b->GetButton(CWarnBrowse::kDeleteAll));
+        EXPECT_EQ(answers.Boxes().size(), 2u) << "nothing left to delete: nothing asked";
+        w->SendMessage(WM_COMMAND, IDCANCEL);
+    });
+    CWarner::AfxGetWarnManager().ShowWarningListWnd(true);
+    EXPECT_TRUE(S()->GetWarnInfosVec().empty());
+}
+
+TEST_F(WarnWndTest, AContractIsWarnedOnceAndAModifyKeepsItsId) {
+    ASSERT_TRUE(S()->WarningAdd(Gold(600)));
+    ASSERT_TRUE(tztesting::PumpUntil([] { return S()->GetWarnInfosMap().count(kGold) == 1; }));
+    const std::string id = S()->GetWarnInfosMap()[kGold]->idNum;
+    CTZMessageBoxAnswerer answers({IDOK});
+    {
+        auto scope = Drive([&](CWarningWnd& w) {
+            CWarnSetting* s = w.GetSetting();
+            Choose(*s, kGold);
+            Press(s->GetBox(CWarnSetting::kRiseBox));
+            Type(s->GetEdit(CWarnSetting::kRiseEdit), L"2");
+            Press(s->GetButton(CWarnSetting::kOk));
+            ASSERT_EQ(answers.Boxes().size(), 1u);
+            EXPECT_EQ(answers.Boxes()[0].text, CString(L"该合约已设置预警"));
+            EXPECT_TRUE(w.IsWindowVisible()) << "and the dialog stays";
+        });
+        CWarner::AfxGetWarnManager().ShowWarningSettingWnd("");
+    }
+    // From a chart: the stored warning in modify mode, with its frequency.
+    {
+        auto scope = Drive([&](CWarningWnd& w) {
+            CWarnSetting* s = w.GetSetting();
+            EXPECT_EQ(s->GetBox(CWarnSetting::kPriceUpBox)->GetValue(), 1);
+            EXPECT_EQ(s->GetEdit(CWarnSetting::kPriceUpEdit)->GetText(), CString(L"600.00"));
+            EXPECT_EQ(s->GetBox(CWarnSetting::kDailyBox)->GetValue(), 1);
+            Type(s->GetEdit(CWarnSetting::kPriceUpEdit), L"700");
+            Press(s->GetButton(CWarnSetting::kOk));
+        });
+        CWarner::AfxGetWarnManager().ShowWarningSettingWnd(kGold);
+    }
+    ASSERT_TRUE(tztesting::PumpUntil([] { return S()->GetWarnInfosMap()[kGold]->UpPrice == 700; }));
+    EXPECT_EQ(S()->GetWarnInfosMap()[kGold]->idNum, id);
+    EXPECT_EQ(S()->GetWarnInfosVec().size(), 1u);
+}
+
+}  // namespace
