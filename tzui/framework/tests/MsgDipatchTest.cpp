@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -244,6 +245,16 @@ TEST_F(MsgDipatchTest, TargetsComeAndGoWhileWorkersRaise) {
     ASSERT_TRUE(D()->Init());
     std::atomic<bool> stop{false};
     std::vector<std::thread> raisers;
+    // The raisers end on every way out of the test, a failed assertion too.
+    struct Joiner {
+        std::atomic<bool>& stop;
+        std::vector<std::thread>& threads;
+        ~Joiner() {
+            stop = true;
+            for (auto& t : threads)
+                if (t.joinable()) t.join();
+        }
+    } joiner{stop, raisers};
     for (int t = 0; t < 4; ++t)
         raisers.emplace_back([&, t] {
             while (!stop.load()) {
@@ -251,7 +262,8 @@ TEST_F(MsgDipatchTest, TargetsComeAndGoWhileWorkersRaise) {
                                     : tzui_data::notify_proc_quote_login);
                 D()->Dispatch(kMarkerId);
                 D()->DispatchDelayMsg(tzui_data::notify_proc_dyna_update);
-                std::this_thread::yield();  // a busy machine still gives the UI thread its turn
+                // Paced, so that a loaded machine still gives the UI thread its turn.
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
         });
     for (int round = 0; round < 200; ++round) {
