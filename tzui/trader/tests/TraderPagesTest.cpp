@@ -13,6 +13,8 @@
 #include "CDetailTransactionView.h"
 #include "CComBoxEx.h"
 #include "CEditEx.h"
+#include "CCheckEx.h"
+#include <tztesting/Input.h>
 #include <tzwin/CMonthCalCtrl.h>
 #include "CTZMessageBoxAnswerer.h"
 #include "CGridCtrlEx.h"
@@ -421,6 +423,76 @@ TEST_F(TraderPagesTest, TransferFormChecksConfirmsAndShowsTheResult) {
     page.DestroyWindow();
 }
 
+// The form's own controls: typed keys reach the amount edit's checker and the capitals display,
+// the two boxes act as one choice, a press on a caption runs the checks, pastes are filtered.
+TEST_F(TraderPagesTest, TransferFormTakesInputThroughItsControls) {
+    CInOutGold page;
+    ASSERT_TRUE(page.CreatePage(&seams->host));
+    page.MoveWindow(0, 0, 1000, 300);
+    tztesting::PumpUntilIdle();
+    CInOutMoney& form = *page.Form();
+    CEditEx* amount = form.AmountEdit();
+    ASSERT_NE(amount, nullptr);
+    tztesting::Click(amount, {10, 10});
+    tztesting::TypeText(L"1005.5");
+    ASSERT_TRUE(PumpUntil([&] { return form.CapitalText() == L"壹仟零伍元伍角"; }));
+    // A keystroke the checker refuses leaves the text as it was.
+    struct Typed {
+        const wchar_t *start, *key, *after;
+    } typed[] = {{L"12.34", L"5", L"12.34"},
+                 {L"123456789012", L"3", L"123456789012"},
+                 {L"1.2", L".", L"1.2"},
+                 {L"12345678901.2", L"5", L"12345678901.25"}};
+    for (const Typed& t : typed) {
+        amount->SetInputString(t.start);
+        tztesting::TypeText(t.key);
+        tztesting::PumpUntilIdle();
+        EXPECT_EQ(W(amount->GetText()), t.after) << t.start << " + " << t.key;
+    }
+    amount->SetInputString(L"1");
+    tztesting::PressKey(VK_BACK);
+    ASSERT_TRUE(PumpUntil([&] { return form.CapitalText() == L"零元整"; }));
+
+    // Box 1009 takes the choice from 1008; pressing the checked one keeps it.
+    CCheckEx* toBank = form.DirectionBox(false);
+    for (int i = 0; i < 2; ++i) {
+        tztesting::Click(toBank, {5, 10});
+        tztesting::PumpUntilIdle();
+        EXPECT_EQ(toBank->GetValue(), 1);
+        EXPECT_EQ(form.DirectionBox(true)->GetValue(), 0);
+    }
+    // A press on the "金额" caption runs the checks but sends nothing.
+    CWnd* caption = form.GetDlgItem(1000);
+    ASSERT_NE(caption, nullptr);
+    tztesting::MouseDown(caption, {5, 5});
+    tztesting::MouseUp(caption, {5, 5});
+    ASSERT_FALSE(seams->ui.boxes.empty());
+    EXPECT_EQ(seams->ui.boxes.back().text, L"请输入金额");
+    form.SetAmountText(L"20");
+    form.SetTradePassword(L"1");
+    form.SetFundPassword(L"2");
+    size_t shown = seams->ui.boxes.size();
+    tztesting::MouseDown(caption, {5, 5});
+    tztesting::MouseUp(caption, {5, 5});
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(seams->ui.boxes.size(), shown);
+    EXPECT_TRUE(seams->api.Calls("FundTransfer").empty());
+    // Enter in the fund password edit asks as OK does, for the direction chosen.
+    seams->ui.answers = {IDOK};
+    tztesting::Click(form.FundEdit(), {10, 10});
+    tztesting::PressKey(VK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return !seams->api.Calls("FundTransfer").empty(); }));
+    EXPECT_EQ(seams->ui.boxes.back().text, L"是否转出您的银行账号？");
+    EXPECT_EQ(seams->api.Calls("FundTransfer").back().args[0], "2");
+
+    // Pastes: digits with one point into the amount; nothing into a password edit.
+    seams->ui.clipboardOpen = true;
+    seams->ui.clipboard = "12.5";
+    EXPECT_EQ(form.SendMessage(SSWM_EDITEX_PASTE, 0, (LPARAM)amount->GetSafeHwnd()), 0);
+    EXPECT_NE(form.SendMessage(SSWM_EDITEX_PASTE, 0, (LPARAM)form.FundEdit()->GetSafeHwnd()), 0);
+    page.DestroyWindow();
+}
+
 TEST_F(TraderPagesTest, PanelsShowFundsAndCustomerAndThePagePicture) {
     CInOutGold page;
     ASSERT_TRUE(page.CreatePage(&seams->host));
@@ -455,6 +527,14 @@ TEST_F(TraderPagesTest, PanelsShowFundsAndCustomerAndThePagePicture) {
     EXPECT_EQ(W(cap.DynamicRights()), L"1000000.00");
     EXPECT_EQ(W(cap.Withdrawable()), L"( 可提资金 : 1200.00 )");
     EXPECT_EQ(W(CInOutCapitalInfo::DateText({2016, 1, 28})), L"( 2016-1-28 )");
+    // The captions show the same texts, right-aligned inside their 160-pixel boxes.
+    ASSERT_TRUE(PumpUntil([&] { return cap.Captions().size() == 18u; }));
+    CTZButton* rights = cap.ValueCaption(CInOutCapitalInfo::kRights);
+    EXPECT_EQ(W(rights->GetButtonText()), L"1000000.00");
+    EXPECT_EQ(W(cap.ValueCaption(CInOutCapitalInfo::kSurplus)->GetButtonText()), L"-234567.89");
+    EXPECT_EQ(W(cap.WithdrawableCaption()->GetButtonText()), L"( 可提资金 : 1200.00 )");
+    EXPECT_GT(rights->m_nX, 40);
+    EXPECT_LT(rights->m_nX, 160 - 3);
 
     ASSERT_TRUE(PumpUntil([&] { return page.Customer()->TradeCode() == L"8800000001"; }))
         << "the last entry of the account answer";
