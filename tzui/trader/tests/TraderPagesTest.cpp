@@ -13,6 +13,7 @@
 #include "CDetailTransactionView.h"
 #include "CComBoxEx.h"
 #include "CEditEx.h"
+#include "CPswEditEx.h"
 #include "CCheckEx.h"
 #include <tztesting/Input.h>
 #include <tzwin/CMonthCalCtrl.h>
@@ -301,17 +302,32 @@ TEST_F(TraderPagesTest, PasswordFormsSendWhatTheEditsHoldAndEmptyThem) {
 
         // A refused form keeps the texts for correcting; a sent one empties every edit.
         view->Edit(2)->SetInputString(L"654320");
-        view->SendMessage(SSWM_SSBUTTONEX_BUTTONUP, 0, 1001);
+        view->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1001);
         EXPECT_EQ(seams->ui.boxes.back().text, L"新密码和确认密码不一致");
         EXPECT_EQ(W(view->Edit(0)->GetOriginalPsw()), L"111111");
         view->Edit(2)->SetInputString(L"654321");
-        view->SendMessage(SSWM_SSBUTTONEX_BUTTONUP, 0, 1001);
+        view->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1001);
         ASSERT_FALSE(seams->api.Calls(c.call).empty());
         EXPECT_EQ(seams->api.Calls(c.call).back().args,
                   (std::vector<std::string>{"111111", "654321"}));
         for (int i = 0; i < 3; ++i) EXPECT_TRUE(view->Edit(i)->GetOriginalPsw().IsEmpty()) << i;
         view->DestroyWindow();
     }
+}
+
+// A press in the rightmost 30 pixels of a password edit tells its parent which edit it was; a
+// press in the text part does not.
+TEST_F(TraderPagesTest, PasswordEditTellsItsParentOfAPressInItsKeyboardArea) {
+    CPswEditEx edit;
+    edit.SetExType(EDITEX_TYPE_PASSWORD);
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 170, 35), &seams->host, 1003));
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(edit.KeyboardRect(), CRect(130, 0, 160, 25));
+    tztesting::Click(&edit, {20, 10});
+    tztesting::Click(&edit, {150, 10});
+    ASSERT_TRUE(PumpUntil([&] { return !seams->host.keyboardPresses.empty(); }));
+    EXPECT_EQ(seams->host.keyboardPresses, (std::vector<LPARAM>{1003}));
+    edit.DestroyWindow();
 }
 
 TEST_F(TraderPagesTest, TransferFormChecksConfirmsAndShowsTheResult) {
