@@ -13,6 +13,8 @@
 #include "CDetailTransactionView.h"
 #include "CComBoxEx.h"
 #include "CEditEx.h"
+#include "CInformationDlg.h"
+#include <tztesting/ModalAnswers.h>
 #include "CPswEditEx.h"
 #include "CCheckEx.h"
 #include <tztesting/Input.h>
@@ -788,7 +790,7 @@ TEST_F(TraderPagesTest, HistoryDateEditsHoldTheRangeAndTheButtonQueriesIt) {
     EXPECT_EQ(W(text), L"2016.01.02") << "the start edit is left alone";
     view.EndEdit()->GetWindowText(text);
     EXPECT_EQ(W(text), L"2016.01.05");
-    view.SendMessage(SSWM_SSBUTTONEX_BUTTONUP, 0, 0);
+    view.SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 0);
     auto calls = seams->api.Calls("FundDetailHisQuery");
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().args[0], "20160102");
@@ -839,22 +841,53 @@ TEST_F(TraderPagesTest, NoticeGridListsAndADoubleClickOpens) {
     notices.SendMessage(SSWM_GRIDCTRL_DBLCLKONCELL, MakeGridCellParam(1, 0), 1006);
     EXPECT_EQ(seams->ui.infoTitle, L"t2");
     {
-        // The program's own box shows the notice, and the page's result boxes, on the UI thread.
+        // The real popup: the information dialog with the decoded text under the title, its
+        // close button never shown.
         TraderSeams faked = GetTraderSeams();
         TraderSeams real = faked;
         real.ui = nullptr;
         SetTraderSeams(real);
-        CTZMessageBoxAnswerer answerer;
+        std::wstring title, text;
+        bool closeShown = true;
+        tztesting::DialogDriverScope driver([&](CDialog* d) {
+            auto* popup = dynamic_cast<CInformationDlg*>(d);
+            ASSERT_NE(popup, nullptr);
+            title = popup->GetTitleText().GetString();
+            text = popup->GetTextEdit()->GetText().GetString();
+            closeShown = popup->GetCloseButton()->IsWindowVisible();
+            popup->EndDialog(IDCANCEL);
+        });
         notices.SendMessage(SSWM_GRIDCTRL_DBLCLKONCELL, MakeGridCellParam(0, 1), 1006);
         SetTraderSeams(faked);
-        ASSERT_EQ(answerer.Boxes().size(), 1u);
-        EXPECT_EQ(W(answerer.Boxes()[0].caption), L"假期安排");
-        EXPECT_EQ(W(answerer.Boxes()[0].text), L"text\r\nline2");
-        EXPECT_TRUE(answerer.Boxes()[0].onUiThread);
+        EXPECT_EQ(title, L"假期安排");
+        EXPECT_EQ(text, L"text\r\nline2");
+        EXPECT_FALSE(closeShown);
     }
+    // A press in the end edit drops the calendar 17 pixels over its bottom edge; a pick fills the
+    // end edit only and hides the calendar.
+    notices.SetRange(L"2016.02.01", L"2016.02.20");
+    tztesting::Click(notices.EndEdit(), {10, 10});
+    ASSERT_TRUE(PumpUntil([&] { return notices.Calendar()->IsWindowVisible(); }));
+    CRect edit, cal;
+    notices.EndEdit()->GetWindowRect(&edit);
+    notices.Calendar()->GetWindowRect(&cal);
+    EXPECT_EQ(cal, CRect(edit.left, edit.bottom - 17, edit.left + 220, edit.bottom - 17 + 220));
+    tztesting::PumpUntilIdle();
+    EXPECT_TRUE(tztesting::RenderWindowToPng(
+        &notices, tztesting::GalleryDir() + "trader_notice_query_calendar.png"));
+    SYSTEMTIME day{};
+    day.wYear = 2016;
+    day.wMonth = 2;
+    day.wDay = 5;
+    notices.Calendar()->SetCurSel(day);
+    NMHDR hdr{notices.Calendar()->GetSafeHwnd(), 1001, MCN_SELECT};
+    notices.SendMessage(WM_NOTIFY, 1001, (LPARAM)&hdr);
+    EXPECT_FALSE(notices.Calendar()->IsWindowVisible());
+    EXPECT_EQ(W(notices.EndEdit()->GetText()), L"2016.02.05");
+    EXPECT_EQ(W(notices.StartEdit()->GetText()), L"2016.02.01");
     // The query button asks for what the edits hold.
     notices.StartEdit()->SetInputString(L"2016.02.01");
-    notices.SendMessage(SSWM_SSBUTTONEX_BUTTONUP, 0, 0);
+    notices.SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 0);
     EXPECT_EQ(seams->api.Calls("NoticeQuery").back().args[0], "20160201");
     tztesting::PumpUntilIdle();
     tztesting::WindowImage img = tztesting::RenderWindow(&notices);
