@@ -2,6 +2,8 @@
 // messages, rendered to build*/bin/gallery/framework_*.png.
 #include <gtest/gtest.h>
 
+#include <tztesting/ModalAnswers.h>
+
 #include <string>
 
 #include <tztesting/MessagePump.h>
@@ -148,6 +150,51 @@ TEST_F(BarsTest, TitleBarButtonsCommandsAndNotifications) {
         }
     }
     TzGlobal::GetInstance()->Set("bExitNoAlert", false, false);
+
+    // The user button and the two menus: what the main dialog opens is asked for through the
+    // command centre, the rest through the actions; a dismissed menu does nothing.
+    std::vector<std::string> mainCmds;
+    ASSERT_TRUE(CCmdCenter::getInstance()->Register("tztermDlg", [&](std::string, std::string p) {
+        mainCmds.push_back(p);
+        return true;
+    }));
+    int versionChecks = 0;
+    actions.checkVersion = [&] { ++versionChecks; };
+    title.SetActions(actions);
+    ClickButton(title.GetButton(CTitleWnd::BTN_USER));
+    EXPECT_EQ(mainCmds, (std::vector<std::string>{"Wnd=userLoginWnd&Status=Open"}));
+    struct MenuRow {
+        CTitleWnd::EmButton button;
+        UINT item;
+        const char* cmd;  // what reaches the main dialog, nullptr: nothing
+        int versionChecks, exitRuns;
+        size_t closes;
+    } menus[] = {
+        {CTitleWnd::BTN_WARNING, CTitleWnd::ID_WARNING_LIST, "Event=warninglistopen", 0, 0, 0},
+        {CTitleWnd::BTN_WARNING, CTitleWnd::ID_WARNING_SET, "Event=warningsetopen", 0, 0, 0},
+        {CTitleWnd::BTN_MENU, CTitleWnd::ID_CHECK_VERSION, nullptr, 1, 0, 0},
+        {CTitleWnd::BTN_MENU, CTitleWnd::ID_EXIT_SETTINGS, nullptr, 0, 1, 0},
+        {CTitleWnd::BTN_MENU, CTitleWnd::ID_EXIT, nullptr, 0, 0, 1},
+        {CTitleWnd::BTN_MENU, 0, nullptr, 0, 0, 0},
+    };
+    for (const MenuRow& m : menus) {
+        SCOPED_TRACE(m.item);
+        mainCmds.clear();
+        versionChecks = exitRuns = 0;
+        host.sysCommands.clear();
+        tztesting::MenuAnswerer answer(m.item);
+        ClickButton(title.GetButton(m.button));
+        ASSERT_EQ(answer.Menus().size(), 1u);
+        EXPECT_EQ(answer.Menus()[0].items.size(), m.button == CTitleWnd::BTN_MENU ? 4u : 2u);
+        EXPECT_EQ(mainCmds.size(), m.cmd ? 1u : 0u);
+        if (m.cmd && !mainCmds.empty()) {
+            EXPECT_EQ(mainCmds[0], m.cmd);
+        }
+        EXPECT_EQ(versionChecks, m.versionChecks);
+        EXPECT_EQ(exitRuns, m.exitRuns);
+        EXPECT_EQ(host.sysCommands.size(), m.closes);
+    }
+    CCmdCenter::getInstance()->UnRegister("tztermDlg");
 
     CMsgDipatch::GetInstance()->Dispatch(tzui_data::notify_proc_trade_login);
     ASSERT_TRUE(tztesting::PumpUntil(
