@@ -4,6 +4,7 @@
 
 #include <tztesting/ModalAnswers.h>
 
+#include <filesystem>
 #include <string>
 
 #include <tztesting/MessagePump.h>
@@ -270,6 +271,39 @@ TEST_F(BarsTest, NavigationButtonsPostTheirIndexAndFollowTheStep) {
     EXPECT_FALSE(CCmdCenter::getInstance()->SendCmdToWnd(other));
     nav.DestroyWindow();
     EXPECT_FALSE(CCmdCenter::getInstance()->SendCmdToWnd(event)) << "unregistered with the bar";
+}
+
+// With the skin's images in place the buttons that have them show their icon, the marked one
+// its "down" image; the others keep their caption alone.
+TEST_F(BarsTest, NavigationButtonsShowTheSkinIcons) {
+    namespace fs = std::filesystem;
+    const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
+    char tmpl[] = "/tmp/tznav-XXXXXX";
+    const fs::path root = mkdtemp(tmpl);
+    fs::create_directory_symlink(bin / "cfg", root / "cfg");
+    fs::create_directory_symlink(bin / "cfg" / "skin", root / "skin");
+    const std::string oldBase = TzCfg::BaseDirectory();
+    TzCfg::SetBaseDirectory(root.string() + "/");
+    ASSERT_TRUE(TzCfg().LoadOtherFile());
+    AfxGetStepManager()->GoStep(Step(PAGE_CONTRACT_LIST));
+    {
+        CNavigationWnd nav;
+        ASSERT_TRUE(nav.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE,
+                               CRect(0, 0, CNavigationWnd::kWidth, 400), &host, 1001));
+        for (int i = 0; i < CNavigationWnd::kButtons; ++i)
+            EXPECT_EQ(nav.GetIcon(i) != nullptr, i < 4) << i;
+        Gdiplus::Image* marked = nav.GetIcon(1);
+        nav.SetSelected(0);
+        EXPECT_NE(nav.GetIcon(1), marked) << "unmarked, the button shows its normal image";
+        nav.SetSelected(1);
+        EXPECT_EQ(nav.GetIcon(1), marked);
+        tztesting::PumpUntilIdle();
+        EXPECT_TRUE(tztesting::RenderWindowToPng(
+            &nav, tztesting::GalleryDir() + "framework_navbar_icons.png"));
+        nav.DestroyWindow();
+    }
+    TzCfg::SetBaseDirectory(oldBase);
+    fs::remove_all(root);
 }
 
 TEST_F(BarsTest, ZoomBarsFoldThePaneOfTheCurrentStep) {
