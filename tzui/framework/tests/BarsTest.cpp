@@ -18,6 +18,7 @@
 #include "CStepManager.h"
 #include "CTZButton.h"
 #include "CTitleWnd.h"
+#include "CZoomButton.h"
 #include "CZoomCtrlWnd.h"
 #include "TzCfg.h"
 #include "TzGlobal.h"
@@ -314,22 +315,38 @@ TEST_F(BarsTest, ZoomBarsFoldThePaneOfTheCurrentStep) {
                             CRect(64, 420, 700, 420 + CZoomCtrlWnd::kThickness), &host, 1008));
     CStepManager* steps = AfxGetStepManager();
     steps->GoStep(Step(PAGE_CONTRACT_DETAIL));
-    Click(right, right.GetButtonRect().CenterPoint());
+    size_t before = steps->GetStepCount();
+    ASSERT_NE(right.GetButton(), nullptr);
+    EXPECT_EQ(right.GetButton()->GetDirection(), CZoomButton::Right);
+    ClickButton(right.GetButton());
     EXPECT_FALSE(steps->GetCurrentStep().m_ContractDetailsSC.bRightInfoShow);
     EXPECT_TRUE(steps->GetCurrentStep().m_ContractDetailsSC.bDownInfoShow);
-    Click(down, down.GetButtonRect().CenterPoint());
+    ASSERT_TRUE(tztesting::PumpUntil(
+        [&] { return right.GetButton()->GetDirection() == CZoomButton::Left; }));
+    ClickButton(down.GetButton());
     EXPECT_FALSE(steps->GetCurrentStep().m_ContractDetailsSC.bDownInfoShow);
-    EXPECT_EQ(steps->GetStepCount(), 2u) << "folding writes over the step";
+    EXPECT_EQ(steps->GetStepCount(), before + 2) << "each fold is a step";
+    ASSERT_TRUE(
+        tztesting::PumpUntil([&] { return down.GetButton()->GetDirection() == CZoomButton::Up; }));
+    // Back unfolds the lower pane again; both buttons follow the step.
+    steps->GoBack();
+    EXPECT_TRUE(steps->GetCurrentStep().m_ContractDetailsSC.bDownInfoShow);
+    ASSERT_TRUE(tztesting::PumpUntil(
+        [&] { return down.GetButton()->GetDirection() == CZoomButton::Down; }));
 
     steps->GoStep(Step(PAGE_CONTRACT_LIST));
-    Click(right, right.GetButtonRect().CenterPoint());
+    ClickButton(right.GetButton());
     EXPECT_FALSE(steps->GetCurrentStep().m_ContractListSC.bRightInfoShow);
     EXPECT_TRUE(steps->GetCurrentStep().m_ContractDetailsSC.bRightInfoShow);
+    size_t count = steps->GetStepCount();
     Click(right, CPoint(4, 2));  // beside the button
-    EXPECT_FALSE(steps->GetCurrentStep().m_ContractListSC.bRightInfoShow);
+    EXPECT_EQ(steps->GetStepCount(), count);
 
-    CRect b = right.GetButtonRect();
-    EXPECT_EQ(PixelAt(right, b.left + 1, b.top + 1), RGB(58, 64, 76));
+    CRect b;
+    right.GetButton()->GetWindowRect(&b);
+    right.ScreenToClient(&b);
+    EXPECT_EQ(b, right.GetButtonRect());
+    EXPECT_EQ(PixelAt(*right.GetButton(), 1, 1), RGB(58, 64, 76));
     EXPECT_TRUE(
         tztesting::RenderWindowToPng(&right, tztesting::GalleryDir() + "framework_zoom_right.png"));
     EXPECT_TRUE(
