@@ -63,8 +63,6 @@ int CNavigationWnd::ButtonOfPage(int pageType) {
             return 4;
         case PAGE_FEATURE:
             return 5;
-        case PAGE_SERVICE:
-            return 6;
         default:
             return -1;
     }
