@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <tztesting/Input.h>
 #include <tztesting/MessagePump.h>
 #include <tztesting/ModalAnswers.h>
 #include <tztesting/UiTestApp.h>
@@ -227,32 +228,46 @@ TEST_F(FrameworkTest, FunctionKeysOfTheShortKeysBecomeAccelerators) {
         {"f3", "again", true, true, "tztermDlg?Wnd=y"},  // F3 is taken
         {"F5", "overwrite", false, false, R"({"m_PageType":10})"},
         {"F13", "none", true, true, "tztermDlg?Wnd=z"},
+        {"ctrl+k", "chord", true, true, "tztermDlg?Wnd=k"},
+        {"Ctrl+F3", "chord of a taken key", true, true, "tztermDlg?Wnd=c"},
+        {"Ctrl+", "no key", true, true, "tztermDlg?Wnd=n"},
     };
     CAccelerators acc;
-    EXPECT_EQ(acc.Init(items), 3);
+    EXPECT_EQ(acc.Init(items), 5);
 
     struct Row {
         UINT vk;
+        bool ctrl;
         bool bound;
-    } rows[] = {{VK_F3, true}, {VK_F12, true}, {VK_F5, true}, {VK_F4, false}};
+    } rows[] = {{VK_F3, false, true},  {VK_F12, false, true}, {VK_F5, false, true},
+                {VK_F4, false, false}, {'K', true, true},     {'K', false, false}};
+    // Ctrl is held down on a window that has the focus, as the keyboard would.
+    CWnd keys;
+    ASSERT_TRUE(
+        keys.CreateEx(0, nullptr, L"keys", WS_POPUP | WS_VISIBLE, CRect(0, 0, 40, 40), nullptr, 0));
+    keys.SetFocus();
+    tztesting::PumpUntilIdle();
     for (const Row& r : rows) {
+        if (r.ctrl) tztesting::KeyDown(VK_CONTROL, tztesting::kControl);
         MSG msg{listener.m_hWnd, WM_KEYDOWN, r.vk, 0, 0, {0, 0}};
         listener.commands.clear();
         EXPECT_EQ(acc.Translate(&listener, &msg) != 0, r.bound) << r.vk;
+        if (r.ctrl) tztesting::KeyUp(VK_CONTROL);
         ASSERT_EQ(listener.commands.size(), r.bound ? 1u : 0u);
         if (r.bound) {
             EXPECT_NE(acc.Process(listener.commands[0], 0), 0);
         }
     }
+    keys.DestroyWindow();
     CStepManager* m = AfxGetStepManager();
     EXPECT_EQ(m->GetStepCount(), 2u) << "F3 added a step, F5 wrote over it";
     EXPECT_EQ(m->GetCurrentStep().m_PageType, 10);
     ASSERT_TRUE(m->GoBack());
-    EXPECT_EQ(m->GetCurrentStep().m_PageType, 3) << "the first step stays";
-    EXPECT_EQ(sent, std::vector<std::string>{"Status=Open&Wnd=tradeWnd"});
+    EXPECT_EQ(m->GetCurrentStep().m_PageType, PAGE_OPTIONAL_LIST) << "the first step stays";
+    EXPECT_EQ(sent, (std::vector<std::string>{"Status=Open&Wnd=tradeWnd", "Wnd=k"}));
     EXPECT_EQ(acc.Process(MAKEWPARAM(CAccelerators::kFirstCommand, 0), 0), 0)
         << "a menu command with the same id is not an accelerator";
-    EXPECT_EQ(acc.Process(MAKEWPARAM(CAccelerators::kFirstCommand + 3, 1), 0), 0);
+    EXPECT_EQ(acc.Process(MAKEWPARAM(CAccelerators::kFirstCommand + 5, 1), 0), 0);
     acc.UnInit();
     MSG msg{listener.m_hWnd, WM_KEYDOWN, VK_F3, 0, 0, {0, 0}};
     EXPECT_EQ(acc.Translate(&listener, &msg), 0);
