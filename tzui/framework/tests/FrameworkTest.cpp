@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -22,7 +23,8 @@
 #include "CJsonStructParser.h"
 #include "CStepManager.h"
 #include "GbkToPinyin.h"
-#include "ITzBrowserHost.h"
+#include "CFakeBrowserBackend.h"
+#include "CTzCefBrowser.h"
 #include "ShortKeyItems.h"
 #include "TzCfg.h"
 #include "TzUiMessages.h"
@@ -312,30 +314,28 @@ TEST_F(FrameworkTest, PinyinInitialsOfGbkNames) {
     EXPECT_STREQ(broken.get(), "");
 }
 
-// A stand-in browser: records what the popup asked of it.
+// The browser control of each popup runs on an engine-less backend that records what it was
+// asked for.
 struct BrowserLog {
-    std::vector<std::string> urls;
-    HWND parent = nullptr;
-    int destroyed = 0;
-};
-class StandInBrowser : public ITzBrowserHost {
-public:
-    explicit StandInBrowser(BrowserLog* log) : m_log(log) {}
-    bool Create(CWnd* parent, const RECT&, const std::string& url) override {
-        m_log->urls.push_back(url);
-        m_log->parent = parent->GetSafeHwnd();
-        return true;
+    std::deque<CFakeBrowserBackend::Record> pages;
+    std::vector<std::string> Urls() const {
+        std::vector<std::string> out;
+        for (const auto& p : pages) out.push_back(TzCfg::UNICODEtoUTF8(p.startUrl));
+        return out;
     }
-    void Resize(const RECT&) override {}
-    void Destroy() override { ++m_log->destroyed; }
-
-private:
-    BrowserLog* m_log;
+    int Closed() const {
+        int n = 0;
+        for (const auto& p : pages) n += p.closed ? 1 : 0;
+        return n;
+    }
 };
 
 TEST_F(FrameworkTest, PopupShowsTheLinkAndTakesTheOwnLoginLink) {
     BrowserLog log;
-    SetTzBrowserHostFactory([&] { return std::make_unique<StandInBrowser>(&log); });
+    CTzCefBrowser::SetBackendFactory([&] {
+        log.pages.emplace_back();
+        return std::make_unique<CFakeBrowserBackend>(&log.pages.back());
+    });
     std::vector<std::string> commands;
     CCmdCenter::getInstance()->Register("titleWnd", [&](std::string, std::string params) {
         commands.push_back(params);
@@ -347,6 +347,12 @@ TEST_F(FrameworkTest, PopupShowsTheLinkAndTakesTheOwnLoginLink) {
     {
         tztesting::DialogDriverScope driver([&](CDialog* dialog) {
             auto* popup = static_cast<CCefPopupWnd*>(dialog);
+            ASSERT_NE(popup->GetBrowser(), nullptr);
+            CRect client, view;
+            popup->GetClientRect(&client);
+            popup->GetBrowser()->GetWindowRect(&view);
+            popup->ScreenToClient(&view);
+            EXPECT_EQ(view, client) << "the page fills the popup";
             // The page's own links, as the browser offers them.
             struct Row {
                 const wchar_t* url;
@@ -367,8 +373,8 @@ TEST_F(FrameworkTest, PopupShowsTheLinkAndTakesTheOwnLoginLink) {
         ASSERT_TRUE(tztesting::PumpUntil([&] { return !userSeen.empty(); }));
     }
     EXPECT_EQ(manager.GetLastUrl(), "https://example.com/signup");
-    EXPECT_EQ(log.urls, std::vector<std::string>{"https://example.com/signup"});
-    EXPECT_GE(log.destroyed, 1);
+    EXPECT_EQ(log.Urls(), std::vector<std::string>{"https://example.com/signup"});
+    EXPECT_EQ(log.Closed(), 1) << "the browser ends with its popup";
     EXPECT_EQ(userSeen, TzCfg::UNICODEtoGBK(L"张三"));
     EXPECT_EQ(commands, std::vector<std::string>{"login=login"});
     EXPECT_EQ(manager.SendMessage(WM_CEF_POPUP_OPEN, 0, 0), 0) << "no link, no popup";
@@ -386,7 +392,7 @@ TEST_F(FrameworkTest, PopupShowsTheLinkAndTakesTheOwnLoginLink) {
     };
     for (const LinkRow& r : links) {
         SCOPED_TRACE(r.link);
-        log.urls.clear();
+        log.pages.clear();
         CSize size;
         int shown = 0;
         tztesting::DialogDriverScope driver([&](CDialog* dialog) {
@@ -399,21 +405,21 @@ TEST_F(FrameworkTest, PopupShowsTheLinkAndTakesTheOwnLoginLink) {
         // A marker popup posted after it shows that the link's message was handled.
         ASSERT_TRUE(CCefPopupWndManager::PostOpen(manager.m_hWnd, "http://127.0.0.1/marker"));
         ASSERT_TRUE(tztesting::PumpUntil(
-            [&] { return !log.urls.empty() && log.urls.back() == "http://127.0.0.1/marker"; }));
-        log.urls.pop_back();
+            [&] { return !log.pages.empty() && log.Urls().back() == "http://127.0.0.1/marker"; }));
+        log.pages.pop_back();
         if (!r.page) {
             EXPECT_EQ(shown, 1);
-            EXPECT_TRUE(log.urls.empty());
+            EXPECT_TRUE(log.pages.empty());
             continue;
         }
         EXPECT_EQ(shown, 2);
-        EXPECT_EQ(log.urls, std::vector<std::string>{r.page});
+        EXPECT_EQ(log.Urls(), std::vector<std::string>{r.page});
         if (std::string(r.link).rfind("GW", 0) == 0) {
             EXPECT_EQ(size.cx, 402);
             EXPECT_EQ(size.cy, 302);
         }
     }
-    SetTzBrowserHostFactory(nullptr);
+    CTzCefBrowser::SetBackendFactory(nullptr);
     CCmdCenter::getInstance()->UnRegister("titleWnd");
 }
 
