@@ -278,11 +278,11 @@ TEST_F(BarsTest, NavigationButtonsPostTheirIndexAndFollowTheStep) {
 // its "down" image; the others keep their caption alone.
 TEST_F(BarsTest, NavigationButtonsShowTheSkinIcons) {
     namespace fs = std::filesystem;
-    const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
+    const fs::path shipped = TZ_SHIPPED_CFG;
     char tmpl[] = "/tmp/tznav-XXXXXX";
     const fs::path root = mkdtemp(tmpl);
-    fs::create_directory_symlink(bin / "cfg", root / "cfg");
-    fs::create_directory_symlink(bin / "cfg" / "skin", root / "skin");
+    fs::create_directory_symlink(shipped, root / "cfg");
+    fs::create_directory_symlink(shipped / "skin", root / "skin");
     const std::string oldBase = TzCfg::BaseDirectory();
     TzCfg::SetBaseDirectory(root.string() + "/");
     ASSERT_TRUE(TzCfg().LoadOtherFile());

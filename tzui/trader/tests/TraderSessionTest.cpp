@@ -257,9 +257,8 @@ TEST_F(TraderSessionTest, TheDialogLogsInAndEndsWithOk) {
         cfg.SetTradeUserInfo(info);
     }
     // The page addresses of the shipped configuration.
-    std::filesystem::copy_file(
-        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "cfg/urlCfg.json",
-        m_root + "cfg/urlCfg.json");
+    std::filesystem::copy_file(std::string(TZ_SHIPPED_CFG) + "urlCfg.json",
+                               m_root + "cfg/urlCfg.json");
     CFakeBrowserBackend::Record page;
     CTzCefBrowser::SetBackendFactory([&] { return std::make_unique<CFakeBrowserBackend>(&page); });
     std::vector<std::string> opened;
