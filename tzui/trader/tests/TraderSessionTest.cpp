@@ -260,7 +260,12 @@ TEST_F(TraderSessionTest, TheDialogLogsInAndEndsWithOk) {
     std::filesystem::copy_file(std::string(TZ_SHIPPED_CFG) + "urlCfg.json",
                                m_root + "cfg/urlCfg.json");
     CFakeBrowserBackend::Record page;
-    CTzCefBrowser::SetBackendFactory([&] { return std::make_unique<CFakeBrowserBackend>(&page); });
+    CFakeBrowserBackend* backend = nullptr;
+    CTzCefBrowser::SetBackendFactory([&] {
+        auto made = std::make_unique<CFakeBrowserBackend>(&page);
+        backend = made.get();
+        return made;
+    });
     std::vector<std::string> opened;
     tzbase::SetUrlOpener([&](const std::string& url) {
         opened.push_back(url);
@@ -321,9 +326,11 @@ TEST_F(TraderSessionTest, TheDialogLogsInAndEndsWithOk) {
         tztesting::PumpUntilIdle();
         EXPECT_TRUE(tztesting::RenderWindowToPng(
             dlg, tztesting::GalleryDir() + "trader_login_forgotten_password.png"));
-        EXPECT_EQ(dlg->OnBeforeNavigate((WPARAM)L"gw://DealLogin", 0), 0);
+        // The page's navigations, as the browser control offers them to the dialog.
+        ASSERT_NE(backend, nullptr);
+        EXPECT_TRUE(backend->Navigate(L"gw://DealLogin", true, page.startUrl)) << "proceeds";
         EXPECT_TRUE(dlg->ShowsPasswordPage());
-        EXPECT_EQ(dlg->OnBeforeNavigate((WPARAM)L"GW://dealLogin", 0), 1);
+        EXPECT_FALSE(backend->Navigate(L"GW://dealLogin", true, page.startUrl)) << "cancelled";
         EXPECT_FALSE(dlg->ShowsPasswordPage());
         EXPECT_TRUE(dlg->AccountEdit()->IsWindowVisible());
         EXPECT_FALSE(dlg->Browser()->IsWindowVisible());
