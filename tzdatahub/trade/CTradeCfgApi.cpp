@@ -63,6 +63,11 @@ void CTradeCfgApi::SetQuoteUserId(const std::string& userId) {
     m_quoteUserId = userId;
 }
 
+void CTradeCfgApi::SetToken(const std::string& token) {
+    std::lock_guard<std::mutex> g(m_lock);
+    m_token = token;
+}
+
 void CTradeCfgApi::SetTraderId(const std::string& traderId) {
     std::lock_guard<std::mutex> g(m_lock);
     m_traderId = traderId;

@@ -32,6 +32,9 @@ public:
     static constexpr uint64_t kNoRequest = ~0ULL;
 
     void SetQuoteUserId(const std::string& userId);
+    // The market-data login token the requests carry (read from the user record at
+    // construction; the UI store sets it again at each start).
+    void SetToken(const std::string& token);
     void SetTraderId(const std::string& traderId);
     std::string GetQuoteUserId() const;
     bool DelCallback(uint64_t serial);

@@ -24,6 +24,24 @@ UINT CAccelerators::VirtualKeyOf(const std::string& keyName) {
     return VK_F1 + (n - 1);
 }
 
+bool CAccelerators::KeyChordOf(const std::string& keyName, WORD* key, BYTE* flags) {
+    std::string name = keyName;
+    BYTE virt = FVIRTKEY;
+    std::string head = name.substr(0, 5);
+    for (char& c : head) c = (char)std::tolower((unsigned char)c);
+    if (head == "ctrl+") {
+        virt |= FCONTROL;
+        name = name.substr(5);
+    }
+    UINT vk = VirtualKeyOf(name);
+    if (!vk && (virt & FCONTROL) && name.size() == 1 && std::isalnum((unsigned char)name[0]))
+        vk = (UINT)std::toupper((unsigned char)name[0]);
+    if (!vk) return false;
+    *key = (WORD)vk;
+    *flags = virt;
+    return true;
+}
+
 int CAccelerators::Init() {
     std::vector<ShortKeyItem> items;
     LoadShortKeyItems(items);
@@ -34,14 +52,15 @@ int CAccelerators::Init(const std::vector<ShortKeyItem>& items) {
     UnInit();
     std::vector<ACCEL> table;
     for (const ShortKeyItem& item : items) {
-        UINT vk = VirtualKeyOf(item.key);
-        if (!vk) continue;
+        WORD vk = 0;
+        BYTE virt = 0;
+        if (!KeyChordOf(item.key, &vk, &virt)) continue;
         bool taken = false;
-        for (const ACCEL& a : table) taken = taken || a.key == vk;
-        if (taken) continue;  // the first item of a key wins
+        for (const ACCEL& a : table) taken = taken || (a.key == vk && a.fVirt == virt);
+        if (taken) continue;  // the first item of a chord wins
         ACCEL a;
-        a.fVirt = FVIRTKEY;
-        a.key = (WORD)vk;
+        a.fVirt = virt;
+        a.key = vk;
         a.cmd = (WORD)(kFirstCommand + m_bound.size());
         table.push_back(a);
         m_bound.push_back(item);

@@ -1,5 +1,6 @@
 // CAccelerators: the main window's keyboard accelerators, built from the short-key file. A key
-// item named F1 to F12 becomes an accelerator; choosing it runs the item's command as the
+// item named F1 to F12, or Ctrl+ with a letter, a digit or F1 to F12 ("Ctrl+K"), becomes an
+// accelerator; choosing it runs the item's command as the
 // keyboard wizard would: a text command through the command centre, or a JSON step laid over
 // the current step (a new history entry when the item may go back, else written over it).
 //
@@ -37,6 +38,9 @@ public:
 
     // The virtual key of a key name ("F1" to "F12", any case), 0 for others.
     static UINT VirtualKeyOf(const std::string& keyName);
+    // The key and modifier flags (FVIRTKEY, with FCONTROL for "Ctrl+") of a key chord name;
+    // false when the name is no chord ("06", "F13", "Ctrl+").
+    static bool KeyChordOf(const std::string& keyName, WORD* key, BYTE* flags);
     // Runs a short-key command (text or JSON step); false when it did nothing.
     static bool RunShortKey(const ShortKeyItem& item);
 

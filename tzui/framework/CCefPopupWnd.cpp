@@ -8,29 +8,16 @@
 #include "CCmdCenter.h"
 #include "CUrlHandle.h"
 #include "CUrlParameter.h"
-#include "ITzBrowserHost.h"
+#include "CTzCefBrowser.h"
 #include "TzCfg.h"
 
 namespace {
-
-TzBrowserHostFactory& Factory() {
-    static TzBrowserHostFactory factory;
-    return factory;
-}
 
 bool StartsWith(const std::string& s, const char* prefix) {
     return s.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
 }
 
 }  // namespace
-
-void SetTzBrowserHostFactory(TzBrowserHostFactory factory) {
-    Factory() = std::move(factory);
-}
-
-std::unique_ptr<ITzBrowserHost> CreateTzBrowserHost() {
-    return Factory() ? Factory()() : nullptr;
-}
 
 BEGIN_MESSAGE_MAP(CCefPopupWnd, CDialog)
 ON_MESSAGE(WM_BROWSERBEFORENAVIGATE, &CCefPopupWnd::OnBeforeNavigate)
@@ -78,9 +65,7 @@ bool CCefPopupWnd::IsWebAddress(const std::string& url) {
     return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
 }
 
-CCefPopupWnd::~CCefPopupWnd() {
-    if (m_browser) m_browser->Destroy();
-}
+CCefPopupWnd::~CCefPopupWnd() = default;
 
 BOOL CCefPopupWnd::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -94,23 +79,25 @@ BOOL CCefPopupWnd::OnInitDialog() {
                      m_page.height + window.Height() - client.Height(),
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    m_browser = CreateTzBrowserHost();
-    if (m_browser) {
-        CRect rc;
-        GetClientRect(&rc);
-        if (!m_browser->Create(this, rc, m_url)) m_browser.reset();
-    }
+    m_browser = std::make_unique<CTzCefBrowser>();
+    m_browser->SetMainURL(TzCfg::UTF8toUNICODE(m_url).c_str());
+    CRect rc;
+    GetClientRect(&rc);
+    if (m_browser->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, this, kBrowserId))
+        m_browser->SetInModalFlag();
+    else
+        m_browser.reset();
     CenterWindow();
     return TRUE;
 }
 
 void CCefPopupWnd::OnSize(UINT nType, int cx, int cy) {
     CDialog::OnSize(nType, cx, cy);
-    if (m_browser) m_browser->Resize(CRect(0, 0, cx, cy));
+    if (m_browser && m_browser->GetSafeHwnd()) m_browser->MoveWindow(0, 0, cx, cy, TRUE);
 }
 
 void CCefPopupWnd::OnDestroy() {
-    if (m_browser) m_browser->Destroy();
+    if (m_browser && m_browser->GetSafeHwnd()) m_browser->DestroyWindow();
     m_browser.reset();
     CDialog::OnDestroy();
 }

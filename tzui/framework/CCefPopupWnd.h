@@ -5,6 +5,10 @@
 //
 // The address it is opened with is either a page address or an own link whose parameters give
 // the page ("url="), the popup's size ("width=", "height=") and its title ("title=").
+//
+// The page is shown in the browser control (CTzCefBrowser, child kBrowserId over the whole
+// client area, in modal mode), which offers every navigation to the popup
+// (WM_BROWSERBEFORENAVIGATE; an answer of 1 cancels it).
 #pragma once
 
 #include <memory>
@@ -12,11 +16,11 @@
 
 #include <tzwin/Afx.h>
 
-class ITzBrowserHost;
+class CTzCefBrowser;
 
 class CCefPopupWnd : public CDialog {
 public:
-    enum { IDD = 2004 };
+    enum { IDD = 2004, kBrowserId = 1000 };
     // url: the page address, or an own link naming it, as 8-bit (UTF-8) text.
     CCefPopupWnd(UINT nIDTemplate, const std::string& url, CWnd* pParent);
 
@@ -35,6 +39,7 @@ public:
     // The user name the page passed with its "login" link (GBK), empty when none.
     std::string GetUser() const { return m_user; }
     const std::string& GetUrl() const { return m_url; }
+    CTzCefBrowser* GetBrowser() const { return m_browser.get(); }
 
     // Registers template 2004 in tzui's module (done once; the library does it when it loads).
     static void RegisterTemplate();
@@ -53,5 +58,5 @@ private:
     std::string m_url;
     Page m_page;
     std::string m_user;
-    std::unique_ptr<ITzBrowserHost> m_browser;
+    std::unique_ptr<CTzCefBrowser> m_browser;
 };

@@ -136,26 +136,28 @@ std::shared_ptr<ITzConfigSource> CDataStorage::Config() {
     return m_config;
 }
 
-bool CDataStorage::ReadUser(std::string* id) {
+bool CDataStorage::ReadUser(std::string* id, std::string* token) {
     TUserInfo user;
     TzCfg().GetUserInfo(user);
     m_inbox->guest = user.isTourist;
     if (id) *id = user.id;
+    if (token) *token = user.token;
     return !user.isTourist;
 }
 
 // ---- Life cycle ---------------------------------------------------------------------------
 
 bool CDataStorage::Init() {
-    std::string userId;
-    if (!ReadUser(&userId)) return false;
+    std::string userId, token;
+    if (!ReadUser(&userId, &token)) return false;
     {
         std::lock_guard<std::mutex> g(m_inbox->lock);
         m_inbox->open = true;
     }
     ++m_inbox->generation;
     m_inited = true;
-    Config()->SetQuoteUserId(userId);
+    // The user and token of this login: a later user never works with an earlier one's token.
+    Config()->SetQuoteUser(userId, token);
     ReqActiveContracts();
     ReqOptionalContracts();
 

@@ -141,7 +141,7 @@ private:
     std::shared_ptr<ITzConfigSource> Config();
     TzDataCallback CreateQuoteCallBack();
     // Reads the saved user record (UI thread) and keeps whether it is a guest for the callbacks.
-    bool ReadUser(std::string* id);
+    bool ReadUser(std::string* id, std::string* token = nullptr);
     void Subscribe(const std::string& key, tzproto::ServiceType service);
     void AddError(int64_t code, int64_t reqId, int64_t msgId, const std::string& text);
     bool SendWarning(const tzui_data::TWarningInfo& info, tzproto::GoldPriceWarningSetEnum action);

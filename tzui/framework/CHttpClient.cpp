@@ -7,6 +7,9 @@
 CHttpClient::CHttpClient() : m_client(std::make_unique<tznet::CHttpClient>()) {
     // The proxy of the login window's settings, as it stands when the client is made.
     m_client->SetProxy(UserProxy());
+    // A server that stalls costs the caller 15 seconds at most.
+    m_client->DefaultOptions().connectTimeoutMs = kConnectTimeoutMs;
+    m_client->DefaultOptions().totalTimeoutMs = kTotalTimeoutMs;
 }
 
 CHttpClient::~CHttpClient() = default;

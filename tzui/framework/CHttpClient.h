@@ -1,6 +1,7 @@
 // CHttpClient: the windows' synchronous HTTP helper. It blocks the calling thread; call it from a
 // worker thread (or accept the wait). Requests go through the proxy the user set in the login
-// window's proxy settings.
+// window's proxy settings, over HTTPS with the certificate checked, with a fixed user agent and
+// the time-outs below.
 #pragma once
 
 #include <memory>
@@ -13,6 +14,10 @@ class CHttpClient;
 
 class CHttpClient {
 public:
+    // Time-outs of every request: to connect, and for the whole exchange.
+    static constexpr long kConnectTimeoutMs = 5000;
+    static constexpr long kTotalTimeoutMs = 15000;
+
     CHttpClient();
     ~CHttpClient();
     CHttpClient(const CHttpClient&) = delete;

@@ -8,7 +8,9 @@
 #include "CCmdCenter.h"
 #include "CStepManager.h"
 #include "CUrlParameter.h"
+#include "CImageOpt.h"
 #include "CTZButton.h"
+#include "CWidgetSkin.h"
 #include "TzCfg.h"
 #include "TzUiMessages.h"
 
@@ -61,8 +63,6 @@ int CNavigationWnd::ButtonOfPage(int pageType) {
             return 4;
         case PAGE_FEATURE:
             return 5;
-        case PAGE_SERVICE:
-            return 6;
         default:
             return -1;
     }
@@ -71,6 +71,28 @@ int CNavigationWnd::ButtonOfPage(int pageType) {
 int CNavigationWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
     m_font.CreatePointFont(100, L"Microsoft Yahei");
+    TTzImgInfoNew img;
+    TzCfg().GetTzNewImg(img);
+    // 自选, 行情, 直播, 资讯 have images in the skin; the other three show their captions.
+    const std::string* icons[kButtons][2] = {
+        {&img.navigation_heart_nor, &img.navigation_heart_down},
+        {&img.navigation_quot_nor, &img.navigation_quot_down},
+        {&img.navigation_live_nor, &img.navigation_live_down},
+        {&img.navigation_info_nor, &img.navigation_info_down},
+        {nullptr, nullptr},
+        {nullptr, nullptr},
+        {nullptr, nullptr}};
+    auto load = [](const std::string* path) -> Gdiplus::Image* {
+        return path && !path->empty() ? CImageOpt::AddImage(CWidgetSkin::ImagePath(*path))
+                                      : nullptr;
+    };
+    for (int i = 0; i < kButtons; ++i) {
+        Icons icon;
+        icon.normal = load(icons[i][0]);
+        icon.marked = load(icons[i][1]);
+        if (!icon.marked) icon.marked = icon.normal ? load(icons[i][0]) : nullptr;
+        m_icons.push_back(icon);
+    }
     for (int i = 0; i < kButtons; ++i) {
         auto button = std::make_unique<CTZButton>();
         if (!button->Create(kTexts[i], WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, 100 + i))
@@ -102,6 +124,11 @@ void CNavigationWnd::OnDestroy() {
     for (auto& button : m_buttons)
         if (button->GetSafeHwnd()) button->DestroyWindow();
     m_buttons.clear();
+    for (Icons& icon : m_icons) {
+        CImageOpt::DelImage(icon.normal);
+        CImageOpt::DelImage(icon.marked);
+    }
+    m_icons.clear();
     CWnd::OnDestroy();
 }
 
@@ -114,7 +141,19 @@ void CNavigationWnd::Restyle() {
         m_buttons[i]->SetPureButton(true, back, selected ? m_colors.selBack : m_colors.hotBack,
                                     selected ? m_colors.selBack : m_colors.hotBack, back);
         m_buttons[i]->SetPureTextColor(text, m_colors.hotText, m_colors.hotText, text);
+        Gdiplus::Image* icon = GetIcon(static_cast<int>(i));
+        if (icon) {
+            // The icon above, the caption below the middle.
+            m_buttons[i]->SetIconImg(icon, 1, 0, -9, m_icons[i].marked);
+            m_buttons[i]->SetDefAlign(1, 0, 13);
+        }
+        m_buttons[i]->Invalidate(FALSE);
     }
+}
+
+Gdiplus::Image* CNavigationWnd::GetIcon(int index) const {
+    if (index < 0 || index >= static_cast<int>(m_icons.size())) return nullptr;
+    return index == m_selected ? m_icons[index].marked : m_icons[index].normal;
 }
 
 void CNavigationWnd::Layout() {

@@ -3,9 +3,14 @@
 // WM_NAV_BUTTON (2152): 0 自选, 1 行情, 2 直播, 3 资讯, 4 特色F10, 5 特色, 6 客服. The button of
 // the current page step stays marked. Command target "navigationWnd": Event=QuoteLoginEvent
 // (sent after every login) marks the button of the current step again.
+//
+// Each button shows its icon from the "navigation" images of img0.json above its caption (the
+// "down" image while marked); a button whose images the skin lacks shows its caption alone.
+// The images are cache references, given back when the bar is destroyed.
 #pragma once
 
 #include <tzwin/Afx.h>
+#include <tzwin/Gdiplus.h>
 
 #include <memory>
 #include <vector>
@@ -32,6 +37,8 @@ public:
     CRect GetButtonRect(int index);
     // The button of an index, null before WM_CREATE or for another index.
     CTZButton* GetButton(int index) const;
+    // The icon the button shows now (null: the skin has none for it).
+    Gdiplus::Image* GetIcon(int index) const;
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
@@ -47,7 +54,12 @@ private:
     void Layout();
     void Restyle();
 
+    struct Icons {
+        Gdiplus::Image* normal = nullptr;
+        Gdiplus::Image* marked = nullptr;
+    };
     std::vector<std::unique_ptr<CTZButton>> m_buttons;
+    std::vector<Icons> m_icons;
     int m_selected = -1;
     bool m_registered = false;
     CFont m_font;

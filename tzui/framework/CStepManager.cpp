@@ -6,7 +6,10 @@
 
 #include "TzUiMessages.h"
 
-CStepManager::CStepManager() : m_steps(1) {}
+// Until a page is chosen the history holds the watch list.
+CStepManager::CStepManager() : m_steps(1) {
+    m_steps[0].m_PageType = PAGE_OPTIONAL_LIST;
+}
 
 void CStepManager::AddHwnd(HWND hWnd) {
     if (hWnd && std::find(m_wnds.begin(), m_wnds.end(), hWnd) == m_wnds.end())

@@ -2,7 +2,17 @@
 
 #include <tzwin/UiThread.h>
 
+#include <tzwin/CMenu.h>
+
+#include "CCefPopupWnd.h"
+#include "CCheckNewVersion.h"
 #include "CCmdCenter.h"
+#include "CDownloadDlg.h"
+#include "CExitTypeSet.h"
+#include "CTZMessageBox.h"
+#include "CTrader.h"
+#include "CUrlHandle.h"
+#include "UpdateCheck.h"
 #include "CStepManager.h"
 #include "CTZButton.h"
 #include "CUrlParameter.h"
@@ -14,7 +24,44 @@
 namespace {
 const wchar_t* kTradeLogin = L"交易登录";
 const wchar_t* kTrading = L"交易中";
+
+void SendToMainDialog(const char* params) {
+    std::string cmd = std::string("tztermDlg?") + params;
+    CCmdCenter::getInstance()->SendCmdToWnd(cmd);
+}
+
+void CheckVersion() {
+    UpdateManifest manifest;
+    if (!CheckForUpdate(manifest)) {
+        CTZMessageBox(L"没有发现新版本！\r\n", L"提示", 0);
+        return;
+    }
+    CCheckNewVersion popup(2015, nullptr);
+    popup.SetNewVersion(CString(TzCfg::UTF8toUNICODE(manifest.Version)));
+    popup.SetNewVersionDes(CString(TzCfg::UTF8toUNICODE(manifest.desc)));
+    if (popup.DoModal() == IDOK) ShowUpdateDownloadDlg();
+}
+
 }  // namespace
+
+TitleActions TitleActions::Defaults() {
+    TitleActions a;
+    a.tradeLogin = [] { AfxGetTrader()->Login(); };
+    a.customerService = [] {
+        std::string url;
+        CUrlHandle::GetUrlByType(url, CUrlHandle::kfIndex);
+        if (url.empty()) return;
+        CCefPopupWnd popup(CCefPopupWnd::IDD, TzCfg::UNICODEtoUTF8(TzCfg::GBKtoUNICODE(url)),
+                           AfxGetMainWnd());
+        popup.DoModal();
+    };
+    a.checkVersion = &CheckVersion;
+    a.exitSettings = [] {
+        CExitTypeSet popup(CExitTypeSet::IDD, AfxGetMainWnd());
+        return (int)popup.DoModal();
+    };
+    return a;
+}
 
 BEGIN_MESSAGE_MAP(CTitleWnd, CWnd)
 ON_WM_CREATE()
@@ -34,8 +81,9 @@ TZ_ON_NOTIFY(tzui_data::notify_proc_trade_logout, 0, &CTitleWnd::OnTradeLoginCha
 TZ_END_MSGMAP()
 
 CTitleWnd::CTitleWnd()
-    : m_texts{L"◀", kTradeLogin, L"客服", L"检查更新", L"退出设置", L"—", L"□", L"×"},
-      m_rects(m_texts.size()) {}
+    : m_texts{L"◀", L"游客", kTradeLogin, L"预警", L"客服", L"≡", L"—", L"□", L"×"},
+      m_rects(m_texts.size()),
+      m_actions(TitleActions::Defaults()) {}
 
 CTitleWnd::~CTitleWnd() {
     TzDetach();
@@ -115,6 +163,11 @@ void CTitleWnd::ReadUser() {
     std::string name = !user.nickName.empty() ? user.nickName : user.vrsusername;
     m_user =
         user.isTourist || name.empty() ? CString(L"游客") : CString(TzCfg::UTF8toUNICODE(name));
+    m_texts[BTN_USER] = m_user;
+    if (CTZButton* b = GetButton(BTN_USER)) {
+        b->SetButtonText(m_user);
+        b->Invalidate(FALSE);
+    }
 }
 
 bool CTitleWnd::OnTradeLoginChanged(int id) {
@@ -134,13 +187,13 @@ void CTitleWnd::Layout() {
     struct Width {
         EmButton button;
         int width;
-    } right[] = {{BTN_CLOSE, 40},  {BTN_MAX, 36},     {BTN_MIN, 36},  {BTN_EXITSET, 68},
-                 {BTN_UPDATE, 68}, {BTN_SERVICE, 48}, {BTN_TRADE, 72}};
+    } right[] = {{BTN_CLOSE, 40},   {BTN_MAX, 36},     {BTN_MIN, 36},   {BTN_MENU, 36},
+                 {BTN_SERVICE, 48}, {BTN_WARNING, 48}, {BTN_TRADE, 72}, {BTN_USER, 120}};
     int x = rc.right;
     for (const Width& w : right) {
         m_rects[w.button] = CRect(x - w.width, 0, x, rc.bottom);
         x -= w.width;
-        if (w.button == BTN_MIN || w.button == BTN_SERVICE) x -= 8;  // gaps between groups
+        if (w.button == BTN_MIN || w.button == BTN_WARNING) x -= 8;  // gaps between groups
     }
     m_rects[BTN_BACK] = CRect(0, 0, 36, rc.bottom);
     for (size_t i = 0; i < m_buttons.size(); ++i)
@@ -182,12 +235,8 @@ void CTitleWnd::OnPaint() {
     dc.DrawText(CString(L"Varesto 贵金属"), &title, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     dc.SelectObject(&m_font);
 
-    CRect trade = GetButtonRect(BTN_TRADE);
-    CRect user(trade.left - 180, 0, trade.left - 8, rc.bottom);
-    dc.SetTextColor(m_colors.text);
-    dc.DrawText(m_user, &user, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
     if (!m_follow.IsEmpty()) {
-        CRect follow(title.right, 0, user.left - 8, rc.bottom);
+        CRect follow(title.right, 0, GetButtonRect(BTN_USER).left - 8, rc.bottom);
         dc.SetTextColor(RGB(230, 60, 60));
         dc.DrawText(m_follow, &follow, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
     }
@@ -224,17 +273,18 @@ void CTitleWnd::Press(EmButton button) {
             if (handled == 0) AfxGetStepManager()->GoBack();
             break;
         }
+        case BTN_USER:
+            SendToMainDialog("Wnd=userLoginWnd&Status=Open");
+            break;
         case BTN_TRADE:
             if (m_actions.tradeLogin) m_actions.tradeLogin();
             break;
+        case BTN_WARNING:
+        case BTN_MENU:
+            RunMenu(button);
+            break;
         case BTN_SERVICE:
             SendMessage(WM_TITLE_CUSTOMERSERVICE, 0, 0);
-            break;
-        case BTN_UPDATE:
-            if (m_actions.checkVersion) m_actions.checkVersion();
-            break;
-        case BTN_EXITSET:
-            if (m_actions.exitSettings) m_actions.exitSettings();
             break;
         case BTN_MIN:
             if (CWnd* main = MainWindow()) main->ShowWindow(SW_MINIMIZE);
@@ -261,5 +311,42 @@ void CTitleWnd::Close() {
         main->ShowWindow(SW_MINIMIZE);
     } else {
         main->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+}
+
+void CTitleWnd::RunMenu(EmButton button) {
+    CMenu menu;
+    if (!menu.CreatePopupMenu()) return;
+    if (button == BTN_MENU) {
+        menu.AppendMenu(MF_STRING, ID_CHECK_VERSION, L"检查版本");
+        menu.AppendMenu(MF_STRING, ID_EXIT_SETTINGS, L"退出设置");
+        menu.AppendMenu(MF_SEPARATOR);
+        menu.AppendMenu(MF_STRING, ID_EXIT, L"退出");
+    } else {
+        menu.AppendMenu(MF_STRING, ID_WARNING_LIST, L"预警列表");
+        menu.AppendMenu(MF_STRING, ID_WARNING_SET, L"预警设置");
+    }
+    CRect rc = GetButtonRect(button);
+    CPoint at(rc.left, rc.bottom);
+    ClientToScreen(&at);
+    UINT id = (UINT)menu.TrackPopupMenu(TPM_RETURNCMD | TPM_LEFTALIGN, at.x, at.y, this);
+    switch (id) {
+        case ID_CHECK_VERSION:
+            if (m_actions.checkVersion) m_actions.checkVersion();
+            break;
+        case ID_EXIT_SETTINGS:
+            if (m_actions.exitSettings) m_actions.exitSettings();
+            break;
+        case ID_EXIT:
+            if (CWnd* main = MainWindow()) main->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+            break;
+        case ID_WARNING_LIST:
+            SendToMainDialog("Event=warninglistopen");
+            break;
+        case ID_WARNING_SET:
+            SendToMainDialog("Event=warningsetopen");
+            break;
+        default:
+            break;
     }
 }

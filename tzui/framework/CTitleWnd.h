@@ -1,5 +1,6 @@
-// CTitleWnd: the title bar of the main window: back button, product name, the user, the price
-// being followed, the trade login, customer service, version check and exit settings, and the
+// CTitleWnd: the title bar of the main window: back button, product name, the price being
+// followed, the user (a press runs the user login), the trade login, the warning menu (list and
+// settings), customer service, the system menu (version check, exit settings, exit) and the
 // window buttons. It takes commands as "titleWnd":
 //   Wnd=tradeLoginWnd&Status=Open   opens the trade login
 //   FollowPrice=<price>&FollowVariety=<variety>  (ANSI texts) shows the price being followed
@@ -10,8 +11,10 @@
 // 13 (trade login done) and 14 (trading window gone) switch the trade button.
 //
 // What lies in other parts of the program (the trade session's login, the version check, the
-// exit settings, the customer-service page) is reached through TitleActions, which the main
-// dialog sets; an action left empty does nothing.
+// exit settings, the customer-service page) is reached through TitleActions: the bar starts with
+// the program's own (TitleActions::Defaults); SetActions replaces them, and an action left empty
+// does nothing. The user login and the warning windows are the main dialog's, asked for through
+// the command centre ("tztermDlg").
 #pragma once
 
 #include <functional>
@@ -32,6 +35,10 @@ struct TitleActions {
     std::function<void()> checkVersion;
     // Runs the exit settings; IDCANCEL stops the close.
     std::function<int()> exitSettings;
+
+    // The trade session's login, the customer-service page (URL type 3) in the browser popup,
+    // the version check with its new-version popup and download, the exit settings popup.
+    static TitleActions Defaults();
 };
 
 class CTitleWnd : public CWnd, public CTzCmdTarget {
@@ -39,15 +46,24 @@ class CTitleWnd : public CWnd, public CTzCmdTarget {
 public:
     enum EmButton {
         BTN_BACK = 0,
+        BTN_USER,
         BTN_TRADE,
+        BTN_WARNING,
         BTN_SERVICE,
-        BTN_UPDATE,
-        BTN_EXITSET,
+        BTN_MENU,
         BTN_MIN,
         BTN_MAX,
         BTN_CLOSE,
     };
     enum { kHeight = 40, kFirstButtonId = 1100 };
+    // Items of the system menu and of the warning menu.
+    enum : UINT {
+        ID_CHECK_VERSION = 1,
+        ID_EXIT_SETTINGS,
+        ID_EXIT,
+        ID_WARNING_LIST,
+        ID_WARNING_SET,
+    };
 
     CTitleWnd();
     ~CTitleWnd() override;
@@ -82,6 +98,8 @@ private:
     void Layout();
     void ReadUser();
     void Close();
+    // Shows a menu under the button and carries out the item chosen.
+    void RunMenu(EmButton button);
     CWnd* MainWindow();
 
     std::vector<CString> m_texts;

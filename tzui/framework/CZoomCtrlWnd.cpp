@@ -1,17 +1,20 @@
 #include "CZoomCtrlWnd.h"
-#include "WidgetHover.h"
 
+#include "CImageOpt.h"
 #include "CStepManager.h"
+#include "CWidgetSkin.h"
+#include "CZoomButton.h"
+#include "TzCfg.h"
 #include "TzUiMessages.h"
+#include "WidgetMessages.h"
 
 BEGIN_MESSAGE_MAP(CZoomCtrlWnd, CWnd)
 ON_WM_CREATE()
 ON_WM_DESTROY()
 ON_WM_PAINT()
 ON_WM_ERASEBKGND()
-ON_WM_MOUSEMOVE()
-ON_WM_MOUSELEAVE()
-ON_WM_LBUTTONUP()
+ON_WM_SIZE()
+ON_MESSAGE(SSWM_SSBUTTONEX_BUTTONUP, &CZoomCtrlWnd::OnButtonUp)
 ON_MESSAGE(WM_STEP_CHANGED, &CZoomCtrlWnd::OnStepChanged)
 END_MESSAGE_MAP()
 
@@ -48,8 +51,8 @@ void CZoomCtrlWnd::Toggle() {
     CStepManager* steps = AfxGetStepManager();
     STEP_CONF step = steps->GetCurrentStep();
     SetPaneShown(step, !IsPaneShown(step));
-    steps->SetStep(step, true);
-    Invalidate(FALSE);
+    steps->GoStep(step);
+    ShowDirection();
 }
 
 CRect CZoomCtrlWnd::GetButtonRect() const {
@@ -65,13 +68,44 @@ CRect CZoomCtrlWnd::GetButtonRect() const {
 
 int CZoomCtrlWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
+    TTzImgInfoNew img;
+    TzCfg().GetTzNewImg(img);
+    const std::string* paths[4] = {&img.indentbtn_left, &img.indentbtn_right, &img.indentbtn_up,
+                                   &img.indentbtn_down};
+    for (int i = 0; i < 4; ++i)
+        if (!paths[i]->empty())
+            m_images[i] = CImageOpt::AddImage(CWidgetSkin::ImagePath(*paths[i]));
+    m_button = std::make_unique<CZoomButton>();
+    if (!m_button->Create(WS_CHILD | WS_VISIBLE, GetButtonRect(), this, 1)) return -1;
+    m_button->SetIndex(0);
+    m_button->SetBackColor(RGB(58, 64, 76));
+    m_button->SetPureButton(true, RGB(58, 64, 76), RGB(26, 143, 245), RGB(26, 143, 245),
+                            RGB(58, 64, 76));
+    m_button->SetCornorSize(0);
+    ShowDirection();
     AfxGetStepManager()->AddHwnd(m_hWnd);
     return 0;
 }
 
 void CZoomCtrlWnd::OnDestroy() {
     AfxGetStepManager()->RemoveHwnd(m_hWnd);
+    if (m_button && m_button->GetSafeHwnd()) m_button->DestroyWindow();
+    m_button.reset();
+    for (Gdiplus::Image*& image : m_images) {
+        CImageOpt::DelImage(image);
+        image = nullptr;
+    }
     CWnd::OnDestroy();
+}
+
+// The arrow points where the pane goes: away when it is shown, back when folded.
+void CZoomCtrlWnd::ShowDirection() {
+    if (!m_button) return;
+    bool shown = IsPaneShown(AfxGetStepManager()->GetCurrentStep());
+    CZoomButton::Direction d = m_type == ZOOM_RIGHT
+                                   ? (shown ? CZoomButton::Right : CZoomButton::Left)
+                                   : (shown ? CZoomButton::Down : CZoomButton::Up);
+    m_button->SetDirection(d, m_images[d]);
 }
 
 BOOL CZoomCtrlWnd::OnEraseBkgnd(CDC*) {
@@ -83,59 +117,20 @@ void CZoomCtrlWnd::OnPaint() {
     CRect rc;
     GetClientRect(&rc);
     dc.FillSolidRect(&rc, RGB(28, 31, 38));
-    CRect b = GetButtonRect();
-    dc.FillSolidRect(&b, m_hot ? RGB(26, 143, 245) : RGB(58, 64, 76));
-    // The arrow points where the pane goes: away when it is shown, back when folded.
-    bool shown = IsPaneShown(AfxGetStepManager()->GetCurrentStep());
-    CPoint c = b.CenterPoint();
-    POINT pts[3];
-    if (m_type == ZOOM_RIGHT) {
-        int d = shown ? 1 : -1;
-        pts[0] = {c.x - 2 * d, c.y - 4};
-        pts[1] = {c.x + 2 * d, c.y};
-        pts[2] = {c.x - 2 * d, c.y + 4};
-    } else {
-        int d = shown ? 1 : -1;
-        pts[0] = {c.x - 4, c.y - 2 * d};
-        pts[1] = {c.x, c.y + 2 * d};
-        pts[2] = {c.x + 4, c.y - 2 * d};
-    }
-    CPen pen;
-    pen.CreatePen(PS_SOLID, 1, RGB(230, 233, 238));
-    CBrush brush;
-    brush.CreateSolidBrush(RGB(230, 233, 238));
-    CPen* oldPen = dc.SelectObject(&pen);
-    CBrush* oldBrush = dc.SelectObject(&brush);
-    dc.Polygon(pts, 3);
-    dc.SelectObject(oldPen);
-    dc.SelectObject(oldBrush);
 }
 
-void CZoomCtrlWnd::OnMouseMove(UINT nFlags, CPoint point) {
-    if (!m_tracking) m_tracking = tzwidgets::TrackMouseLeave(*this);
-    bool hot = GetButtonRect().PtInRect(point) != FALSE;
-    if (hot != m_hot) {
-        m_hot = hot;
-        Invalidate(FALSE);
-    }
-    CWnd::OnMouseMove(nFlags, point);
+void CZoomCtrlWnd::OnSize(UINT nType, int cx, int cy) {
+    CWnd::OnSize(nType, cx, cy);
+    if (m_button && m_button->GetSafeHwnd()) m_button->MoveWindow(GetButtonRect(), TRUE);
 }
 
-void CZoomCtrlWnd::OnMouseLeave() {
-    m_tracking = false;
-    if (m_hot) {
-        m_hot = false;
-        Invalidate(FALSE);
-    }
-    CWnd::OnMouseLeave();
-}
-
-void CZoomCtrlWnd::OnLButtonUp(UINT nFlags, CPoint point) {
-    if (GetButtonRect().PtInRect(point)) Toggle();
-    CWnd::OnLButtonUp(nFlags, point);
+LRESULT CZoomCtrlWnd::OnButtonUp(WPARAM, LPARAM) {
+    Toggle();
+    return 0;
 }
 
 LRESULT CZoomCtrlWnd::OnStepChanged(WPARAM, LPARAM) {
+    ShowDirection();
     Invalidate(FALSE);
     return 0;
 }

@@ -1,12 +1,17 @@
-// CZoomCtrlWnd: a thin bar with one button that folds a pane of the current page step: type 1
-// lies under the chart and folds the lower information (bDownInfoShow); type 0 lies beside the
-// right-hand information and folds it (bRightInfoShow of the current page's record). The step is
-// written over the current one and WM_STEP_CHANGED tells every window.
+// CZoomCtrlWnd: a thin bar with one button (CZoomButton) that folds a pane of the current page
+// step: type 1 lies under the chart and folds the lower information (bDownInfoShow); type 0 lies
+// beside the right-hand information and folds it (bRightInfoShow of the current page's record).
+// A fold is a new step (GoStep), so the back button unfolds it again; WM_STEP_CHANGED tells every
+// window. The button shows the skin's indent image of the way the pane would go.
 #pragma once
 
 #include <tzwin/Afx.h>
 
+#include <memory>
+
 #include "STEP_CONF.h"
+
+class CZoomButton;
 
 class CZoomCtrlWnd : public CWnd {
 public:
@@ -23,22 +28,24 @@ public:
     CRect GetButtonRect() const;
     // Folds or unfolds the pane (what a click on the button does).
     void Toggle();
+    CZoomButton* GetButton() const { return m_button.get(); }
 
 protected:
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnDestroy() override;
-    void OnMouseMove(UINT nFlags, CPoint point) override;
-    void OnMouseLeave() override;
-    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    LRESULT OnButtonUp(WPARAM wParam, LPARAM lParam);
     LRESULT OnStepChanged(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
     bool* PaneFlag(STEP_CONF& step) const;
 
+    void ShowDirection();
+
     EmType m_type;
-    bool m_hot = false;
-    bool m_tracking = false;
+    std::unique_ptr<CZoomButton> m_button;
+    Gdiplus::Image* m_images[4] = {};  // left, right, up, down (cache references)
 };

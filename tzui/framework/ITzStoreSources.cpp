@@ -19,8 +19,9 @@ CTradeCfgApi* Cfg() {
 }
 }  // namespace
 
-void CTzTradeCfgSource::SetQuoteUserId(const std::string& userId) {
+void CTzTradeCfgSource::SetQuoteUser(const std::string& userId, const std::string& token) {
     Cfg()->SetQuoteUserId(userId);
+    Cfg()->SetToken(token);
 }
 bool CTzTradeCfgSource::DelCallback(uint64_t serial) {
     return Cfg()->DelCallback(serial);

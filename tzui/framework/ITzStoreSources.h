@@ -36,7 +36,8 @@ public:
     using WarningDelete = tzproto::TradeReqGoldPriceWarningDelete_ReqGoldPriceWarningDelete;
 
     virtual ~ITzConfigSource() = default;
-    virtual void SetQuoteUserId(const std::string& userId) = 0;
+    // The market-data user whose configuration the requests read and write, with his token.
+    virtual void SetQuoteUser(const std::string& userId, const std::string& token) = 0;
     virtual bool DelCallback(uint64_t serial) = 0;
     virtual uint64_t TradeReqBaseConfigSet(bool isShowFundsColumn, bool isOrdersConfirm,
                                            bool isFastPcFsConfirm, bool isOrderRemoveConfirm,
@@ -71,7 +72,7 @@ public:
 // The configuration client singleton (CTradeCfgApi::GetInstance on first use).
 class CTzTradeCfgSource : public ITzConfigSource {
 public:
-    void SetQuoteUserId(const std::string& userId) override;
+    void SetQuoteUser(const std::string& userId, const std::string& token) override;
     bool DelCallback(uint64_t serial) override;
     uint64_t TradeReqBaseConfigSet(bool a, bool b, bool c, bool d, bool e, bool f,
                                    TzMsgCallback cb) override;

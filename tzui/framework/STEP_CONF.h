@@ -14,9 +14,9 @@ enum EmPageType {
     PAGE_CONTRACT_DETAIL = 3,  // contract details with the charts
     PAGE_LIVE = 4,             // live pages
     PAGE_NEWS = 5,             // news pages
-    PAGE_CONTRACT_INFO = 6,    // the contract information page
-    PAGE_FEATURE = 7,          // feature pages
-    PAGE_SERVICE = 8,          // customer service
+    PAGE_CONTRACT_INFO = 6,    // the contract information page (F10)
+    PAGE_MORE_INFO = 7,        // more information: the page of the step's MoreInfoSC address
+    PAGE_FEATURE = 8,          // feature pages
     PAGE_DEAL_DETAIL = 9,      // the deal-detail page, with the right-hand information
     PAGE_MULTI_PERIOD = 10,    // the multi-period page
 };

@@ -3,6 +3,7 @@
 #include "CEditEx.h"
 #include "CGridCtrlEx.h"
 #include "CTZButton.h"
+#include <tzwin/CMonthCalCtrl.h>
 #include "TradeDraw.h"
 #include "TraderTexts.h"
 #include "WidgetMessages.h"
@@ -14,7 +15,10 @@ using namespace tztrader;
 BEGIN_MESSAGE_MAP(CAnnouncementQuery, CTraderPage)
 ON_MESSAGE(WM_NOTICEQUERY_REPLY, &CAnnouncementQuery::OnNoticeReply)
 ON_MESSAGE(SSWM_GRIDCTRL_DBLCLKONCELL, &CAnnouncementQuery::OnGridDblClick)
-ON_MESSAGE(SSWM_SSBUTTONEX_BUTTONUP, &CAnnouncementQuery::OnButtonUp)
+ON_MESSAGE(SSWM_SSBUTTONEX_BUTTONDOWN, &CAnnouncementQuery::OnButtonDown)
+ON_MESSAGE(SSWM_EDITEX_LBUTTONDOWN, &CAnnouncementQuery::OnEditPress)
+ON_MESSAGE(SSWM_GRIDCTRL_CLICKONCELL, &CAnnouncementQuery::OnGridClick)
+ON_NOTIFY(MCN_SELECT, 1001, &CAnnouncementQuery::OnCalendarSelect)
 END_MESSAGE_MAP()
 
 int CAnnouncementQuery::OnCreate(LPCREATESTRUCT cs) {
@@ -27,15 +31,58 @@ int CAnnouncementQuery::OnCreate(LPCREATESTRUCT cs) {
     m_table.fixedRows = 0;
     m_table.margins = {20, 18};
     m_queryButton = CreateQueryButton(1005, 0xE6E6E6);
-    DefaultQueryRange(GetTraderSeams().ui->Today(), &m_start, &m_end);
-    m_startEdit = CreateDateEdit(1002, m_start);
-    m_endEdit = CreateDateEdit(1003, m_end);
+    CreateDateRange(1002, 1003, 1001);
     return 0;
 }
 
-LRESULT CAnnouncementQuery::OnButtonUp(WPARAM, LPARAM lParam) {
-    if ((int)lParam == 0) OnQuery();
+LRESULT CAnnouncementQuery::OnButtonDown(WPARAM, LPARAM) {
+    HideCalendar();
+    OnQuery();
     return 0;
+}
+
+LRESULT CAnnouncementQuery::OnEditPress(WPARAM wParam, LPARAM) {
+    if (wParam == 1002 || wParam == 1003) {
+        ShowCalendar(wParam == 1002 ? 1 : 2, -17, 220, 220);
+        Invalidate(FALSE);
+    }
+    return 0;
+}
+
+LRESULT CAnnouncementQuery::OnGridClick(WPARAM, LPARAM) {
+    HideCalendar();
+    return 0;
+}
+
+void CAnnouncementQuery::OnLButtonDown(UINT flags, CPoint point) {
+    HideCalendar();
+    Invalidate(FALSE);
+    CTraderPage::OnLButtonDown(flags, point);
+}
+
+void CAnnouncementQuery::OnKillFocus(CWnd* newWnd) {
+    HideCalendar();
+    CTraderPage::OnKillFocus(newWnd);
+}
+
+void CAnnouncementQuery::OnMouseMove(UINT flags, CPoint point) {
+    if (m_trackArmed) {
+        TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_LEAVE, GetSafeHwnd(), 0};
+        TrackMouseEvent(&tme);
+        m_trackArmed = false;
+    }
+    CTraderPage::OnMouseMove(flags, point);
+}
+
+// Leaving the view hides the calendar, unless the pointer went onto the calendar itself.
+void CAnnouncementQuery::OnMouseLeave() {
+    m_trackArmed = true;
+    CPoint cursor;
+    CRect calendar;
+    GetCursorPos(&cursor);
+    if (Calendar() && Calendar()->GetSafeHwnd()) Calendar()->GetWindowRect(&calendar);
+    if (!calendar.PtInRect(cursor)) HideCalendar();
+    CTraderPage::OnMouseLeave();
 }
 
 void CAnnouncementQuery::Draw(CDC* dc) {
@@ -46,8 +93,6 @@ void CAnnouncementQuery::Draw(CDC* dc) {
 void CAnnouncementQuery::OnDestroy() {
     DestroyOwned(m_grid);
     DestroyOwned(m_queryButton);
-    DestroyOwned(m_endEdit);
-    DestroyOwned(m_startEdit);
     CTraderPage::OnDestroy();
 }
 
@@ -66,16 +111,8 @@ LRESULT CAnnouncementQuery::OnGridDblClick(WPARAM wParam, LPARAM) {
     return 0;
 }
 
-void CAnnouncementQuery::SetRange(const CString& start, const CString& end) {
-    m_start = start;
-    m_end = end;
-    if (m_startEdit && m_startEdit->GetSafeHwnd()) m_startEdit->SetInputString(start);
-    if (m_endEdit && m_endEdit->GetSafeHwnd()) m_endEdit->SetInputString(end);
-}
-
 bool CAnnouncementQuery::OnQuery() {
-    if (m_startEdit && m_startEdit->GetSafeHwnd()) m_startEdit->GetWindowText(m_start);
-    if (m_endEdit && m_endEdit->GetSafeHwnd()) m_endEdit->GetWindowText(m_end);
+    ReadRange();
     CString refused = CheckQueryRange(m_start, m_end);
     if (!refused.IsEmpty()) {
         ShowBox(refused);

@@ -18,7 +18,7 @@ using namespace tztrader;
 
 BEGIN_MESSAGE_MAP(CHistoryQueryBase, CTraderPage)
 ON_MESSAGE(WM_TRADEQUERY_REPLY, &CHistoryQueryBase::OnTradeQueryReply)
-ON_MESSAGE(SSWM_SSBUTTONEX_BUTTONUP, &CHistoryQueryBase::OnButtonUp)
+ON_MESSAGE(SSWM_SSBUTTONEX_BUTTONDOWN, &CHistoryQueryBase::OnButtonDown)
 ON_MESSAGE(SSWM_COMBOXEX_SELCHANGE, &CHistoryQueryBase::OnFilterChange)
 ON_MESSAGE(SSWM_EDITEX_LBUTTONDOWN, &CHistoryQueryBase::OnEditPress)
 ON_MESSAGE(SSWM_GRIDCTRL_CLICKONCELL, &CHistoryQueryBase::OnGridClick)
@@ -30,11 +30,7 @@ int CHistoryQueryBase::OnCreate(LPCREATESTRUCT cs) {
     m_grid = TraderTable::CreateGrid(this, 1000, 1, TzCfg().GetColor("bg3"),
                                      TradeSkin::Color("TradeSystem", "GridLineColor"));
     m_queryButton = CreateQueryButton(1001, 0xFFFFFF);
-    DefaultQueryRange(GetTraderSeams().ui->Today(), &m_start, &m_end);
-    m_calendar = new CMonthCalCtrl;
-    if (!m_calendar->Create(WS_CHILD, CRect(0, 0, 220, 180), this, 1004)) DestroyOwned(m_calendar);
-    m_startEdit = CreateDateEdit(1005, m_start);
-    m_endEdit = CreateDateEdit(1006, m_end);
+    CreateDateRange(1005, 1006, 1004);
     std::vector<std::vector<CString>> items = FilterItems();
     for (size_t i = 0; i < items.size(); ++i) {
         auto* combo = new CComBoxEx;
@@ -56,11 +52,8 @@ int CHistoryQueryBase::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CHistoryQueryBase::OnDestroy() {
-    DestroyOwned(m_calendar);
     DestroyOwned(m_grid);
     DestroyOwned(m_queryButton);
-    DestroyOwned(m_endEdit);
-    DestroyOwned(m_startEdit);
     for (CComBoxEx*& combo : m_filters) DestroyOwned(combo);
     m_filters.clear();
     CTraderPage::OnDestroy();
@@ -84,48 +77,14 @@ void CHistoryQueryBase::Layout(int cx, int cy) {
         m_grid->MoveWindow(0, kGridTop, cx, std::max(0, cy - kGridTop), TRUE);
 }
 
-void CHistoryQueryBase::SetRange(const CString& start, const CString& end) {
-    m_start = start;
-    m_end = end;
-    if (m_startEdit && m_startEdit->GetSafeHwnd()) m_startEdit->SetInputString(start);
-    if (m_endEdit && m_endEdit->GetSafeHwnd()) m_endEdit->SetInputString(end);
-}
-
-void CHistoryQueryBase::OnSelectDate(int target, const TradeDate& day) {
-    CString text = FormatEditDate(day);
-    (target == 1 ? m_start : m_end) = text;
-    CEditEx* edit = target == 1 ? m_startEdit : m_endEdit;
-    if (edit && edit->GetSafeHwnd()) edit->SetInputString(text);
-}
-
 LRESULT CHistoryQueryBase::OnEditPress(WPARAM wParam, LPARAM) {
-    CEditEx* edit = wParam == 1005 ? m_startEdit : wParam == 1006 ? m_endEdit : nullptr;
-    if (!edit || !edit->GetSafeHwnd() || !m_calendar) return 0;
-    m_calendarTarget = wParam == 1005 ? 1 : 2;
-    CRect rc;
-    edit->GetWindowRect(&rc);
-    ScreenToClient(&rc);
-    m_calendar->MoveWindow(rc.left, rc.bottom + 1, 220, 180, TRUE);
-    m_calendar->ShowWindow(SW_SHOW);
-    m_calendar->SetFocus();
+    if (wParam == 1005 || wParam == 1006) ShowCalendar(wParam == 1005 ? 1 : 2, 1, 220, 180);
     return 0;
-}
-
-void CHistoryQueryBase::OnCalendarSelect(NMHDR*, LRESULT* result) {
-    SYSTEMTIME day{};
-    if (m_calendar && m_calendarTarget && m_calendar->GetCurSel(day))
-        OnSelectDate(m_calendarTarget, TradeDate{day.wYear, day.wMonth, day.wDay});
-    HideCalendar();
-    *result = 0;
 }
 
 LRESULT CHistoryQueryBase::OnGridClick(WPARAM, LPARAM) {
     HideCalendar();
     return 0;
-}
-
-void CHistoryQueryBase::HideCalendar() {
-    if (m_calendar && m_calendar->GetSafeHwnd()) m_calendar->ShowWindow(SW_HIDE);
 }
 
 LRESULT CHistoryQueryBase::OnFilterChange(WPARAM wParam, LPARAM lParam) {
@@ -135,8 +94,8 @@ LRESULT CHistoryQueryBase::OnFilterChange(WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-LRESULT CHistoryQueryBase::OnButtonUp(WPARAM, LPARAM lParam) {
-    if ((int)lParam == 0) OnQuery();
+LRESULT CHistoryQueryBase::OnButtonDown(WPARAM, LPARAM) {
+    OnQuery();
     return 0;
 }
 
@@ -159,9 +118,7 @@ void CHistoryQueryBase::SelectFilter(int, const CString&) {
 
 bool CHistoryQueryBase::OnQuery() {
     HideCalendar();
-    // What the user typed into the edits counts.
-    if (m_startEdit && m_startEdit->GetSafeHwnd()) m_startEdit->GetWindowText(m_start);
-    if (m_endEdit && m_endEdit->GetSafeHwnd()) m_endEdit->GetWindowText(m_end);
+    ReadRange();
     CString refused = CheckQueryRange(m_start, m_end);
     if (!refused.IsEmpty()) {
         ShowBox(refused);

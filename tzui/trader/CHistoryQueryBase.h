@@ -17,19 +17,11 @@ public:
     // The query button: checks the range and sends the view's request. False when refused.
     bool OnQuery();
 
-    void SetRange(const CString& start, const CString& end);
-    const CString& StartText() const { return m_start; }
-    const CString& EndText() const { return m_end; }
-    // A calendar pick for the start (target 1) or the end edit (target 2).
-    void OnSelectDate(int target, const tztrader::TradeDate& day);
     // A filter combo box changed (0 the first, 1 the second): store the text and query again.
     virtual void SelectFilter(int which, const CString& text);
 
     const TraderTable& Table() const { return m_table; }
     CGridCtrlEx* Grid() const { return m_grid; }
-    CEditEx* StartEdit() const { return m_startEdit; }
-    CEditEx* EndEdit() const { return m_endEdit; }
-    CMonthCalCtrl* Calendar() const { return m_calendar; }
     CComBoxEx* Filter(size_t i) const { return i < m_filters.size() ? m_filters[i] : nullptr; }
 
 protected:
@@ -51,9 +43,7 @@ protected:
     LRESULT OnFilterChange(WPARAM wParam, LPARAM lParam);
     // A press in a date edit drops the calendar under it; a day picked there fills that edit.
     LRESULT OnEditPress(WPARAM wParam, LPARAM lParam);
-    void OnCalendarSelect(NMHDR* hdr, LRESULT* result);
     LRESULT OnGridClick(WPARAM wParam, LPARAM lParam);
-    void HideCalendar();
     // The contract filter: the store's active contract codes without their exchange, then "全部".
     static std::vector<CString> ContractFilterItems();
     static std::vector<CString> TradeTypeFilterItems() {
@@ -61,7 +51,7 @@ protected:
     }
     int DateLeft() const { return 80 + 265 * (int)FilterLabels().size(); }
     void Draw(CDC* dc) override;
-    LRESULT OnButtonUp(WPARAM wParam, LPARAM lParam);
+    LRESULT OnButtonDown(WPARAM wParam, LPARAM lParam);
     static constexpr UINT kRight = DT_RIGHT | DT_VCENTER | DT_SINGLELINE;
 
     // Price text with the contract's decimals when the store holds the contract, else "%.2f".
@@ -77,14 +67,10 @@ protected:
 
     void FillGrid(bool headerOnly);
 
-    CString m_start, m_end;
     TraderTable m_table;
-    CGridCtrlEx* m_grid = nullptr;        // owned; child 1000
-    CEditEx* m_startEdit = nullptr;       // owned; child 1005
-    CEditEx* m_endEdit = nullptr;         // owned; child 1006
-    CTZButton* m_queryButton = nullptr;   // owned; child 1001
-    CMonthCalCtrl* m_calendar = nullptr;  // owned; child 1004, hidden until an edit is pressed
-    int m_calendarTarget = 0;             // 1 the start edit, 2 the end edit
-    std::vector<CComBoxEx*> m_filters;    // owned; children 1001 and 1002, indexes 0 and 1
+    // The date range: start edit 1005, end edit 1006, calendar 1004.
+    CGridCtrlEx* m_grid = nullptr;       // owned; child 1000
+    CTZButton* m_queryButton = nullptr;  // owned; child 1001
+    std::vector<CComBoxEx*> m_filters;   // owned; children 1001 and 1002, indexes 0 and 1
     static constexpr int kGridTop = 45;
 };

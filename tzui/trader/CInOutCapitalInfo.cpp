@@ -2,7 +2,12 @@
 
 #include <cwchar>
 
-#include <tzwin/CPaintDC.h>
+#include <tzwin/CClientDC.h>
+#include <tzwin/CFont.h>
+
+#include "CTZButton.h"
+#include "TradeDraw.h"
+#include "TradeSkin.h"
 
 #include "CTrader.h"
 #include "TraderTexts.h"
@@ -10,16 +15,76 @@
 
 using namespace tztrader;
 
-BEGIN_MESSAGE_MAP(CInOutCapitalInfo, CTraderPage)
+BEGIN_MESSAGE_MAP(CInOutCapitalInfo, CInOutPanel)
 ON_MESSAGE(WM_INOUT_INFO_REPLY, &CInOutCapitalInfo::OnInfoReply)
 END_MESSAGE_MAP()
 
+namespace {
+
+LOGFONTW SkinFont(const char* key) {
+    return TradeSkin::Font("InOutGold", key);
+}
+
+constexpr int kValueWidth = 160;
+
+}  // namespace
+
 int CInOutCapitalInfo::OnCreate(LPCREATESTRUCT cs) {
-    if (CTraderPage::OnCreate(cs) == -1) return -1;
-    m_background = RGB(255, 255, 255);
-    m_date = DateText(GetTraderSeams().ui->Today());
+    if (CInOutPanel::OnCreate(cs) == -1) return -1;
+    const LOGFONTW normal = SkinFont("NormalBtnFont");
+    const COLORREF back = m_background;
+    auto label = [&](Value v, const wchar_t* text, const LOGFONTW& font) {
+        m_labels[v] = AddCaption(text, font, back, Place::Label);
+    };
+    auto value = [&](Value v, const LOGFONTW& font) {
+        m_values[v] = AddCaption(CString(), font, back, Place::Value);
+    };
+    label(kMargin, L"持仓保证金", normal);
+    m_title = AddCaption(L"资金信息", normal, kBandColour, Place::Label);
+    m_date = AddCaption(DateText(GetTraderSeams().ui->Today()), normal, kBandColour, Place::Label);
+    value(kMargin, normal);
+    label(kFrozen, L"挂单冻结", normal);
+    value(kFrozen, normal);
+    label(kUsable, L"可用资金", normal);
+    value(kUsable, normal);
+    m_withdraw = AddCaption(Withdrawable(), normal, back, Place::Label);
+    m_spare = AddCaption(CString(), normal, back, Place::Label);
+    if (m_spare) m_spare->EnableButton(FALSE);
+    label(kBalance, L"余额", SkinFont("BalanceNameBtnFont"));
+    value(kBalance, SkinFont("BalanceDataBtnFont"));
+    label(kBalance2, L"余额", normal);
+    value(kBalance2, normal);
+    label(kSurplus, L"浮动盈亏", normal);
+    value(kSurplus, normal);
+    label(kRights, L"动态权益", SkinFont("DynamicRightsNameBtnFont"));
+    value(kRights, SkinFont("DynamicRightsDataBtnFont"));
+    for (const auto& c : Captions())
+        if (c.get() != m_title && c.get() != m_date) c->SetCornorSize(0);
+    RefreshValues();
     ReqFundQuery();
     return 0;
+}
+
+void CInOutCapitalInfo::OnSize(UINT type, int cx, int cy) {
+    CInOutPanel::OnSize(type, cx, cy);
+    CRect r;
+    GetClientRect(&r);
+    CRect title = PlaceCaption(m_title, r.left + 28, r.top, 55, 30);
+    PlaceCaption(m_date, title.right, r.top, 100, 30);
+    auto row = [&](Value v, int left, int top) {
+        m_labelRects[v] = PlaceCaption(m_labels[v], left, top, 70, 25);
+        m_valueRects[v] = PlaceCaption(m_values[v], m_labelRects[v].right, top, kValueWidth, 25);
+        return m_labelRects[v].bottom + 8;
+    };
+    int top = row(kBalance, r.left + 28, r.top + 40);
+    top = row(kMargin, r.left + 28, top);
+    top = row(kFrozen, r.left + 28, top);
+    row(kUsable, r.left + 28, top);
+    PlaceCaption(m_withdraw, r.left + 28, m_labelRects[kUsable].bottom + 3, 230, 25);
+    int second = m_valueRects[kMargin].right + 60;
+    top = row(kRights, second, r.top + 40);
+    top = row(kBalance2, second, top);
+    row(kSurplus, second, top);
 }
 
 CString CInOutCapitalInfo::DateText(const TradeDate& day) {
@@ -40,8 +105,7 @@ void CInOutCapitalInfo::ReqAcctNoInfo() {
 CString CInOutCapitalInfo::DynamicRights() const {
     if (m_texts.size() != 9) return CString();
     CString s;
-    s.Format(L"%.2f", std::wcstod(m_texts[1].GetString(), nullptr) +
-                          std::wcstod(m_texts[8].GetString(), nullptr));
+    s.Format(L"%.2f", ReadAmount(m_texts[1]) + ReadAmount(m_texts[8]));
     return s;
 }
 
@@ -69,42 +133,44 @@ LRESULT CInOutCapitalInfo::OnInfoReply(WPARAM, LPARAM lParam) {
         s.Format(L"%.2f", v);
         m_texts.push_back(s);
     }
-    Invalidate(FALSE);
+    RefreshValues();
     return 0;
 }
 
-void CInOutCapitalInfo::OnPaint() {
-    CPaintDC dc(this);
-    CRect rc;
-    GetClientRect(&rc);
-    dc.FillSolidRect(&rc, m_background);
-    dc.FillSolidRect(0, 0, rc.Width(), 30, RGB(237, 239, 242));
-    dc.SetBkMode(TRANSPARENT);
-    dc.SetTextColor(RGB(0x2F, 0x2F, 0x2F));
-    const UINT left = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
-    const UINT right = DT_RIGHT | DT_VCENTER | DT_SINGLELINE;
-    CRect title(28, 0, 83, 30), date(83, 0, 183, 30);
-    dc.DrawText(CString(L"资金信息"), &title, left);
-    dc.DrawText(m_date, &date, left);
-    auto value = [this](size_t i) { return m_texts.size() == 9 ? m_texts[i] : CString(); };
-    // First column: balance, position margin, frozen, available; second: equity, balance, P/L.
-    const struct {
-        int column;
-        const wchar_t* label;
-        CString text;
-    } rows[] = {
-        {0, L"余额", value(1)},     {0, L"持仓保证金", value(5)},      {0, L"挂单冻结", value(4)},
-        {0, L"可用资金", value(2)}, {1, L"动态权益", DynamicRights()}, {1, L"余额", value(1)},
-        {1, L"浮动盈亏", value(8)}};
-    int tops[2] = {40, 40};
-    for (const auto& r : rows) {
-        int x = r.column == 0 ? 28 : 28 + 70 + 160 + 60;
-        int& top = tops[r.column];
-        CRect label(x, top, x + 70, top + 25), val(x + 70, top, x + 230, top + 25);
-        dc.DrawText(CString(r.label), &label, left);
-        dc.DrawText(r.text, &val, right);
-        top += 33;
+// Each value sits right-aligned in its 160-pixel box, measured in the caption's own font; the
+// balance and the equity keep 3 more pixels from the edge.
+void CInOutCapitalInfo::RefreshValues() {
+    if (m_texts.size() != 9) return;
+    const CString texts[kValueCount] = {m_texts[1],      m_texts[5], m_texts[4], m_texts[2],
+                                        DynamicRights(), m_texts[1], m_texts[8]};
+    CClientDC dc(this);
+    for (int v = 0; v < kValueCount; ++v) {
+        CTZButton* caption = m_values[v];
+        if (!caption) continue;
+        CFont font;
+        font.CreateFontIndirect(&caption->GetLogFont());
+        CFont* old = dc.SelectObject(&font);
+        CSize size = dc.GetTextExtent(texts[v]);
+        dc.SelectObject(old);
+        int inset = v == kBalance || v == kRights ? 3 : 0;
+        caption->SetDefAlign(0, kValueWidth - (int)size.cx - inset, -1);
+        SetCaptionText(caption, texts[v]);
     }
-    CRect withdraw(28, tops[0] - 5, 258, tops[0] + 20);
-    dc.DrawText(Withdrawable(), &withdraw, left);
+    SetCaptionText(m_withdraw, Withdrawable());
+}
+
+void CInOutCapitalInfo::Draw(CDC* dc) {
+    const struct {
+        Value v;
+        COLORREF colour;
+    } lines[] = {{kBalance, RGB(0xE0, 0xE0, 0xE0)},
+                 {kMargin, RGB(0xE1, 0xE1, 0xE1)},
+                 {kFrozen, RGB(0xE1, 0xE1, 0xE1)},
+                 {kRights, RGB(0xE0, 0xE0, 0xE0)},
+                 {kBalance2, RGB(0xE1, 0xE1, 0xE1)}};
+    for (const auto& l : lines) {
+        int y = m_labelRects[l.v].bottom + 1;
+        DrawLineGdiPlus(dc->GetSafeHdc(), l.colour, {m_labelRects[l.v].left, y},
+                        {m_valueRects[l.v].right, y});
+    }
 }

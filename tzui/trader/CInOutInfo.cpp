@@ -1,6 +1,6 @@
 #include "CInOutInfo.h"
 
-#include <tzwin/CPaintDC.h>
+#include "CTZButton.h"
 
 #include "CTrader.h"
 #include "TraderTexts.h"
@@ -9,15 +9,54 @@
 
 using namespace tztrader;
 
-BEGIN_MESSAGE_MAP(CInOutInfo, CTraderPage)
+BEGIN_MESSAGE_MAP(CInOutInfo, CInOutPanel)
 ON_MESSAGE(WM_INOUT_INFO_REPLY, &CInOutInfo::OnInfoReply)
 END_MESSAGE_MAP()
 
+namespace {
+
+const wchar_t* const kLabels[3] = {L"交易编码 :", L"客户名称 :", L"所属代理机构 :"};
+
+LOGFONTW PanelFont() {
+    LOGFONTW f{};
+    f.lfHeight = -12;
+    f.lfWeight = 400;
+    wcscpy(f.lfFaceName, L"Microsoft Yahei");
+    return f;
+}
+
+}  // namespace
+
 int CInOutInfo::OnCreate(LPCREATESTRUCT cs) {
-    if (CTraderPage::OnCreate(cs) == -1) return -1;
-    m_background = RGB(255, 255, 255);
+    if (CInOutPanel::OnCreate(cs) == -1) return -1;
+    const LOGFONTW font = PanelFont();
+    m_title = AddCaption(L"客户信息", font, kBandColour, Place::Label);
+    for (int i = 0; i < 3; ++i) {
+        m_labels[i] = AddCaption(kLabels[i], font, m_background, Place::Label);
+        m_values[i] = AddCaption(CString(), font, m_background, Place::Value);
+    }
     ReqAcctNoInfo();
     return 0;
+}
+
+void CInOutInfo::OnSize(UINT type, int cx, int cy) {
+    CInOutPanel::OnSize(type, cx, cy);
+    CRect r;
+    GetClientRect(&r);
+    CRect title = PlaceCaption(m_title, r.left + 20, r.top, 80, 30);
+    int top = title.bottom + 10;
+    for (int i = 0; i < 3; ++i) {
+        CRect label = PlaceCaption(m_labels[i], r.left + 20, top, i == 2 ? 100 : 80, 25);
+        PlaceCaption(m_values[i], label.right, label.top, 150, 25);
+        SetCaptionText(m_labels[i], kLabels[i]);
+        top = label.bottom + 8;
+    }
+    ShowValues();
+}
+
+void CInOutInfo::ShowValues() {
+    const CString* texts[3] = {&m_code, &m_name, &m_agency};
+    for (int i = 0; i < 3; ++i) SetCaptionText(m_values[i], *texts[i]);
 }
 
 void CInOutInfo::ReqFundQuery() {
@@ -33,46 +72,20 @@ void CInOutInfo::ReqAcctNoInfo() {
     m_agency = AnsiToCString(info.BranchId);
     Keep(Api()->ReqAccountInfoQuery(AfxGetTrader()->SessionAccount(), std::string(), std::string(),
                                     ReplyTo(WM_INOUT_INFO_REPLY)));
-    if (GetSafeHwnd()) Invalidate(FALSE);
 }
 
 LRESULT CInOutInfo::OnInfoReply(WPARAM, LPARAM lParam) {
     Answer a = TakeAnswer(lParam);
-    if (!a || a->head().msgid() != tzproto::Msg_RspAcctNoInfoQuery) return 0;
-    tzproto::TradeRspAcctNoInfoQuery rsp;
-    rsp.ParsePartialFromString(a->body().msgdata());
-    if (rsp.acctnoinfoquery_size() == 0) return 0;
-    const auto& r = rsp.acctnoinfoquery(rsp.acctnoinfoquery_size() - 1);
-    m_code = r.has_acctno() ? AnsiToCString(r.acctno()) : CString(L"-");
-    m_name = r.has_custname() ? Utf8ToCString(r.custname()) : CString(L"-");
-    m_agency = r.has_branchid() ? AnsiToCString(r.branchid()) : CString(L"-");
-    Invalidate(FALSE);
-    return 0;
-}
-
-void CInOutInfo::OnPaint() {
-    CPaintDC dc(this);
-    CRect rc;
-    GetClientRect(&rc);
-    dc.FillSolidRect(&rc, m_background);
-    dc.FillSolidRect(0, 0, rc.Width(), 30, RGB(237, 239, 242));
-    dc.SetBkMode(TRANSPARENT);
-    dc.SetTextColor(RGB(0x2F, 0x2F, 0x2F));
-    CRect title(20, 0, 100, 30);
-    dc.DrawText(CString(L"客户信息"), &title, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-    const struct {
-        const wchar_t* label;
-        const CString* value;
-        int width;
-    } rows[] = {{L"交易编码 :", &m_code, 80},
-                {L"客户名称 :", &m_name, 80},
-                {L"所属代理机构 :", &m_agency, 100}};
-    int top = 40;
-    for (const auto& row : rows) {
-        CRect label(20, top, 20 + row.width, top + 25);
-        CRect value(label.right, top, label.right + 150, top + 25);
-        dc.DrawText(CString(row.label), &label, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-        dc.DrawText(*row.value, &value, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-        top += 33;
+    if (a && a->head().msgid() == tzproto::Msg_RspAcctNoInfoQuery) {
+        tzproto::TradeRspAcctNoInfoQuery rsp;
+        rsp.ParsePartialFromString(a->body().msgdata());
+        if (rsp.acctnoinfoquery_size() > 0) {
+            const auto& r = rsp.acctnoinfoquery(rsp.acctnoinfoquery_size() - 1);
+            m_code = r.has_acctno() ? AnsiToCString(r.acctno()) : CString(L"-");
+            m_name = r.has_custname() ? Utf8ToCString(r.custname()) : CString(L"-");
+            m_agency = r.has_branchid() ? AnsiToCString(r.branchid()) : CString(L"-");
+        }
     }
+    ShowValues();
+    return 0;
 }

@@ -1,12 +1,13 @@
 // CInOutInfo: the customer information panel of the fund transfer page (trading code, customer
 // name, agency): first from the saved trade-user record, then from the account-information
-// answer. Answers are read on the UI thread only.
+// answer. Seven captions: the title "客户信息" in the header band and three label/value pairs.
+// Answers are read on the UI thread only.
 #pragma once
 
-#include "CTraderPage.h"
+#include "CInOutPanel.h"
 #include "TraderMessages.h"
 
-class CInOutInfo : public CTraderPage {
+class CInOutInfo : public CInOutPanel {
 public:
     void ReqFundQuery();
     void ReqAcctNoInfo();
@@ -16,9 +17,15 @@ public:
 
 protected:
     int OnCreate(LPCREATESTRUCT cs) override;
-    void OnPaint() override;
+    void OnSize(UINT type, int cx, int cy) override;
     LRESULT OnInfoReply(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
+private:
+    void ShowValues();
+
     CString m_code, m_name, m_agency;
+    CTZButton* m_title = nullptr;
+    CTZButton* m_labels[3] = {};
+    CTZButton* m_values[3] = {};
 };

@@ -1,6 +1,12 @@
 #include "CInOutMoney.h"
 
-#include <tzwin/CPaintDC.h>
+#include "CCheckEx.h"
+#include "CEditEx.h"
+#include "CImageOpt.h"
+#include "CTZButton.h"
+#include "CWidgetSkin.h"
+#include "TradeSkin.h"
+#include "WidgetMessages.h"
 
 #include "CTradeHostLink.h"
 #include "TraderTexts.h"
@@ -11,6 +17,10 @@ using namespace tztrader;
 BEGIN_MESSAGE_MAP(CInOutMoney, CTraderPage)
 ON_MESSAGE(WM_INOUT_MONEY_REPLY, &CInOutMoney::OnTransferReply)
 ON_MESSAGE(WM_VIEW_ENTER_KEY, &CInOutMoney::OnEnterKey)
+ON_MESSAGE(SSWM_SSBUTTONEX_BUTTONDOWN, &CInOutMoney::OnButtonPressed)
+ON_MESSAGE(SSWM_CHECKEX_CHANGE, &CInOutMoney::OnDirection)
+ON_MESSAGE(SSWM_EDITEX_KEYUP, &CInOutMoney::OnEditKeyUp)
+ON_MESSAGE(SSWM_EDITEX_PASTE, &CInOutMoney::OnPaste)
 END_MESSAGE_MAP()
 
 namespace {
@@ -21,43 +31,223 @@ void WipeBytes(std::string& s) {
     s.clear();
 }
 
-}  // namespace
-
-int CInOutMoney::OnCreate(LPCREATESTRUCT cs) {
-    if (CTraderPage::OnCreate(cs) == -1) return -1;
-    m_background = RGB(255, 255, 255);
-    SetAmountText(CString());
-    return 0;
-}
-
-void CInOutMoney::Wipe(CString& s) {
+void Wipe(CString& s) {
     for (int i = 0; i < s.GetLength(); ++i) s.SetAt(i, L'\0');
     s.Empty();
 }
 
-void CInOutMoney::Repaint() {
-    if (GetSafeHwnd()) Invalidate(FALSE);
+Gdiplus::Image* Image(const char* relative) {
+    std::string path = CWidgetSkin::ImagePath(relative);
+    return path.empty() ? nullptr : CImageOpt::AddImage(path);
+}
+
+CString EditText(const CEditEx* edit) {
+    return edit && edit->GetSafeHwnd() ? edit->GetText() : CString();
+}
+
+void SetEditText(CEditEx* edit, const CString& text) {
+    if (edit && edit->GetSafeHwnd()) edit->SetInputString(text);
+}
+
+}  // namespace
+
+BOOL MyEditChecker::IsValidInput(const CString& text, CString&) {
+    return IsValidAmountInput(text) ? TRUE : FALSE;
+}
+
+BOOL MyEditChecker::IsValidChar(UINT) {
+    return FALSE;
+}
+
+int CInOutMoney::OnCreate(LPCREATESTRUCT cs) {
+    if (CTraderPage::OnCreate(cs) == -1) return -1;
+    m_background = RGB(255, 255, 255);
+    m_font = TradeSkin::Font("InOutGold", "NormalBtnFont");
+    m_boxImages[0] = Image("img\\radiobox_normalex.png");
+    m_boxImages[1] = Image("img\\radiobox_selectedex.png");
+
+    m_amountCaption = AddCaption(L"金额", kAmountCaption);
+    m_capitalCaption = AddCaption(L"金额大写 :", kCapitalCaption);
+    m_fundCaption = AddCaption(L"资金密码", kFundCaption);
+    m_ok = AddCaption(L"确定", kOkIndex);
+    if (m_ok) {
+        m_ok->SetPureButton(true, 0xFF9933, 0xFF9933, 0xFF9933, 0xCCCCCC);
+        m_ok->SetPureTextColor(0xFFFFFF, (COLORREF)-1, (COLORREF)-1, 0xFFFFFF);
+        m_ok->SetCornorSize(2);
+    }
+    m_capital = AddCaption(CString(), kCapitalDisplay);
+    if (m_capital) m_capital->SetDefAlign(0, 1, 0);
+    // Decimals as typed, at most two; the checker judges the whole text (the edit's own
+    // whole-number flag would refuse every decimal point, so it stays off).
+    m_amount = AddEdit(WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, EDITEX_TYPE_DOUBLE,
+                       kAmountEdit);
+    if (m_amount) {
+        m_amount->SetDecimalLimit(2, true);
+        m_amount->SetInputChecker(std::make_unique<MyEditChecker>());
+    }
+    m_fundPwd = AddEdit(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, EDITEX_TYPE_PASSWORD,
+                        kFundEdit);
+    m_toTrading = AddBox(L"银行>交易账号", kToTrading, true);
+    m_toBank = AddBox(L"交易账号>银行", kToBank, false);
+    m_tradeCaption = AddCaption(L"交易密码", kTradeCaption);
+    m_tradePwd = AddEdit(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, EDITEX_TYPE_PASSWORD,
+                         kTradeEdit);
+    ShowCapitals();
+    return 0;
+}
+
+CTZButton* CInOutMoney::AddCaption(const CString& text, int index) {
+    auto* b = new CTZButton;
+    if (!b->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, m_nextId++)) {
+        delete b;
+        return nullptr;
+    }
+    b->SetBackColor(m_background);
+    b->SetFont(m_font);
+    b->SetPureTextColor(RGB(0x2F, 0x2F, 0x2F));
+    b->SetButtonText(text);
+    b->SetIndex(index);
+    return b;
+}
+
+CEditEx* CInOutMoney::AddEdit(DWORD style, WORD type, int index) {
+    auto* e = new CEditEx;
+    e->SetFatherBackColor(m_background);
+    e->SetExType(type);
+    if (!e->Create(style, CRect(0, 0, 0, 0), this, m_nextId++)) {
+        delete e;
+        return nullptr;
+    }
+    e->SetFont(m_font);
+    if (type == EDITEX_TYPE_PASSWORD) e->SetPswReplacedChar(L'*');
+    e->SetbEmpty(0);
+    e->SetIndex(index);
+    return e;
+}
+
+CCheckEx* CInOutMoney::AddBox(const CString& text, int index, bool checked) {
+    auto* c = new CCheckEx;
+    if (!c->Create(this, m_nextId++)) {
+        delete c;
+        return nullptr;
+    }
+    c->SetImageEx(m_boxImages[0], m_boxImages[1]);
+    c->SetBkColorEx(m_background);
+    c->SetFont(m_font);
+    c->m_clrText = RGB(0x2F, 0x2F, 0x2F);
+    c->SetString(text);
+    c->SetValue(checked ? 1 : 0);
+    c->SetIndex(index);
+    return c;
+}
+
+void CInOutMoney::OnSize(UINT type, int cx, int cy) {
+    CTraderPage::OnSize(type, cx, cy);
+    CRect r;
+    GetClientRect(&r);
+    auto place = [](CWnd* w, int left, int top, int width, int height) {
+        CRect rc(left, top, left + width, top + height);
+        if (w && w->GetSafeHwnd()) {
+            w->MoveWindow(&rc, TRUE);
+            if (w->IsKindOf(RUNTIME_CLASS(CEditEx))) w->Invalidate(TRUE);
+        }
+        return rc;
+    };
+    CRect box1 = place(m_toTrading, r.left + 18, r.top + 20, 123, 23);
+    place(m_toBank, box1.right + 5, box1.top, 123, 23);
+    CRect amountCaption = place(m_amountCaption, box1.left + 23, box1.bottom + 20, 35, 25);
+    CRect amount = place(m_amount, amountCaption.right + 5, amountCaption.top, 168, 25);
+    CRect capitalCaption = place(m_capitalCaption, box1.left, amountCaption.bottom + 20, 60, 25);
+    place(m_capital, amount.left, capitalCaption.top, 168, 25);
+    CRect tradeCaption = place(m_tradeCaption, box1.left, capitalCaption.bottom + 20, 60, 25);
+    place(m_tradePwd, amount.left, tradeCaption.top, 168, 25);
+    CRect fundCaption = place(m_fundCaption, box1.left, tradeCaption.bottom + 20, 60, 25);
+    CRect fund = place(m_fundPwd, amount.left, fundCaption.top, 168, 25);
+    place(m_ok, fund.left, fund.bottom + 10, 100, 30);
+}
+
+void CInOutMoney::OnDestroy() {
+    CTraderPage::OnDestroy();
+    DestroyOwned(m_amountCaption);
+    DestroyOwned(m_capitalCaption);
+    DestroyOwned(m_fundCaption);
+    DestroyOwned(m_ok);
+    DestroyOwned(m_capital);
+    DestroyOwned(m_toTrading);
+    DestroyOwned(m_toBank);
+    DestroyOwned(m_amount);
+    DestroyOwned(m_fundPwd);
+    DestroyOwned(m_tradeCaption);
+    DestroyOwned(m_tradePwd);
+    for (Gdiplus::Image*& image : m_boxImages) {
+        CImageOpt::DelImage(image);
+        image = nullptr;
+    }
+}
+
+void CInOutMoney::ShowCapitals() {
+    if (!m_capital) return;
+    m_capital->SetButtonText(AmountToCapital(ReadAmount(EditText(m_amount))));
+    if (m_capital->GetSafeHwnd()) m_capital->Invalidate(TRUE);
+}
+
+void CInOutMoney::Choose(bool toTrading) {
+    if (m_toTrading) m_toTrading->SetValue(toTrading ? 1 : 0);
+    if (m_toBank) m_toBank->SetValue(toTrading ? 0 : 1);
 }
 
 void CInOutMoney::SetAmountText(const CString& text) {
-    m_amountText = text;
-    m_capital = AmountToCapital(ReadAmount(text));
-    Repaint();
+    SetEditText(m_amount, text);
+    ShowCapitals();
 }
 
 void CInOutMoney::SetTradePassword(const CString& text) {
-    m_tradePwd = text;
-    Repaint();
+    SetEditText(m_tradePwd, text);
 }
 
 void CInOutMoney::SetFundPassword(const CString& text) {
-    m_fundPwd = text;
-    Repaint();
+    SetEditText(m_fundPwd, text);
 }
 
 void CInOutMoney::SetToTradingAccount(bool on) {
-    m_toTrading = on;
-    Repaint();
+    Choose(on);
+}
+
+CString CInOutMoney::AmountText() const {
+    return EditText(m_amount);
+}
+
+CString CInOutMoney::FundPassword() const {
+    return EditText(m_fundPwd);
+}
+
+CString CInOutMoney::TradePassword() const {
+    return EditText(m_tradePwd);
+}
+
+CString CInOutMoney::CapitalText() const {
+    return m_capital ? m_capital->GetButtonText() : CString();
+}
+
+LRESULT CInOutMoney::OnButtonPressed(WPARAM, LPARAM lParam) {
+    OnButtonDown((int)lParam);
+    return 0;
+}
+
+LRESULT CInOutMoney::OnDirection(WPARAM, LPARAM lParam) {
+    if (lParam == kToTrading) Choose(true);
+    if (lParam == kToBank) Choose(false);
+    return 0;
+}
+
+LRESULT CInOutMoney::OnEditKeyUp(WPARAM, LPARAM) {
+    ShowCapitals();
+    return 0;
+}
+
+LRESULT CInOutMoney::OnPaste(WPARAM, LPARAM lParam) {
+    bool amountEdit = m_amount && (HWND)lParam == m_amount->GetSafeHwnd();
+    return AllowPaste(amountEdit) ? 0 : 1;
 }
 
 bool CInOutMoney::AllowPaste(bool amountEdit) {
@@ -68,38 +258,41 @@ bool CInOutMoney::AllowPaste(bool amountEdit) {
 }
 
 bool CInOutMoney::OnButtonDown(int index) {
-    if (m_amountText.IsEmpty()) {
+    CString amountText = AmountText();
+    if (amountText.IsEmpty()) {
         ShowBox(L"请输入金额");
         return false;
     }
-    double amount = ReadAmount(m_amountText);
-    if (m_tradePwd.IsEmpty()) {
+    bool toTrading = m_toTrading && m_toTrading->GetValue() == 1;
+    double amount = ReadAmount(amountText);
+    CString tradePwd = TradePassword();
+    CString fundPwd = FundPassword();
+    bool sent = false;
+    if (tradePwd.IsEmpty()) {
         ShowBox(L"请输入交易密码！");
-        return false;
-    }
-    if (m_fundPwd.IsEmpty()) {
+    } else if (fundPwd.IsEmpty()) {
         ShowBox(L"请输入资金密码！");
-        return false;
-    }
-    if (index != kOkIndex) return false;
-    if (!(amount > 0) || !IsValidAmountInput(m_amountText)) {
+    } else if (index != kOkIndex) {
+    } else if (!(amount > 0) || !IsValidAmountInput(amountText)) {
         ShowBox(L"请输入正确的金额");
-        return false;
+    } else if (ShowBox(toTrading ? L"是否转入到您的资金账号？" : L"是否转出您的银行账号？",
+                       L"资金划转确认", 1) == IDOK) {
+        std::string exchBytes = CStringToAnsi(tradePwd);
+        std::string fundBytes = CStringToAnsi(fundPwd);
+        Keep(Api()->FundTransfer(toTrading ? "1" : "2", amount, exchBytes, fundBytes,
+                                 ReplyTo(WM_INOUT_MONEY_REPLY, true)));
+        WipeBytes(exchBytes);
+        WipeBytes(fundBytes);
+        SetEditText(m_tradePwd, CString());
+        sent = true;
     }
-    CString ask = m_toTrading ? L"是否转入到您的资金账号？" : L"是否转出您的银行账号？";
-    if (ShowBox(ask, L"资金划转确认", 1) != IDOK) return false;
-    std::string exchPwd = CStringToAnsi(m_tradePwd);
-    std::string fundPwd = CStringToAnsi(m_fundPwd);
-    Keep(Api()->FundTransfer(m_toTrading ? "1" : "2", amount, exchPwd, fundPwd,
-                             ReplyTo(WM_INOUT_MONEY_REPLY, true)));
-    WipeBytes(exchPwd);
-    WipeBytes(fundPwd);
-    Wipe(m_tradePwd);
-    return true;
+    Wipe(tradePwd);
+    Wipe(fundPwd);
+    return sent;
 }
 
 LRESULT CInOutMoney::OnEnterKey(WPARAM, LPARAM) {
-    OnButtonDown(kOkIndex);
+    PostMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, kOkIndex);
     return 0;
 }
 
@@ -121,67 +314,10 @@ LRESULT CInOutMoney::OnTransferReply(WPARAM wParam, LPARAM lParam) {
     }
     if (ok) {
         CTradeHostLink::PostRefreshMoney();
-        m_amountText.Empty();
+        SetEditText(m_amount, CString());
     }
-    Wipe(m_fundPwd);
-    Wipe(m_tradePwd);
-    Repaint();
+    SetEditText(m_fundPwd, CString());
+    SetEditText(m_tradePwd, CString());
     ShowBox(text);
     return 0;
-}
-
-// The form as its controls will lay it out: the two directions, the amount and its capitals, the
-// two passwords (shown masked) and the OK button.
-void CInOutMoney::OnPaint() {
-    CPaintDC dc(this);
-    CRect rc;
-    GetClientRect(&rc);
-    dc.FillSolidRect(&rc, m_background);
-    dc.SetBkMode(TRANSPARENT);
-    const UINT left = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
-    const int x = 18;
-    const struct {
-        const wchar_t* text;
-        bool on;
-        int dx;
-    } boxes[] = {{L"银行>交易账号", m_toTrading, 0}, {L"交易账号>银行", !m_toTrading, 128}};
-    for (const auto& b : boxes) {
-        CRect mark(x + b.dx, 24, x + b.dx + 14, 38);
-        dc.FillSolidRect(&mark, RGB(0x99, 0x99, 0x99));
-        mark.DeflateRect(1, 1);
-        dc.FillSolidRect(&mark, b.on ? RGB(0x33, 0x99, 0xFF) : RGB(255, 255, 255));
-        CRect text(x + b.dx + 20, 20, x + b.dx + 123, 43);
-        dc.SetTextColor(RGB(0x2F, 0x2F, 0x2F));
-        dc.DrawText(CString(b.text), &text, left);
-    }
-    auto masked = [](const CString& s) { return CString(L'*', s.GetLength()); };
-    const struct {
-        const wchar_t* label;
-        CString text;
-        bool edit;
-    } rows[] = {{L"金额", m_amountText, true},
-                {L"金额大写 :", m_capital, false},
-                {L"交易密码", masked(m_tradePwd), true},
-                {L"资金密码", masked(m_fundPwd), true}};
-    int top = 63;
-    for (const auto& r : rows) {
-        CRect label(x, top, x + 60, top + 25);
-        CRect value(x + 63, top, x + 63 + 168, top + 25);
-        dc.SetTextColor(RGB(0x2F, 0x2F, 0x2F));
-        dc.DrawText(CString(r.label), &label, left);
-        if (r.edit) {
-            dc.FillSolidRect(&value, RGB(0xCC, 0xCC, 0xCC));
-            CRect inner = value;
-            inner.DeflateRect(1, 1);
-            dc.FillSolidRect(&inner, RGB(255, 255, 255));
-        }
-        CRect text = value;
-        text.DeflateRect(4, 0);
-        dc.DrawText(r.text, &text, left);
-        top += 45;
-    }
-    CRect ok(x + 63, top - 10, x + 163, top + 20);
-    dc.FillSolidRect(&ok, RGB(0x33, 0x99, 0xFF));
-    dc.SetTextColor(RGB(255, 255, 255));
-    dc.DrawText(CString(L"确定"), &ok, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }

@@ -1,6 +1,6 @@
 #include "CModifyPasswordWnd.h"
 
-#include "CEditEx.h"
+#include "CPswEditEx.h"
 #include "CTZButton.h"
 #include "TradeDraw.h"
 #include "TzCfg.h"
@@ -9,8 +9,9 @@
 #include "TraderTexts.h"
 
 BEGIN_MESSAGE_MAP(CModifyPasswordWnd, CTraderPage)
-ON_MESSAGE(SSWM_SSBUTTONEX_BUTTONUP, &CModifyPasswordWnd::OnButtonUp)
+ON_MESSAGE(SSWM_SSBUTTONEX_BUTTONDOWN, &CModifyPasswordWnd::OnButtonUp)
 ON_MESSAGE(WM_TRADER_RESULT_BOX, &CModifyPasswordWnd::OnModifyReply)
+ON_MESSAGE(SSWM_EDITEX_KILLFOCUS, &CModifyPasswordWnd::OnEditKillFocus)
 END_MESSAGE_MAP()
 
 namespace {
@@ -60,7 +61,7 @@ int CModifyPasswordWnd::OnCreate(LPCREATESTRUCT cs) {
     if (CTraderPage::OnCreate(cs) == -1) return -1;
     m_background = RGB(0xFF, 0xFF, 0xFF);
     for (int i = 0; i < 3; ++i) {
-        auto* edit = new CEditEx;
+        auto* edit = new CPswEditEx;
         edit->SetBkGndColor(RGB(0xFF, 0xFF, 0xFF), RGB(0xFF, 0xFF, 0xFF), RGB(0xFF, 0xFF, 0xFF));
         edit->SetFatherBackColor(RGB(0xFF, 0xFF, 0xFF));
         edit->SetExType(EDITEX_TYPE_PASSWORD);
@@ -84,6 +85,22 @@ int CModifyPasswordWnd::OnCreate(LPCREATESTRUCT cs) {
         delete m_okButton;
         m_okButton = nullptr;
     }
+    m_keyboard.Create(GetSafeHwnd());
+    return 0;
+}
+
+void CModifyPasswordWnd::HideKeyboard() {
+    if (m_keyboard.GetSafeHwnd()) m_keyboard.ShowWindow(SW_HIDE);
+}
+
+void CModifyPasswordWnd::OnLButtonDown(UINT flags, CPoint point) {
+    HideKeyboard();
+    CTraderPage::OnLButtonDown(flags, point);
+}
+
+LRESULT CModifyPasswordWnd::OnEditKillFocus(WPARAM, LPARAM) {
+    CWnd* focus = CWnd::GetFocus();
+    if (!focus || (focus != this && !IsChild(focus))) HideKeyboard();
     return 0;
 }
 
@@ -98,7 +115,8 @@ void CModifyPasswordWnd::OnSize(UINT type, int cx, int cy) {
 void CModifyPasswordWnd::OnDestroy() {
     CTraderPage::OnDestroy();
     DestroyOwned(m_okButton);
-    for (CEditEx*& edit : m_edits) DestroyOwned(edit);
+    for (CPswEditEx*& edit : m_edits) DestroyOwned(edit);
+    if (m_keyboard.GetSafeHwnd()) m_keyboard.DestroyWindow();
 }
 
 void CModifyPasswordWnd::Draw(CDC* dc) {
@@ -121,7 +139,7 @@ bool CModifyPasswordWnd::OnOkButton() {
     bool sent = OnOk(texts[0], texts[1], texts[2]);
     // The passwords stay in the edits no longer than the request needs them.
     if (sent)
-        for (CEditEx* edit : m_edits)
+        for (CPswEditEx* edit : m_edits)
             if (edit && edit->GetSafeHwnd()) edit->SetInputString(CString());
     return sent;
 }

@@ -3,10 +3,15 @@
 // the texts are checked, the request is built from them and every copy is overwritten.
 // The result box is shown on the UI thread, after the answer was posted there.
 //
-// The form: three password edits (ids 1002-1004), the OK button (1001) and their labels. The soft
-// keyboard and the keyboard area of the edits wait for their controls.
+// The form: three password edits with their keyboard areas (CPswEditEx, ids 1002-1004), the OK
+// button (1001) and their labels. The soft keyboard is created hidden and hidden again on a press
+// in the form and when the focus leaves it; a press in an edit's keyboard area does not show it,
+// since the keypad types into the window text, which a password edit keeps as its mask.
 #pragma once
 
+class CPswEditEx;
+
+#include "CSoftKeyboard.h"
 #include "CTraderPage.h"
 #include "TraderMessages.h"
 
@@ -17,7 +22,8 @@ public:
     bool OnOk(CString& oldPwd, CString& newPwd, CString& confirm);
     // The OK button with the edits' texts; after a request is sent the edits are emptied.
     bool OnOkButton();
-    CEditEx* Edit(int i) const { return m_edits[i]; }
+    CPswEditEx* Edit(int i) const { return m_edits[i]; }
+    CSoftKeyboard* Keyboard() { return &m_keyboard; }
 
 protected:
     virtual int AnswerId() const = 0;
@@ -32,8 +38,12 @@ protected:
     void OnDestroy() override;
     void Draw(CDC* dc) override;
     LRESULT OnButtonUp(WPARAM wParam, LPARAM lParam);
+    LRESULT OnEditKillFocus(WPARAM wParam, LPARAM lParam);
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void HideKeyboard();
     DECLARE_MESSAGE_MAP()
 
-    CEditEx* m_edits[3] = {};         // owned: old, new, confirmation
+    CPswEditEx* m_edits[3] = {};      // owned: old, new, confirmation
     CTZButton* m_okButton = nullptr;  // owned; child and index 1001
+    CSoftKeyboard m_keyboard;         // hidden popup
 };

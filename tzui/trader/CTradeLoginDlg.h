@@ -1,42 +1,68 @@
-// CTradeLoginDlg: the modal trade login dialog (template 2007 of tzui, 454 x 284 pixels): the
-// account with the remembered names, the password, "记住账号", the login button, the status
-// line and the two links. It ends with IDOK only after the trade server accepted the login
-// (CTradeLoginRoad), always on the UI thread.
+// CTradeLoginDlg: the modal trade login dialog (template 2007 of tzui, 454 x 284 pixels) in the
+// program's popup frame: the account edit with the drop list of remembered names, the password
+// edit, "记住账号", the login button, the proxy button in the title bar, the status line and the
+// two links ("立即开户" in the default browser, "忘记密码" in the embedded page, which returns to
+// the form through the own link "dealLogin"). It ends with IDOK only after the trade server
+// accepted the login (CTradeLoginRoad), always on the UI thread.
 //
-// Stand-ins until the custom controls arrive: the two edits are the platform's edit control (the
-// password one in password mode), the remember box, the login button and the title bar are
-// drawn by the dialog itself; the drop list of remembered names, the proxy button and the
-// embedded "忘记密码" page wait for CDropListPanel, CTitleBar and the browser control.
+// Threads: the UI thread only. Ownership: the dialog owns its controls and pictures; the images
+// come from the shared cache and are given back when the dialog is destroyed.
 #pragma once
 
 #include <memory>
 #include <vector>
 
-#include <tzwin/CDialog.h>
-#include <tzwin/CEdit.h>
+#include "CPopupWindow.h"
+#include "CTZPicture.h"
 
 #include "CTradeLoginRoad.h"
 
-class CTradeLoginDlg : public CDialog, public ITradeLoginView {
+class CCheckEx;
+class CDropListPanel;
+class CEditEx;
+class CTZButton;
+class CTzCefBrowser;
+
+class CTradeLoginDlg : public CPopupWindow, public ITradeLoginView {
 public:
     static constexpr UINT IDD = 2007;
     static constexpr int kTitleHeight = 35;
+    enum : UINT {
+        kAccountId = 1002,
+        kPasswordId = 1003,
+        kRememberId = 1004,
+        kLoginId = 1005,
+        kDropId = 1006,
+        kProxyId = 1007,
+        kBrowserId = 1011,
+    };
 
+    // The parent is not used: the dialog is always a popup of its own.
     explicit CTradeLoginDlg(CWnd* parent = nullptr);
     ~CTradeLoginDlg() override;
 
     // ITradeLoginView
     void SetStatusText(const CString& text) override;
     void EnableInputs(bool enable) override;
-    bool RememberChecked() override { return m_remember; }
+    bool RememberChecked() override;
     void OnLoginSucceeded() override;
 
     const CString& StatusText() const { return m_status; }
     const std::vector<CString>& RememberedNames() const { return m_names; }
-    CEdit* AccountEdit() { return &m_account; }
-    CEdit* PasswordEdit() { return &m_password; }
+    CEditEx* AccountEdit() const { return m_account.get(); }
+    CEditEx* PasswordEdit() const { return m_password.get(); }
+    CCheckEx* RememberBox() const { return m_remember.get(); }
+    CTZButton* LoginButton() const { return m_login.get(); }
+    CTZButton* ProxyButton() const { return m_proxy.get(); }
+    CDropListPanel* DropList() const { return m_dropList.get(); }
+    CTzCefBrowser* Browser() const { return m_browser.get(); }
     CRect LoginButtonRect() const { return m_loginRect; }
-    CRect RememberRect() const { return m_rememberRect; }
+    CRect ForgetLinkRect() const { return m_forgetLink; }
+    CRect OpenLinkRect() const { return m_openLink; }
+    // True while the "忘记密码" page is shown in place of the form.
+    bool ShowsPasswordPage() const { return m_pageShown; }
+    bool InputsEnabled() const { return m_enabled; }
+
     // The page's own link back to the form: 1 cancels the navigation.
     LRESULT OnBeforeNavigate(WPARAM wParam, LPARAM lParam);
     // The paste filter: 0 lets a paste of digits happen.
@@ -46,24 +72,47 @@ public:
     void DoLogin();
 
 protected:
-    BOOL OnInitDialog() override;
+    int OnCreate(LPCREATESTRUCT cs) override;
+    void OnSize(UINT type, int cx, int cy) override;
     void OnOK() override { DoLogin(); }
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
     void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
     void OnDestroy() override;
     LRESULT OnLoginSuccess(WPARAM, LPARAM);
+    LRESULT OnButtonUp(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTitleButton(WPARAM wParam, LPARAM lParam);
+    LRESULT OnRememberChange(WPARAM wParam, LPARAM lParam);
+    LRESULT OnEditFocus(WPARAM wParam, LPARAM lParam);
+    LRESULT OnEditKillFocus(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDropSelect(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPaste(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
     void Layout();
+    void ShowPasswordPage(bool show);
+    void OpenProxySettings();
+    Gdiplus::Image* Image(const char* relative);
 
     std::unique_ptr<CTradeLoginRoad> m_road;
-    CEdit m_account, m_password;
-    std::vector<CString> m_names;  // most recent first
-    bool m_remember = true;
+    std::unique_ptr<CEditEx> m_account, m_password;
+    std::unique_ptr<CCheckEx> m_remember;
+    std::unique_ptr<CTZButton> m_login, m_drop, m_proxy;
+    std::unique_ptr<CDropListPanel> m_dropList;
+    std::unique_ptr<CTzCefBrowser> m_browser;
+    CTZPicture m_bannerPic, m_userPic, m_lockPic;
+    std::vector<Gdiplus::Image*> m_images;  // cache references held while the dialog lives
+    std::vector<CString> m_names;           // most recent first
     bool m_enabled = true;
+    bool m_accountFocus = false, m_passwordFocus = false;
+    bool m_openHover = false, m_forgetHover = false;
+    bool m_pageShown = false;
+    int m_arrowHeight = 0;
+    COLORREF m_frameNormal = 0, m_frameFocus = 0;
     CString m_status;
-    CRect m_accountFrame, m_passwordFrame, m_banner, m_openLink, m_forgetLink, m_rememberRect,
-        m_loginRect, m_statusRect;
+    CRect m_banner, m_accountFrame, m_userIcon, m_accountRect, m_dropRect, m_dropListRect,
+        m_openLink, m_passwordFrame, m_lockIcon, m_passwordRect, m_forgetLink, m_rememberRect,
+        m_loginRect, m_statusRect, m_proxyRect, m_browserRect;
 };

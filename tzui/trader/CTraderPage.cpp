@@ -4,6 +4,7 @@
 #include "CTZButton.h"
 #include "TradeSkin.h"
 
+#include <tzwin/CMonthCalCtrl.h>
 #include <tzwin/CPaintDC.h>
 
 #include "CTradeHostLink.h"
@@ -59,6 +60,9 @@ int CTraderPage::ShowBox(const CString& text, const CString& caption, UINT type)
 }
 
 void CTraderPage::OnDestroy() {
+    DestroyOwned(m_calendar);
+    DestroyOwned(m_endEdit);
+    DestroyOwned(m_startEdit);
     DropPending();
     CWnd::OnDestroy();
 }
@@ -101,4 +105,65 @@ CTZButton* CTraderPage::CreateQueryButton(UINT id, COLORREF disabledText) {
     button->SetFont(font);
     button->SetIndex(0);
     return button;
+}
+
+void CTraderPage::CreateDateRange(UINT startId, UINT endId, UINT calendarId) {
+    tztrader::DefaultQueryRange(GetTraderSeams().ui->Today(), &m_start, &m_end);
+    m_calendar = new CMonthCalCtrl;
+    if (!m_calendar->Create(WS_CHILD, CRect(0, 0, 220, 180), this, calendarId))
+        DestroyOwned(m_calendar);
+    m_startEdit = CreateDateEdit(startId, m_start);
+    m_endEdit = CreateDateEdit(endId, m_end);
+}
+
+void CTraderPage::SetRange(const CString& start, const CString& end) {
+    m_start = start;
+    m_end = end;
+    if (m_startEdit && m_startEdit->GetSafeHwnd()) m_startEdit->SetInputString(start);
+    if (m_endEdit && m_endEdit->GetSafeHwnd()) m_endEdit->SetInputString(end);
+}
+
+void CTraderPage::ReadRange() {
+    if (m_startEdit && m_startEdit->GetSafeHwnd()) m_startEdit->GetWindowText(m_start);
+    if (m_endEdit && m_endEdit->GetSafeHwnd()) m_endEdit->GetWindowText(m_end);
+}
+
+void CTraderPage::OnSelectDate(int target, const tztrader::TradeDate& day) {
+    CString text = tztrader::FormatEditDate(day);
+    (target == 1 ? m_start : m_end) = text;
+    CEditEx* edit = target == 1 ? m_startEdit : m_endEdit;
+    if (edit && edit->GetSafeHwnd()) edit->SetInputString(text);
+}
+
+void CTraderPage::ShowCalendar(int target, int dy, int width, int height) {
+    m_calendarTarget = target;
+    CEditEx* edit = target == 1 ? m_startEdit : m_endEdit;
+    if (!edit || !edit->GetSafeHwnd() || !m_calendar) return;
+    CRect rc;
+    edit->GetWindowRect(&rc);
+    ScreenToClient(&rc);
+    // The calendar opens on the day the edit holds.
+    tztrader::TradeDate shown;
+    if (tztrader::ParseEditDate(edit->GetText(), &shown)) {
+        SYSTEMTIME day{};
+        day.wYear = (WORD)shown.year;
+        day.wMonth = (WORD)shown.month;
+        day.wDay = (WORD)shown.day;
+        m_calendar->SetCurSel(day);
+    }
+    m_calendar->MoveWindow(rc.left, rc.bottom + dy, width, height, TRUE);
+    m_calendar->ShowWindow(SW_SHOW);
+    m_calendar->SetFocus();
+}
+
+void CTraderPage::HideCalendar() {
+    if (m_calendar && m_calendar->GetSafeHwnd()) m_calendar->ShowWindow(SW_HIDE);
+}
+
+void CTraderPage::OnCalendarSelect(NMHDR*, LRESULT* result) {
+    SYSTEMTIME day{};
+    if (m_calendar && m_calendarTarget > 0 && m_calendar->GetCurSel(day))
+        OnSelectDate(m_calendarTarget, tztrader::TradeDate{day.wYear, day.wMonth, day.wDay});
+    HideCalendar();
+    if (result) *result = 0;
 }

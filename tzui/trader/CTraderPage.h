@@ -19,6 +19,7 @@
 #include "TraderTable.h"
 
 class CEditEx;
+class CMonthCalCtrl;
 class CTZButton;
 #include "base.pb.h"
 
@@ -34,6 +35,18 @@ public:
     virtual void RefreshView() {}
 
     const std::vector<uint64_t>& PendingSerials() const { return m_pending; }
+
+    // The date range of the query pages (notices, history): two date edits and the month
+    // calendar that drops down under the edit pressed. Null before the page made them.
+    void SetRange(const CString& start, const CString& end);
+    const CString& StartText() const { return m_start; }
+    const CString& EndText() const { return m_end; }
+    CEditEx* StartEdit() const { return m_startEdit; }
+    CEditEx* EndEdit() const { return m_endEdit; }
+    CMonthCalCtrl* Calendar() const { return m_calendar; }
+    // A calendar pick for the start (target 1) or the end edit (target 2): "2016.01.05" into
+    // that edit only.
+    void OnSelectDate(int target, const tztrader::TradeDate& day);
 
     // Enter in the page or one of its children is consumed and posted to the page as
     // WM_VIEW_ENTER_KEY (lParam the window it was meant for); Tab is consumed.
@@ -56,6 +69,17 @@ protected:
     // The flat "查询" button of the query pages (index 0); `disabledText` is its caption colour
     // when disabled.
     CTZButton* CreateQueryButton(UINT id, COLORREF disabledText);
+    // Makes the two date edits (holding the default range from today minus 7 to yesterday) and
+    // the hidden calendar.
+    void CreateDateRange(UINT startId, UINT endId, UINT calendarId);
+    // What the user typed into the edits becomes the range.
+    void ReadRange();
+    // Drops the calendar under the start (target 1) or end edit (2), dy below the edit's bottom
+    // edge, and gives it the focus.
+    void ShowCalendar(int target, int dy, int width, int height);
+    void HideCalendar();
+    // MCN_SELECT of the calendar: the picked day fills the target edit; the calendar hides.
+    void OnCalendarSelect(NMHDR* hdr, LRESULT* result);
     // Destroys an owned child's window, deletes it and forgets the pointer.
     template <class T>
     static void DestroyOwned(T*& child) {
@@ -72,6 +96,12 @@ protected:
     void OnPaint() override;
 
     COLORREF m_background = RGB(0xEC, 0xEE, 0xF0);  // 0xF0EEEC
+
+    CString m_start, m_end;
+    CEditEx* m_startEdit = nullptr;       // owned
+    CEditEx* m_endEdit = nullptr;         // owned
+    CMonthCalCtrl* m_calendar = nullptr;  // owned; hidden until a date edit is pressed
+    int m_calendarTarget = -1;            // 1 the start edit, 2 the end edit, -1 none
 
 private:
     std::vector<uint64_t> m_pending;

@@ -5,6 +5,7 @@
 #include <tzwin/Clipboard.h>
 #include <tzwin/MessageBox.h>
 
+#include "CInformationDlg.h"
 #include "CTZMessageBox.h"
 
 #include "CHttpClient.h"
@@ -102,7 +103,10 @@ public:
         return ok;
     }
     void ShowInformation(const CString& title, const CString& text) override {
-        CTZMessageBox(text, title, MB_OK);
+        CInformationDlg popup;
+        popup.SetText(text);
+        popup.SetTitle(title);
+        popup.DoModal();
     }
     tztrader::TradeDate Today() override {
         std::time_t t = std::time(nullptr);

@@ -2,6 +2,9 @@
 // messages, rendered to build*/bin/gallery/framework_*.png.
 #include <gtest/gtest.h>
 
+#include <tztesting/ModalAnswers.h>
+
+#include <filesystem>
 #include <string>
 
 #include <tztesting/MessagePump.h>
@@ -15,6 +18,7 @@
 #include "CStepManager.h"
 #include "CTZButton.h"
 #include "CTitleWnd.h"
+#include "CZoomButton.h"
 #include "CZoomCtrlWnd.h"
 #include "TzCfg.h"
 #include "TzGlobal.h"
@@ -149,6 +153,51 @@ TEST_F(BarsTest, TitleBarButtonsCommandsAndNotifications) {
     }
     TzGlobal::GetInstance()->Set("bExitNoAlert", false, false);
 
+    // The user button and the two menus: what the main dialog opens is asked for through the
+    // command centre, the rest through the actions; a dismissed menu does nothing.
+    std::vector<std::string> mainCmds;
+    ASSERT_TRUE(CCmdCenter::getInstance()->Register("tztermDlg", [&](std::string, std::string p) {
+        mainCmds.push_back(p);
+        return true;
+    }));
+    int versionChecks = 0;
+    actions.checkVersion = [&] { ++versionChecks; };
+    title.SetActions(actions);
+    ClickButton(title.GetButton(CTitleWnd::BTN_USER));
+    EXPECT_EQ(mainCmds, (std::vector<std::string>{"Wnd=userLoginWnd&Status=Open"}));
+    struct MenuRow {
+        CTitleWnd::EmButton button;
+        UINT item;
+        const char* cmd;  // what reaches the main dialog, nullptr: nothing
+        int versionChecks, exitRuns;
+        size_t closes;
+    } menus[] = {
+        {CTitleWnd::BTN_WARNING, CTitleWnd::ID_WARNING_LIST, "Event=warninglistopen", 0, 0, 0},
+        {CTitleWnd::BTN_WARNING, CTitleWnd::ID_WARNING_SET, "Event=warningsetopen", 0, 0, 0},
+        {CTitleWnd::BTN_MENU, CTitleWnd::ID_CHECK_VERSION, nullptr, 1, 0, 0},
+        {CTitleWnd::BTN_MENU, CTitleWnd::ID_EXIT_SETTINGS, nullptr, 0, 1, 0},
+        {CTitleWnd::BTN_MENU, CTitleWnd::ID_EXIT, nullptr, 0, 0, 1},
+        {CTitleWnd::BTN_MENU, 0, nullptr, 0, 0, 0},
+    };
+    for (const MenuRow& m : menus) {
+        SCOPED_TRACE(m.item);
+        mainCmds.clear();
+        versionChecks = exitRuns = 0;
+        host.sysCommands.clear();
+        tztesting::MenuAnswerer answer(m.item);
+        ClickButton(title.GetButton(m.button));
+        ASSERT_EQ(answer.Menus().size(), 1u);
+        EXPECT_EQ(answer.Menus()[0].items.size(), m.button == CTitleWnd::BTN_MENU ? 4u : 2u);
+        EXPECT_EQ(mainCmds.size(), m.cmd ? 1u : 0u);
+        if (m.cmd && !mainCmds.empty()) {
+            EXPECT_EQ(mainCmds[0], m.cmd);
+        }
+        EXPECT_EQ(versionChecks, m.versionChecks);
+        EXPECT_EQ(exitRuns, m.exitRuns);
+        EXPECT_EQ(host.sysCommands.size(), m.closes);
+    }
+    CCmdCenter::getInstance()->UnRegister("tztermDlg");
+
     CMsgDipatch::GetInstance()->Dispatch(tzui_data::notify_proc_trade_login);
     ASSERT_TRUE(tztesting::PumpUntil(
         [&] { return title.GetButtonText(CTitleWnd::BTN_TRADE) == CString(L"交易中"); }));
@@ -225,6 +274,39 @@ TEST_F(BarsTest, NavigationButtonsPostTheirIndexAndFollowTheStep) {
     EXPECT_FALSE(CCmdCenter::getInstance()->SendCmdToWnd(event)) << "unregistered with the bar";
 }
 
+// With the skin's images in place the buttons that have them show their icon, the marked one
+// its "down" image; the others keep their caption alone.
+TEST_F(BarsTest, NavigationButtonsShowTheSkinIcons) {
+    namespace fs = std::filesystem;
+    const fs::path shipped = TZ_SHIPPED_CFG;
+    char tmpl[] = "/tmp/tznav-XXXXXX";
+    const fs::path root = mkdtemp(tmpl);
+    fs::create_directory_symlink(shipped, root / "cfg");
+    fs::create_directory_symlink(shipped / "skin", root / "skin");
+    const std::string oldBase = TzCfg::BaseDirectory();
+    TzCfg::SetBaseDirectory(root.string() + "/");
+    ASSERT_TRUE(TzCfg().LoadOtherFile());
+    AfxGetStepManager()->GoStep(Step(PAGE_CONTRACT_LIST));
+    {
+        CNavigationWnd nav;
+        ASSERT_TRUE(nav.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE,
+                               CRect(0, 0, CNavigationWnd::kWidth, 400), &host, 1001));
+        for (int i = 0; i < CNavigationWnd::kButtons; ++i)
+            EXPECT_EQ(nav.GetIcon(i) != nullptr, i < 4) << i;
+        Gdiplus::Image* marked = nav.GetIcon(1);
+        nav.SetSelected(0);
+        EXPECT_NE(nav.GetIcon(1), marked) << "unmarked, the button shows its normal image";
+        nav.SetSelected(1);
+        EXPECT_EQ(nav.GetIcon(1), marked);
+        tztesting::PumpUntilIdle();
+        EXPECT_TRUE(tztesting::RenderWindowToPng(
+            &nav, tztesting::GalleryDir() + "framework_navbar_icons.png"));
+        nav.DestroyWindow();
+    }
+    TzCfg::SetBaseDirectory(oldBase);
+    fs::remove_all(root);
+}
+
 TEST_F(BarsTest, ZoomBarsFoldThePaneOfTheCurrentStep) {
     CZoomCtrlWnd right(CZoomCtrlWnd::ZOOM_RIGHT), down(CZoomCtrlWnd::ZOOM_DOWN);
     ASSERT_TRUE(right.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE,
@@ -233,22 +315,38 @@ TEST_F(BarsTest, ZoomBarsFoldThePaneOfTheCurrentStep) {
                             CRect(64, 420, 700, 420 + CZoomCtrlWnd::kThickness), &host, 1008));
     CStepManager* steps = AfxGetStepManager();
     steps->GoStep(Step(PAGE_CONTRACT_DETAIL));
-    Click(right, right.GetButtonRect().CenterPoint());
+    size_t before = steps->GetStepCount();
+    ASSERT_NE(right.GetButton(), nullptr);
+    EXPECT_EQ(right.GetButton()->GetDirection(), CZoomButton::Right);
+    ClickButton(right.GetButton());
     EXPECT_FALSE(steps->GetCurrentStep().m_ContractDetailsSC.bRightInfoShow);
     EXPECT_TRUE(steps->GetCurrentStep().m_ContractDetailsSC.bDownInfoShow);
-    Click(down, down.GetButtonRect().CenterPoint());
+    ASSERT_TRUE(tztesting::PumpUntil(
+        [&] { return right.GetButton()->GetDirection() == CZoomButton::Left; }));
+    ClickButton(down.GetButton());
     EXPECT_FALSE(steps->GetCurrentStep().m_ContractDetailsSC.bDownInfoShow);
-    EXPECT_EQ(steps->GetStepCount(), 2u) << "folding writes over the step";
+    EXPECT_EQ(steps->GetStepCount(), before + 2) << "each fold is a step";
+    ASSERT_TRUE(
+        tztesting::PumpUntil([&] { return down.GetButton()->GetDirection() == CZoomButton::Up; }));
+    // Back unfolds the lower pane again; both buttons follow the step.
+    steps->GoBack();
+    EXPECT_TRUE(steps->GetCurrentStep().m_ContractDetailsSC.bDownInfoShow);
+    ASSERT_TRUE(tztesting::PumpUntil(
+        [&] { return down.GetButton()->GetDirection() == CZoomButton::Down; }));
 
     steps->GoStep(Step(PAGE_CONTRACT_LIST));
-    Click(right, right.GetButtonRect().CenterPoint());
+    ClickButton(right.GetButton());
     EXPECT_FALSE(steps->GetCurrentStep().m_ContractListSC.bRightInfoShow);
     EXPECT_TRUE(steps->GetCurrentStep().m_ContractDetailsSC.bRightInfoShow);
+    size_t count = steps->GetStepCount();
     Click(right, CPoint(4, 2));  // beside the button
-    EXPECT_FALSE(steps->GetCurrentStep().m_ContractListSC.bRightInfoShow);
+    EXPECT_EQ(steps->GetStepCount(), count);
 
-    CRect b = right.GetButtonRect();
-    EXPECT_EQ(PixelAt(right, b.left + 1, b.top + 1), RGB(58, 64, 76));
+    CRect b;
+    right.GetButton()->GetWindowRect(&b);
+    right.ScreenToClient(&b);
+    EXPECT_EQ(b, right.GetButtonRect());
+    EXPECT_EQ(PixelAt(*right.GetButton(), 1, 1), RGB(58, 64, 76));
     EXPECT_TRUE(
         tztesting::RenderWindowToPng(&right, tztesting::GalleryDir() + "framework_zoom_right.png"));
     EXPECT_TRUE(

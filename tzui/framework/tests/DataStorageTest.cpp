@@ -100,6 +100,7 @@ protected:
         TUserInfo u;
         TzCfg().GetUserInfo(u);
         u.id = "u-7";
+        u.token = "tk-7";
         u.isTourist = guest;
         TzCfg().SetUserInfo(u);
     }
@@ -188,8 +189,8 @@ protected:
 TEST_F(DataStorageTest, StartForAUserAsksForItsDataAndStopSwitchesPushesOff) {
     StartUser();
     EXPECT_EQ(config->Names(),
-              (std::vector<std::string>{"SetQuoteUserId", "223", "227", "207", "211"}));
-    EXPECT_EQ(config->Calls()[0].text, "u-7");
+              (std::vector<std::string>{"SetQuoteUser", "223", "227", "207", "211"}));
+    EXPECT_EQ(config->Calls()[0].text, "u-7 tk-7") << "each start takes the user's own token";
     auto calls = market->Calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_TRUE(calls[0].push);

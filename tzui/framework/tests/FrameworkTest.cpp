@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <tztesting/Input.h>
 #include <tztesting/MessagePump.h>
 #include <tztesting/ModalAnswers.h>
 #include <tztesting/UiTestApp.h>
@@ -20,11 +22,9 @@
 #include "CCmdCenter.h"
 #include "CJsonStructParser.h"
 #include "CStepManager.h"
-#include "CTzBrowserHost.h"
-#include "CTzCefBrowser.h"
-#include "CFakeBrowserBackend.h"
 #include "GbkToPinyin.h"
-#include "ITzBrowserHost.h"
+#include "CFakeBrowserBackend.h"
+#include "CTzCefBrowser.h"
 #include "ShortKeyItems.h"
 #include "TzCfg.h"
 #include "TzUiMessages.h"
@@ -230,32 +230,46 @@ TEST_F(FrameworkTest, FunctionKeysOfTheShortKeysBecomeAccelerators) {
         {"f3", "again", true, true, "tztermDlg?Wnd=y"},  // F3 is taken
         {"F5", "overwrite", false, false, R"({"m_PageType":10})"},
         {"F13", "none", true, true, "tztermDlg?Wnd=z"},
+        {"ctrl+k", "chord", true, true, "tztermDlg?Wnd=k"},
+        {"Ctrl+F3", "chord of a taken key", true, true, "tztermDlg?Wnd=c"},
+        {"Ctrl+", "no key", true, true, "tztermDlg?Wnd=n"},
     };
     CAccelerators acc;
-    EXPECT_EQ(acc.Init(items), 3);
+    EXPECT_EQ(acc.Init(items), 5);
 
     struct Row {
         UINT vk;
+        bool ctrl;
         bool bound;
-    } rows[] = {{VK_F3, true}, {VK_F12, true}, {VK_F5, true}, {VK_F4, false}};
+    } rows[] = {{VK_F3, false, true},  {VK_F12, false, true}, {VK_F5, false, true},
+                {VK_F4, false, false}, {'K', true, true},     {'K', false, false}};
+    // Ctrl is held down on a window that has the focus, as the keyboard would.
+    CWnd keys;
+    ASSERT_TRUE(
+        keys.CreateEx(0, nullptr, L"keys", WS_POPUP | WS_VISIBLE, CRect(0, 0, 40, 40), nullptr, 0));
+    keys.SetFocus();
+    tztesting::PumpUntilIdle();
     for (const Row& r : rows) {
+        if (r.ctrl) tztesting::KeyDown(VK_CONTROL, tztesting::kControl);
         MSG msg{listener.m_hWnd, WM_KEYDOWN, r.vk, 0, 0, {0, 0}};
         listener.commands.clear();
         EXPECT_EQ(acc.Translate(&listener, &msg) != 0, r.bound) << r.vk;
+        if (r.ctrl) tztesting::KeyUp(VK_CONTROL);
         ASSERT_EQ(listener.commands.size(), r.bound ? 1u : 0u);
         if (r.bound) {
             EXPECT_NE(acc.Process(listener.commands[0], 0), 0);
         }
     }
+    keys.DestroyWindow();
     CStepManager* m = AfxGetStepManager();
     EXPECT_EQ(m->GetStepCount(), 2u) << "F3 added a step, F5 wrote over it";
     EXPECT_EQ(m->GetCurrentStep().m_PageType, 10);
     ASSERT_TRUE(m->GoBack());
-    EXPECT_EQ(m->GetCurrentStep().m_PageType, 3) << "the first step stays";
-    EXPECT_EQ(sent, std::vector<std::string>{"Status=Open&Wnd=tradeWnd"});
+    EXPECT_EQ(m->GetCurrentStep().m_PageType, PAGE_OPTIONAL_LIST) << "the first step stays";
+    EXPECT_EQ(sent, (std::vector<std::string>{"Status=Open&Wnd=tradeWnd", "Wnd=k"}));
     EXPECT_EQ(acc.Process(MAKEWPARAM(CAccelerators::kFirstCommand, 0), 0), 0)
         << "a menu command with the same id is not an accelerator";
-    EXPECT_EQ(acc.Process(MAKEWPARAM(CAccelerators::kFirstCommand + 3, 1), 0), 0);
+    EXPECT_EQ(acc.Process(MAKEWPARAM(CAccelerators::kFirstCommand + 5, 1), 0), 0);
     acc.UnInit();
     MSG msg{listener.m_hWnd, WM_KEYDOWN, VK_F3, 0, 0, {0, 0}};
     EXPECT_EQ(acc.Translate(&listener, &msg), 0);
@@ -300,30 +314,28 @@ TEST_F(FrameworkTest, PinyinInitialsOfGbkNames) {
     EXPECT_STREQ(broken.get(), "");
 }
 
-// A stand-in browser: records what the popup asked of it.
+// The browser control of each popup runs on an engine-less backend that records what it was
+// asked for.
 struct BrowserLog {
-    std::vector<std::string> urls;
-    HWND parent = nullptr;
-    int destroyed = 0;
-};
-class StandInBrowser : public ITzBrowserHost {
-public:
-    explicit StandInBrowser(BrowserLog* log) : m_log(log) {}
-    bool Create(CWnd* parent, const RECT&, const std::string& url) override {
-        m_log->urls.push_back(url);
-        m_log->parent = parent->GetSafeHwnd();
-        return true;
+    std::deque<CFakeBrowserBackend::Record> pages;
+    std::vector<std::string> Urls() const {
+        std::vector<std::string> out;
+        for (const auto& p : pages) out.push_back(TzCfg::UNICODEtoUTF8(p.startUrl));
+        return out;
     }
-    void Resize(const RECT&) override {}
-    void Destroy() override { ++m_log->destroyed; }
-
-private:
-    BrowserLog* m_log;
+    int Closed() const {
+        int n = 0;
+        for (const auto& p : pages) n += p.closed ? 1 : 0;
+        return n;
+    }
 };
 
 TEST_F(FrameworkTest, PopupShowsTheLinkAndTakesTheOwnLoginLink) {
     BrowserLog log;
-    SetTzBrowserHostFactory([&] { return std::make_unique<StandInBrowser>(&log); });
+    CTzCefBrowser::SetBackendFactory([&] {
+        log.pages.emplace_back();
+        return std::make_unique<CFakeBrowserBackend>(&log.pages.back());
+    });
     std::vector<std::string> commands;
     CCmdCenter::getInstance()->Register("titleWnd", [&](std::string, std::string params) {
         commands.push_back(params);
@@ -335,6 +347,12 @@ TEST_F(FrameworkTest, PopupShowsTheLinkAndTakesTheOwnLoginLink) {
     {
         tztesting::DialogDriverScope driver([&](CDialog* dialog) {
             auto* popup = static_cast<CCefPopupWnd*>(dialog);
+            ASSERT_NE(popup->GetBrowser(), nullptr);
+            CRect client, view;
+            popup->GetClientRect(&client);
+            popup->GetBrowser()->GetWindowRect(&view);
+            popup->ScreenToClient(&view);
+            EXPECT_EQ(view, client) << "the page fills the popup";
             // The page's own links, as the browser offers them.
             struct Row {
                 const wchar_t* url;
@@ -355,8 +373,8 @@ TEST_F(FrameworkTest, PopupShowsTheLinkAndTakesTheOwnLoginLink) {
         ASSERT_TRUE(tztesting::PumpUntil([&] { return !userSeen.empty(); }));
     }
     EXPECT_EQ(manager.GetLastUrl(), "https://example.com/signup");
-    EXPECT_EQ(log.urls, std::vector<std::string>{"https://example.com/signup"});
-    EXPECT_GE(log.destroyed, 1);
+    EXPECT_EQ(log.Urls(), std::vector<std::string>{"https://example.com/signup"});
+    EXPECT_EQ(log.Closed(), 1) << "the browser ends with its popup";
     EXPECT_EQ(userSeen, TzCfg::UNICODEtoGBK(L"张三"));
     EXPECT_EQ(commands, std::vector<std::string>{"login=login"});
     EXPECT_EQ(manager.SendMessage(WM_CEF_POPUP_OPEN, 0, 0), 0) << "no link, no popup";
@@ -374,7 +392,7 @@ TEST_F(FrameworkTest, PopupShowsTheLinkAndTakesTheOwnLoginLink) {
     };
     for (const LinkRow& r : links) {
         SCOPED_TRACE(r.link);
-        log.urls.clear();
+        log.pages.clear();
         CSize size;
         int shown = 0;
         tztesting::DialogDriverScope driver([&](CDialog* dialog) {
@@ -387,62 +405,22 @@ TEST_F(FrameworkTest, PopupShowsTheLinkAndTakesTheOwnLoginLink) {
         // A marker popup posted after it shows that the link's message was handled.
         ASSERT_TRUE(CCefPopupWndManager::PostOpen(manager.m_hWnd, "http://127.0.0.1/marker"));
         ASSERT_TRUE(tztesting::PumpUntil(
-            [&] { return !log.urls.empty() && log.urls.back() == "http://127.0.0.1/marker"; }));
-        log.urls.pop_back();
+            [&] { return !log.pages.empty() && log.Urls().back() == "http://127.0.0.1/marker"; }));
+        log.pages.pop_back();
         if (!r.page) {
             EXPECT_EQ(shown, 1);
-            EXPECT_TRUE(log.urls.empty());
+            EXPECT_TRUE(log.pages.empty());
             continue;
         }
         EXPECT_EQ(shown, 2);
-        EXPECT_EQ(log.urls, std::vector<std::string>{r.page});
+        EXPECT_EQ(log.Urls(), std::vector<std::string>{r.page});
         if (std::string(r.link).rfind("GW", 0) == 0) {
             EXPECT_EQ(size.cx, 402);
             EXPECT_EQ(size.cy, 302);
         }
     }
-    SetTzBrowserHostFactory(nullptr);
-    CCmdCenter::getInstance()->UnRegister("titleWnd");
-}
-
-// The popup on the real browser control (its engine a fake): the page opens in the control, a
-// login link from the configured pages closes the popup, one from a page elsewhere is ignored.
-TEST_F(FrameworkTest, PopupShowsItsPageInTheBrowserControl) {
-    CFakeBrowserBackend::Record record;
-    CFakeBrowserBackend* engine = nullptr;
-    CTzCefBrowser::SetBackendFactory([&] {
-        auto made = std::make_unique<CFakeBrowserBackend>(&record);
-        engine = made.get();
-        return made;
-    });
-    CTzBrowserHost::InstallTzBrowserHost();
-    std::string configured;
-    CUrlHandle::GetUrlByType(configured, CUrlHandle::footRoll);
-    ASSERT_FALSE(configured.empty());
-    const std::wstring trusted = TzCfg::UTF8toUNICODE(configured);
-    CCefPopupWndManager manager;
-    ASSERT_TRUE(manager.CreateMessageWindow(L"popups"));
-    std::string userSeen;
-    bool foreignLet = true, trustedLet = true;
-    {
-        tztesting::DialogDriverScope driver([&](CDialog* dialog) {
-            ASSERT_NE(engine, nullptr);
-            ASSERT_NE(dialog->GetDlgItem(CTzBrowserHost::kBrowserId), nullptr);
-            foreignLet =
-                engine->Navigate(L"gw://login?user=x", true, L"https://elsewhere.example/");
-            trustedLet = engine->Navigate(L"gw://login?user=%E5%BC%A0%E4%B8%89", true, trusted);
-            userSeen = static_cast<CCefPopupWnd*>(dialog)->GetUser();
-        });
-        ASSERT_TRUE(CCefPopupWndManager::PostOpen(manager.m_hWnd, configured));
-        ASSERT_TRUE(tztesting::PumpUntil([&] { return !userSeen.empty(); }));
-    }
-    EXPECT_EQ(record.startUrl, trusted);
-    EXPECT_FALSE(foreignLet) << "an own link never navigates";
-    EXPECT_FALSE(trustedLet);
-    EXPECT_EQ(userSeen, TzCfg::UNICODEtoGBK(L"张三"));
-    ASSERT_TRUE(tztesting::PumpUntil([&] { return record.closed; }));
-    SetTzBrowserHostFactory(nullptr);
     CTzCefBrowser::SetBackendFactory(nullptr);
+    CCmdCenter::getInstance()->UnRegister("titleWnd");
 }
 
 }  // namespace

@@ -69,8 +69,8 @@ public:
         std::thread([cb, msg] { cb(msg); }).join();
     }
 
-    void SetQuoteUserId(const std::string& userId) override {
-        Record("SetQuoteUserId", nullptr, {}, userId);
+    void SetQuoteUser(const std::string& userId, const std::string& token) override {
+        Record("SetQuoteUser", nullptr, {}, userId + " " + token);
     }
     bool DelCallback(uint64_t) override { return true; }
     uint64_t TradeReqBaseConfigSet(bool a, bool b, bool c, bool d, bool e, bool f,

@@ -239,6 +239,7 @@ public:
     };
     std::vector<Error> errors;
     int refreshes = 0;
+    std::vector<LPARAM> keyboardPresses;  // WM_PSWEDIT_KEYBOARD from a child password edit
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override {
@@ -249,6 +250,10 @@ protected:
         }
         if (message == WM_TRADE_REFRESH_MONEY) {
             ++refreshes;
+            return 0;
+        }
+        if (message == WM_PSWEDIT_KEYBOARD) {
+            keyboardPresses.push_back(l);
             return 0;
         }
         return CWnd::WindowProc(message, w, l);

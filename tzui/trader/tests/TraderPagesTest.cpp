@@ -13,6 +13,11 @@
 #include "CDetailTransactionView.h"
 #include "CComBoxEx.h"
 #include "CEditEx.h"
+#include "CInformationDlg.h"
+#include <tztesting/ModalAnswers.h>
+#include "CPswEditEx.h"
+#include "CCheckEx.h"
+#include <tztesting/Input.h>
 #include <tzwin/CMonthCalCtrl.h>
 #include "CTZMessageBoxAnswerer.h"
 #include "CGridCtrlEx.h"
@@ -299,17 +304,32 @@ TEST_F(TraderPagesTest, PasswordFormsSendWhatTheEditsHoldAndEmptyThem) {
 
         // A refused form keeps the texts for correcting; a sent one empties every edit.
         view->Edit(2)->SetInputString(L"654320");
-        view->SendMessage(SSWM_SSBUTTONEX_BUTTONUP, 0, 1001);
+        view->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1001);
         EXPECT_EQ(seams->ui.boxes.back().text, L"新密码和确认密码不一致");
         EXPECT_EQ(W(view->Edit(0)->GetOriginalPsw()), L"111111");
         view->Edit(2)->SetInputString(L"654321");
-        view->SendMessage(SSWM_SSBUTTONEX_BUTTONUP, 0, 1001);
+        view->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1001);
         ASSERT_FALSE(seams->api.Calls(c.call).empty());
         EXPECT_EQ(seams->api.Calls(c.call).back().args,
                   (std::vector<std::string>{"111111", "654321"}));
         for (int i = 0; i < 3; ++i) EXPECT_TRUE(view->Edit(i)->GetOriginalPsw().IsEmpty()) << i;
         view->DestroyWindow();
     }
+}
+
+// A press in the rightmost 30 pixels of a password edit tells its parent which edit it was; a
+// press in the text part does not.
+TEST_F(TraderPagesTest, PasswordEditTellsItsParentOfAPressInItsKeyboardArea) {
+    CPswEditEx edit;
+    edit.SetExType(EDITEX_TYPE_PASSWORD);
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 170, 35), &seams->host, 1003));
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(edit.KeyboardRect(), CRect(130, 0, 160, 25));
+    tztesting::Click(&edit, {20, 10});
+    tztesting::Click(&edit, {150, 10});
+    ASSERT_TRUE(PumpUntil([&] { return !seams->host.keyboardPresses.empty(); }));
+    EXPECT_EQ(seams->host.keyboardPresses, (std::vector<LPARAM>{1003}));
+    edit.DestroyWindow();
 }
 
 TEST_F(TraderPagesTest, TransferFormChecksConfirmsAndShowsTheResult) {
@@ -421,6 +441,76 @@ TEST_F(TraderPagesTest, TransferFormChecksConfirmsAndShowsTheResult) {
     page.DestroyWindow();
 }
 
+// The form's own controls: typed keys reach the amount edit's checker and the capitals display,
+// the two boxes act as one choice, a press on a caption runs the checks, pastes are filtered.
+TEST_F(TraderPagesTest, TransferFormTakesInputThroughItsControls) {
+    CInOutGold page;
+    ASSERT_TRUE(page.CreatePage(&seams->host));
+    page.MoveWindow(0, 0, 1000, 300);
+    tztesting::PumpUntilIdle();
+    CInOutMoney& form = *page.Form();
+    CEditEx* amount = form.AmountEdit();
+    ASSERT_NE(amount, nullptr);
+    tztesting::Click(amount, {10, 10});
+    tztesting::TypeText(L"1005.5");
+    ASSERT_TRUE(PumpUntil([&] { return form.CapitalText() == L"壹仟零伍元伍角"; }));
+    // A keystroke the checker refuses leaves the text as it was.
+    struct Typed {
+        const wchar_t *start, *key, *after;
+    } typed[] = {{L"12.34", L"5", L"12.34"},
+                 {L"123456789012", L"3", L"123456789012"},
+                 {L"1.2", L".", L"1.2"},
+                 {L"12345678901.2", L"5", L"12345678901.25"}};
+    for (const Typed& t : typed) {
+        amount->SetInputString(t.start);
+        tztesting::TypeText(t.key);
+        tztesting::PumpUntilIdle();
+        EXPECT_EQ(W(amount->GetText()), t.after) << t.start << " + " << t.key;
+    }
+    amount->SetInputString(L"1");
+    tztesting::PressKey(VK_BACK);
+    ASSERT_TRUE(PumpUntil([&] { return form.CapitalText() == L"零元整"; }));
+
+    // Box 1009 takes the choice from 1008; pressing the checked one keeps it.
+    CCheckEx* toBank = form.DirectionBox(false);
+    for (int i = 0; i < 2; ++i) {
+        tztesting::Click(toBank, {5, 10});
+        tztesting::PumpUntilIdle();
+        EXPECT_EQ(toBank->GetValue(), 1);
+        EXPECT_EQ(form.DirectionBox(true)->GetValue(), 0);
+    }
+    // A press on the "金额" caption runs the checks but sends nothing.
+    CWnd* caption = form.GetDlgItem(1000);
+    ASSERT_NE(caption, nullptr);
+    tztesting::MouseDown(caption, {5, 5});
+    tztesting::MouseUp(caption, {5, 5});
+    ASSERT_FALSE(seams->ui.boxes.empty());
+    EXPECT_EQ(seams->ui.boxes.back().text, L"请输入金额");
+    form.SetAmountText(L"20");
+    form.SetTradePassword(L"1");
+    form.SetFundPassword(L"2");
+    size_t shown = seams->ui.boxes.size();
+    tztesting::MouseDown(caption, {5, 5});
+    tztesting::MouseUp(caption, {5, 5});
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(seams->ui.boxes.size(), shown);
+    EXPECT_TRUE(seams->api.Calls("FundTransfer").empty());
+    // Enter in the fund password edit asks as OK does, for the direction chosen.
+    seams->ui.answers = {IDOK};
+    tztesting::Click(form.FundEdit(), {10, 10});
+    tztesting::PressKey(VK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return !seams->api.Calls("FundTransfer").empty(); }));
+    EXPECT_EQ(seams->ui.boxes.back().text, L"是否转出您的银行账号？");
+    EXPECT_EQ(seams->api.Calls("FundTransfer").back().args[0], "2");
+
+    // Pastes: digits with one point into the amount; nothing into a password edit.
+    seams->ui.clipboardOpen = true;
+    seams->ui.clipboard = "12.5";
+    EXPECT_EQ(form.SendMessage(SSWM_EDITEX_PASTE, 0, (LPARAM)amount->GetSafeHwnd()), 0);
+    EXPECT_NE(form.SendMessage(SSWM_EDITEX_PASTE, 0, (LPARAM)form.FundEdit()->GetSafeHwnd()), 0);
+    page.DestroyWindow();
+}
+
 TEST_F(TraderPagesTest, PanelsShowFundsAndCustomerAndThePagePicture) {
     CInOutGold page;
     ASSERT_TRUE(page.CreatePage(&seams->host));
@@ -455,6 +545,14 @@ TEST_F(TraderPagesTest, PanelsShowFundsAndCustomerAndThePagePicture) {
     EXPECT_EQ(W(cap.DynamicRights()), L"1000000.00");
     EXPECT_EQ(W(cap.Withdrawable()), L"( 可提资金 : 1200.00 )");
     EXPECT_EQ(W(CInOutCapitalInfo::DateText({2016, 1, 28})), L"( 2016-1-28 )");
+    // The captions show the same texts, right-aligned inside their 160-pixel boxes.
+    ASSERT_TRUE(PumpUntil([&] { return cap.Captions().size() == 18u; }));
+    CTZButton* rights = cap.ValueCaption(CInOutCapitalInfo::kRights);
+    EXPECT_EQ(W(rights->GetButtonText()), L"1000000.00");
+    EXPECT_EQ(W(cap.ValueCaption(CInOutCapitalInfo::kSurplus)->GetButtonText()), L"-234567.89");
+    EXPECT_EQ(W(cap.WithdrawableCaption()->GetButtonText()), L"( 可提资金 : 1200.00 )");
+    EXPECT_GT(rights->m_nX, 40);
+    EXPECT_LT(rights->m_nX, 160 - 3);
 
     ASSERT_TRUE(PumpUntil([&] { return page.Customer()->TradeCode() == L"8800000001"; }))
         << "the last entry of the account answer";
@@ -692,7 +790,7 @@ TEST_F(TraderPagesTest, HistoryDateEditsHoldTheRangeAndTheButtonQueriesIt) {
     EXPECT_EQ(W(text), L"2016.01.02") << "the start edit is left alone";
     view.EndEdit()->GetWindowText(text);
     EXPECT_EQ(W(text), L"2016.01.05");
-    view.SendMessage(SSWM_SSBUTTONEX_BUTTONUP, 0, 0);
+    view.SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 0);
     auto calls = seams->api.Calls("FundDetailHisQuery");
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().args[0], "20160102");
@@ -743,22 +841,53 @@ TEST_F(TraderPagesTest, NoticeGridListsAndADoubleClickOpens) {
     notices.SendMessage(SSWM_GRIDCTRL_DBLCLKONCELL, MakeGridCellParam(1, 0), 1006);
     EXPECT_EQ(seams->ui.infoTitle, L"t2");
     {
-        // The program's own box shows the notice, and the page's result boxes, on the UI thread.
+        // The real popup: the information dialog with the decoded text under the title, its
+        // close button never shown.
         TraderSeams faked = GetTraderSeams();
         TraderSeams real = faked;
         real.ui = nullptr;
         SetTraderSeams(real);
-        CTZMessageBoxAnswerer answerer;
+        std::wstring title, text;
+        bool closeShown = true;
+        tztesting::DialogDriverScope driver([&](CDialog* d) {
+            auto* popup = dynamic_cast<CInformationDlg*>(d);
+            ASSERT_NE(popup, nullptr);
+            title = popup->GetTitleText().GetString();
+            text = popup->GetTextEdit()->GetText().GetString();
+            closeShown = popup->GetCloseButton()->IsWindowVisible();
+            popup->EndDialog(IDCANCEL);
+        });
         notices.SendMessage(SSWM_GRIDCTRL_DBLCLKONCELL, MakeGridCellParam(0, 1), 1006);
         SetTraderSeams(faked);
-        ASSERT_EQ(answerer.Boxes().size(), 1u);
-        EXPECT_EQ(W(answerer.Boxes()[0].caption), L"假期安排");
-        EXPECT_EQ(W(answerer.Boxes()[0].text), L"text\r\nline2");
-        EXPECT_TRUE(answerer.Boxes()[0].onUiThread);
+        EXPECT_EQ(title, L"假期安排");
+        EXPECT_EQ(text, L"text\r\nline2");
+        EXPECT_FALSE(closeShown);
     }
+    // A press in the end edit drops the calendar 17 pixels over its bottom edge; a pick fills the
+    // end edit only and hides the calendar.
+    notices.SetRange(L"2016.02.01", L"2016.02.20");
+    tztesting::Click(notices.EndEdit(), {10, 10});
+    ASSERT_TRUE(PumpUntil([&] { return notices.Calendar()->IsWindowVisible(); }));
+    CRect edit, cal;
+    notices.EndEdit()->GetWindowRect(&edit);
+    notices.Calendar()->GetWindowRect(&cal);
+    EXPECT_EQ(cal, CRect(edit.left, edit.bottom - 17, edit.left + 220, edit.bottom - 17 + 220));
+    tztesting::PumpUntilIdle();
+    EXPECT_TRUE(tztesting::RenderWindowToPng(
+        &notices, tztesting::GalleryDir() + "trader_notice_query_calendar.png"));
+    SYSTEMTIME day{};
+    day.wYear = 2016;
+    day.wMonth = 2;
+    day.wDay = 5;
+    notices.Calendar()->SetCurSel(day);
+    NMHDR hdr{notices.Calendar()->GetSafeHwnd(), 1001, MCN_SELECT};
+    notices.SendMessage(WM_NOTIFY, 1001, (LPARAM)&hdr);
+    EXPECT_FALSE(notices.Calendar()->IsWindowVisible());
+    EXPECT_EQ(W(notices.EndEdit()->GetText()), L"2016.02.05");
+    EXPECT_EQ(W(notices.StartEdit()->GetText()), L"2016.02.01");
     // The query button asks for what the edits hold.
     notices.StartEdit()->SetInputString(L"2016.02.01");
-    notices.SendMessage(SSWM_SSBUTTONEX_BUTTONUP, 0, 0);
+    notices.SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 0);
     EXPECT_EQ(seams->api.Calls("NoticeQuery").back().args[0], "20160201");
     tztesting::PumpUntilIdle();
     tztesting::WindowImage img = tztesting::RenderWindow(&notices);

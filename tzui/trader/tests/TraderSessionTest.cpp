@@ -13,7 +13,17 @@
 #include "CTZMessageBoxAnswerer.h"
 #include "CDataStorage.h"
 #include "CMsgDipatch.h"
+#include "CEditEx.h"
+#include "CCheckEx.h"
+#include "CDropListPanel.h"
+#include "CFakeBrowserBackend.h"
+#include "CProxySettingWnd.h"
+#include "CTZButton.h"
 #include "CTradeLoginDlg.h"
+#include "CTzCefBrowser.h"
+#include "TradeSkin.h"
+#include <tzbase/Process.h>
+#include <tztesting/Input.h>
 #include "CTradeLoginRoad.h"
 #include "CTrader.h"
 #include "TraderFakes.h"
@@ -243,43 +253,126 @@ TEST_F(TraderSessionTest, TheDialogLogsInAndEndsWithOk) {
         TzCfg cfg;
         TradeUserInfo info;
         info.HistoryNameList = {"a", "b", "c"};
+        info.IsRemember = true;
         cfg.SetTradeUserInfo(info);
     }
+    // The page addresses of the shipped configuration.
+    std::filesystem::copy_file(std::string(TZ_SHIPPED_CFG) + "urlCfg.json",
+                               m_root + "cfg/urlCfg.json");
+    CFakeBrowserBackend::Record page;
+    CFakeBrowserBackend* backend = nullptr;
+    CTzCefBrowser::SetBackendFactory([&] {
+        auto made = std::make_unique<CFakeBrowserBackend>(&page);
+        backend = made.get();
+        return made;
+    });
+    std::vector<std::string> opened;
+    tzbase::SetUrlOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
     seams->http.reply = LR"({"code":0,"result":{"key":"k","ivParameter":"v"}})";
     Seen seen;
-    std::vector<std::wstring> names;
-    std::wstring firstAccount, refused;
+    std::vector<std::wstring> names, proxyTitles;
+    std::wstring firstAccount, refused, picked;
     tztesting::DialogDriverScope driver([&](CDialog* d) {
+        if (auto* proxy = dynamic_cast<CProxySettingWnd*>(d)) {
+            proxyTitles.push_back(proxy->GetTitleText().GetString());
+            proxy->EndDialog(IDCANCEL);
+            return;
+        }
         auto* dlg = static_cast<CTradeLoginDlg*>(d);
         for (const CString& n : dlg->RememberedNames()) names.push_back(n.GetString());
-        CString text;
-        dlg->AccountEdit()->GetWindowText(text);
-        firstAccount = text.GetString();
+        ASSERT_TRUE(PumpUntil([&] { return !dlg->AccountEdit()->GetText().IsEmpty(); }));
+        firstAccount = dlg->AccountEdit()->GetText().GetString();
+        CRect rc;
+        dlg->LoginButton()->GetWindowRect(&rc);
+        dlg->ScreenToClient(&rc);
+        EXPECT_EQ(rc, CRect(134, 205, 284, 245)) << "the login button under a 35-pixel title";
+
+        // The drop button shows the remembered names; a pick fills the account edit.
+        tztesting::Click(dlg->GetDlgItem(CTradeLoginDlg::kDropId), {5, 5});
+        ASSERT_TRUE(PumpUntil([&] { return dlg->DropList()->IsListVisible(); }));
+        EXPECT_EQ(dlg->DropList()->GetCount(), 3);
+        dlg->DropList()->SetCurSel(2);
+        ASSERT_TRUE(PumpUntil([&] { return dlg->AccountEdit()->GetText() == L"a"; }));
+        dlg->DropList()->HideListWnd();
+
+        // "记住账号" is stored as soon as it is toggled.
+        tztesting::Click(dlg->RememberBox(), {5, 8});
+        tztesting::PumpUntilIdle();
+        {
+            TzCfg cfg;
+            TradeUserInfo info;
+            cfg.GetTradeUserInfo(info);
+            EXPECT_FALSE(info.IsRemember);
+        }
+        EXPECT_FALSE(dlg->RememberChecked());
+        tztesting::Click(dlg->RememberBox(), {5, 8});
+        tztesting::PumpUntilIdle();
+
+        // The proxy button of the title bar runs the proxy settings.
+        tztesting::Click(dlg->ProxyButton(), {10, 10});
+        ASSERT_TRUE(PumpUntil([&] { return proxyTitles.size() == 1; }));
+        EXPECT_EQ(proxyTitles[0], L"代理设置");
+
+        // "忘记密码" puts the embedded page in place of the form; its own link leads back.
+        ASSERT_NE(dlg->Browser(), nullptr);
+        EXPECT_FALSE(dlg->Browser()->IsWindowVisible());
+        tztesting::Click(dlg, dlg->ForgetLinkRect().CenterPoint());
+        ASSERT_TRUE(PumpUntil([&] { return dlg->ShowsPasswordPage(); }));
+        EXPECT_TRUE(dlg->Browser()->IsWindowVisible());
+        EXPECT_FALSE(dlg->AccountEdit()->IsWindowVisible());
+        tztesting::PumpUntilIdle();
+        EXPECT_TRUE(tztesting::RenderWindowToPng(
+            dlg, tztesting::GalleryDir() + "trader_login_forgotten_password.png"));
+        // The page's navigations, as the browser control offers them to the dialog.
+        ASSERT_NE(backend, nullptr);
+        EXPECT_TRUE(backend->Navigate(L"gw://DealLogin", true, page.startUrl)) << "proceeds";
+        EXPECT_TRUE(dlg->ShowsPasswordPage());
+        EXPECT_FALSE(backend->Navigate(L"GW://dealLogin", true, page.startUrl)) << "cancelled";
+        EXPECT_FALSE(dlg->ShowsPasswordPage());
+        EXPECT_TRUE(dlg->AccountEdit()->IsWindowVisible());
+        EXPECT_FALSE(dlg->Browser()->IsWindowVisible());
+        // "立即开户" goes to the default browser.
+        tztesting::Click(dlg, dlg->OpenLinkRect().CenterPoint());
+        tztesting::PumpUntilIdle();
+
         // A nine-digit account is refused in the status line.
-        dlg->AccountEdit()->SetWindowText(L"880000001");
-        dlg->PasswordEdit()->SetWindowText(L"pw");
-        dlg->DoLogin();
+        dlg->AccountEdit()->SetInputString(L"880000001");
+        dlg->PasswordEdit()->SetInputString(L"pw");
+        tztesting::Click(dlg->LoginButton(), {20, 20});
+        ASSERT_TRUE(PumpUntil([&] { return !dlg->StatusText().IsEmpty(); }));
         refused = dlg->StatusText().GetString();
         tztesting::PumpUntilIdle();
         EXPECT_TRUE(
             tztesting::RenderWindowToPng(dlg, tztesting::GalleryDir() + "trader_login_dialog.png"));
         tztesting::WindowImage img = tztesting::RenderWindow(dlg);
         EXPECT_EQ(img.Width(), 454);
-        EXPECT_EQ(img.Pixel(200, CTradeLoginDlg::kTitleHeight + 190), RGB(0xFF, 0x99, 0x33))
-            << "the login button";
-        dlg->AccountEdit()->SetWindowText(L"8800000001");
-        dlg->PasswordEdit()->SetWindowText(L"pw");
+        EXPECT_EQ(img.Height(), 284);
+        EXPECT_EQ(img.Pixel(200, CTradeLoginDlg::kTitleHeight + 175),
+                  TradeSkin::Color("TradeSystem", "LoginBtnBkNomal"))
+            << "the login button in the skin's colour";
+
+        dlg->AccountEdit()->SetInputString(L"8800000001");
+        dlg->PasswordEdit()->SetInputString(L"pw");
         dlg->DoLogin();
-        dlg->PasswordEdit()->GetWindowText(text);
-        EXPECT_TRUE(text.IsEmpty());
+        EXPECT_TRUE(dlg->PasswordEdit()->GetOriginalPsw().IsEmpty());
+        EXPECT_FALSE(dlg->InputsEnabled()) << "while the login is under way";
         tzproto::TradeRspLogin ok;
         SetOkHead(&ok);
         seams->api.AnswerLast("Login", MakeAnswer(tzproto::Msg_LoginRsp, &ok));
     });
     EXPECT_TRUE(AfxGetTrader()->Login());
+    tzbase::SetUrlOpener(nullptr);
+    CTzCefBrowser::SetBackendFactory(nullptr);
     EXPECT_EQ(names, (std::vector<std::wstring>{L"c", L"b", L"a"}));
     EXPECT_EQ(firstAccount, L"c");
     EXPECT_EQ(refused, L"登录名超过10位数字，请确认！");
+    EXPECT_TRUE(page.created);
+    EXPECT_EQ(page.startUrl, L"http://127.0.0.1:17005/test/callHtmlTypeDeal");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], "http://127.0.0.1:17005/test/openCardVrsFromVelmarin");
     ASSERT_TRUE(PumpUntil([&] { return seen.Count(tzui_data::notify_proc_trade_login) == 1; }));
 
     seams->ui.clipboard = "0123";
