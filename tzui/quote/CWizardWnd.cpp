@@ -2,8 +2,6 @@
 
 #include <mutex>
 
-#include <tzbase/Files.h>
-
 #include "CAccelerators.h"
 #include "CCmdCenter.h"
 #include "CEditEx.h"
@@ -11,6 +9,8 @@
 #include "CImageOpt.h"
 #include "CTZButton.h"
 #include "CUrlParameter.h"
+#include "CWidgetSkin.h"
+#include "TzCfg.h"
 #include "TzStyle.h"
 #include "WidgetMessages.h"
 
@@ -106,13 +106,16 @@ int CWizardWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_pClose->SetIndex(kCloseId);
     m_pClose->SetBackColor(0xEDEAE8);
     m_pClose->SetPureButton(true, 0xEDEAE8, 0x2311E8, 0x7A70F1, 0xCCCCCC);
-    Gdiplus::Image* image =
-        CImageOpt::AddImage(tzbase::GetModuleDirectory() + "img0/window/closewindow_nor.png");
-    if (image) {
-        m_pClose->SetImageList(image, image, image, image);
-        CImageOpt::DelImage(image);  // the button's list keeps its own reference
+    TTzImgInfoNew img;
+    TzCfg().GetTzNewImg(img);
+    m_closeImages[0] = CImageOpt::AddImage(CWidgetSkin::ImagePath(img.window_closewindow_nor));
+    m_closeImages[1] =
+        CImageOpt::AddImage(CWidgetSkin::ImagePath(img.window_closewindow_highlight));
+    m_closeImages[2] = CImageOpt::AddImage(CWidgetSkin::ImagePath(img.window_closewindow_down));
+    if (m_closeImages[0]) {
+        m_pClose->SetImageList(m_closeImages[0], m_closeImages[1], m_closeImages[2], nullptr);
     } else {
-        m_pClose->SetButtonText(L"×");  // the skin has no image: a drawn cross
+        m_pClose->SetButtonText(L"\x2715");  // the skin has no image: a drawn cross
     }
     Resize();
     return 0;
@@ -125,6 +128,10 @@ void CWizardWnd::OnDestroy() {
         if (*child && (*child)->GetSafeHwnd()) (*child)->DestroyWindow();
         delete *child;
         *child = nullptr;
+    }
+    for (Gdiplus::Image*& image : m_closeImages) {
+        CImageOpt::DelImage(image);
+        image = nullptr;
     }
     // No command reaches a wizard that is gone.
     Unregister();

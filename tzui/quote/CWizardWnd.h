@@ -100,6 +100,7 @@ private:
     CGridCtrlEx* m_pGrid = nullptr;
     CEditEx* m_pEdit = nullptr;
     CTZButton* m_pClose = nullptr;
+    Gdiplus::Image* m_closeImages[3] = {nullptr, nullptr, nullptr};  // normal, hover, pressed
     CString m_strTitle;
     CString m_strCur;
     CWizardData m_entries;
