@@ -7,7 +7,10 @@
 #include "CCmdCenter.h"
 #include "CDataFormatter.h"
 #include "CGridCtrlEx.h"
+#include "CImageOpt.h"
 #include "CQuoteCell.h"
+#include "CTZButton.h"
+#include "CWidgetSkin.h"
 #include "CDataStorage.h"
 #include "CSSCustomTab.h"
 #include "CStepManager.h"
@@ -47,6 +50,7 @@ ON_MESSAGE(SSWM_GRIDCTRL_KEYDOWN, &CQuotListWnd::OnSswmGridctrlKeydown)
 ON_MESSAGE(SSWM_GRIDCTRL_CLICKUPFIXROW, &CQuotListWnd::OnSswmGridctrlClickupfixrow)
 ON_MESSAGE(SSWM_GRDICTRL_ONDROP, &CQuotListWnd::OnSswmGrdictrlOndrop)
 ON_MESSAGE(SSWM_GRIDCTRL_RESIZECOL, &CQuotListWnd::OnSswmGridctrlResizecol)
+ON_MESSAGE(SSWM_SSBUTTONEX_BUTTONUP, &CQuotListWnd::OnSswmSsbuttonexButtonup)
 END_MESSAGE_MAP()
 
 CQuotListWnd::CQuotListWnd(std::shared_ptr<ITzMarketSource> market,
@@ -64,6 +68,11 @@ CQuotListWnd::CQuotListWnd(std::shared_ptr<ITzMarketSource> market,
     g->Set(GlobalKeyQuoteCurObj(), std::string(), true);
     g->Set(GlobalKeyQuoteCurObjID(), std::string(), true);
     g->Set(GlobalKeyQuoteCurObjName(), std::string(), true);
+    for (int icon : {24, 25}) {
+        const TImgIcon paths = cfg.GetTzNewImgIcon(static_cast<EmImgIcon>(icon));
+        for (const std::string* path : {&paths.normal, &paths.light, &paths.press, &paths.disabled})
+            m_btnImages.push_back(CImageOpt::AddImage(CWidgetSkin::ImagePath(*path)));
+    }
 }
 
 CQuotListWnd::~CQuotListWnd() {
@@ -118,6 +127,18 @@ int CQuotListWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_pGrid->SetSingleRowSelection(TRUE);
     m_pGrid->SetIndex(kGridId);
 
+    auto makeButton = [&](UINT id, size_t firstImage) {
+        auto* button = new CTZButton();
+        button->CreateEx(WS_CHILD | WS_VISIBLE, this, id);
+        button->SetImageList(std::vector<Gdiplus::Image*>(m_btnImages.begin() + firstImage,
+                                                          m_btnImages.begin() + firstImage + 4));
+        button->SetBackColor(cfg.GetColor("bg5"));
+        button->SetIndex(static_cast<int>(id));
+        return button;
+    };
+    m_pLeftBtn = makeButton(kLeftBtnId, 0);
+    m_pRightBtn = makeButton(kRightBtnId, 4);
+
     m_pGold = new CUnivGoldIndiInfoWnd(m_market);
     m_pGold->SetBorderStyle(CUnivGoldIndiInfoWnd::BorderBottom);
     m_pGold->Create(nullptr, L"", WS_CHILD, CRect(0, 0, 0, 0), this, kGoldId);
@@ -141,11 +162,17 @@ void CQuotListWnd::OnDestroy() {
     m_staticReqId = -1;
     if (m_zxpzRegId >= 0) CZXPZ::getInstance()->Cancel(m_zxpzRegId);
     m_zxpzRegId = -1;
-    for (CWnd** child : {reinterpret_cast<CWnd**>(&m_pTab), reinterpret_cast<CWnd**>(&m_pGrid),
-                         reinterpret_cast<CWnd**>(&m_pGold)}) {
+    for (CWnd** child :
+         {reinterpret_cast<CWnd**>(&m_pTab), reinterpret_cast<CWnd**>(&m_pGrid),
+          reinterpret_cast<CWnd**>(&m_pLeftBtn), reinterpret_cast<CWnd**>(&m_pRightBtn),
+          reinterpret_cast<CWnd**>(&m_pGold)}) {
         if (*child && (*child)->GetSafeHwnd()) (*child)->DestroyWindow();
         delete *child;
         *child = nullptr;
+    }
+    for (Gdiplus::Image*& image : m_btnImages) {
+        CImageOpt::DelImage(image);
+        image = nullptr;
     }
     m_exchange.reset();
     CWnd::OnDestroy();
@@ -162,6 +189,7 @@ void CQuotListWnd::ShowList(const std::string& listId) {
         for (size_t i = 0; i < m_markets.size(); ++i) {
             if (!SameId(m_markets[i].id, listId)) continue;
             m_pTab->SetCurrentItem(static_cast<int>(i));
+            if (!m_pTab->IsTabVisable(static_cast<int>(i))) m_bTabsFromLeft = !m_bTabsFromLeft;
             break;
         }
     }
@@ -300,6 +328,7 @@ void CQuotListWnd::SetGridFocusRow(int row) {
     if (row < 0) row = 1;
     int col = std::max(m_pGrid->GetFocusCell().col, m_pGrid->GetFixedColumnCount());
     m_pGrid->SetFocusCell(row, col);
+    m_pGrid->SetFocus();  // the arrow keys move through the list
 }
 
 void CQuotListWnd::SetCurObj(const std::string& objId) {
@@ -378,7 +407,16 @@ void CQuotListWnd::ReSize() {
     CRect area;
     GetClientRect(&area);
     area.DeflateRect(1, 1);
-    if (m_pTab) m_pTab->MoveWindow(area.left, area.top, area.Width(), kTabHeight);
+    const bool fit = !m_pTab || m_pTab->GetAllTabWidth() < area.Width();
+    const int left = !fit && !m_bTabsFromLeft ? kScrollBtnWidth : 0;
+    const int right = !fit && m_bTabsFromLeft ? kScrollBtnWidth : 0;
+    if (m_pLeftBtn) m_pLeftBtn->MoveWindow(area.left, area.top, left, kTabHeight);
+    if (m_pRightBtn) m_pRightBtn->MoveWindow(area.right - right, area.top, right, kTabHeight);
+    const CRect tabs(area.left + left, area.top, area.right - right, area.top + kTabHeight);
+    if (m_pTab) {
+        ReSizeTabLRBtn(tabs);
+        m_pTab->MoveWindow(&tabs);
+    }
     int top = area.top + kTabHeight;
     if (m_pGold) {
         m_pGold->MoveWindow(area.left, top, area.Width(), CUnivGoldIndiInfoWnd::kHeight);
@@ -386,6 +424,34 @@ void CQuotListWnd::ReSize() {
         if (m_bShowGold) top += CUnivGoldIndiInfoWnd::kHeight;
     }
     if (m_pGrid) m_pGrid->MoveWindow(area.left, top, area.Width(), area.bottom - top);
+}
+
+void CQuotListWnd::ReSizeTabLRBtn(const CRect& area) {
+    if (!m_pTab) return;
+    const int current = m_pTab->GetCurrentItem();
+    const int count = m_pTab->GetTabCount();
+    const int n = m_pTab->GetAllTabWidth() / kTabWidth;
+    for (int i = 0; i < n && i < count; ++i) m_pTab->SetTabVisable(i, true);
+    // Hide from the far end until the rest fits; every tab after that stays.
+    for (int k = 0; k < count; ++k) {
+        const int i = m_bTabsFromLeft ? count - 1 - k : k;
+        if (m_pTab->GetVisableTabWidth() < area.Width()) break;
+        m_pTab->SetTabVisable(i, false);
+    }
+    m_pTab->SetCurrentItem(current);
+}
+
+LRESULT CQuotListWnd::OnSswmSsbuttonexButtonup(WPARAM, LPARAM lParam) {
+    bool fromLeft = m_bTabsFromLeft;
+    if (lParam == kLeftBtnId)
+        fromLeft = true;
+    else if (lParam == kRightBtnId)
+        fromLeft = false;
+    if (fromLeft != m_bTabsFromLeft) {
+        m_bTabsFromLeft = fromLeft;
+        ReSize();
+    }
+    return 0;
 }
 
 void CQuotListWnd::OnSize(UINT nType, int cx, int cy) {
