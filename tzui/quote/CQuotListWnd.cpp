@@ -2,6 +2,9 @@
 
 #include <strings.h>
 
+#include <map>
+#include <set>
+
 #include <tzbase/CodePage.h>
 
 #include "CCmdCenter.h"
@@ -183,6 +186,7 @@ void CQuotListWnd::ShowList(const std::string& listId) {
     m_layout = CGridItemMgr::GetInstance()->GetCGridItemLayout(GetLayoutType(listId));
     m_layout.BackDefault();
     m_exchange = std::make_shared<CExchange>(listId, m_market);
+    m_bLayoutDirty = true;
     if (m_pGrid) SetGridFocusRow(1);
     ReqStatic(listId);
     if (m_pTab) {
@@ -362,44 +366,87 @@ void CQuotListWnd::ZXPZCallback(UINT, LPARAM) {
 
 void CQuotListWnd::RedrawGrid() {
     if (!m_pGrid || !m_exchange) return;
-    m_exchange->UpdateData();
+    const std::set<const lua_calculator*> merged = m_exchange->UpdateData();
     const int cols = m_layout.GetSize();
     const int rows = static_cast<int>(m_exchange->m_objs.size()) + 1;
-    m_pGrid->SetColumnCount(cols);
-    m_pGrid->SetRowCount(rows);
+    // A row is built again when its values, its place or the columns changed; of what is built,
+    // only what differs from the grid is stored and repainted.
+    bool reshaped = m_bLayoutDirty;
+    m_bLayoutDirty = false;
+    if (m_pGrid->GetColumnCount() != cols) {
+        m_pGrid->SetColumnCount(cols);
+        reshaped = true;
+    }
+    if (m_pGrid->GetRowCount() != rows) {
+        m_pGrid->SetRowCount(rows);
+        reshaped = true;
+    }
     TzCfg cfg;
+    std::map<std::string, COLORREF> colours;
+    auto colour = [&](const std::string& key) {
+        auto it = colours.find(key);
+        if (it == colours.end()) it = colours.emplace(key, cfg.GetColor(key)).first;
+        return it->second;
+    };
     const LOGFONTW font = cfg.GetFontStyle(static_cast<EmFontStyle>(5));
     CDataFormatter* fmt = CDataFormatter::GetInstance();
+    std::vector<int> changedRows;
+    m_shownRows.resize(rows - 1, nullptr);
     for (int r = 0; r < rows; ++r) {
         lua_calculator* row = r > 0 ? m_exchange->m_objs[r - 1].get() : nullptr;
+        if (row && !reshaped && m_shownRows[r - 1] == row && !merged.count(row)) continue;
+        if (row) m_shownRows[r - 1] = row;
         if (row) {
             std::string obj;
             row->get("Obj", obj);
             fmt->SelectFmtObj(obj);
         }
+        bool changed = false;
         for (int c = 0; c < cols; ++c) {
             const CGridColumn& column = *m_layout[c];
             GV_ITEM item;
-            item.mask = GVIF_TEXT | GVIF_FGCLR | GVIF_FORMAT | GVIF_FONT | GVIF_MARGIN;
+            item.mask = GVIF_TEXT | GVIF_FGCLR | GVIF_FORMAT | GVIF_MARGIN;
             item.row = r;
             item.col = c;
             item.nFormat = column.GetAlign();
             item.nMargin = column.GetMargin();
-            item.lfFont = font;
             if (!row) {
                 item.strText = CString(tzbase::Utf8ToWide(column.GetColumnName()));
-                item.crFgClr = cfg.GetColor("T1");
-                m_pGrid->SetColumnWidth(c, static_cast<int>(column.GetWidth()));
+                item.crFgClr = colour("T1");
+                const int width = static_cast<int>(column.GetWidth());
+                if (m_pGrid->GetColumnWidth(c) != width) {
+                    m_pGrid->SetColumnWidth(c, width);
+                    reshaped = true;
+                }
             } else {
                 CQuoteCell cell = CQuoteCell::Build(*row, column, *fmt);
                 item.strText = CString(tzbase::Utf8ToWide(cell.text));
-                item.crFgClr = cfg.GetColor(cell.colorKey);
+                item.crFgClr = colour(cell.colorKey);
             }
+            GV_ITEM now;
+            now.mask = item.mask;
+            now.row = r;
+            now.col = c;
+            if (!reshaped && m_pGrid->GetItem(&now) && now.strText == item.strText &&
+                now.crFgClr == item.crFgClr && now.nFormat == item.nFormat &&
+                now.nMargin == item.nMargin)
+                continue;
+            item.mask |= GVIF_FONT;
+            item.lfFont = font;
             m_pGrid->SetItem(&item);
+            changed = true;
         }
-        m_pGrid->SetRowHeight(r, kRowHeight);
+        if (m_pGrid->GetRowHeight(r) != kRowHeight) {
+            m_pGrid->SetRowHeight(r, kRowHeight);
+            reshaped = true;
+        }
+        if (changed) changedRows.push_back(r);
     }
-    m_pGrid->Refresh();
+    if (reshaped) {
+        m_pGrid->Refresh();
+    } else {
+        for (int r : changedRows) m_pGrid->RedrawRow(r);
+    }
 }
 
 void CQuotListWnd::ReSize() {
@@ -522,6 +569,7 @@ LRESULT CQuotListWnd::OnSswmGridctrlClickupfixrow(WPARAM, LPARAM lParam) {
     const int col = static_cast<int>(lParam);
     if (!m_exchange || col < 0 || col >= m_layout.GetSize()) return 0;
     m_layout.SetSortColumn(col);
+    m_bLayoutDirty = true;
     const CGridColumn& column = *m_layout[col];
     const int mode = static_cast<int>(column.GetSortMode());
     if (mode != 0 && column.GetFieldSize() > 0)
@@ -536,6 +584,7 @@ LRESULT CQuotListWnd::OnSswmGrdictrlOndrop(WPARAM wParam, LPARAM lParam) {
     const int from = static_cast<int>(wParam), to = static_cast<int>(lParam);
     if (from >= 0 && from < m_layout.GetSize() && to >= 0 && to < m_layout.GetSize())
         m_layout.Swap(from, to);
+    m_bLayoutDirty = true;
     return 0;
 }
 
@@ -543,5 +592,6 @@ LRESULT CQuotListWnd::OnSswmGridctrlResizecol(WPARAM wParam, LPARAM lParam) {
     const int col = static_cast<int>(wParam);
     if (col >= 0 && col < m_layout.GetSize() && lParam > 0)
         m_layout[col]->SetWidth(static_cast<uint32_t>(lParam));
+    m_bLayoutDirty = true;
     return 0;
 }

@@ -116,6 +116,9 @@ private:
     std::vector<Gdiplus::Image*> m_btnImages;
     bool m_bTabsFromLeft = true;
     CGridLayout m_layout;
+    bool m_bLayoutDirty = true;  // the columns changed since the grid was built
+    // The model row each grid row was built from (grid row i + 1).
+    std::vector<const lua_calculator*> m_shownRows;
     std::shared_ptr<CExchange> m_exchange;
     int m_staticReqId = -1;
     int m_zxpzRegId = -1;
