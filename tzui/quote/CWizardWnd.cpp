@@ -257,7 +257,8 @@ void CWizardWnd::PreProcessMsg(MSG* pMsg) {
         case WM_CHAR: {
             const UINT ch = static_cast<UINT>(pMsg->wParam);
             if (ch == 8) return;
-            if (member || ch == 3) {
+            // Ctrl+C elsewhere counts only while the wizard shows and never from a text field.
+            if (member || (ch == 3 && IsWindowVisible() && IsCapturable(pMsg->hwnd))) {
                 if (CWnd::GetFocus() != m_pEdit) {
                     m_pEdit->SetFocus();
                     m_pEdit->SendMessage(WM_CHAR, pMsg->wParam, pMsg->lParam);

@@ -293,6 +293,10 @@ TEST_F(WizardWndTest, NeverCapturesFieldsOrOtherWindows) {
     m_password.SetFocus();
     Type(L"secret1");
     EXPECT_EQ(m_password.GetOriginalPsw(), CString(L"secret1"));
+    // Copying there leaves the focus where it is.
+    tztesting::PressKey('C', tztesting::kControl);
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(CWnd::GetFocus(), &m_password);
     // Another top-level window of the terminal (a login dialog, say).
     CWnd other;
     ASSERT_TRUE(other.CreateEx(0, nullptr, L"other", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100),
