@@ -120,7 +120,8 @@ std::shared_ptr<lua_calculator> CExchange::Row(const std::string& objId) const {
     return it == m_objMap.end() ? nullptr : it->second;
 }
 
-void CExchange::UpdateData() {
+std::set<const lua_calculator*> CExchange::UpdateData() {
+    std::set<const lua_calculator*> merged;
     std::map<int, std::shared_ptr<tzproto::BaseMsg>> rsps;
     {
         std::lock_guard<std::mutex> lock(m_store->lock);
@@ -131,16 +132,19 @@ void CExchange::UpdateData() {
         tzproto::Response rsp;
         // The data centre has already checked the answer; fields a peer left out read as unset.
         if (!rsp.ParsePartialFromString(msg->body().msgdata())) continue;
-        MergeResponse(rsp);
+        MergeResponse(rsp, merged);
     }
+    return merged;
 }
 
-void CExchange::MergeResponse(const tzproto::Response& rsp) {
+void CExchange::MergeResponse(const tzproto::Response& rsp,
+                              std::set<const lua_calculator*>& merged) {
     for (const auto& data : rsp.data()) {
         switch (rsp.service()) {
             case tzproto::ServiceDyna: {
                 auto row = Row(data.obj());
                 if (!row || !data.has_dynas()) break;
+                merged.insert(row.get());
                 const auto& d = data.dynas();
                 double v = 0;
                 int64_t n = 0;
@@ -156,6 +160,7 @@ void CExchange::MergeResponse(const tzproto::Response& rsp) {
             case tzproto::ServiceMmp: {
                 auto row = Row(data.obj());
                 if (!row || !data.has_mmps()) break;
+                merged.insert(row.get());
                 const auto& m = data.mmps();
                 double v = 0;
                 int64_t n = 0;
@@ -168,7 +173,9 @@ void CExchange::MergeResponse(const tzproto::Response& rsp) {
             case tzproto::ServiceTick: {
                 auto row = Row(data.obj());
                 int64_t n = 0;
-                if (row && Last(data.ticks().volume(), n)) row->set("NowVolume", n);
+                if (!row || !Last(data.ticks().volume(), n)) break;
+                row->set("NowVolume", n);
+                merged.insert(row.get());
                 break;
             }
             case tzproto::ServiceStaticCode: {
@@ -176,6 +183,7 @@ void CExchange::MergeResponse(const tzproto::Response& rsp) {
                 for (const auto& info : data.staticcodes().instruments()) {
                     auto row = Row(info.instrumentid() + "." + data.obj());
                     if (!row) continue;
+                    merged.insert(row.get());
                     if (info.has_instrumentid()) row->set("InstrumentID", info.instrumentid());
                     if (info.has_instrumentname())
                         row->set("InstrumentName", info.instrumentname());

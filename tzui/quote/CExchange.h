@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,9 @@ public:
     // Sorts the display order by a named value; direction is the column's sort mode (-1, 0, 1).
     // Numbers: -1 puts the greatest first, 0 and 1 the smallest; texts run the other way.
     void Sort(const std::string& name, int direction);
-    // Merges every answer stored since the last merge into the rows (UI thread).
-    void UpdateData();
+    // Merges every answer stored since the last merge into the rows (UI thread); gives the rows
+    // that took a value.
+    std::set<const lua_calculator*> UpdateData();
 
     const std::string& MarketId() const { return m_marketId; }
 
@@ -57,7 +59,7 @@ private:
     void ReqStaticCode(const std::string& exchange);
     void ReqObjQuote(const std::string& objId);
     int ReqService(const std::string& id, tzproto::ServiceType service);
-    void MergeResponse(const tzproto::Response& rsp);
+    void MergeResponse(const tzproto::Response& rsp, std::set<const lua_calculator*>& merged);
     std::shared_ptr<lua_calculator> Row(const std::string& objId) const;
 
     std::shared_ptr<ITzMarketSource> m_market;

@@ -2,12 +2,18 @@
 
 #include <strings.h>
 
+#include <map>
+#include <set>
+
 #include <tzbase/CodePage.h>
 
 #include "CCmdCenter.h"
 #include "CDataFormatter.h"
 #include "CGridCtrlEx.h"
+#include "CImageOpt.h"
 #include "CQuoteCell.h"
+#include "CTZButton.h"
+#include "CWidgetSkin.h"
 #include "CDataStorage.h"
 #include "CSSCustomTab.h"
 #include "CStepManager.h"
@@ -47,6 +53,7 @@ ON_MESSAGE(SSWM_GRIDCTRL_KEYDOWN, &CQuotListWnd::OnSswmGridctrlKeydown)
 ON_MESSAGE(SSWM_GRIDCTRL_CLICKUPFIXROW, &CQuotListWnd::OnSswmGridctrlClickupfixrow)
 ON_MESSAGE(SSWM_GRDICTRL_ONDROP, &CQuotListWnd::OnSswmGrdictrlOndrop)
 ON_MESSAGE(SSWM_GRIDCTRL_RESIZECOL, &CQuotListWnd::OnSswmGridctrlResizecol)
+ON_MESSAGE(SSWM_SSBUTTONEX_BUTTONUP, &CQuotListWnd::OnSswmSsbuttonexButtonup)
 END_MESSAGE_MAP()
 
 CQuotListWnd::CQuotListWnd(std::shared_ptr<ITzMarketSource> market,
@@ -64,6 +71,11 @@ CQuotListWnd::CQuotListWnd(std::shared_ptr<ITzMarketSource> market,
     g->Set(GlobalKeyQuoteCurObj(), std::string(), true);
     g->Set(GlobalKeyQuoteCurObjID(), std::string(), true);
     g->Set(GlobalKeyQuoteCurObjName(), std::string(), true);
+    for (int icon : {24, 25}) {
+        const TImgIcon paths = cfg.GetTzNewImgIcon(static_cast<EmImgIcon>(icon));
+        for (const std::string* path : {&paths.normal, &paths.light, &paths.press, &paths.disabled})
+            m_btnImages.push_back(CImageOpt::AddImage(CWidgetSkin::ImagePath(*path)));
+    }
 }
 
 CQuotListWnd::~CQuotListWnd() {
@@ -118,6 +130,18 @@ int CQuotListWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_pGrid->SetSingleRowSelection(TRUE);
     m_pGrid->SetIndex(kGridId);
 
+    auto makeButton = [&](UINT id, size_t firstImage) {
+        auto* button = new CTZButton();
+        button->CreateEx(WS_CHILD | WS_VISIBLE, this, id);
+        button->SetImageList(std::vector<Gdiplus::Image*>(m_btnImages.begin() + firstImage,
+                                                          m_btnImages.begin() + firstImage + 4));
+        button->SetBackColor(cfg.GetColor("bg5"));
+        button->SetIndex(static_cast<int>(id));
+        return button;
+    };
+    m_pLeftBtn = makeButton(kLeftBtnId, 0);
+    m_pRightBtn = makeButton(kRightBtnId, 4);
+
     m_pGold = new CUnivGoldIndiInfoWnd(m_market);
     m_pGold->SetBorderStyle(CUnivGoldIndiInfoWnd::BorderBottom);
     m_pGold->Create(nullptr, L"", WS_CHILD, CRect(0, 0, 0, 0), this, kGoldId);
@@ -141,11 +165,17 @@ void CQuotListWnd::OnDestroy() {
     m_staticReqId = -1;
     if (m_zxpzRegId >= 0) CZXPZ::getInstance()->Cancel(m_zxpzRegId);
     m_zxpzRegId = -1;
-    for (CWnd** child : {reinterpret_cast<CWnd**>(&m_pTab), reinterpret_cast<CWnd**>(&m_pGrid),
-                         reinterpret_cast<CWnd**>(&m_pGold)}) {
+    for (CWnd** child :
+         {reinterpret_cast<CWnd**>(&m_pTab), reinterpret_cast<CWnd**>(&m_pGrid),
+          reinterpret_cast<CWnd**>(&m_pLeftBtn), reinterpret_cast<CWnd**>(&m_pRightBtn),
+          reinterpret_cast<CWnd**>(&m_pGold)}) {
         if (*child && (*child)->GetSafeHwnd()) (*child)->DestroyWindow();
         delete *child;
         *child = nullptr;
+    }
+    for (Gdiplus::Image*& image : m_btnImages) {
+        CImageOpt::DelImage(image);
+        image = nullptr;
     }
     m_exchange.reset();
     CWnd::OnDestroy();
@@ -156,12 +186,14 @@ void CQuotListWnd::ShowList(const std::string& listId) {
     m_layout = CGridItemMgr::GetInstance()->GetCGridItemLayout(GetLayoutType(listId));
     m_layout.BackDefault();
     m_exchange = std::make_shared<CExchange>(listId, m_market);
+    m_bLayoutDirty = true;
     if (m_pGrid) SetGridFocusRow(1);
     ReqStatic(listId);
     if (m_pTab) {
         for (size_t i = 0; i < m_markets.size(); ++i) {
             if (!SameId(m_markets[i].id, listId)) continue;
             m_pTab->SetCurrentItem(static_cast<int>(i));
+            if (!m_pTab->IsTabVisable(static_cast<int>(i))) m_bTabsFromLeft = !m_bTabsFromLeft;
             break;
         }
     }
@@ -300,6 +332,7 @@ void CQuotListWnd::SetGridFocusRow(int row) {
     if (row < 0) row = 1;
     int col = std::max(m_pGrid->GetFocusCell().col, m_pGrid->GetFixedColumnCount());
     m_pGrid->SetFocusCell(row, col);
+    m_pGrid->SetFocus();  // the arrow keys move through the list
 }
 
 void CQuotListWnd::SetCurObj(const std::string& objId) {
@@ -333,44 +366,87 @@ void CQuotListWnd::ZXPZCallback(UINT, LPARAM) {
 
 void CQuotListWnd::RedrawGrid() {
     if (!m_pGrid || !m_exchange) return;
-    m_exchange->UpdateData();
+    const std::set<const lua_calculator*> merged = m_exchange->UpdateData();
     const int cols = m_layout.GetSize();
     const int rows = static_cast<int>(m_exchange->m_objs.size()) + 1;
-    m_pGrid->SetColumnCount(cols);
-    m_pGrid->SetRowCount(rows);
+    // A row is built again when its values, its place or the columns changed; of what is built,
+    // only what differs from the grid is stored and repainted.
+    bool reshaped = m_bLayoutDirty;
+    m_bLayoutDirty = false;
+    if (m_pGrid->GetColumnCount() != cols) {
+        m_pGrid->SetColumnCount(cols);
+        reshaped = true;
+    }
+    if (m_pGrid->GetRowCount() != rows) {
+        m_pGrid->SetRowCount(rows);
+        reshaped = true;
+    }
     TzCfg cfg;
+    std::map<std::string, COLORREF> colours;
+    auto colour = [&](const std::string& key) {
+        auto it = colours.find(key);
+        if (it == colours.end()) it = colours.emplace(key, cfg.GetColor(key)).first;
+        return it->second;
+    };
     const LOGFONTW font = cfg.GetFontStyle(static_cast<EmFontStyle>(5));
     CDataFormatter* fmt = CDataFormatter::GetInstance();
+    std::vector<int> changedRows;
+    m_shownRows.resize(rows - 1, nullptr);
     for (int r = 0; r < rows; ++r) {
         lua_calculator* row = r > 0 ? m_exchange->m_objs[r - 1].get() : nullptr;
+        if (row && !reshaped && m_shownRows[r - 1] == row && !merged.count(row)) continue;
+        if (row) m_shownRows[r - 1] = row;
         if (row) {
             std::string obj;
             row->get("Obj", obj);
             fmt->SelectFmtObj(obj);
         }
+        bool changed = false;
         for (int c = 0; c < cols; ++c) {
             const CGridColumn& column = *m_layout[c];
             GV_ITEM item;
-            item.mask = GVIF_TEXT | GVIF_FGCLR | GVIF_FORMAT | GVIF_FONT | GVIF_MARGIN;
+            item.mask = GVIF_TEXT | GVIF_FGCLR | GVIF_FORMAT | GVIF_MARGIN;
             item.row = r;
             item.col = c;
             item.nFormat = column.GetAlign();
             item.nMargin = column.GetMargin();
-            item.lfFont = font;
             if (!row) {
                 item.strText = CString(tzbase::Utf8ToWide(column.GetColumnName()));
-                item.crFgClr = cfg.GetColor("T1");
-                m_pGrid->SetColumnWidth(c, static_cast<int>(column.GetWidth()));
+                item.crFgClr = colour("T1");
+                const int width = static_cast<int>(column.GetWidth());
+                if (m_pGrid->GetColumnWidth(c) != width) {
+                    m_pGrid->SetColumnWidth(c, width);
+                    reshaped = true;
+                }
             } else {
                 CQuoteCell cell = CQuoteCell::Build(*row, column, *fmt);
                 item.strText = CString(tzbase::Utf8ToWide(cell.text));
-                item.crFgClr = cfg.GetColor(cell.colorKey);
+                item.crFgClr = colour(cell.colorKey);
             }
+            GV_ITEM now;
+            now.mask = item.mask;
+            now.row = r;
+            now.col = c;
+            if (!reshaped && m_pGrid->GetItem(&now) && now.strText == item.strText &&
+                now.crFgClr == item.crFgClr && now.nFormat == item.nFormat &&
+                now.nMargin == item.nMargin)
+                continue;
+            item.mask |= GVIF_FONT;
+            item.lfFont = font;
             m_pGrid->SetItem(&item);
+            changed = true;
         }
-        m_pGrid->SetRowHeight(r, kRowHeight);
+        if (m_pGrid->GetRowHeight(r) != kRowHeight) {
+            m_pGrid->SetRowHeight(r, kRowHeight);
+            reshaped = true;
+        }
+        if (changed) changedRows.push_back(r);
     }
-    m_pGrid->Refresh();
+    if (reshaped) {
+        m_pGrid->Refresh();
+    } else {
+        for (int r : changedRows) m_pGrid->RedrawRow(r);
+    }
 }
 
 void CQuotListWnd::ReSize() {
@@ -378,7 +454,16 @@ void CQuotListWnd::ReSize() {
     CRect area;
     GetClientRect(&area);
     area.DeflateRect(1, 1);
-    if (m_pTab) m_pTab->MoveWindow(area.left, area.top, area.Width(), kTabHeight);
+    const bool fit = !m_pTab || m_pTab->GetAllTabWidth() < area.Width();
+    const int left = !fit && !m_bTabsFromLeft ? kScrollBtnWidth : 0;
+    const int right = !fit && m_bTabsFromLeft ? kScrollBtnWidth : 0;
+    if (m_pLeftBtn) m_pLeftBtn->MoveWindow(area.left, area.top, left, kTabHeight);
+    if (m_pRightBtn) m_pRightBtn->MoveWindow(area.right - right, area.top, right, kTabHeight);
+    const CRect tabs(area.left + left, area.top, area.right - right, area.top + kTabHeight);
+    if (m_pTab) {
+        ReSizeTabLRBtn(tabs);
+        m_pTab->MoveWindow(&tabs);
+    }
     int top = area.top + kTabHeight;
     if (m_pGold) {
         m_pGold->MoveWindow(area.left, top, area.Width(), CUnivGoldIndiInfoWnd::kHeight);
@@ -386,6 +471,34 @@ void CQuotListWnd::ReSize() {
         if (m_bShowGold) top += CUnivGoldIndiInfoWnd::kHeight;
     }
     if (m_pGrid) m_pGrid->MoveWindow(area.left, top, area.Width(), area.bottom - top);
+}
+
+void CQuotListWnd::ReSizeTabLRBtn(const CRect& area) {
+    if (!m_pTab) return;
+    const int current = m_pTab->GetCurrentItem();
+    const int count = m_pTab->GetTabCount();
+    const int n = m_pTab->GetAllTabWidth() / kTabWidth;
+    for (int i = 0; i < n && i < count; ++i) m_pTab->SetTabVisable(i, true);
+    // Hide from the far end until the rest fits; every tab after that stays.
+    for (int k = 0; k < count; ++k) {
+        const int i = m_bTabsFromLeft ? count - 1 - k : k;
+        if (m_pTab->GetVisableTabWidth() < area.Width()) break;
+        m_pTab->SetTabVisable(i, false);
+    }
+    m_pTab->SetCurrentItem(current);
+}
+
+LRESULT CQuotListWnd::OnSswmSsbuttonexButtonup(WPARAM, LPARAM lParam) {
+    bool fromLeft = m_bTabsFromLeft;
+    if (lParam == kLeftBtnId)
+        fromLeft = true;
+    else if (lParam == kRightBtnId)
+        fromLeft = false;
+    if (fromLeft != m_bTabsFromLeft) {
+        m_bTabsFromLeft = fromLeft;
+        ReSize();
+    }
+    return 0;
 }
 
 void CQuotListWnd::OnSize(UINT nType, int cx, int cy) {
@@ -456,6 +569,7 @@ LRESULT CQuotListWnd::OnSswmGridctrlClickupfixrow(WPARAM, LPARAM lParam) {
     const int col = static_cast<int>(lParam);
     if (!m_exchange || col < 0 || col >= m_layout.GetSize()) return 0;
     m_layout.SetSortColumn(col);
+    m_bLayoutDirty = true;
     const CGridColumn& column = *m_layout[col];
     const int mode = static_cast<int>(column.GetSortMode());
     if (mode != 0 && column.GetFieldSize() > 0)
@@ -470,6 +584,7 @@ LRESULT CQuotListWnd::OnSswmGrdictrlOndrop(WPARAM wParam, LPARAM lParam) {
     const int from = static_cast<int>(wParam), to = static_cast<int>(lParam);
     if (from >= 0 && from < m_layout.GetSize() && to >= 0 && to < m_layout.GetSize())
         m_layout.Swap(from, to);
+    m_bLayoutDirty = true;
     return 0;
 }
 
@@ -477,5 +592,6 @@ LRESULT CQuotListWnd::OnSswmGridctrlResizecol(WPARAM wParam, LPARAM lParam) {
     const int col = static_cast<int>(wParam);
     if (col >= 0 && col < m_layout.GetSize() && lParam > 0)
         m_layout[col]->SetWidth(static_cast<uint32_t>(lParam));
+    m_bLayoutDirty = true;
     return 0;
 }

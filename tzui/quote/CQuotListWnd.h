@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <tzwin/Afx.h>
+#include <tzwin/Gdiplus.h>
 
 #include "CExchange.h"
 #include "CGridItemMgr.h"
@@ -24,6 +25,7 @@
 
 class CGridCtrlEx;
 class CSSCustomTab;
+class CTZButton;
 class CUnivGoldIndiInfoWnd;
 
 class CQuotListWnd : public CWnd {
@@ -34,7 +36,10 @@ public:
         kRowHeight = 30,
         kTabId = 1001,
         kGridId = 1002,
-        kGoldId = 1005
+        kLeftBtnId = 1003,
+        kRightBtnId = 1004,
+        kGoldId = 1005,
+        kScrollBtnWidth = 30
     };
     // Posted to the window when static answers wait in the queue.
     static constexpr UINT WM_QUOTELIST_STATIC = WM_USER + 102;
@@ -51,6 +56,10 @@ public:
     CGridCtrlEx* GetGrid() const { return m_pGrid; }
     CSSCustomTab* GetTabs() const { return m_pTab; }
     CUnivGoldIndiInfoWnd* GetGoldStrip() const { return m_pGold; }
+    CTZButton* GetLeftButton() const { return m_pLeftBtn; }
+    CTZButton* GetRightButton() const { return m_pRightBtn; }
+    // true while the leading tabs show (when not all of them fit).
+    bool IsTabsFromLeft() const { return m_bTabsFromLeft; }
     CExchange* GetModel() const { return m_exchange.get(); }
 
 protected:
@@ -69,6 +78,7 @@ protected:
     LRESULT OnSswmGridctrlClickupfixrow(WPARAM wParam, LPARAM lParam);
     LRESULT OnSswmGrdictrlOndrop(WPARAM wParam, LPARAM lParam);
     LRESULT OnSswmGridctrlResizecol(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSswmSsbuttonexButtonup(WPARAM wParam, LPARAM lParam);
 
     void ReqStatic(const std::string& listId);
     void DCCallback(const tzproto::BaseMsg& msg);
@@ -76,6 +86,8 @@ protected:
     void ZXPZCallback(UINT, LPARAM);
     void RedrawGrid();
     void ReSize();
+    // Shows as many tabs as fit in area: the leading or the trailing ones.
+    void ReSizeTabLRBtn(const CRect& area);
     void SetGridFocusRow(int row);
     void NotifyWndsSwitchObj(const std::string& objId);
     DECLARE_MESSAGE_MAP()
@@ -96,9 +108,17 @@ private:
     COLORREF m_tabRowColor;
     CSSCustomTab* m_pTab = nullptr;
     CGridCtrlEx* m_pGrid = nullptr;
+    CTZButton* m_pLeftBtn = nullptr;
+    CTZButton* m_pRightBtn = nullptr;
     CUnivGoldIndiInfoWnd* m_pGold = nullptr;
     bool m_bShowGold = false;
+    // Icon 24 (normal, light, press, disabled), then icon 25.
+    std::vector<Gdiplus::Image*> m_btnImages;
+    bool m_bTabsFromLeft = true;
     CGridLayout m_layout;
+    bool m_bLayoutDirty = true;  // the columns changed since the grid was built
+    // The model row each grid row was built from (grid row i + 1).
+    std::vector<const lua_calculator*> m_shownRows;
     std::shared_ptr<CExchange> m_exchange;
     int m_staticReqId = -1;
     int m_zxpzRegId = -1;
