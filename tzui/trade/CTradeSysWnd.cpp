@@ -31,6 +31,7 @@
 #include "CTabTreeBar.h"
 #include "CTrade.h"
 #include "CTradeHostLink.h"
+#include "CTradeSettingsWnd.h"
 #include "CTrader.h"
 #include "TradeCommand.h"
 #include "TradeDraw.h"
@@ -233,6 +234,9 @@ std::unique_ptr<CTraderPage> CTradeSysWnd::MakeView(int id) {
         case 3:
         case 16:
             return std::make_unique<CHistoryTradeQueryWnd>();
+        case 8:
+        case 9:
+            return std::make_unique<CTradeSettingsWnd>();
         case 12:
         case 13:
             return std::make_unique<CExchModifyPwdWnd>();

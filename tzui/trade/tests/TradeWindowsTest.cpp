@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include <CCheckEx.h>
 #include <CComBoxEx.h>
 #include <CComEditEx.h>
 #include <CGridCtrlEx.h>
@@ -28,6 +29,7 @@
 #include "CTabVeneerBar.h"
 #include "CTabVeneerBtn.h"
 #include "CTrade.h"
+#include "CTradeSettingsWnd.h"
 #include "CTradeSysWnd.h"
 #include "CTradeWndPrompt.h"
 #include "CTrader.h"
@@ -378,6 +380,42 @@ TEST_F(TradeWindowsTest, LockTogglesTheContractChoice) {
         EXPECT_EQ(board->IsLocked(), locked);
         EXPECT_EQ(board->ContractChoice()->IsWindowEnabled() != FALSE, !locked);
     }
+}
+
+TEST_F(TradeWindowsTest, SettingsPageSavesTheBoxesWithTheCurrentAutomaticSwitch) {
+    CTradeSysWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    // "设置" opens its child "交易设置" (id 9).
+    w->Tree()->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 8);
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(w->CurrentId(), 9);
+    auto* page = dynamic_cast<CTradeSettingsWnd*>(w->CurrentView());
+    ASSERT_NE(page, nullptr);
+    w->SendMessage(2024, 8, 0);
+    EXPECT_NE(w->CurrentView(), page) << "ids 8 and 9 have a page each";
+    w->SendMessage(2024, 9, 0);
+    ASSERT_EQ(w->CurrentView(), page);
+    ASSERT_EQ(page->CheckBoxes().size(), 5u);
+    for (CCheckEx* b : page->CheckBoxes()) EXPECT_EQ(b->GetValue(), 1);
+    ASSERT_TRUE(tztesting::RenderWindowToPng(w, tztesting::GalleryDir() + "trade_settings.png"));
+
+    page->CheckBoxes()[1]->SetValue(0);  // "下单确认"
+    page->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1005);
+    EXPECT_TRUE(cfg_.Requests("BaseConfigSet").empty()) << "only the OK button saves";
+    page->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1006);
+    auto set = cfg_.Last("BaseConfigSet");
+    TDealInfo deal;
+    TzCfg().GetDealInfo(deal);
+    EXPECT_EQ(set.switches, (std::vector<bool>{true, false, true, true, true, deal.StopLoss}));
+
+    // The stored settings come back through the data store's notification.
+    const TDealInfo saved = deal;
+    deal.IsOrder = false;
+    TzCfg().SetDealInfo(deal);
+    page->CheckBoxes()[1]->SetValue(1);
+    CMsgDipatch::GetInstance()->Dispatch(tzui_data::notify_proc_trade_setting_update);
+    ASSERT_TRUE(PumpUntil([&] { return page->CheckBoxes()[1]->GetValue() == 0; }));
+    TzCfg().SetDealInfo(saved);
 }
 
 TEST(TradeListCellsTest, CellsOfTheThreeLists) {
