@@ -10,6 +10,7 @@
 #include <tzbase/CodePage.h>
 #include <tzwin/CPaintDC.h>
 
+#include "CSurplusLossWnd.h"
 #include "CTabVeneerBar.h"
 #include "CTradeHostLink.h"
 #include "TradeDraw.h"
@@ -49,7 +50,7 @@ int SkinInt(const char* key) {
 
 }  // namespace
 
-CTabListArea::CTabListArea(CStopOrders& stops) {
+CTabListArea::CTabListArea(CStopOrders& stops) : m_stops(stops) {
     const TradeWndServices& s = GetTradeWndServices();
     CTradeListsModel::Hooks hooks;
     hooks.serviceError = [](int64_t code, const std::wstring& message) {
@@ -264,6 +265,7 @@ LRESULT CTabListArea::OnButtonDown(WPARAM, LPARAM lParam) {
     const int tab = m_model->CurrentTab();
     switch ((int)lParam) {
         case kBrackets:
+            if (tab == 0) OpenStopLossWindow();
             if (tab == 1) m_model->CancelAllOrders();
             break;
         case kClose:
@@ -306,6 +308,26 @@ LRESULT CTabListArea::OnCellClick(WPARAM wParam, LPARAM lParam) {
     }
     ApplyButtons();
     return 0;
+}
+
+void CTabListArea::OpenStopLossWindow() {
+    const int row = m_model->SelectedPosition();
+    const auto& rows = m_model->Positions();
+    if (row < 1 || row > (int)rows.size()) return;
+    const PositionRecord& p = rows[row - 1];
+    // A long position is closed by selling: its brackets are kept under the side "s".
+    const std::string key = p.ProdCode + (p.IsLong() ? "s" : "b");
+    std::map<std::string, std::vector<TStopOrderInfo>> stored;
+    if (auto it = m_stops.Map().find(key); it != m_stops.Map().end()) stored = it->second;
+    TradeQuote q;
+    const bool known = GetTradeWndServices().quotes->Find(p.ProdCode + "." + GetExchangeCode(), q);
+    CSurplusLossWnd box(this);
+    box.SetTitleText(L"止盈止损");
+    box.SetOrderData(AnsiToCString(p.ProdCode), p.IsLong() ? L"多" : L"空", p.Amt, stored,
+                     known ? q.decimals : 2, known ? q.last : 0);
+    box.DoModal();
+    if (box.Result() == 0 && GetSafeHwnd() && GetParent())
+        GetParent()->PostMessage(WM_LISTS_STOP_ORDERS_CHANGED, 0, 0);
 }
 
 LRESULT CTabListArea::OnOrderAccepted(WPARAM, LPARAM) {

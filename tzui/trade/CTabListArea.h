@@ -65,7 +65,10 @@ private:
     void Fill(int tab);
     void ApplyButtons();
     void SendBoardTemplate(int row);
+    // The "止盈止损" popup of the selected position; the stop orders are read again after a save.
+    void OpenStopLossWindow();
 
+    CStopOrders& m_stops;
     std::unique_ptr<CTradeListsModel> m_model;
     CGridCtrlEx* m_grids[3] = {nullptr, nullptr, nullptr};
     CSSCustomTab* m_tabs = nullptr;

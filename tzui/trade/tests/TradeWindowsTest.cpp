@@ -7,6 +7,7 @@
 
 #include <CCheckEx.h>
 #include <CComBoxEx.h>
+#include <CEditEx.h>
 #include <CComEditEx.h>
 #include <CGridCtrlEx.h>
 #include <GridDefs.h>
@@ -29,6 +30,9 @@
 #include "CTabVeneerBar.h"
 #include "CTabVeneerBtn.h"
 #include "CTrade.h"
+#include "CSurplusLoss.h"
+#include "CSurplusLossWnd.h"
+#include "CTradeScrollWnd.h"
 #include "CTradeSettingsWnd.h"
 #include "CTradeSysWnd.h"
 #include "CTradeWndPrompt.h"
@@ -416,6 +420,55 @@ TEST_F(TradeWindowsTest, SettingsPageSavesTheBoxesWithTheCurrentAutomaticSwitch)
     CMsgDipatch::GetInstance()->Dispatch(tzui_data::notify_proc_trade_setting_update);
     ASSERT_TRUE(PumpUntil([&] { return page->CheckBoxes()[1]->GetValue() == 0; }));
     TzCfg().SetDealInfo(saved);
+}
+
+TEST_F(TradeWindowsTest, BracketEditorSavesThePositionsBracketsAndClosesOnTheAnswer) {
+    CTradeSysWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    CTabListArea* lists = Panel(w)->Lists();
+    trade.DeliverLast("PositionQuery",
+                      Positions({{"Au(T+D)", "long", 2, 2, 2, 0, 555, 555, 78000, 0}}));
+    ASSERT_TRUE(PumpUntil([&] { return lists->Grid(0)->GetRowCount() == 2; }));
+
+    int shown = 0;
+    tztesting::DialogDriverScope driver([&](CDialog* d) {
+        auto* box = dynamic_cast<CSurplusLossWnd*>(d);
+        ASSERT_NE(box, nullptr);
+        ++shown;
+        EXPECT_EQ(W(box->GetTitleText()), L"止盈止损");
+        CSurplusLoss* editor = box->Editor();
+        editor->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1003);  // "新增"
+        ASSERT_EQ(editor->List()->Rows().size(), 1u);
+        const BracketOrderRow& row = editor->List()->Rows()[0];
+        row.lotsEdit->SetInputString(L"1");
+        row.stopEdit->SetInputString(L"550");
+        row.takeEdit->SetInputString(L"570");
+        editor->StopTicksField()->SetInputString(L"3");
+        editor->TakeTicksField()->SetInputString(L"5");
+        EXPECT_TRUE(tztesting::RenderWindowToPng(
+            box, tztesting::GalleryDir() + "trade_bracket_editor.png"));
+        editor->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1011);  // "确定"
+        auto sent = cfg_.Last("BracketsOrderSet");
+        ASSERT_EQ(sent.brackets.size(), 2u);
+        EXPECT_EQ(sent.brackets[0].bracketflagsetenum(), tzproto::BRACKETFLAG_EARN);
+        EXPECT_DOUBLE_EQ(sent.brackets[0].oneventprice(), 570);
+        EXPECT_DOUBLE_EQ(sent.brackets[1].oneventprice(), 550);
+        EXPECT_EQ(sent.brackets[0].bracketsetenum(), tzproto::S) << "a long closes by selling";
+        EXPECT_EQ(sent.brackets[0].bracketactionsetenum(), tzproto::BRACKETACTION_NEW);
+        EXPECT_TRUE(box->GetSafeHwnd()) << "the box waits for the answer, without blocking";
+        tzproto::TradeRspBracketsOrderSet rsp;
+        rsp.mutable_head()->set_huserid("u");
+        rsp.mutable_head()->set_hrspcode(tzproto::SUCCESS);
+        rsp.mutable_head()->set_hrspmsg("");
+        cfg_.DeliverLast("BracketsOrderSet", Answer(216, rsp));
+    });
+    cfg_.Forget();
+    lists->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, CTabListArea::kBrackets);
+    EXPECT_EQ(shown, 1);
+    EXPECT_NE(std::find(prompt.asked.begin(), prompt.asked.end(), L"止盈止损订单成功!"),
+              prompt.asked.end());
+    // The saved brackets are read again by the trading window.
+    ASSERT_TRUE(PumpUntil([&] { return !cfg_.Requests("BracketsOrderGet").empty(); }));
 }
 
 TEST(TradeListCellsTest, CellsOfTheThreeLists) {
