@@ -154,6 +154,7 @@ TEST_F(TradeWindowServiceTest, LoginFundsOrderConfirmedFilledAndShownInTheGrid) 
     ASSERT_TRUE(PumpUntil([&] { return prompt.Saw(L"委托下单成功!"); }))
         << (prompt.asked.empty() ? "" : tzbase::WideToUtf8(prompt.asked.back()));
 
+    ASSERT_EQ(CTradeSysWnd::Instance(), w);
     // The fill reaches the positions grid.
     CGridCtrlEx* grid = panel->Lists()->Grid(0);
     ASSERT_TRUE(PumpUntil([&] {
