@@ -14,6 +14,7 @@
 #include <tzwin/ResourceScope.h>
 
 #include "CAnnouncementQuery.h"
+#include "CAutoTradeSellWnd.h"
 #include "CCmdCenter.h"
 #include "CDataStorage.h"
 #include "CDetailFundView.h"
@@ -237,6 +238,8 @@ std::unique_ptr<CTraderPage> CTradeSysWnd::MakeView(int id) {
         case 8:
         case 9:
             return std::make_unique<CTradeSettingsWnd>();
+        case 10:
+            return std::make_unique<CAutoTradeSellWnd>();
         case 12:
         case 13:
             return std::make_unique<CExchModifyPwdWnd>();

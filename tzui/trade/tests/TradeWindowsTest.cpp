@@ -30,7 +30,9 @@
 #include "CTabVeneerBar.h"
 #include "CTabVeneerBtn.h"
 #include "CTrade.h"
+#include "CAutoTradeSellWnd.h"
 #include "CSurplusLoss.h"
+#include "CTScrollWnd.h"
 #include "CSurplusLossWnd.h"
 #include "CTradeScrollWnd.h"
 #include "CTradeSettingsWnd.h"
@@ -469,6 +471,64 @@ TEST_F(TradeWindowsTest, BracketEditorSavesThePositionsBracketsAndClosesOnTheAns
               prompt.asked.end());
     // The saved brackets are read again by the trading window.
     ASSERT_TRUE(PumpUntil([&] { return !cfg_.Requests("BracketsOrderGet").empty(); }));
+}
+
+TEST_F(TradeWindowsTest, AutomaticBracketsPageShowsTheMergeAndSendsWhatChanged) {
+    CTradeSysWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    cfg_.Forget();
+    w->SendMessage(2024, 10, 0);
+    auto* page = dynamic_cast<CAutoTradeSellWnd*>(w->CurrentView());
+    ASSERT_NE(page, nullptr);
+    tzproto::TradeRspActiveContractCodeGet active;
+    active.mutable_head()->set_huserid("u");
+    active.mutable_head()->set_hrspcode(tzproto::SUCCESS);
+    active.mutable_head()->set_hrspmsg("");
+    for (const char* code : {"Au(T+D)", "Ag(T+D)", "mAu(T+D)", "Au99.99"}) {
+        auto* r = active.add_activecontractcodeget();
+        r->set_contractcode(code);
+        r->set_contractmechanismcode(std::string("M-") + code);
+        r->set_contractmechanismname("");
+        r->set_isactive(true);
+        r->set_orderby(0), r->set_countlimit(0), r->set_goodsinstockordelay("");
+        r->set_minprice(0), r->set_securitydepositproportion(0), r->set_transactionfare(0);
+    }
+    tzproto::TradeRspBracketsGet kept;
+    kept.mutable_head()->set_huserid("u");
+    kept.mutable_head()->set_hrspcode(tzproto::SUCCESS);
+    kept.mutable_head()->set_hrspmsg("");
+    auto* k = kept.add_bracketsget();
+    k->set_contractcode("Au(T+D)");
+    k->set_isshow(true);
+    k->set_earnminprice(50);     // take-profit distance
+    k->set_deficitminprice(30);  // stop-loss distance
+    k->set_lastupdatetime("0");
+    k->set_contractmechanismcode("M-Au(T+D)");
+    cfg_.DeliverLast("ActiveContractCodeGet", Answer(224, active));
+    cfg_.DeliverLast("BracketsGet", Answer(220, kept));
+    ASSERT_TRUE(PumpUntil([&] { return page->List() && page->List()->Triples().size() == 4; }));
+    const auto& t = page->List()->Triples();
+    EXPECT_EQ(t[0].check->GetValue(), 1);
+    EXPECT_EQ(W(t[0].stop->GetText()), L"30") << "止损 shows the stop-loss distance";
+    EXPECT_EQ(W(t[0].take->GetText()), L"50");
+    EXPECT_EQ(t[1].check->GetValue(), 0);
+    ASSERT_TRUE(
+        tztesting::RenderWindowToPng(w, tztesting::GalleryDir() + "trade_auto_brackets.png"));
+
+    // A distance changed on a contract that stays on is sent, as is a contract switched on.
+    t[0].stop->SetInputString(L"40");
+    t[1].check->SetValue(1);
+    t[1].stop->SetInputString(L"7");
+    t[1].take->SetInputString(L"9");
+    page->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1001);
+    const auto sent = cfg_.Last("BracketsSet").autoBrackets;
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].ContractCode, "Au(T+D)");
+    EXPECT_DOUBLE_EQ(sent[0].DeficitMinPrice, 40);
+    EXPECT_DOUBLE_EQ(sent[0].EarnMinPrice, 50);
+    EXPECT_EQ(sent[1].ContractCode, "Ag(T+D)");
+    EXPECT_TRUE(sent[1].isShow);
+    EXPECT_DOUBLE_EQ(sent[1].DeficitMinPrice, 7);
 }
 
 TEST(TradeListCellsTest, CellsOfTheThreeLists) {
