@@ -173,6 +173,7 @@ void CTabListArea::Fill(int tab) {
     const LOGFONTW font = TradeSkin::Font("TradeSystem", "AppBarTxtFont");
     const LOGFONTW dataFont = TzCfg().GetFontStyle((EmFontStyle)5);
     const COLORREF bg8 = TzCfg().GetColor("bg8");
+    const COLORREF selectedText = TzCfg().GetColor("T1");
     for (int row = 0; row <= records; ++row) {
         std::string code;
         if (row > 0)
@@ -203,6 +204,8 @@ void CTabListArea::Fill(int tab) {
             item.strText = cell.text;
             item.nFormat = cell.format;
             item.crFgClr = cell.colour;
+            // The skin's selection colour is dark: the plain texts of a selected row go light.
+            if (row > 0 && row == selected && cell.colour == 0x0A0A0A) item.crFgClr = selectedText;
             item.lfFont = row > 0 ? dataFont : font;
             item.nMargin = 15;
             item.nState = row > 0 && row == selected ? GVIS_SELECTED : 0;

@@ -9,6 +9,7 @@
 #include "CCmdCenter.h"
 #include "CTabListArea.h"
 #include "CTabVeneerBar.h"
+#include "CTradeMmpWnd.h"
 #include "CTradeSysWnd.h"
 #include "TradeCommand.h"
 #include "TradeTexts.h"
@@ -42,6 +43,10 @@ CTrade::CTrade() {
     }
     m_board = std::make_unique<CTabVeneerBar>();
     m_lists = std::make_unique<CTabListArea>(*stops);
+    m_book = std::make_unique<CTradeMmpWnd>();
+    m_book->clickCallback = [this](CTradeMmpWnd::tagCClckInfo click) {
+        if (m_board->GetSafeHwnd()) m_board->SetOrderPrice(click.value);
+    };
     CCmdCenter::getInstance()->Register("trade", [this](std::string n, std::string p) {
         return OnTradeCommand(std::move(n), std::move(p));
     });
@@ -55,13 +60,14 @@ CTrade::~CTrade() {
 int CTrade::OnCreate(LPCREATESTRUCT cs) {
     if (CTradeView::OnCreate(cs) == -1) return -1;
     const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
+    m_book->Create(nullptr, nullptr, style, CRect(), this, 1000);
     m_board->Create(nullptr, nullptr, style, CRect(), this, 1001);
     m_lists->Create(nullptr, nullptr, style, CRect(), this, 1002);
     return 0;
 }
 
 void CTrade::OnDestroy() {
-    for (CWnd* w : {(CWnd*)m_board.get(), (CWnd*)m_lists.get()})
+    for (CWnd* w : {(CWnd*)m_board.get(), (CWnd*)m_lists.get(), (CWnd*)m_book.get()})
         if (w && w->GetSafeHwnd()) w->DestroyWindow();
     CTradeView::OnDestroy();
 }
@@ -79,6 +85,7 @@ void CTrade::Layout() {
     m_listsRect = CRect(m_boardRect.left + 385, c.top, c.right, c.bottom);
     if (m_board->GetSafeHwnd()) m_board->MoveWindow(&m_boardRect);
     if (m_lists->GetSafeHwnd()) m_lists->MoveWindow(&m_listsRect);
+    if (m_book->GetSafeHwnd()) m_book->MoveWindow(&m_bookRect);
     Invalidate();
 }
 
@@ -88,7 +95,6 @@ void CTrade::OnPaint() {
     GetClientRect(&c);
     XXXMS_MEMDC mem(&dc, &c);
     mem.FillSolidRect(&c, TzCfg().GetColor("L1"));
-    mem.FillSolidRect(&m_bookRect, 0xFFFFFF);
 }
 
 void CTrade::RefreshView() {
@@ -137,5 +143,30 @@ bool CTrade::OnQuotes(int) {
 }
 
 void CTrade::UpdateQuoteViews() {
-    if (m_board->GetSafeHwnd()) m_board->RefreshQuote();
+    std::string key;
+    if (m_board->GetSafeHwnd()) {
+        m_board->RefreshQuote();
+        key = m_board->GetContractKey();
+    }
+    TradeQuote q;
+    if (!m_book->GetSafeHwnd() || key.empty() || !GetTradeWndServices().quotes->Find(key, q))
+        return;  // the book stays as it was
+    QuoteSnapshot s;
+    s.key = key;
+    s.InstrumentID = key.substr(0, key.rfind('.'));
+    s.InstrumentName = q.nameUtf8;
+    s.decimals = q.decimals;
+    s.PreClosePrice = q.preClose;
+    s.PreSettlementPrice = q.preSettle;
+    s.UpperLimitPrice = q.upperLimit;
+    s.LowerLimitPrice = q.lowerLimit;
+    s.LastPrice = q.last;
+    for (int i = 0; i < 5; ++i) {
+        s.BuyPrice[i] = q.bids[i], s.SellPrice[i] = q.asks[i];
+        s.BuyVolume[i] = q.bidVolumes[i], s.SellVolume[i] = q.askVolumes[i];
+    }
+    // Level 1 as the board sees it, also when the store gave no deeper levels.
+    if (s.BuyPrice[0] <= 0) s.BuyPrice[0] = q.bid1;
+    if (s.SellPrice[0] <= 0) s.SellPrice[0] = q.ask1;
+    m_book->Update(s);
 }

@@ -1,5 +1,5 @@
-// The trade panel, the trading window's first view: the order board on the left, the lists of
-// positions, orders and deals on the right, with a strip between them kept for the order book.
+// The trade panel, the trading window's first view: the order board on the left, the five-level
+// order book in the middle and the lists of positions, orders and deals on the right.
 // It relays the messages between its children and the trading window, follows the data store's
 // quotes and carries out the "trade" command that fills the board from outside.
 //
@@ -14,6 +14,7 @@
 #include "CTzCmdTarget.h"
 
 class CTabListArea;
+class CTradeMmpWnd;
 class CTabVeneerBar;
 
 class CTrade : public CTradeView, public CTzCmdTarget {
@@ -28,6 +29,7 @@ public:
 
     CTabVeneerBar* Board() const { return m_board.get(); }
     CTabListArea* Lists() const { return m_lists.get(); }
+    CTradeMmpWnd* OrderBook() const { return m_book.get(); }
     const CRect& BoardRect() const { return m_boardRect; }
     const CRect& BookRect() const { return m_bookRect; }
     const CRect& ListsRect() const { return m_listsRect; }
@@ -53,5 +55,6 @@ private:
     std::unique_ptr<CStopOrders> m_ownStops;
     std::unique_ptr<CTabVeneerBar> m_board;
     std::unique_ptr<CTabListArea> m_lists;
+    std::unique_ptr<CTradeMmpWnd> m_book;
     CRect m_boardRect, m_bookRect, m_listsRect;
 };

@@ -35,6 +35,7 @@
 #include "CTScrollWnd.h"
 #include "CSurplusLossWnd.h"
 #include "CTradeScrollWnd.h"
+#include "CTradeMmpWnd.h"
 #include "CTradeSettingsWnd.h"
 #include "CTradeSysWnd.h"
 #include "CTradeWndPrompt.h"
@@ -156,6 +157,10 @@ protected:
         au.nameUtf8 = "黄金延期";
         au.bid1 = 559, au.ask1 = 561, au.last = 560, au.preSettle = 550;
         au.marginRatio = 0.07, au.feeRatio = 0.0008;
+        for (int i = 0; i < 5; ++i) {
+            au.asks[i] = 561 + i, au.bids[i] = 559 - i;
+            au.askVolumes[i] = 10 * (i + 1), au.bidVolumes[i] = 20 * (i + 1);
+        }
         quotes.contracts["Au(T+D).SGE"] = au;
         TradeQuote ag = au;
         ag.nameUtf8 = "白银延期";
@@ -529,6 +534,34 @@ TEST_F(TradeWindowsTest, AutomaticBracketsPageShowsTheMergeAndSendsWhatChanged) 
     EXPECT_EQ(sent[1].ContractCode, "Ag(T+D)");
     EXPECT_TRUE(sent[1].isShow);
     EXPECT_DOUBLE_EQ(sent[1].DeficitMinPrice, 7);
+}
+
+TEST_F(TradeWindowsTest, PanelLaysOutItsThreePartsAndABookClickSetsTheBoardPrice) {
+    CTradeSysWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    CTrade* panel = Panel(w);
+    panel->MoveWindow(0, 0, 700, 300);
+    EXPECT_EQ(panel->BoardRect(), CRect(0, 0, 220, 300));
+    EXPECT_EQ(panel->BookRect(), CRect(221, 0, 384, 300));
+    EXPECT_EQ(panel->ListsRect(), CRect(385, 0, 700, 300));
+    w->SendMessage(WM_SIZE, SIZE_RESTORED, 0);
+    ASSERT_TRUE(PumpUntil([&] { return panel->OrderBook()->Snapshot().SellPrice[0] == 561; }));
+    CTradeMmpWnd* book = panel->OrderBook();
+    EXPECT_EQ(book->Snapshot().BuyVolume[4], 100);
+    CTabVeneerBar* board = panel->Board();
+    struct Click {
+        CPoint at;
+        const wchar_t* price;
+    } clicks[] = {
+        {CPoint(5, 5), L"对手价"},                    // the title: no price
+        {book->SellRow(3).CenterPoint(), L"563.00"},  // third sell level
+        {book->BuyRow(1).CenterPoint(), L"559.00"},   // best buy
+    };
+    for (const Click& c : clicks) {
+        book->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.at.x, c.at.y));
+        EXPECT_EQ(W(board->PriceField()->GetText()), c.price);
+    }
+    EXPECT_EQ(W(board->OrderButton(1005)->GetPriceLine()), L"559.00");
 }
 
 TEST(TradeListCellsTest, CellsOfTheThreeLists) {
