@@ -30,6 +30,7 @@ ON_WM_DESTROY()
 ON_MESSAGE(SSWM_CUSTOMTAB_CLICK, &CTabListArea::OnTabClick)
 ON_MESSAGE(SSWM_SSBUTTONEX_BUTTONDOWN, &CTabListArea::OnButtonDown)
 ON_MESSAGE(SSWM_GRIDCTRL_CLICKONCELL, &CTabListArea::OnCellClick)
+ON_MESSAGE(SSWM_GRIDCTRL_DBLCLKONCELL, &CTabListArea::OnCellDoubleClick)
 ON_MESSAGE(WM_BOARD_ORDER_ACCEPTED, &CTabListArea::OnOrderAccepted)
 END_MESSAGE_MAP()
 
@@ -264,8 +265,31 @@ LRESULT CTabListArea::OnTabClick(WPARAM, LPARAM) {
     return 0;
 }
 
+void CTabListArea::ApplyConfirmations() {
+    TDealInfo deal;
+    TzCfg().GetDealInfo(deal);
+    m_model->SetConfirmations({deal.QukUnWind, deal.CancelOrder, deal.AllCancelOrder});
+}
+
+LRESULT CTabListArea::OnCellDoubleClick(WPARAM wParam, LPARAM lParam) {
+    const int row = GridParamRow(wParam), col = GridParamCol(wParam);
+    if (row < 0 || col < 0) return 0;
+    ApplyConfirmations();
+    if (lParam == kPositionsGrid && row >= 1 && row <= (int)m_model->Positions().size()) {
+        m_model->SelectPosition(row);
+        m_model->ClosePosition(-1);
+    } else if (lParam == kOrdersGrid && row >= 1 && row <= (int)m_model->Orders().size()) {
+        m_model->SelectOrder(row);
+        m_model->CancelSelectedOrder();
+    } else if (lParam == kDealsGrid) {
+        m_selDeal = row;
+    }
+    return 0;
+}
+
 LRESULT CTabListArea::OnButtonDown(WPARAM, LPARAM lParam) {
     const int tab = m_model->CurrentTab();
+    ApplyConfirmations();
     switch ((int)lParam) {
         case kBrackets:
             if (tab == 0) OpenStopLossWindow();

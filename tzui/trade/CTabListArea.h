@@ -58,6 +58,7 @@ protected:
     LRESULT OnTabClick(WPARAM wParam, LPARAM lParam);
     LRESULT OnButtonDown(WPARAM wParam, LPARAM lParam);
     LRESULT OnCellClick(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCellDoubleClick(WPARAM wParam, LPARAM lParam);
     LRESULT OnOrderAccepted(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
@@ -65,6 +66,8 @@ private:
     void Fill(int tab);
     void ApplyButtons();
     void SendBoardTemplate(int row);
+    // The confirmation switches of the trade settings, as they are now.
+    void ApplyConfirmations();
     // The "止盈止损" popup of the selected position; the stop orders are read again after a save.
     void OpenStopLossWindow();
 

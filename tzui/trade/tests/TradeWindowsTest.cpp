@@ -564,6 +564,33 @@ TEST_F(TradeWindowsTest, PanelLaysOutItsThreePartsAndABookClickSetsTheBoardPrice
     EXPECT_EQ(W(board->OrderButton(1005)->GetPriceLine()), L"559.00");
 }
 
+TEST_F(TradeWindowsTest, DoubleClickOnAnOrderCancelsThatOrder) {
+    CTradeSysWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    CTabListArea* lists = Panel(w)->Lists();
+    lists->SelectTab(1);
+    tzproto::TradeRspOrderQuery rsp;
+    SetHead(rsp, 0);
+    for (const char* no : {"A1", "A2"}) {
+        auto* o = rsp.add_orderquery();
+        o->set_orderno(no), o->set_entrdate("20261228"), o->set_entrtime("93015");
+        o->set_prodcode("Au(T+D)"), o->set_entramt(1), o->set_entrprice(540), o->set_unmatchamt(1);
+        o->set_bs("b"), o->set_offsetflag("0"), o->set_entrstat("o"), o->set_canceltime("");
+        o->set_localorderno(no);
+    }
+    trade.DeliverLast("OrderQuery", Answer(tzproto::Msg_RspOrderQuery, rsp));
+    CGridCtrlEx* grid = lists->Grid(1);
+    ASSERT_TRUE(PumpUntil([&] { return grid->GetRowCount() == 3; }));
+    EXPECT_EQ(W(grid->GetItemText(2, 7)), L"09:30:15");
+    lists->SendMessage(SSWM_GRIDCTRL_DBLCLKONCELL, MakeGridCellParam(2, 0),
+                       CTabListArea::kOrdersGrid);
+    ASSERT_EQ(trade.Requests("CancelOrder").size(), 1u);
+    EXPECT_EQ(trade.Last("CancelOrder").orderNo, "A2");
+    lists->SendMessage(SSWM_GRIDCTRL_DBLCLKONCELL, MakeGridCellParam(-1, 0),
+                       CTabListArea::kOrdersGrid);
+    EXPECT_EQ(trade.Requests("CancelOrder").size(), 1u) << "a press outside every cell";
+}
+
 TEST(TradeListCellsTest, CellsOfTheThreeLists) {
     TradeQuote au;
     au.last = 560, au.preSettle = 550, au.decimals = 2;
