@@ -208,7 +208,7 @@ void CTabListArea::Fill(int tab) {
             // The skin's selection colour is dark: the plain texts of a selected row go light.
             if (row > 0 && row == selected && cell.colour == 0x0A0A0A) item.crFgClr = selectedText;
             item.lfFont = row > 0 ? dataFont : font;
-            item.nMargin = 15;
+            item.nMargin = 6;  // the eight columns of a 1280-pixel window keep their figures whole
             item.nState = row > 0 && row == selected ? GVIS_SELECTED : 0;
             grid->SetItem(&item);
             height = cell.height;
