@@ -22,6 +22,21 @@ bool CDataStorageQuotes::Find(const std::string& key, TradeQuote& out) {
     out.feeRatio = c->transactionFare;
     out.upperLimit = c->UpperLimitPrice;
     out.lowerLimit = c->LowerLimitPrice;
+    out.preClose = c->PreClosePrice;
+    const double bids[5] = {mmp.BuyPrice1, mmp.BuyPrice2, mmp.BuyPrice3, mmp.BuyPrice4,
+                            mmp.BuyPrice5};
+    const double asks[5] = {mmp.SellPrice1, mmp.SellPrice2, mmp.SellPrice3, mmp.SellPrice4,
+                            mmp.SellPrice5};
+    const int32_t bidVolumes[5] = {mmp.BuyVolume1, mmp.BuyVolume2, mmp.BuyVolume3, mmp.BuyVolume4,
+                                   mmp.BuyVolume5};
+    const int32_t askVolumes[5] = {mmp.SellVolume1, mmp.SellVolume2, mmp.SellVolume3,
+                                   mmp.SellVolume4, mmp.SellVolume5};
+    for (int i = 0; i < 5; ++i) {
+        out.bids[i] = bids[i] > 0 ? bids[i] : 0;
+        out.asks[i] = asks[i] > 0 ? asks[i] : 0;
+        out.bidVolumes[i] = bidVolumes[i];
+        out.askVolumes[i] = askVolumes[i];
+    }
     return true;
 }
 

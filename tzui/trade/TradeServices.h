@@ -97,6 +97,10 @@ struct TradeQuote {
     double preSettle = 0;       // previous settlement price
     double marginRatio = 0, feeRatio = 0;
     double upperLimit = 0, lowerLimit = 0;  // the day's limit prices, 0 when unknown
+    double preClose = 0;
+    // The five levels of the order book (level 1 first), 0 when empty.
+    double bids[5] = {0, 0, 0, 0, 0}, asks[5] = {0, 0, 0, 0, 0};
+    int64_t bidVolumes[5] = {0, 0, 0, 0, 0}, askVolumes[5] = {0, 0, 0, 0, 0};
 };
 
 // The UI data store as the trade windows see it. UI thread only.

@@ -413,7 +413,7 @@ bool SimTradeServer::Handle(const BaseMsg& req, BaseMsg* reply) {
             case Msg_ReqFundQuery: {
                 auto f = a.Funds(prices);
                 auto* r = fundQ.add_fundquery();
-                r->set_currencyid("CNY");
+                r->set_currencyid("1");
                 r->set_currbal(f.bal);
                 r->set_currcanuse(f.canUse);
                 r->set_currcanget(f.canGet);

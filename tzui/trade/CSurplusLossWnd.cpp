@@ -1,0 +1,69 @@
+#include "CSurplusLossWnd.h"
+
+#include <mutex>
+
+#include <tzwin/DialogTemplate.h>
+#include <tzwin/ResourceScope.h>
+
+#include "CSurplusLoss.h"
+
+IMPLEMENT_DYNAMIC(CSurplusLossWnd, CPopupWindow)
+
+BEGIN_MESSAGE_MAP(CSurplusLossWnd, CPopupWindow)
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+namespace {
+
+constexpr const char* kModule = "tzui";
+
+UINT RegisteredTemplate() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        tzwin::DialogTemplate t;
+        t.cx = 334;  // 500 x 505 pixels: the editor's 470 below the title band
+        t.cy = 311;
+        t.style = WS_POPUP | WS_VISIBLE;
+        tzwin::RegisterDialogTemplate(kModule, CSurplusLossWnd::IDD, t);
+    });
+    return CSurplusLossWnd::IDD;
+}
+
+}  // namespace
+
+CSurplusLossWnd::CSurplusLossWnd(CWnd* parent)
+    : CPopupWindow((tzwin::ResourceScope(kModule), RegisteredTemplate()), parent),
+      m_editor(std::make_unique<CSurplusLoss>([this] {
+          if (GetSafeHwnd()) EndDialog(IDOK);
+      })) {}
+
+CSurplusLossWnd::~CSurplusLossWnd() = default;
+
+void CSurplusLossWnd::SetOrderData(const CString& contract, const CString& direction, int lots,
+                                   const std::map<std::string, std::vector<TStopOrderInfo>>& stored,
+                                   int decimals, double latest) {
+    m_editor->SetOrderData(contract, direction, lots, stored, decimals, latest);
+}
+
+int CSurplusLossWnd::OnCreate(LPCREATESTRUCT cs) {
+    if (CPopupWindow::OnCreate(cs) == -1) return -1;
+    m_editor->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(), this, 1000);
+    return 0;
+}
+
+void CSurplusLossWnd::OnSize(UINT type, int cx, int cy) {
+    CPopupWindow::OnSize(type, cx, cy);
+    if (m_editor && m_editor->GetSafeHwnd()) {
+        CRect c;
+        GetClientRect(&c);
+        m_editor->MoveWindow(c.left, c.top + 35, c.Width(), c.Height() - 35);
+    }
+}
+
+void CSurplusLossWnd::OnDestroy() {
+    m_result = m_editor->Logic().Result();
+    if (m_editor->GetSafeHwnd()) m_editor->DestroyWindow();
+    CPopupWindow::OnDestroy();
+}

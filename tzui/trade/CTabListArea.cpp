@@ -1,0 +1,399 @@
+#include "CTabListArea.h"
+
+#include <CGridCtrlEx.h>
+#include <CSSCustomTab.h>
+#include <CTZButton.h>
+#include <GridDefs.h>
+#include <WidgetMessages.h>
+#include <XXXMS_MEMDC.h>
+
+#include <tzbase/CodePage.h>
+#include <tzwin/CPaintDC.h>
+
+#include "CSurplusLossWnd.h"
+#include "CTabVeneerBar.h"
+#include "CTradeHostLink.h"
+#include "TradeDraw.h"
+#include "TradeListCells.h"
+#include "TradeSkin.h"
+#include "TradeTexts.h"
+#include "TradeWndServices.h"
+#include "TraderTable.h"
+#include "TzCfg.h"
+
+BEGIN_MESSAGE_MAP(CTabListArea, CWnd)
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_DESTROY()
+ON_MESSAGE(SSWM_CUSTOMTAB_CLICK, &CTabListArea::OnTabClick)
+ON_MESSAGE(SSWM_SSBUTTONEX_BUTTONDOWN, &CTabListArea::OnButtonDown)
+ON_MESSAGE(SSWM_GRIDCTRL_CLICKONCELL, &CTabListArea::OnCellClick)
+ON_MESSAGE(SSWM_GRIDCTRL_DBLCLKONCELL, &CTabListArea::OnCellDoubleClick)
+ON_MESSAGE(WM_BOARD_ORDER_ACCEPTED, &CTabListArea::OnOrderAccepted)
+END_MESSAGE_MAP()
+
+namespace {
+
+constexpr COLORREF kBack = 0xEDEAE8;
+const int kButtonIndex[4] = {CTabListArea::kBrackets, CTabListArea::kClose,
+                             CTabListArea::kCloseHalf, CTabListArea::kCloseThird};
+const char* const kColumnKeys[3] = {"PositionColName", "OrderColNames", "TradeColNames"};
+
+COLORREF SkinColor(const char* key) {
+    return TradeSkin::Color("TabListArea", key);
+}
+
+int SkinInt(const char* key) {
+    return TradeSkin::Int("TabListArea", key);
+}
+
+}  // namespace
+
+CTabListArea::CTabListArea(CStopOrders& stops) : m_stops(stops) {
+    const TradeWndServices& s = GetTradeWndServices();
+    CTradeListsModel::Hooks hooks;
+    hooks.serviceError = [](int64_t code, const std::wstring& message) {
+        CTradeHostLink::PostError(code, tzbase::WideToUtf8(message));
+    };
+    hooks.fundsChanged = [] { CTradeHostLink::PostRefreshMoney(); };
+    hooks.stopOrdersChanged = [this] {
+        if (CWnd* parent = GetParent(); parent && GetSafeHwnd())
+            parent->PostMessage(WM_LISTS_STOP_ORDERS_CHANGED, 0, 0);
+    };
+    hooks.listChanged = [this](CTradeListsModel::Tab tab) {
+        if (tab == m_model->CurrentTab()) Fill(tab);
+        ApplyButtons();
+    };
+    ITradePrompt* prompt = s.prompt;
+    hooks.notice = [prompt](const std::wstring& text) { prompt->Ask(text, L"提示", 0); };
+    m_model = std::make_unique<CTradeListsModel>(*s.trade, *s.cfg, *s.quotes, *s.prompt, stops,
+                                                 s.post, hooks);
+}
+
+CTabListArea::~CTabListArea() = default;
+
+CTZButton* CTabListArea::Button(int index) const {
+    for (int i = 0; i < 4; ++i)
+        if (kButtonIndex[i] == index) return m_buttons[i];
+    return nullptr;
+}
+
+int CTabListArea::OnCreate(LPCREATESTRUCT cs) {
+    if (CWnd::OnCreate(cs) == -1) return -1;
+    TzCfg cfg;
+    const int gridIds[3] = {kPositionsGrid, kOrdersGrid, kDealsGrid};
+    for (int i = 0; i < 3; ++i) {
+        m_grids[i] = TraderTable::CreateGrid(this, (UINT)gridIds[i], 1, cfg.GetColor("bg3"),
+                                             TradeSkin::Color("TradeSystem", "GridLineColor"));
+        if (m_grids[i] && i > 0) m_grids[i]->ShowWindow(SW_HIDE);
+    }
+    m_tabs = new CSSCustomTab;
+    m_tabs->Create(CRect(), this, kTabs);
+    m_tabs->SetTabWidth(100);
+    m_tabs->setBackgroundClr(0xE6E0DC);
+    m_tabs->SetNormalClr(kBack);
+    m_tabs->SetHorverClr(kBack);
+    m_tabs->SetClickClr(0xFFFFFF);
+    m_tabs->SetTextNormalClr(0);
+    m_tabs->SetTabGap(1);
+    m_tabs->SetFont(TradeSkin::Font("TabListArea", "TabFont"));
+    for (const wchar_t* t : {L"持仓", L"委托", L"成交"}) m_tabs->AddTab(t, 1, 1);
+    m_tabs->SetCurrentTab(0);
+
+    const wchar_t* const captions[4] = {L"止盈止损", L"全平", L"平1/2", L"平1/3"};
+    const LOGFONTW font = TradeSkin::Font("TradeSystem", "AppBarTxtFont");
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new CTZButton;
+        b->Create(WS_CHILD | WS_VISIBLE, CRect(), this, UINT(1100 + i));
+        b->SetIndex(kButtonIndex[i]);
+        b->SetBackColor(0xF9F9F9);
+        b->SetPureButton(true, SkinColor("StopBtnNormal"), SkinColor("StopBtnHover"),
+                         SkinColor("StopBtnPres"), SkinColor("StopBtnDisable"));
+        b->SetPureTextColor(SkinColor("StopBtnTxtNormal"), SkinColor("StopBtnTxtHover"),
+                            SkinColor("StopBtnTxtPres"), SkinColor("StopBtnTxtDisable"));
+        b->SetBorder(1, 0xCCC7C4);
+        b->SetButtonText(captions[i]);
+        b->SetFont(font);
+        m_buttons[i] = b;
+    }
+    ApplyButtons();
+    RefreshLists();
+    for (int tab = 0; tab < 3; ++tab) Fill(tab);
+    return 0;
+}
+
+void CTabListArea::OnDestroy() {
+    CWnd::OnDestroy();
+    auto destroy = [](auto*& w) {
+        if (w && w->GetSafeHwnd()) w->DestroyWindow();
+        delete w;
+        w = nullptr;
+    };
+    for (auto*& g : m_grids) destroy(g);
+    destroy(m_tabs);
+    for (auto*& b : m_buttons) destroy(b);
+}
+
+void CTabListArea::RefreshLists() {
+    m_model->RefreshLists();
+}
+
+void CTabListArea::GetSelectedKeys(CString& first, CString& second) const {
+    static const int cols[3][2] = {{0, 1}, {2, 3}, {3, 4}};
+    const int tab = m_model->CurrentTab();
+    const int row = tab == 0   ? m_model->SelectedPosition()
+                    : tab == 1 ? m_model->SelectedOrder()
+                               : m_selDeal;
+    CGridCtrlEx* grid = m_grids[tab];
+    first = second = CString();
+    if (!grid || row < 1 || row >= grid->GetRowCount()) return;
+    first = grid->GetItemText(row, cols[tab][0]);
+    second = grid->GetItemText(row, cols[tab][1]);
+}
+
+void CTabListArea::Fill(int tab) {
+    CGridCtrlEx* grid = m_grids[tab];
+    if (!grid || !grid->GetSafeHwnd()) return;
+    std::vector<std::string> titles;
+    for (const std::string& t : TradeSkin::List("TabListArea", kColumnKeys[tab]))
+        titles.push_back(t);
+    const int records = tab == 0   ? (int)m_model->Positions().size()
+                        : tab == 1 ? (int)m_model->Orders().size()
+                                   : (int)m_model->Deals().size();
+    const int selected = tab == 0   ? m_model->SelectedPosition()
+                         : tab == 1 ? m_model->SelectedOrder()
+                                    : m_selDeal;
+    CRect c;
+    GetClientRect(&c);
+    grid->SetColumnCount((int)titles.size());
+    grid->SetRowCount(records + 1);
+    grid->SetFixedRowCount(1);
+    ITradeQuotes& quotes = *GetTradeWndServices().quotes;
+    const LOGFONTW font = TradeSkin::Font("TradeSystem", "AppBarTxtFont");
+    const LOGFONTW dataFont = TzCfg().GetFontStyle((EmFontStyle)5);
+    const COLORREF bg8 = TzCfg().GetColor("bg8");
+    const COLORREF selectedText = TzCfg().GetColor("T1");
+    for (int row = 0; row <= records; ++row) {
+        std::string code;
+        if (row > 0)
+            code = tab == 0   ? m_model->Positions()[row - 1].ProdCode
+                   : tab == 1 ? m_model->Orders()[row - 1].ProdCode
+                              : m_model->Deals()[row - 1].ProdCode;
+        TradeQuote q;
+        const TradeQuote* quote =
+            row > 0 && quotes.Find(code + "." + GetExchangeCode(), q) ? &q : nullptr;
+        int height = 35;
+        for (int col = 0; col < (int)titles.size(); ++col) {
+            TradeListCell cell;
+            if (tab == 0)
+                cell = FormatPositionCell(titles[col], row,
+                                          row ? m_model->Positions()[row - 1] : PositionRecord(),
+                                          quote);
+            else if (tab == 1)
+                cell = FormatOrderCell(titles[col], row,
+                                       row ? m_model->Orders()[row - 1] : OrderRecord(), quote);
+            else
+                cell = FormatDealCell(titles[col], row,
+                                      row ? m_model->Deals()[row - 1] : DealRecord(), quote);
+            GV_ITEM item;
+            item.row = row;
+            item.col = col;
+            item.mask = GVIF_TEXT | GVIF_STATE | GVIF_FORMAT | GVIF_FGCLR | GVIF_FONT | GVIF_MARGIN;
+            if (row > 0) item.mask |= GVIF_BKCLR, item.crBkClr = bg8;
+            item.strText = cell.text;
+            item.nFormat = cell.format;
+            item.crFgClr = cell.colour;
+            // The skin's selection colour is dark: the plain texts of a selected row go light.
+            if (row > 0 && row == selected && cell.colour == 0x0A0A0A) item.crFgClr = selectedText;
+            item.lfFont = row > 0 ? dataFont : font;
+            item.nMargin = 6;  // the eight columns of a 1280-pixel window keep their figures whole
+            item.nState = row > 0 && row == selected ? GVIS_SELECTED : 0;
+            grid->SetItem(&item);
+            height = cell.height;
+            if (!titles.empty()) grid->SetColumnWidth(col, c.Width() / (int)titles.size());
+        }
+        grid->SetRowHeight(row, height);
+    }
+    if (tab == 0 && m_firstFill && m_model->SelectedPosition() == 1 && records > 0) {
+        m_firstFill = false;
+        SendBoardTemplate(1);
+    }
+    grid->Refresh();
+}
+
+void CTabListArea::ApplyButtons() {
+    if (!m_buttons[0]) return;
+    const int tab = m_model->CurrentTab();
+    const bool positions = !m_model->Positions().empty();
+    const bool orders = !m_model->Orders().empty();
+    auto show = [&](int i, bool visible, bool enabled) {
+        m_buttons[i]->ShowWindow(visible ? SW_SHOW : SW_HIDE);
+        m_buttons[i]->EnableButton(enabled ? 1 : 0);
+    };
+    if (tab == 0) {
+        m_buttons[0]->SetButtonText(L"止盈止损");
+        m_buttons[1]->SetButtonText(L"平仓");
+        const bool on = positions && m_model->SelectedPosition() != -1;
+        for (int i = 0; i < 4; ++i) show(i, true, on);
+    } else if (tab == 1) {
+        m_buttons[0]->SetButtonText(L"全部撤单");
+        m_buttons[1]->SetButtonText(L"撤单");
+        show(0, true, orders);
+        show(1, true, orders && m_model->SelectedOrder() > 0);
+        show(2, false, false);
+        show(3, false, false);
+    } else {
+        for (int i = 0; i < 4; ++i) show(i, false, false);
+    }
+}
+
+void CTabListArea::SelectTab(int tab) {
+    if (tab < 0 || tab > 2) return;
+    if (m_tabs) m_tabs->SetCurrentTab(tab);
+    m_model->SetCurrentTab(tab);
+    RefreshLists();
+    for (int i = 0; i < 3; ++i)
+        if (m_grids[i]) m_grids[i]->ShowWindow(i == tab ? SW_SHOW : SW_HIDE);
+    Fill(tab);
+    ApplyButtons();
+}
+
+LRESULT CTabListArea::OnTabClick(WPARAM, LPARAM) {
+    SelectTab(m_tabs ? m_tabs->GetCurrentTab() : 0);
+    return 0;
+}
+
+void CTabListArea::ApplyConfirmations() {
+    TDealInfo deal;
+    TzCfg().GetDealInfo(deal);
+    m_model->SetConfirmations({deal.QukUnWind, deal.CancelOrder, deal.AllCancelOrder});
+}
+
+LRESULT CTabListArea::OnCellDoubleClick(WPARAM wParam, LPARAM lParam) {
+    const int row = GridParamRow(wParam), col = GridParamCol(wParam);
+    if (row < 0 || col < 0) return 0;
+    ApplyConfirmations();
+    if (lParam == kPositionsGrid && row >= 1 && row <= (int)m_model->Positions().size()) {
+        m_model->SelectPosition(row);
+        m_model->ClosePosition(-1);
+    } else if (lParam == kOrdersGrid && row >= 1 && row <= (int)m_model->Orders().size()) {
+        m_model->SelectOrder(row);
+        m_model->CancelSelectedOrder();
+    } else if (lParam == kDealsGrid) {
+        m_selDeal = row;
+    }
+    return 0;
+}
+
+LRESULT CTabListArea::OnButtonDown(WPARAM, LPARAM lParam) {
+    const int tab = m_model->CurrentTab();
+    ApplyConfirmations();
+    switch ((int)lParam) {
+        case kBrackets:
+            if (tab == 0) OpenStopLossWindow();
+            if (tab == 1) m_model->CancelAllOrders();
+            break;
+        case kClose:
+            if (tab == 0) m_model->ClosePosition(-1);
+            if (tab == 1) m_model->CancelSelectedOrder();
+            break;
+        case kCloseHalf:
+            m_model->ClosePart(2);
+            break;
+        case kCloseThird:
+            m_model->ClosePart(3);
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+void CTabListArea::SendBoardTemplate(int row) {
+    OrderTemplate t = m_model->PositionTemplate(row);
+    if (CWnd* parent = GetParent(); parent && parent->GetSafeHwnd())
+        parent->SendMessage(WM_LISTS_FILL_BOARD, (WPARAM)row, (LPARAM)&t);
+}
+
+LRESULT CTabListArea::OnCellClick(WPARAM wParam, LPARAM lParam) {
+    const int row = GridParamRow(wParam), col = GridParamCol(wParam);
+    if (row < 0 || col < 0) return 0;
+    if (lParam == kPositionsGrid) {
+        if (row < 1 || row > (int)m_model->Positions().size()) return 0;
+        m_model->SelectPosition(row);
+        SendBoardTemplate(row);
+        Fill(0);
+    } else if (lParam == kOrdersGrid) {
+        if (row < 1 || row > (int)m_model->Orders().size()) return 0;
+        m_model->SelectOrder(row);
+        Fill(1);
+    } else if (lParam == kDealsGrid) {
+        m_selDeal = row;
+        Fill(2);
+    }
+    ApplyButtons();
+    return 0;
+}
+
+void CTabListArea::OpenStopLossWindow() {
+    const int row = m_model->SelectedPosition();
+    const auto& rows = m_model->Positions();
+    if (row < 1 || row > (int)rows.size()) return;
+    const PositionRecord& p = rows[row - 1];
+    // A long position is closed by selling: its brackets are kept under the side "s".
+    const std::string key = p.ProdCode + (p.IsLong() ? "s" : "b");
+    std::map<std::string, std::vector<TStopOrderInfo>> stored;
+    if (auto it = m_stops.Map().find(key); it != m_stops.Map().end()) stored = it->second;
+    TradeQuote q;
+    const bool known = GetTradeWndServices().quotes->Find(p.ProdCode + "." + GetExchangeCode(), q);
+    CSurplusLossWnd box(this);
+    box.SetTitleText(L"止盈止损");
+    box.SetOrderData(AnsiToCString(p.ProdCode), p.IsLong() ? L"多" : L"空", p.Amt, stored,
+                     known ? q.decimals : 2, known ? q.last : 0);
+    box.DoModal();
+    if (box.Result() == 0 && GetSafeHwnd() && GetParent())
+        GetParent()->PostMessage(WM_LISTS_STOP_ORDERS_CHANGED, 0, 0);
+}
+
+LRESULT CTabListArea::OnOrderAccepted(WPARAM, LPARAM) {
+    RefreshLists();
+    return 0;
+}
+
+void CTabListArea::OnSize(UINT type, int cx, int cy) {
+    CWnd::OnSize(type, cx, cy);
+    CRect c;
+    GetClientRect(&c);
+    for (CGridCtrlEx* g : m_grids)
+        if (g) g->MoveWindow(c.left, c.top + 30, c.Width(), c.Height() - 60);
+    if (m_tabs) m_tabs->MoveWindow(c.left, c.top, m_tabs->GetAllTabWidth(), 30);
+    if (m_buttons[0]) {
+        const int h = SkinInt("Hight"), top = c.top + (30 - h) / 2, gap = SkinInt("Interval");
+        int right = c.right - SkinInt("BtnRightMargin");
+        const int widths[4] = {SkinInt("StopBtnWidth"), SkinInt("AllCloseBtnWidth"),
+                               SkinInt("Close13BtnWidth"), SkinInt("Close12BtnWidth")};
+        const int order[4] = {0, 1, 3, 2};  // 1002, 1003, 1010, 1009 from the right
+        for (int k = 0; k < 4; ++k) {
+            m_buttons[order[k]]->MoveWindow(right - widths[k], top, widths[k], h);
+            right -= widths[k] + gap;
+        }
+    }
+    for (int tab = 0; tab < 3; ++tab) Fill(tab);
+}
+
+void CTabListArea::OnPaint() {
+    CPaintDC dc(this);
+    CRect c;
+    GetClientRect(&c);
+    XXXMS_MEMDC mem(&dc, &c);
+    mem.FillSolidRect(&c, kBack);
+    CRect strip(c.left, c.bottom - 30, c.right, c.bottom);
+    mem.FillSolidRect(&strip, 0xFFFFFF);
+    CRect text = strip;
+    text.left += 20;
+    DrawTextGdiPlus(L"说明：闭市时，上金所对当个交易日持仓盈亏进行清算，直接结算到资金账户", text,
+                    -12, L"Microsoft Yahei", 0, 1, 400, &mem, 0x666666);
+    DrawLineGdiPlus(mem.GetSafeHdc(), 0xE6DCD8, {strip.left, strip.top}, {strip.right, strip.top});
+}

@@ -1,0 +1,39 @@
+// The trade settings page: five check boxes (funds in the title, confirmation of orders, quick
+// closes, cancels and "cancel all") and "确定", which saves them on the configuration service.
+// The stored answer reaches the page through the data store (notification 12).
+//
+// Threads: UI thread only.
+#pragma once
+
+#include <vector>
+
+#include "CTradeView.h"
+#include "CTzCmdTarget.h"
+
+class CCheckEx;
+class CTZButton;
+
+class CTradeSettingsWnd : public CTradeView, public CTzCmdTarget {
+    TZ_DECLARE_MSGMAP()
+public:
+    CTradeSettingsWnd() = default;
+    ~CTradeSettingsWnd() override;
+
+    void RefreshView() override;
+    const std::vector<CCheckEx*>& CheckBoxes() const { return m_boxes; }
+
+    // Notification 12: the boxes from the stored settings, then 11037 to the trading window.
+    bool ApplySettings(int id = 0);
+
+protected:
+    int OnCreate(LPCREATESTRUCT cs) override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void Draw(CDC* dc) override;
+    void OnDestroy() override;
+    LRESULT SaveSettings(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    std::vector<CCheckEx*> m_boxes;
+    CTZButton* m_ok = nullptr;
+};

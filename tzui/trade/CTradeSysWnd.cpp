@@ -1,0 +1,454 @@
+#include "CTradeSysWnd.h"
+
+#include <mutex>
+
+#include <CImageOpt.h>
+#include <CTZButton.h>
+#include <CTZPicture.h>
+#include <WidgetMessages.h>
+#include <XXXMS_MEMDC.h>
+
+#include <tzbase/CodePage.h>
+#include <tzwin/CPaintDC.h>
+#include <tzwin/DialogTemplate.h>
+#include <tzwin/ResourceScope.h>
+
+#include "CAnnouncementQuery.h"
+#include "CAutoTradeSellWnd.h"
+#include "CCmdCenter.h"
+#include "CDataStorage.h"
+#include "CDetailFundView.h"
+#include "CDetailPositionView.h"
+#include "CDetailTransactionView.h"
+#include "CEntrustedOrderView.h"
+#include "CExchModifyPwdWnd.h"
+#include "CFundModifyPwdWnd.h"
+#include "CHistoryInOutMoneyWnd.h"
+#include "CHistoryMoneyChangeWnd.h"
+#include "CHistoryOrderQueryWnd.h"
+#include "CHistoryTradeQueryWnd.h"
+#include "CInOutGold.h"
+#include "CMsgDipatch.h"
+#include "CTabTreeBar.h"
+#include "CTrade.h"
+#include "CTradeHostLink.h"
+#include "CTradeSettingsWnd.h"
+#include "CTrader.h"
+#include "TradeCommand.h"
+#include "TradeDraw.h"
+#include "TradeSkin.h"
+#include "TradeTexts.h"
+#include "TradeWndServices.h"
+#include "TraderMessages.h"
+#include "TraderSeams.h"
+#include "TzCfg.h"
+#include "TzGlobal.h"
+#include "TzGlobalKey.h"
+#include "TzNotifyIds.h"
+#include "trade/CTradeCfgApi.h"
+
+IMPLEMENT_DYNAMIC(CTradeSysWnd, CPopupWindow)
+
+BEGIN_MESSAGE_MAP(CTradeSysWnd, CPopupWindow)
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_DESTROY()
+ON_MESSAGE(2024, &CTradeSysWnd::OnTreeMessage)
+ON_MESSAGE(2025, &CTradeSysWnd::OnChangeButtonStatus)
+ON_MESSAGE(SSWM_TITLEBAR_BUTTONUP, &CTradeSysWnd::OnRefresh)
+ON_MESSAGE(11037, &CTradeSysWnd::OnUpdate)
+ON_MESSAGE(WM_TRADE_NOTIFY_ERROR, &CTradeSysWnd::OnNotifyTradeSystemWnd)
+ON_MESSAGE(WM_TRADE_REFRESH_MONEY, &CTradeSysWnd::OnRefreshMoney)
+ON_MESSAGE(11044, &CTradeSysWnd::OnReqQueryAutoStopOrder)
+ON_MESSAGE(11046, &CTradeSysWnd::OnReqQueryStopOrder)
+ON_MESSAGE(11048, &CTradeSysWnd::OnCloseOrderClearStopOrder)
+ON_WM_TIMER()
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+namespace {
+
+constexpr const char* kModule = "tzui";
+constexpr int kRefreshBtn = 1002, kHelpBtn = 1003;
+CTradeSysWnd* g_window = nullptr;
+
+UINT RegisteredTemplate(UINT id) {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        tzwin::DialogTemplate t;
+        t.cx = 567;  // 850 x 318 pixels; the window sizes itself to 1280 x 360
+        t.cy = 196;
+        t.style = WS_POPUP | WS_VISIBLE | WS_BORDER | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+        tzwin::RegisterDialogTemplate(kModule, CTradeSysWnd::IDD, t);
+    });
+    return id;
+}
+
+std::wstring Program(const char* relative) {
+    return tzbase::Utf8ToWide(GetModuleDir() + relative);
+}
+
+std::wstring LayoutText(const char* item) {
+    TLayOutTradeTitle entry;
+    TzCfg::GetTradeTitleLayOut(item, entry);
+    return tzbase::Utf8ToWide(entry.text);
+}
+
+}  // namespace
+
+CTradeSysWnd::CTradeSysWnd() : CTradeSysWnd(IDD, nullptr) {}
+
+CTradeSysWnd::CTradeSysWnd(UINT nIDTemplate, CWnd* pParent)
+    : CPopupWindow((tzwin::ResourceScope(kModule), RegisteredTemplate(nIDTemplate)), pParent) {
+    Init();
+}
+
+void CTradeSysWnd::Init() {
+    const TradeWndServices& s = GetTradeWndServices();
+    CTradeSysModel::Hooks hooks;
+    hooks.fundsChanged = [](double canUse) {
+        TzGlobal::GetInstance()->Set("CurrCanUse", canUse, false);
+    };
+    hooks.titleChanged = [this] {
+        if (GetTitleBar()->GetSafeHwnd()) GetTitleBar()->Invalidate(FALSE);
+    };
+    hooks.reLogin = [] {
+        if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd())
+            main->PostMessage(WM_TRADE_RELOGIN, 0, 0);
+    };
+    hooks.close = [this] {
+        if (GetSafeHwnd()) PostMessage(WM_COMMAND, IDCANCEL, 0);
+    };
+    hooks.setKey = [](const std::string& key, const std::string& iv) {
+        GetTraderSeams().api->SetKeyAndIvparameter(key, iv);
+    };
+    ITradePrompt* prompt = s.prompt;
+    hooks.notice = [prompt](const std::wstring& text) { prompt->Ask(text, L"提示", 0); };
+    m_model = std::make_unique<CTradeSysModel>(*s.trade, *s.prompt, s.post, s.fetcher, hooks);
+    m_stops = std::make_unique<CStopOrders>(*s.cfg, s.post);
+    CCmdCenter::getInstance()->Register("TradeSysWnd", [this](std::string t, std::string p) {
+        return GetMessageFromCenter(std::move(t), std::move(p));
+    });
+}
+
+CTradeSysWnd::~CTradeSysWnd() {
+    CCmdCenter::getInstance()->UnRegister("TradeSysWnd");
+    m_views.clear();
+    delete m_tree;
+    delete m_refresh;
+    delete m_help;
+    delete m_logo;
+    m_stops.reset();
+    m_model.reset();
+    // The trading login ends with the window.
+    GetTraderSeams().api->DeleteTradeApi();
+    if (!GetTradeWndServices().cfg || dynamic_cast<CTradeCfgApiService*>(GetTradeWndServices().cfg))
+        CTradeCfgApi::DestoryInstance();
+    AfxGetTrader()->UnInit();
+    TradeSession::Clear();
+    CMsgDipatch::GetInstance()->Dispatch(tzui_data::notify_proc_trade_logout);
+}
+
+CTradeSysWnd* CTradeSysWnd::Instance() {
+    return g_window;
+}
+
+bool CTradeSysWnd::GetMessageFromCenter(std::string target, std::string parameters) {
+    if (target != "TradeSysWnd") return false;
+    if (auto cmd = ForwardedTradeCommand(parameters)) CCmdCenter::getInstance()->SendCmdToWnd(*cmd);
+    return false;
+}
+
+CTraderPage* CTradeSysWnd::View(int id) const {
+    auto it = m_views.find(id);
+    return it == m_views.end() ? nullptr : it->second.get();
+}
+
+int CTradeSysWnd::OnCreate(LPCREATESTRUCT cs) {
+    if (CPopupWindow::OnCreate(cs) == -1) return -1;
+    const TradeWndServices& s = GetTradeWndServices();
+    CDataStorage* store = CDataStorage::GetInstance();
+    m_activeSerial = s.cfg->TradeReqActiveContractCodeGet(store->CreateCfgTradeCallBack());
+    store->m_ullActiveContractSerial = m_activeSerial;
+    GetTitleBar()->ModifyStyle(0, WS_CLIPCHILDREN);
+    g_window = this;
+    CTradeHostLink::SetTradeWindow(m_hWnd);
+
+    m_tree = new CTabTreeBar;
+    m_tree->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP, CRect(),
+                   this, 1000);
+    SetView(0);
+
+    SetTitleHeight(40);
+    m_logo = new CTZPicture;
+    if (!m_logo->Load(CImageOpt::AddImage(Program("img0/Trade_logo.png")), CRect(0, 0, 28, 28))) {
+        delete m_logo;
+        m_logo = nullptr;
+    }
+    SetTimer(1, 1000, nullptr);
+
+    const COLORREF bg5 = TzCfg().GetColor("bg5");
+    m_refresh = new CTZButton;
+    m_refresh->Create(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(), GetTitleBar(), kRefreshBtn);
+    m_refresh->SetIndex(kRefreshBtn);
+    m_refresh->SetImageList(
+        {CImageOpt::AddImage(Program("img0/TradeRefresh/Refresh_nor.png")),
+         CImageOpt::AddImage(Program("img0/TradeRefresh/Refresh_hover.png")),
+         CImageOpt::AddImage(Program("img0/TradeRefresh/Refresh_click.png")),
+         CImageOpt::AddImage(Program("img0/TradeRefresh/Refresh_disable.png"))});
+    m_refresh->SetBackColor(bg5);
+    GetTitleBar()->AddBtn(kRefreshBtn, m_refresh);
+    m_help = new CTZButton;
+    m_help->Create(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(), GetTitleBar(), kRefreshBtn);
+    m_help->SetIndex(kRefreshBtn);  // a click refreshes like the refresh button
+    Gdiplus::Image* help = CImageOpt::AddImage(Program("img0/Trade_help.png"));
+    m_help->SetImageList({help, help, help, help});
+    m_help->SetBackColor(bg5);
+    if (help) m_helpWidth = (int)help->GetWidth(), m_helpHeight = (int)help->GetHeight();
+    GetTitleBar()->AddBtn(kHelpBtn, m_help);
+    GetTitleBar()->SetBtnToolTip(kHelpBtn, CString(LayoutText("drawItemTOOLTIP").c_str()));
+    return 0;
+}
+
+BOOL CTradeSysWnd::OnInitDialog() {
+    CPopupWindow::OnInitDialog();
+    ModifyStyleEx(0, WS_EX_APPWINDOW);
+    MoveWindow(0, 0, 1280, 360);
+    TzGlobal::GetInstance()->Set(GlobalKeyTradeIsLogin(), true, false);
+    ReqQueryAccount();
+    return TRUE;
+}
+
+void CTradeSysWnd::ReqQueryAccount() {
+    m_model->ReqQueryAccount();
+}
+
+std::unique_ptr<CTraderPage> CTradeSysWnd::MakeView(int id) {
+    switch (id) {
+        case 0:
+            return std::make_unique<CTrade>();
+        case 1:
+            return std::make_unique<CInOutGold>();
+        case 2:
+        case 18:
+            return std::make_unique<CEntrustedOrderView>();
+        case 3:
+        case 16:
+            return std::make_unique<CHistoryTradeQueryWnd>();
+        case 8:
+        case 9:
+            return std::make_unique<CTradeSettingsWnd>();
+        case 10:
+            return std::make_unique<CAutoTradeSellWnd>();
+        case 12:
+        case 13:
+            return std::make_unique<CExchModifyPwdWnd>();
+        case 14:
+            return std::make_unique<CFundModifyPwdWnd>();
+        case 15:
+            return std::make_unique<CHistoryOrderQueryWnd>();
+        case 17:
+            return std::make_unique<CHistoryInOutMoneyWnd>();
+        case 19:
+            return std::make_unique<CDetailTransactionView>();
+        case 20:
+            return std::make_unique<CDetailPositionView>();
+        case 21:
+            return std::make_unique<CDetailFundView>();
+        case 22:
+            return std::make_unique<CAnnouncementQuery>();
+        case 23:
+            return std::make_unique<CHistoryMoneyChangeWnd>();
+        default:
+            return nullptr;
+    }
+}
+
+void CTradeSysWnd::SetView(int id) {
+    auto it = m_views.find(id);
+    if (it == m_views.end()) {
+        std::unique_ptr<CTraderPage> view = MakeView(id);
+        if (!view) return;  // no view for the id: the current one stays
+        for (auto& [other, v] : m_views) v->ShowWindow(SW_HIDE);
+        if (!view->CreatePage(this, 1001)) return;
+        it = m_views.emplace(id, std::move(view)).first;
+    } else {
+        for (auto& [other, v] : m_views) v->ShowWindow(SW_HIDE);
+    }
+    m_view = it->second.get();
+    m_view->ShowWindow(SW_SHOW);
+}
+
+void CTradeSysWnd::OnTabTreeChange(int id) {
+    if (id == m_currentId) return;
+    if (m_view && m_view->GetSafeHwnd()) m_view->SendMessage(WM_KILLFOCUS, 0, 0);
+    m_currentId = id;
+    SetView(id);
+    Resize();
+    if (m_view) m_view->RefreshView();
+}
+
+LRESULT CTradeSysWnd::OnTreeMessage(WPARAM wParam, LPARAM) {
+    OnTabTreeChange((int)wParam);
+    return 0;
+}
+
+LRESULT CTradeSysWnd::OnChangeButtonStatus(WPARAM wParam, LPARAM) {
+    if (m_tree) m_tree->SelectItem((int)wParam);
+    return 0;
+}
+
+LRESULT CTradeSysWnd::OnRefresh(WPARAM, LPARAM lParam) {
+    if (lParam != kRefreshBtn) return 0;
+    ReqQueryAccount();
+    CDataStorage* store = CDataStorage::GetInstance();
+    m_activeSerial =
+        GetTradeWndServices().cfg->TradeReqActiveContractCodeGet(store->CreateCfgTradeCallBack());
+    store->m_ullActiveContractSerial = m_activeSerial;
+    if (m_view) m_view->RefreshView();
+    return 0;
+}
+
+LRESULT CTradeSysWnd::OnUpdate(WPARAM, LPARAM) {
+    TDealInfo deal;
+    TzCfg().GetDealInfo(deal);
+    if (m_tree) m_tree->EnableStopLossItem(deal.StopLoss);
+    GetTitleBar()->ShowBtn(kHelpBtn, deal.ShowMonInfo);
+    GetTitleBar()->Invalidate(TRUE);
+    return 0;
+}
+
+LRESULT CTradeSysWnd::OnNotifyTradeSystemWnd(WPARAM wParam, LPARAM lParam) {
+    std::unique_ptr<CString> text = TakePayload<CString>(lParam);
+    m_model->OnNotice((int64_t)(int32_t)(uint32_t)wParam,
+                      text ? std::wstring(text->GetString()) : std::wstring());
+    return 0;
+}
+
+LRESULT CTradeSysWnd::OnRefreshMoney(WPARAM, LPARAM) {
+    m_model->OnRefreshMoney(GetTickCount());
+    return 0;
+}
+
+LRESULT CTradeSysWnd::OnReqQueryAutoStopOrder(WPARAM, LPARAM) {
+    return 0;
+}
+
+LRESULT CTradeSysWnd::OnReqQueryStopOrder(WPARAM, LPARAM) {
+    m_stops->ReqAllInstrumentStop();
+    return 0;
+}
+
+LRESULT CTradeSysWnd::OnCloseOrderClearStopOrder(WPARAM, LPARAM lParam) {
+    std::unique_ptr<OrderTemplate> t = TakePayload<OrderTemplate>(lParam);
+    if (t) m_stops->UpdateStopOrderList(t->ProdCode, t->Bs);
+    return 0;
+}
+
+void CTradeSysWnd::OnTimer(UINT_PTR id) {
+    if (id == 1) m_model->OnTimer(GetTickCount());
+    CPopupWindow::OnTimer(id);
+}
+
+void CTradeSysWnd::OnPaint() {
+    CPaintDC dc(this);
+    CRect c;
+    GetClientRect(&c);
+    XXXMS_MEMDC mem(&dc, &c);
+    mem.FillSolidRect(&c, 0xE6DCD8);
+}
+
+void CTradeSysWnd::OnSize(UINT type, int cx, int cy) {
+    CPopupWindow::OnSize(type, cx, cy);
+    Resize();
+}
+
+void CTradeSysWnd::Resize() {
+    if (!GetSafeHwnd()) return;
+    CRect c;
+    GetClientRect(&c);
+    const int top = GetTitleHeight() + c.top + 1;
+    const int w = TradeSkin::Int("TradeSystem", "AppBarWidth");
+    if (m_tree && m_tree->GetSafeHwnd()) m_tree->MoveWindow(c.left, top, w, c.bottom - top);
+    if (m_view && m_view->GetSafeHwnd()) m_view->MoveWindow(w, top, c.right - w, c.bottom - top);
+    if (GetTitleBar()->GetSafeHwnd()) {
+        TLayOutTradeTitle b;
+        TzCfg::GetTradeTitleLayOut("drawItemBrushBtn", b);
+        GetTitleBar()->SetBtnRc(kRefreshBtn, CRect(b.left, b.top, b.left + 15, b.top + 15));
+        const int t = b.top + (15 - m_helpHeight) / 2;
+        GetTitleBar()->SetBtnRc(kHelpBtn,
+                                CRect(m_helpLeft, t, m_helpLeft + m_helpWidth, t + m_helpHeight));
+    }
+}
+
+void CTradeSysWnd::DrawTitle(CTitleBar* pBar, CDC* pDC) {
+    CRect r;
+    pBar->GetClientRect(&r);
+    if (m_logo) {
+        TLayOutTradeTitle logo;
+        TzCfg::GetTradeTitleLayOut("drawItemLogo", logo);
+        const int top = r.top + (r.bottom - 28 - r.top) / 2;
+        m_logo->Render(pDC, CRect(logo.left, top, logo.left + 28, top + 28), FALSE);
+    }
+    TDealInfo deal;
+    TzCfg().GetDealInfo(deal);
+    if (!deal.ShowMonInfo) return;
+    TzCfg cfg;
+    const LOGFONTW font = cfg.GetFontStyle((EmFontStyle)2);
+    const COLORREF t1 = cfg.GetColor("T1");
+    double floating = 0;
+    if (auto it = m_model->Funds().find("1"); it != m_model->Funds().end())
+        floating = it->second.FloatSurplus;
+    int x = 140, w = 20;
+    m_titleValues.clear();
+    for (const std::wstring& caption : {LayoutText("drawItemKT"), std::wstring(L"动态权益"),
+                                        std::wstring(L"浮动盈亏"), std::wstring(L"风险度")}) {
+        COLORREF colour = t1;
+        if (caption == L"浮动盈亏") colour = floating < 0 ? 0x009933 : 0x1724E6;
+        const int left = x + w + 20;
+        const int c = DrawTextGdiPlus(caption + L" :", CRect(left, r.top, r.right, r.bottom),
+                                      font.lfHeight, font.lfFaceName, 0, 1, 400, pDC, colour);
+        const std::wstring value = m_model->CaptionValue(caption);
+        m_titleValues[caption] = value;
+        const int valueLeft = left + c + 1;
+        const int v = DrawTextGdiPlus(L" " + value, CRect(valueLeft, r.top, r.right, r.bottom),
+                                      font.lfHeight, font.lfFaceName, 0, 1, 400, pDC, colour);
+        x = valueLeft, w = v;
+    }
+    const int helpLeft = x + 10 + w;
+    TLayOutTradeTitle sep;
+    TzCfg::GetTradeTitleLayOut("drawItemSeparator", sep);
+    DrawLineGdiPlus(pDC->GetSafeHdc(), 0xCCC7C4, {sep.left, sep.top},
+                    {sep.left, r.bottom - r.top - sep.top});
+    if (helpLeft != m_helpLeft) {
+        m_helpLeft = helpLeft;
+        Resize();
+    }
+}
+
+BOOL CTradeSysWnd::PreTranslateMessage(MSG* msg) {
+    if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
+        return TRUE;
+    return CPopupWindow::PreTranslateMessage(msg);
+}
+
+void CTradeSysWnd::OnCancel() {
+    DestroyWindow();
+}
+
+void CTradeSysWnd::OnDestroy() {
+    m_stops->Clear();
+    KillTimer(1);
+    if (m_tree && m_tree->GetSafeHwnd()) m_tree->DestroyWindow();
+    for (auto& [id, view] : m_views)
+        if (view->GetSafeHwnd()) view->DestroyWindow();
+    m_view = nullptr;
+    TzGlobal::GetInstance()->Set(GlobalKeyTradeIsLogin(), false, false);
+    if (g_window == this) g_window = nullptr;
+    CTradeHostLink::SetTradeWindow(nullptr);
+    CPopupWindow::OnDestroy();
+}
+
+void CTradeSysWnd::PostNcDestroy() {
+    delete this;
+}

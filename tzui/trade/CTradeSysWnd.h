@@ -1,0 +1,100 @@
+// The trading window: a top-level popup with the funds and risk of the account in its title, a
+// refresh button, the menu tree down the left and one trade view at a time on the right (first
+// the trade panel). It reacts to the trade service's notices (a remote login, a missing key),
+// keeps the stop-order store of the session, and ends the trading login when it closes.
+//
+// The main window creates it after the trade login (notification 13): `new CTradeSysWnd`, then
+// `Create(CTradeSysWnd::IDD, desktop)`; it deletes itself after its last message, raising
+// notification 14. It closes on IDCANCEL (CloseTradeSysWnd of the main window posts it) and asks
+// the main window to log in again with 2224. Commands reach it as "TradeSysWnd?Wnd=trade&...".
+//
+// Threads: UI thread only. Service answers arrive on the clients' delivery threads and reach
+// the window's state through the UI poster of TradeWndServices.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "CPopupWindow.h"
+#include "CStopOrders.h"
+#include "CTradeSysModel.h"
+#include "TradeRecords.h"
+
+class CTabTreeBar;
+class CTraderPage;
+class CTZButton;
+class CTZPicture;
+
+#define WM_TRADE_RELOGIN 2224
+
+class CTradeSysWnd : public CPopupWindow {
+    DECLARE_DYNAMIC(CTradeSysWnd)
+public:
+    enum { IDD = 2000 };
+
+    CTradeSysWnd();
+    CTradeSysWnd(UINT nIDTemplate, CWnd* pParent);
+    ~CTradeSysWnd() override;
+
+    // The window of the process, null when none.
+    static CTradeSysWnd* Instance();
+
+    // The command handler of "TradeSysWnd" (always false).
+    bool GetMessageFromCenter(std::string target, std::string parameters);
+    void DrawTitle(CTitleBar* pBar, CDC* pDC) override;
+    void ReqQueryAccount();
+    void Resize();
+    // Shows the view of a menu-tree id (2024).
+    void OnTabTreeChange(int id);
+
+    // The window's parts (tests, the views).
+    CTradeSysModel& Model() { return *m_model; }
+    CStopOrders& StopOrders() { return *m_stops; }
+    CTabTreeBar* Tree() const { return m_tree; }
+    int CurrentId() const { return m_currentId; }
+    CTraderPage* CurrentView() const { return m_view; }
+    CTraderPage* View(int id) const;
+    // The title's value texts as last drawn: caption -> value.
+    const std::map<std::wstring, std::wstring>& TitleValues() const { return m_titleValues; }
+
+protected:
+    int OnCreate(LPCREATESTRUCT cs) override;
+    BOOL OnInitDialog() override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnDestroy() override;
+    void OnTimer(UINT_PTR id) override;
+    void OnPaint() override;
+    void OnCancel() override;
+    void OnOK() override {}
+    void PostNcDestroy() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    LRESULT OnTreeMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnChangeButtonStatus(WPARAM wParam, LPARAM lParam);
+    LRESULT OnRefresh(WPARAM wParam, LPARAM lParam);
+    LRESULT OnUpdate(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNotifyTradeSystemWnd(WPARAM wParam, LPARAM lParam);
+    LRESULT OnRefreshMoney(WPARAM wParam, LPARAM lParam);
+    LRESULT OnReqQueryAutoStopOrder(WPARAM wParam, LPARAM lParam);
+    LRESULT OnReqQueryStopOrder(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCloseOrderClearStopOrder(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void Init();
+    void SetView(int id);
+    std::unique_ptr<CTraderPage> MakeView(int id);
+
+    std::unique_ptr<CTradeSysModel> m_model;
+    std::unique_ptr<CStopOrders> m_stops;
+    uint64_t m_activeSerial = ~0ULL;
+    CTabTreeBar* m_tree = nullptr;
+    std::map<int, std::unique_ptr<CTraderPage>> m_views;
+    CTraderPage* m_view = nullptr;
+    int m_currentId = 0;
+    CTZButton* m_refresh = nullptr;
+    CTZButton* m_help = nullptr;
+    CTZPicture* m_logo = nullptr;
+    int m_helpLeft = 0, m_helpWidth = 0, m_helpHeight = 0;
+    std::map<std::wstring, std::wstring> m_titleValues;
+};

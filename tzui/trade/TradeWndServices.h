@@ -1,0 +1,30 @@
+// What the trading window and its views work with: the trade and configuration services, the
+// UI data store, the user's boxes, the UI poster and the key fetcher. The real ones are used
+// unless a test installs its own (a null member stands for the real one).
+//
+// Threads: install and read on the UI thread, while no trading window exists.
+#pragma once
+
+#include "CTradeSysModel.h"
+#include "TradeServices.h"
+
+struct TradeWndServices {
+    ITradeService* trade = nullptr;
+    ITradeConfigService* cfg = nullptr;
+    ITradeQuotes* quotes = nullptr;
+    ITradePrompt* prompt = nullptr;
+    TradeUiPoster post;
+    CTradeSysModel::KeyFetcher fetcher;
+};
+
+// The services in use, every member set.
+const TradeWndServices& GetTradeWndServices();
+// Installs services; returns the previous set (as installed, nulls included).
+TradeWndServices SetTradeWndServices(const TradeWndServices& services);
+
+// The key service's answer over HTTP: POST with an empty body to the configured key address +
+// "?token=" + the session's token, on a worker thread; the body (empty on failure) goes to the
+// callback on that thread. Nothing is fetched without a key address.
+CTradeSysModel::KeyFetcher HttpKeyFetcher();
+// The same against a given address (tests).
+CTradeSysModel::KeyFetcher HttpKeyFetcher(const std::string& keyUrl);

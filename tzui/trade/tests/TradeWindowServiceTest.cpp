@@ -1,0 +1,168 @@
+// The trading window end to end against the local service's key, trade and configuration
+// servers over loopback: the real clients, the real boxes (answered by the test), the window's
+// funds, an order from the board confirmed through the box and filled, the position in the grid.
+#include <CGridCtrlEx.h>
+#include <WidgetMessages.h>
+
+#include <tztesting/MessagePump.h>
+#include <tztesting/ModalAnswers.h>
+#include <tztesting/UiTestApp.h>
+#include <tztesting/WindowImage.h>
+#include <tzwin/ModalHooks.h>
+
+#include "COrderConfirmationBox.h"
+#include "CTabListArea.h"
+#include "CTabVeneerBar.h"
+#include "CTrade.h"
+#include "CTradeSysWnd.h"
+#include "CTradeWndPrompt.h"
+#include "TradeFakes.h"
+#include "TradeSkin.h"
+#include "TradeTestService.h"
+#include "TradeTexts.h"
+#include "TradeWndServices.h"
+#include "TzButtonStyle.h"
+#include "trade/CTradeApi.h"
+#include "trade/CTradeCfgApi.h"
+
+using namespace tradetest;
+using tztesting::PumpUntil;
+
+namespace {
+
+class RecordingPrompt : public CTradeWndPrompt {
+public:
+    std::vector<std::wstring> asked;
+    int Ask(const std::wstring& text, const std::wstring&, int) override {
+        asked.push_back(text);
+        return IDOK;
+    }
+    bool Saw(const std::wstring& text) const {
+        return std::find(asked.begin(), asked.end(), text) != asked.end();
+    }
+};
+
+std::string Fetch(const std::string& url) {
+    std::mutex mu;
+    std::condition_variable cv;
+    std::optional<std::string> body;
+    HttpKeyFetcher(url)([&](std::string b) {
+        std::lock_guard<std::mutex> g(mu);
+        body = std::move(b);
+        cv.notify_all();
+    });
+    std::unique_lock<std::mutex> g(mu);
+    cv.wait_for(g, tztesting::kPatience, [&] { return body.has_value(); });
+    return body.value_or("<none>");
+}
+
+}  // namespace
+
+class TradeWindowServiceTest : public TradeServiceTest {
+protected:
+    void SetUp() override {
+        TradeServiceTest::SetUp();
+        tztesting::EnsureApplication();
+        tzwin::ModalHooks::SetTestMode(true);
+        LoadTradeSkinConfig();
+        // The shipped styles beside the temporary settings, for the picture.
+        std::filesystem::copy(tztesting::ExecutableDir() + "cfg", m_root + "cfg",
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::skip_existing);
+        TzCfg styles;
+        styles.LoadLayOutFile("layout.json");
+        styles.LoadOtherFile();
+        TzButtonStyle().LoadButtonColorFile("buttoncolor.json");
+        // Funds in the title, orders confirmed (the temporary program folder's settings).
+        TzCfg().SetDealInfo({true, true, true, true, true, true});
+        PositionTable::Replace({});
+        keyUrl = "http://127.0.0.1:" + std::to_string(m_keyService->Port()) + "/key";
+        TradeSession::SetLogin(kAccount, kLoginToken);
+        TradeQuote au;
+        au.nameUtf8 = "黄金延期";
+        au.bid1 = 559, au.ask1 = 561, au.last = 560;
+        au.marginRatio = 0.07, au.feeRatio = 0.0008;
+        quotes.contracts["Au(T+D).SGE"] = au;
+        quotes.active = {"Au(T+D).SGE"};
+        m_old = SetTradeWndServices(
+            {nullptr, nullptr, &quotes, &prompt, nullptr, HttpKeyFetcher(keyUrl)});
+    }
+    void TearDown() override {
+        if (CTradeSysWnd* w = CTradeSysWnd::Instance()) w->DestroyWindow();
+        tztesting::PumpUntilIdle();
+        SetTradeWndServices(m_old);
+        CTradeApi::DeleteTradeApi();
+        CTradeCfgApi::DestoryInstance();
+        TradeSession::Clear();
+        PositionTable::Replace({});
+        TradeServiceTest::TearDown();
+    }
+
+    std::string keyUrl;
+    FakeQuotes quotes;
+    RecordingPrompt prompt;
+    TradeWndServices m_old;
+};
+
+TEST_F(TradeWindowServiceTest, KeyFetcherReadsTheKeyServiceAndReportsNoAnswerAsEmpty) {
+    const std::string body = Fetch(keyUrl);
+    EXPECT_NE(body.find("\"code\":0"), std::string::npos) << body;
+    EXPECT_NE(body.find("\"ivParameter\""), std::string::npos) << body;
+    EXPECT_EQ(Fetch("http://127.0.0.1:1/key"), "");
+}
+
+TEST_F(TradeWindowServiceTest, LoginFundsOrderConfirmedFilledAndShownInTheGrid) {
+    // The trade login: the key fetched by the window's fetcher, then the account.
+    CTradeApi* api = CTradeApi::GetTradeApi();
+    const std::string body = Fetch(keyUrl);
+    rapidjson::Document doc;
+    doc.Parse(body.c_str());
+    ASSERT_TRUE(doc.IsObject() && doc.HasMember("result")) << body;
+    api->SetKeyAndIvparameter(doc["result"]["key"].GetString(),
+                              doc["result"]["ivParameter"].GetString());
+    Replies login;
+    api->Login(kAccount, kPassword, login.Callback());
+    ASSERT_TRUE(login.WaitFor(1));
+
+    auto* w = new CTradeSysWnd;
+    ASSERT_TRUE(w->Create(CTradeSysWnd::IDD, nullptr));
+    w->ShowWindow(SW_SHOWNORMAL);
+    ASSERT_TRUE(PumpUntil([&] {
+        tztesting::RenderWindow(w);
+        auto it = w->TitleValues().find(L"动态权益");
+        return it != w->TitleValues().end() && !it->second.empty();
+    })) << w->Model().Funds().size()
+        << " " << w->TitleValues().size() << " " << prompt.asked.size() << " "
+        << login.Got()[0]->head().error().code();
+    auto* panel = dynamic_cast<CTrade*>(w->View(0));
+    ASSERT_NE(panel, nullptr);
+    CTabVeneerBar* board = panel->Board();
+    ASSERT_TRUE(PumpUntil([&] { return board->ContractCode() == CString(L"Au(T+D)"); }));
+    // The board reads the funds again with the next quotes.
+    board->PostMessage(WM_BOARD_REFRESH_BUTTONS, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return board->Logic().MaxLots() > 0; }));
+
+    // Open long from the board, confirmed in the box.
+    int boxes = 0;
+    tztesting::DialogDriverScope driver([&](CDialog* d) {
+        ++boxes;
+        EXPECT_NE(dynamic_cast<COrderConfirmationBox*>(d), nullptr);
+        d->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1001);
+    });
+    board->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1004);
+    EXPECT_EQ(boxes, 1);
+    ASSERT_TRUE(PumpUntil([&] { return prompt.Saw(L"委托下单成功!"); }))
+        << (prompt.asked.empty() ? "" : tzbase::WideToUtf8(prompt.asked.back()));
+
+    ASSERT_EQ(CTradeSysWnd::Instance(), w);
+    // The fill reaches the positions grid.
+    CGridCtrlEx* grid = panel->Lists()->Grid(0);
+    ASSERT_TRUE(PumpUntil([&] {
+        return grid->GetRowCount() == 2 && grid->GetItemText(1, 0) == CString(L"Au(T+D)");
+    }));
+    EXPECT_EQ(grid->GetItemText(1, 1), CString(L"1"));
+    EXPECT_EQ(grid->GetItemText(1, 2), CString(L"多"));
+    ASSERT_TRUE(tztesting::RenderWindowToPng(w, tztesting::GalleryDir() + "trade_window_live.png"));
+    w->PostMessage(WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(PumpUntil([&] { return CTradeSysWnd::Instance() == nullptr; }));
+}

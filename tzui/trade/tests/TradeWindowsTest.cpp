@@ -1,0 +1,645 @@
+// The trading window, the trade panel, the order board, the confirmation box and the lists as
+// real windows under the offscreen platform, against fake services whose answers come from
+// their own threads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <CCheckEx.h>
+#include <CComBoxEx.h>
+#include <CEditEx.h>
+#include <CComEditEx.h>
+#include <CGridCtrlEx.h>
+#include <GridDefs.h>
+#include <CTZMessageBoxAnswerer.h>
+#include <WidgetMessages.h>
+
+#include <tztesting/MessagePump.h>
+#include <tztesting/ModalAnswers.h>
+#include <tztesting/UiTestApp.h>
+#include <tztesting/WindowImage.h>
+
+#include "CCmdCenter.h"
+#include "CCustomButton.h"
+#include "CHistoryOrderQueryWnd.h"
+#include "CHistoryTradeQueryWnd.h"
+#include "CMsgDipatch.h"
+#include "COrderConfirmationBox.h"
+#include "CTabListArea.h"
+#include "CTabTreeBar.h"
+#include "CTabVeneerBar.h"
+#include "CTabVeneerBtn.h"
+#include "CTrade.h"
+#include "CAutoTradeSellWnd.h"
+#include "CSurplusLoss.h"
+#include "CTScrollWnd.h"
+#include "CSurplusLossWnd.h"
+#include "CTradeScrollWnd.h"
+#include "CTradeMmpWnd.h"
+#include "CTradeSettingsWnd.h"
+#include "CTradeSysWnd.h"
+#include "CTradeWndPrompt.h"
+#include "CTrader.h"
+#include "CTzCmdTarget.h"
+#include "TradeDraw.h"
+#include "TradeFakes.h"
+#include "TradeListCells.h"
+#include "TradeSkin.h"
+#include "TradeTexts.h"
+#include "TradeWndServices.h"
+#include "TraderFakes.h"
+#include "TzButtonStyle.h"
+#include "TzCfg.h"
+#include "TzGlobal.h"
+
+using namespace tradetest;
+using tztesting::PumpUntil;
+
+namespace {
+
+class Seen : public CTzCmdTarget {
+    TZ_DECLARE_MSGMAP()
+public:
+    ~Seen() override { TzDetach(); }
+    int logouts = 0;
+    bool On(int) {
+        ++logouts;
+        return true;
+    }
+};
+TZ_BEGIN_MSGMAP(Seen, CTzCmdTarget)
+TZ_ON_NOTIFY(tzui_data::notify_proc_trade_logout, 0, &Seen::On)
+TZ_END_MSGMAP()
+
+// The real boxes, with the texts of the notices recorded.
+class RecordingPrompt : public CTradeWndPrompt {
+public:
+    std::vector<std::wstring> asked;
+    int answer = IDOK;
+    int Ask(const std::wstring& text, const std::wstring&, int) override {
+        asked.push_back(text);
+        return answer;
+    }
+};
+
+std::wstring W(const CString& s) {
+    return s.GetString();
+}
+
+std::shared_ptr<tzproto::BaseMsg> Funds(double bal, double floating, double canUse) {
+    tzproto::TradeRspFundQuery rsp;
+    SetHead(rsp, 0);
+    for (const char* currency : {"1", "2"}) {
+        auto* f = rsp.add_fundquery();
+        f->set_currencyid(currency);
+        f->set_currbal(bal);
+        f->set_floatsurplus(floating);
+        f->set_currcanuse(canUse);
+        f->set_currcanget(canUse);
+        f->set_exchfrozbal(0);
+        f->set_posimargin(0);
+        f->set_stormargin(0);
+        f->set_exchfare(0);
+    }
+    return Answer(tzproto::Msg_RspFundQuery, rsp);
+}
+
+std::shared_ptr<tzproto::BaseMsg> Risk(const char* degree) {
+    tzproto::TradeRspRiskQuery rsp;
+    SetHead(rsp, 0);
+    auto* r = rsp.add_riskquery();
+    r->set_riskdegree(degree);
+    r->set_riskgrade("1");
+    r->set_debtcall(0);
+    return Answer(tzproto::Msg_RspRiskQuery, rsp);
+}
+
+std::shared_ptr<tzproto::BaseMsg> Positions(std::vector<PositionRecord> rows) {
+    tzproto::TradeRspPositionSplitQuery rsp;
+    SetHead(rsp, 0);
+    for (const auto& r : rows) {
+        auto* p = rsp.add_positionquery();
+        p->set_prodcode(r.ProdCode);
+        p->set_longorshort(r.LongOrShort);
+        p->set_amt(r.Amt);
+        p->set_canuse(r.CanUse);
+        p->set_dayopen(r.DayOpen);
+        p->set_openprice(r.OpenPrice);
+        p->set_posiprice(r.PosiPrice);
+        p->set_margin(r.Margin);
+    }
+    return Answer(tzproto::Msg_RspPositionSplitQuery, rsp);
+}
+
+std::shared_ptr<tzproto::BaseMsg> OrderAccepted() {
+    tzproto::TradeRspOrder rsp;
+    SetHead(rsp, 0);
+    rsp.mutable_order()->set_localorderno("1");
+    return Answer(tzproto::Msg_RspOrder, rsp);
+}
+
+class TradeWindowsTest : public tztesting::UiTest {
+protected:
+    void SetUp() override {
+        tztesting::UiTest::SetUp();
+        ASSERT_TRUE(CMsgDipatch::GetInstance()->Init());
+        TzCfg cfg;
+        ASSERT_TRUE(cfg.LoadConfigFile("config.json"));
+        cfg.LoadLayOutFile("layout.json");
+        cfg.LoadOtherFile();
+        TzButtonStyle().LoadButtonColorFile("buttoncolor.json");
+        LoadTradeSkinConfig();
+        TradeSession::SetLogin("1020000001", "token");
+        PositionTable::Replace({});
+        TzGlobal::GetInstance()->Set("CurrCanUse", 100000.0, false);
+
+        TradeQuote au;
+        au.nameUtf8 = "黄金延期";
+        au.bid1 = 559, au.ask1 = 561, au.last = 560, au.preSettle = 550;
+        au.marginRatio = 0.07, au.feeRatio = 0.0008;
+        for (int i = 0; i < 5; ++i) {
+            au.asks[i] = 561 + i, au.bids[i] = 559 - i;
+            au.askVolumes[i] = 10 * (i + 1), au.bidVolumes[i] = 20 * (i + 1);
+        }
+        quotes.contracts["Au(T+D).SGE"] = au;
+        TradeQuote ag = au;
+        ag.nameUtf8 = "白银延期";
+        ag.decimals = 0, ag.bid1 = 5600, ag.ask1 = 5602, ag.last = 5601;
+        quotes.contracts["Ag(T+D).SGE"] = ag;
+        quotes.active = {"Au(T+D).SGE", "Ag(T+D).SGE"};
+        m_old = SetTradeWndServices({&trade, &cfg_, &quotes, &prompt, nullptr, nullptr});
+        seams = std::make_unique<TraderSeamsScope>();
+    }
+    void TearDown() override {
+        if (CTradeSysWnd* w = CTradeSysWnd::Instance()) w->DestroyWindow();
+        tztesting::PumpUntilIdle();
+        seams.reset();
+        SetTradeWndServices(m_old);
+        PositionTable::Replace({});
+        TradeSession::Clear();
+        AfxGetTrader()->UnInit();
+        CMsgDipatch::GetInstance()->UnInit();
+        tztesting::UiTest::TearDown();
+    }
+    CTradeSysWnd* Open() {
+        auto* wnd = new CTradeSysWnd;
+        if (!wnd->Create(CTradeSysWnd::IDD, nullptr)) return nullptr;
+        wnd->ShowWindow(SW_SHOWNORMAL);
+        return wnd;
+    }
+    CTrade* Panel(CTradeSysWnd* w) { return dynamic_cast<CTrade*>(w->View(0)); }
+
+    FakeTrade trade;
+    FakeConfig cfg_;
+    FakeQuotes quotes;
+    RecordingPrompt prompt;
+    std::unique_ptr<TraderSeamsScope> seams;
+    TradeWndServices m_old;
+};
+
+TEST_F(TradeWindowsTest, WindowShowsFundsSwitchesViewsAndEndsTheLoginWhenClosed) {
+    Seen seen;
+    CTradeSysWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(CTradeSysWnd::Instance(), w);
+    CRect wr;
+    w->GetWindowRect(&wr);
+    EXPECT_EQ(wr, CRect(0, 0, 1280, 360));
+    EXPECT_EQ(trade.Requests("FundQuery").size(), 1u);
+    EXPECT_EQ(trade.Requests("RiskQuery").size(), 1u);
+    EXPECT_EQ(cfg_.Requests("ActiveContractCodeGet").size(), 1u);
+    ASSERT_NE(Panel(w), nullptr) << "the trade panel is the first view";
+    EXPECT_EQ(w->CurrentView(), w->View(0));
+
+    trade.DeliverLast("FundQuery", Funds(100000, 1500, 98000));
+    trade.DeliverLast("RiskQuery", Risk("0.123456"));
+    ASSERT_TRUE(PumpUntil([&] {
+        tztesting::RenderWindow(w);
+        auto v = w->TitleValues();
+        return v[L"动态权益"] == L"101500.00" && v[L"风险度"] == L"12.34%";
+    }));
+    EXPECT_EQ(w->TitleValues().at(L"浮动盈亏"), L"1500.00");
+    EXPECT_DOUBLE_EQ(TzGlobal::GetInstance()->GetDouble("CurrCanUse"), 98000);
+
+    // The tree: the first row one pixel taller and higher; the chosen group shows its children.
+    CTabTreeBar* tree = w->Tree();
+    CRect first, second;
+    tree->Button(0)->GetWindowRect(&first);
+    tree->Button(1)->GetWindowRect(&second);
+    tree->ScreenToClient(&first);
+    tree->ScreenToClient(&second);
+    EXPECT_EQ(first, CRect(0, 0, first.right, 31));
+    EXPECT_EQ(second.top, 31);
+    EXPECT_EQ(second.Height(), 30);
+    EXPECT_FALSE(tree->Button(16)->IsWindowVisible());
+
+    auto press = [&](int id) {
+        tree->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, id);
+        tztesting::PumpUntilIdle();
+    };
+    press(3);  // "历史查询" opens its first child
+    EXPECT_EQ(w->CurrentId(), 16);
+    EXPECT_NE(dynamic_cast<CHistoryTradeQueryWnd*>(w->CurrentView()), nullptr);
+    EXPECT_TRUE(tree->Button(16)->IsWindowVisible());
+    press(15);
+    CTraderPage* orders = w->CurrentView();
+    EXPECT_NE(dynamic_cast<CHistoryOrderQueryWnd*>(orders), nullptr);
+    press(0);
+    EXPECT_EQ(w->CurrentView(), w->View(0));
+    EXPECT_FALSE(tree->Button(15)->IsWindowVisible());
+    press(3);  // the group remembers its child
+    EXPECT_EQ(w->CurrentId(), 15);
+    EXPECT_EQ(w->CurrentView(), orders);
+    // An id without a view keeps the view on show.
+    w->SendMessage(2024, 5, 0);
+    EXPECT_EQ(w->CurrentId(), 5);
+    EXPECT_EQ(w->CurrentView(), orders);
+    press(0);
+    ASSERT_TRUE(tztesting::RenderWindowToPng(w, tztesting::GalleryDir() + "trade_window.png"));
+
+    // Closing withdraws every pending callback, raises 14 and frees the command name.
+    w->ReqQueryAccount();
+    ASSERT_GT(trade.Waiting(), 0u);
+    w->PostMessage(WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(
+        PumpUntil([&] { return CTradeSysWnd::Instance() == nullptr && seen.logouts == 1; }));
+    EXPECT_EQ(trade.Waiting(), 0u);
+    EXPECT_TRUE(CCmdCenter::getInstance()->Register(
+        "TradeSysWnd", [](std::string, std::string) { return false; }));
+    CCmdCenter::getInstance()->UnRegister("TradeSysWnd");
+}
+
+TEST_F(TradeWindowsTest, RemoteLoginNoticeAsksOnceAndClosesOnCancel) {
+    CTradeSysWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    prompt.answer = IDCANCEL;
+    for (int i = 0; i < 2; ++i)
+        PostMessageOwned(w->GetSafeHwnd(), 11033, 7000, std::make_unique<CString>(L"异地"));
+    ASSERT_TRUE(PumpUntil([&] { return CTradeSysWnd::Instance() == nullptr; }));
+    ASSERT_EQ(prompt.asked.size(), 1u);
+    EXPECT_EQ(prompt.asked[0], L"用户异地登录，是否重新登录?");
+}
+
+TEST_F(TradeWindowsTest, BoardOrderGoesThroughTheConfirmationBoxAndTheFillReachesTheGrid) {
+    CTradeSysWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    CTrade* panel = Panel(w);
+    CTabVeneerBar* board = panel->Board();
+    ASSERT_TRUE(PumpUntil([&] { return W(board->ContractCode()) == L"Au(T+D)"; }));
+    tztesting::PumpUntilIdle();
+    CRect br;
+    board->GetWindowRect(&br);
+    EXPECT_EQ(br.Width(), 220);
+    EXPECT_EQ(W(board->PriceField()->GetText()), L"对手价");
+    EXPECT_EQ(W(board->OrderButton(1004)->GetPriceLine()), L"561.00");
+    EXPECT_EQ(W(board->OrderButton(1004)->GetActionLine()), L"买多");
+    EXPECT_EQ(W(board->OrderButton(1005)->GetPriceLine()), L"559.00");
+    EXPECT_FALSE(board->OrderButton(1006)->IsButtonEnabled()) << "no position yet";
+    // 100000 / ((0.07 + 0.0008) * 560) / 1000 -> 2 lots of Au(T+D).
+    EXPECT_EQ(W(board->MaxLotsLabel()->GetButtonText()), L"最大可买手数:2手");
+
+    // The box shows the order's lines; OK sends it, Cancel sends nothing.
+    int shown = 0;
+    int answer = IDOK;
+    tztesting::DialogDriverScope driver([&](CDialog* d) {
+        auto* box = dynamic_cast<COrderConfirmationBox*>(d);
+        ASSERT_NE(box, nullptr);
+        if (++shown == 1) {
+            EXPECT_EQ(W(box->GetTitleText()), L"下单确认");
+            const auto image = tztesting::RenderWindow(box);
+            EXPECT_TRUE(image.SavePng(tztesting::GalleryDir() + "trade_confirmation_box.png"));
+            // The action "买多" in the opening colour somewhere in the content.
+            CRect content(0, box->GetTitleHeight(), image.Width(), image.Height() - 50);
+            EXPECT_GT(image.CountNear(content, OrderActionColour(L"买多"), 40), 0);
+        }
+        d->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, answer == IDOK ? 1001 : 1002);
+    });
+    board->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1004);
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(ConfirmationLines()[2], L"买多");
+    auto order = trade.Last("Order");
+    EXPECT_EQ(order.code, "Au(T+D)");
+    EXPECT_EQ(order.bs, "b");
+    EXPECT_EQ(order.flag, "0");
+    EXPECT_DOUBLE_EQ(order.price, 561);
+    EXPECT_EQ(order.quantity, 1);
+    answer = IDCANCEL;
+    board->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1004);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(trade.Requests("Order").size(), 1u);
+
+    // The accepted order refreshes the lists; the position shows with its profit by lot size.
+    trade.Forget();
+    trade.Deliver(order.serial, OrderAccepted());
+    ASSERT_TRUE(PumpUntil([&] { return !trade.Requests("PositionQuery").empty(); }));
+    trade.DeliverLast("PositionQuery",
+                      Positions({{"Au(T+D)", "long", 2, 2, 2, 0, 555, 555, 78000, 0}}));
+    CGridCtrlEx* grid = panel->Lists()->Grid(0);
+    ASSERT_TRUE(PumpUntil([&] { return grid->GetRowCount() == 2; }));
+    EXPECT_EQ(W(grid->GetItemText(1, 0)), L"Au(T+D)");
+    EXPECT_EQ(W(grid->GetItemText(1, 2)), L"多");
+    GV_ITEM direction;
+    direction.row = 1, direction.col = 2, direction.mask = GVIF_FGCLR;
+    ASSERT_TRUE(grid->GetItem(&direction));
+    EXPECT_EQ(direction.crFgClr, (COLORREF)0x1724E6);
+    EXPECT_EQ(W(grid->GetItemText(1, 5)), L"10000.00") << "(560 - 555) x 2 lots x 1000";
+    ASSERT_TRUE(PumpUntil([&] { return board->OrderButton(1006)->IsButtonEnabled(); }));
+    EXPECT_EQ(W(board->OrderButton(1006)->GetPriceLine()), L"559.00") << "a long closes by selling";
+    CRect lr;
+    panel->Lists()->GetClientRect(&lr);
+    EXPECT_EQ(grid->GetColumnWidth(0), lr.Width() / 8);
+    ASSERT_TRUE(tztesting::RenderWindowToPng(w, tztesting::GalleryDir() + "trade_panel.png"));
+}
+
+TEST_F(TradeWindowsTest, TradeCommandFillsTheBoardThroughTheTradingWindow) {
+    CTradeSysWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    CTabVeneerBar* board = Panel(w)->Board();
+    ASSERT_TRUE(PumpUntil([&] { return W(board->ContractCode()) == L"Au(T+D)"; }));
+    struct Case {
+        const char* params;
+        const wchar_t* contract;
+        const wchar_t* price;
+    } cases[] = {
+        {"Wnd=trade&Event=tradeUpdtaeQutoItem&Obj=Ag(T%2BD).SGE&tradeCurrPrice=5590", L"Ag(T+D)",
+         L"5590"},
+        {"Wnd=trade&Event=other&Obj=Au(T%2BD).SGE&tradeCurrPrice=380.5", L"Ag(T+D)", L"5590"},
+        {"Wnd=trade&Event=tradeUpdtaeQutoItem&Obj=Pt(T%2BD).SGE&tradeCurrPrice=1", L"Ag(T+D)",
+         L"5590"},
+        {"Wnd=trade&Event=tradeUpdtaeQutoItem&Obj=Au(T%2BD).SGE&tradeCurrPrice=380.5", L"Au(T+D)",
+         L"380.50"},
+    };
+    for (const Case& c : cases) {
+        std::string cmd = std::string("TradeSysWnd?") + c.params;
+        CCmdCenter::getInstance()->SendCmdToWnd(cmd);
+        tztesting::PumpUntilIdle();
+        EXPECT_EQ(W(board->ContractChoice()->GetDataValue(board->ContractChoice()->GetCurSel())),
+                  c.contract)
+            << c.params;
+        EXPECT_EQ(W(board->PriceField()->GetText()), c.price) << c.params;
+    }
+    EXPECT_EQ(W(board->LotsField()->GetText()), L"1");
+    EXPECT_EQ(W(board->OrderButton(1004)->GetPriceLine()), L"380.50");
+}
+
+TEST_F(TradeWindowsTest, LockTogglesTheContractChoice) {
+    CTradeSysWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    CTabVeneerBar* board = Panel(w)->Board();
+    for (bool locked : {true, false}) {
+        board->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1013);
+        EXPECT_EQ(board->IsLocked(), locked);
+        EXPECT_EQ(board->ContractChoice()->IsWindowEnabled() != FALSE, !locked);
+    }
+}
+
+TEST_F(TradeWindowsTest, SettingsPageSavesTheBoxesWithTheCurrentAutomaticSwitch) {
+    CTradeSysWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    // "设置" opens its child "交易设置" (id 9).
+    w->Tree()->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 8);
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(w->CurrentId(), 9);
+    auto* page = dynamic_cast<CTradeSettingsWnd*>(w->CurrentView());
+    ASSERT_NE(page, nullptr);
+    w->SendMessage(2024, 8, 0);
+    EXPECT_NE(w->CurrentView(), page) << "ids 8 and 9 have a page each";
+    w->SendMessage(2024, 9, 0);
+    ASSERT_EQ(w->CurrentView(), page);
+    ASSERT_EQ(page->CheckBoxes().size(), 5u);
+    for (CCheckEx* b : page->CheckBoxes()) EXPECT_EQ(b->GetValue(), 1);
+    ASSERT_TRUE(tztesting::RenderWindowToPng(w, tztesting::GalleryDir() + "trade_settings.png"));
+
+    page->CheckBoxes()[1]->SetValue(0);  // "下单确认"
+    page->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1005);
+    EXPECT_TRUE(cfg_.Requests("BaseConfigSet").empty()) << "only the OK button saves";
+    page->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1006);
+    auto set = cfg_.Last("BaseConfigSet");
+    TDealInfo deal;
+    TzCfg().GetDealInfo(deal);
+    EXPECT_EQ(set.switches, (std::vector<bool>{true, false, true, true, true, deal.StopLoss}));
+
+    // The stored settings come back through the data store's notification.
+    const TDealInfo saved = deal;
+    deal.IsOrder = false;
+    TzCfg().SetDealInfo(deal);
+    page->CheckBoxes()[1]->SetValue(1);
+    CMsgDipatch::GetInstance()->Dispatch(tzui_data::notify_proc_trade_setting_update);
+    ASSERT_TRUE(PumpUntil([&] { return page->CheckBoxes()[1]->GetValue() == 0; }));
+    TzCfg().SetDealInfo(saved);
+}
+
+TEST_F(TradeWindowsTest, BracketEditorSavesThePositionsBracketsAndClosesOnTheAnswer) {
+    CTradeSysWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    CTabListArea* lists = Panel(w)->Lists();
+    trade.DeliverLast("PositionQuery",
+                      Positions({{"Au(T+D)", "long", 2, 2, 2, 0, 555, 555, 78000, 0}}));
+    ASSERT_TRUE(PumpUntil([&] { return lists->Grid(0)->GetRowCount() == 2; }));
+
+    int shown = 0;
+    tztesting::DialogDriverScope driver([&](CDialog* d) {
+        auto* box = dynamic_cast<CSurplusLossWnd*>(d);
+        ASSERT_NE(box, nullptr);
+        ++shown;
+        EXPECT_EQ(W(box->GetTitleText()), L"止盈止损");
+        CSurplusLoss* editor = box->Editor();
+        editor->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1003);  // "新增"
+        ASSERT_EQ(editor->List()->Rows().size(), 1u);
+        const BracketOrderRow& row = editor->List()->Rows()[0];
+        row.lotsEdit->SetInputString(L"1");
+        row.stopEdit->SetInputString(L"550");
+        row.takeEdit->SetInputString(L"570");
+        editor->StopTicksField()->SetInputString(L"3");
+        editor->TakeTicksField()->SetInputString(L"5");
+        EXPECT_TRUE(tztesting::RenderWindowToPng(
+            box, tztesting::GalleryDir() + "trade_bracket_editor.png"));
+        editor->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1011);  // "确定"
+        auto sent = cfg_.Last("BracketsOrderSet");
+        ASSERT_EQ(sent.brackets.size(), 2u);
+        EXPECT_EQ(sent.brackets[0].bracketflagsetenum(), tzproto::BRACKETFLAG_EARN);
+        EXPECT_DOUBLE_EQ(sent.brackets[0].oneventprice(), 570);
+        EXPECT_DOUBLE_EQ(sent.brackets[1].oneventprice(), 550);
+        EXPECT_EQ(sent.brackets[0].bracketsetenum(), tzproto::S) << "a long closes by selling";
+        EXPECT_EQ(sent.brackets[0].bracketactionsetenum(), tzproto::BRACKETACTION_NEW);
+        EXPECT_TRUE(box->GetSafeHwnd()) << "the box waits for the answer, without blocking";
+        tzproto::TradeRspBracketsOrderSet rsp;
+        rsp.mutable_head()->set_huserid("u");
+        rsp.mutable_head()->set_hrspcode(tzproto::SUCCESS);
+        rsp.mutable_head()->set_hrspmsg("");
+        cfg_.DeliverLast("BracketsOrderSet", Answer(216, rsp));
+    });
+    cfg_.Forget();
+    lists->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, CTabListArea::kBrackets);
+    EXPECT_EQ(shown, 1);
+    EXPECT_NE(std::find(prompt.asked.begin(), prompt.asked.end(), L"止盈止损订单成功!"),
+              prompt.asked.end());
+    // The saved brackets are read again by the trading window.
+    ASSERT_TRUE(PumpUntil([&] { return !cfg_.Requests("BracketsOrderGet").empty(); }));
+}
+
+TEST_F(TradeWindowsTest, AutomaticBracketsPageShowsTheMergeAndSendsWhatChanged) {
+    CTradeSysWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    cfg_.Forget();
+    w->SendMessage(2024, 10, 0);
+    auto* page = dynamic_cast<CAutoTradeSellWnd*>(w->CurrentView());
+    ASSERT_NE(page, nullptr);
+    tzproto::TradeRspActiveContractCodeGet active;
+    active.mutable_head()->set_huserid("u");
+    active.mutable_head()->set_hrspcode(tzproto::SUCCESS);
+    active.mutable_head()->set_hrspmsg("");
+    for (const char* code : {"Au(T+D)", "Ag(T+D)", "mAu(T+D)", "Au99.99"}) {
+        auto* r = active.add_activecontractcodeget();
+        r->set_contractcode(code);
+        r->set_contractmechanismcode(std::string("M-") + code);
+        r->set_contractmechanismname("");
+        r->set_isactive(true);
+        r->set_orderby(0), r->set_countlimit(0), r->set_goodsinstockordelay("");
+        r->set_minprice(0), r->set_securitydepositproportion(0), r->set_transactionfare(0);
+    }
+    tzproto::TradeRspBracketsGet kept;
+    kept.mutable_head()->set_huserid("u");
+    kept.mutable_head()->set_hrspcode(tzproto::SUCCESS);
+    kept.mutable_head()->set_hrspmsg("");
+    auto* k = kept.add_bracketsget();
+    k->set_contractcode("Au(T+D)");
+    k->set_isshow(true);
+    k->set_earnminprice(50);     // take-profit distance
+    k->set_deficitminprice(30);  // stop-loss distance
+    k->set_lastupdatetime("0");
+    k->set_contractmechanismcode("M-Au(T+D)");
+    cfg_.DeliverLast("ActiveContractCodeGet", Answer(224, active));
+    cfg_.DeliverLast("BracketsGet", Answer(220, kept));
+    ASSERT_TRUE(PumpUntil([&] { return page->List() && page->List()->Triples().size() == 4; }));
+    const auto& t = page->List()->Triples();
+    EXPECT_EQ(t[0].check->GetValue(), 1);
+    EXPECT_EQ(W(t[0].stop->GetText()), L"30") << "止损 shows the stop-loss distance";
+    EXPECT_EQ(W(t[0].take->GetText()), L"50");
+    EXPECT_EQ(t[1].check->GetValue(), 0);
+    ASSERT_TRUE(
+        tztesting::RenderWindowToPng(w, tztesting::GalleryDir() + "trade_auto_brackets.png"));
+
+    // A distance changed on a contract that stays on is sent, as is a contract switched on.
+    t[0].stop->SetInputString(L"40");
+    t[1].check->SetValue(1);
+    t[1].stop->SetInputString(L"7");
+    t[1].take->SetInputString(L"9");
+    page->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1001);
+    const auto sent = cfg_.Last("BracketsSet").autoBrackets;
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].ContractCode, "Au(T+D)");
+    EXPECT_DOUBLE_EQ(sent[0].DeficitMinPrice, 40);
+    EXPECT_DOUBLE_EQ(sent[0].EarnMinPrice, 50);
+    EXPECT_EQ(sent[1].ContractCode, "Ag(T+D)");
+    EXPECT_TRUE(sent[1].isShow);
+    EXPECT_DOUBLE_EQ(sent[1].DeficitMinPrice, 7);
+}
+
+TEST_F(TradeWindowsTest, PanelLaysOutItsThreePartsAndABookClickSetsTheBoardPrice) {
+    CTradeSysWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    CTrade* panel = Panel(w);
+    panel->MoveWindow(0, 0, 700, 300);
+    EXPECT_EQ(panel->BoardRect(), CRect(0, 0, 220, 300));
+    EXPECT_EQ(panel->BookRect(), CRect(221, 0, 384, 300));
+    EXPECT_EQ(panel->ListsRect(), CRect(385, 0, 700, 300));
+    w->SendMessage(WM_SIZE, SIZE_RESTORED, 0);
+    ASSERT_TRUE(PumpUntil([&] { return panel->OrderBook()->Snapshot().SellPrice[0] == 561; }));
+    CTradeMmpWnd* book = panel->OrderBook();
+    EXPECT_EQ(book->Snapshot().BuyVolume[4], 100);
+    CTabVeneerBar* board = panel->Board();
+    struct Click {
+        CPoint at;
+        const wchar_t* price;
+    } clicks[] = {
+        {CPoint(5, 5), L"对手价"},                    // the title: no price
+        {book->SellRow(3).CenterPoint(), L"563.00"},  // third sell level
+        {book->BuyRow(1).CenterPoint(), L"559.00"},   // best buy
+    };
+    for (const Click& c : clicks) {
+        book->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.at.x, c.at.y));
+        EXPECT_EQ(W(board->PriceField()->GetText()), c.price);
+    }
+    EXPECT_EQ(W(board->OrderButton(1005)->GetPriceLine()), L"559.00");
+}
+
+TEST_F(TradeWindowsTest, DoubleClickOnAnOrderCancelsThatOrder) {
+    CTradeSysWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    CTabListArea* lists = Panel(w)->Lists();
+    lists->SelectTab(1);
+    tzproto::TradeRspOrderQuery rsp;
+    SetHead(rsp, 0);
+    for (const char* no : {"A1", "A2"}) {
+        auto* o = rsp.add_orderquery();
+        o->set_orderno(no), o->set_entrdate("20261228"), o->set_entrtime("93015");
+        o->set_prodcode("Au(T+D)"), o->set_entramt(1), o->set_entrprice(540), o->set_unmatchamt(1);
+        o->set_bs("b"), o->set_offsetflag("0"), o->set_entrstat("o"), o->set_canceltime("");
+        o->set_localorderno(no);
+    }
+    trade.DeliverLast("OrderQuery", Answer(tzproto::Msg_RspOrderQuery, rsp));
+    CGridCtrlEx* grid = lists->Grid(1);
+    ASSERT_TRUE(PumpUntil([&] { return grid->GetRowCount() == 3; }));
+    EXPECT_EQ(W(grid->GetItemText(2, 7)), L"09:30:15");
+    lists->SendMessage(SSWM_GRIDCTRL_DBLCLKONCELL, MakeGridCellParam(2, 0),
+                       CTabListArea::kOrdersGrid);
+    ASSERT_EQ(trade.Requests("CancelOrder").size(), 1u);
+    EXPECT_EQ(trade.Last("CancelOrder").orderNo, "A2");
+    lists->SendMessage(SSWM_GRIDCTRL_DBLCLKONCELL, MakeGridCellParam(-1, 0),
+                       CTabListArea::kOrdersGrid);
+    EXPECT_EQ(trade.Requests("CancelOrder").size(), 1u) << "a press outside every cell";
+}
+
+TEST(TradeListCellsTest, CellsOfTheThreeLists) {
+    TradeQuote au;
+    au.last = 560, au.preSettle = 550, au.decimals = 2;
+    TradeQuote ag = au;
+    ag.last = 5600, ag.preSettle = 5500, ag.decimals = 0;
+    const auto gbk = [](const wchar_t* t) { return CStringToAnsi(CString(t)); };
+    struct Case {
+        PositionRecord r;
+        const TradeQuote* q;
+        const wchar_t* profit;
+    } positions[] = {
+        // 1 lot from yesterday (against the settlement) and 1 of today (against the open).
+        {{"Au(T+D)", "long", 2, 2, 1, 0, 555, 0, 0, 0}, &au, L"15000.00"},
+        {{"Au(T+D)", "short", 1, 1, 0, 0, 0, 0, 0, 0}, &au, L"-10000.00"},
+        {{"Ag(T+D)", "long", 3, 3, 3, 0, 5590, 0, 0, 0}, &ag, L"30.00"},
+        {{"mAu(T+D)", "long", 1, 1, 1, 0, 559, 0, 0, 0}, &au, L"100.00"},
+        {{"Au(T+D)", "long", 1, 1, 1, 0, 559, 0, 0, 0}, nullptr, L""},
+    };
+    for (const Case& c : positions)
+        EXPECT_EQ(W(FormatPositionCell(gbk(L"浮动盈亏"), 1, c.r, c.q).text), c.profit)
+            << c.r.ProdCode << " " << c.r.LongOrShort;
+    const TradeListCell shortSide = FormatPositionCell(gbk(L"方向"), 1, positions[1].r, &au);
+    EXPECT_EQ(W(shortSide.text), L"空");
+    EXPECT_EQ(shortSide.colour, (COLORREF)0x009933);
+    const TradeListCell header = FormatPositionCell(gbk(L"持仓量"), 0, {}, nullptr);
+    EXPECT_EQ(header.height, 35);
+    EXPECT_TRUE(header.format & DT_RIGHT);
+    EXPECT_FALSE(FormatPositionCell(gbk(L"合约代码"), 0, {}, nullptr).format & DT_RIGHT);
+
+    OrderRecord o;
+    o.EntrTime = "93015", o.EntrAmt = 5, o.UnmatchAmt = 2, o.EntrPrice = 560.6;
+    o.EntrStat = OrderStatusText("p");
+    EXPECT_EQ(W(FormatOrderCell(gbk(L"委托时间"), 1, o, nullptr).text), L"09:30:15");
+    o.EntrTime = "9:30:15";
+    EXPECT_EQ(W(FormatOrderCell(gbk(L"委托时间"), 1, o, nullptr).text), L"00:00:09");
+    EXPECT_EQ(W(FormatOrderCell(gbk(L"已成交"), 1, o, nullptr).text), L"3");
+    EXPECT_EQ(W(FormatOrderCell(gbk(L"可撤单"), 1, o, nullptr).text), L"2");
+    EXPECT_EQ(W(FormatOrderCell(gbk(L"委托价格"), 1, o, &ag).text), L"561");
+
+    DealRecord d;
+    d.ProdCode = "Au(T+D)", d.MatchPrice = 556, d.MatchAmount = 2;
+    d.ExchType = "4043";  // closing a long
+    EXPECT_EQ(W(FormatDealCell(gbk(L"平仓盈亏"), 1, d, &au).text), L"12000.00");
+    d.ExchType = "4044";  // closing a short
+    EXPECT_EQ(W(FormatDealCell(gbk(L"平仓盈亏"), 1, d, &au).text), L"-12000.00");
+    d.ExchType = "4041";
+    EXPECT_EQ(W(FormatDealCell(gbk(L"平仓盈亏"), 1, d, &au).text), L"-");
+    d.ExchType = "4043";
+    EXPECT_EQ(W(FormatDealCell(gbk(L"平仓盈亏"), 1, d, nullptr).text), L"");
+}
+
+}  // namespace
