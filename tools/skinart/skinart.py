@@ -36,6 +36,7 @@ CLOSE_HOVER = (232, 17, 35)
 CLOSE_DOWN = (170, 20, 30)
 
 STATES = {"normal": NORMAL, "light": HOVER, "press": ACCENT, "disabled": DIM}
+CHOSEN = {"normal": ACCENT, "light": (98, 160, 240), "press": (40, 104, 190), "disabled": DIM}
 
 
 class Pen:
@@ -101,10 +102,22 @@ def g_news(p, col):
         p.line([(5, y), (11 if y < 11 else 9, y)], 1.3, col)
 
 
+BELL = [(8, 1.8), (10.6, 3), (12, 6), (12, 10), (14, 12.2), (2, 12.2), (4, 10), (4, 6), (5.4, 3)]
+
+
 def g_bell(p, col):
-    p.poly([(8, 1.8), (10.6, 3), (12, 6), (12, 10), (14, 12.2), (2, 12.2), (4, 10), (4, 6),
-            (5.4, 3)], col)
+    p.poly(BELL, col)
     p.circle(8, 13.6, 1.7, col)
+
+
+def g_bell_outline(p, col):
+    p.line([(x * 0.9 + 0.8, y * 0.9 + 0.6) for x, y in BELL + BELL[:1]], 1.3, col)
+    p.circle(8, 13.8, 1.5, col)
+
+
+def g_bell_off(p, col):
+    g_bell_outline(p, col)
+    p.line([(2.2, 1.8), (14, 14.4)], 1.4, col)
 
 
 def g_gear(p, col):
@@ -125,14 +138,23 @@ def g_trade(p, col):
     p.poly([(6, 7.8), (1.8, 11), (6, 14.2)], col)
 
 
-def g_heart(p, col):
+def heart_points(scale=0.4):
     pts = []
     for k in range(64):
         t = 2 * math.pi * k / 64
         x = 16 * math.sin(t) ** 3
         y = 13 * math.cos(t) - 5 * math.cos(2 * t) - 2 * math.cos(3 * t) - math.cos(4 * t)
-        pts.append((8 + x * 0.4, 7.6 - y * 0.4))
-    p.poly(pts, col)
+        pts.append((8 + x * scale, 7.6 - y * scale))
+    return pts
+
+
+def g_heart(p, col):
+    p.poly(heart_points(), col)
+
+
+def g_heart_outline(p, col):
+    pts = heart_points(0.36)
+    p.line(pts + pts[:1], 1.4, col)
 
 
 def g_user(p, col):
@@ -312,7 +334,6 @@ def checkbox(border, fill=None, mark=None, part=False):
         if fill:
             p.rect(2, 2, 14, 14, fill, 2)
         else:
-            p.rect(2, 2, 14, 14, FIELD, 2)
             p.frame(2, 2, 14, 14, 1.1, border, 2)
         if mark and part:
             p.line([(5, 8), (11, 8)], 1.8, mark)
@@ -325,7 +346,6 @@ def checkbox(border, fill=None, mark=None, part=False):
 def radiobox(selected):
     def draw(c):
         p = Pen(c)
-        p.circle(8, 8, 6, FIELD)
         p.ring(8, 8, 5.5, 1.1, ACCENT if selected else NORMAL)
         if selected:
             p.circle(8, 8, 2.8, ACCENT)
@@ -369,10 +389,9 @@ def arrow(direction, col):
     return draw
 
 
-def four_states(prefix, glyph, size=(20, 20), names=None, margin=2):
-    names = names or {"normal": "normal", "light": "light", "press": "press",
-                      "disabled": "disabled"}
-    return [("%s_%s.png" % (prefix, names[k]), size, icon_in(glyph, STATES[k], margin))
+def four_states(prefix, glyph, size=(20, 20), colours=STATES, margin=2):
+    """The normal, hover ("light"), pressed and disabled images of a button's icon."""
+    return [("%s_%s.png" % (prefix, k), size, icon_in(glyph, colours[k], margin))
             for k in ("normal", "light", "press", "disabled")]
 
 
@@ -453,6 +472,12 @@ def images():
     for prefix, glyph in (("kline", g_kline), ("news", g_news), ("quote", g_quote),
                           ("setting", g_gear), ("trade", g_trade), ("warning", g_bell)):
         t += four_states(O + "icon_" + prefix, glyph)
+    # The quote panel's toggles: favourite or not, a warning switched on, none, switched off.
+    t += four_states(O + "icon_favourite", g_heart, colours=CHOSEN)
+    t += four_states(O + "icon_favouriteadd", g_heart_outline)
+    t += four_states(O + "icon_warningon", g_bell, colours=CHOSEN)
+    t += four_states(O + "icon_warningnone", g_bell_outline)
+    t += four_states(O + "icon_warningoff", g_bell_off)
     for d in ("down", "left", "right", "up"):
         t.append((O + "indentbtn_%s.png" % d, s16, icon(g_triangle, NORMAL, direction=d)))
     t += [
