@@ -184,8 +184,8 @@ TEST_F(ControlsTest, ScrollPanelShowsBarsOnlyWhenTheContentIsLarger) {
 
 // A shipped skin image copied into a temporary folder laid out as a program folder.
 std::string CopySkinImage(const std::filesystem::path& dir) {
-    std::filesystem::path from =
-        std::filesystem::path(tztesting::ExecutableDir()) / "cfg/skin/img/checkbox_normal.png";
+    std::filesystem::path from = std::filesystem::path(tztesting::ExecutableDir()) /
+                                 "cfg/skin/img/button_normal.png";  // opaque in the middle
     std::filesystem::path to = dir / "img" / "a.png";
     std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
     return to.string();
