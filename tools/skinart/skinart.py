@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Draws every image of the shipped skin into cfg/skin/ (or the folder given).
 
-    python3 tools/skinart/skinart.py [--out cfg/skin]
+    python3 tools/skinart/skinart.py [--out cfg/skin] [--sheet review.png]
 
-Each image is one line of the table at the end: its file (relative to the skin folder), its size
-and what is drawn. Glyphs are drawn on a 16-unit grid and scaled to the image. The theme is dark:
+Each image is one entry of the table in images(): its file (relative to the skin folder), its size
+and what is drawn. Sizes follow how the windows draw them: 16x16 small icons, 20x20 for the quote
+panel's buttons (drawn stretched to 20x20), 30x24 for title-bar buttons, 24x12 for the tick list's
+button, tight sizes for the rise and fall arrows that stand beside a price. Glyphs are drawn on a 16-unit grid and scaled to the image. The theme is dark:
 light grey icons, brighter on hover, the accent blue when pressed or chosen, dim when disabled;
 rises red and falls green as the charts colour them. Window buttons sit on dark and light title
 bars alike, so their normal glyph is a middle grey.
@@ -15,6 +17,7 @@ import math
 import os
 import sys
 
+sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from raster import Canvas  # noqa: E402
 
@@ -268,7 +271,7 @@ def g_corner(p, col, corner):
 
 
 def g_toggle_on(p, col):
-    p.rect(1, 4.5, 15, 11.5, ACCENT, 3.5)
+    p.rect(1, 4.5, 15, 11.5, col, 3.5)
     p.circle(11.5, 8, 2.6, WHITE)
 
 
@@ -561,7 +564,6 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--out", default=os.path.join(here, "..", "..", "cfg", "skin"))
-    ap.add_argument("--only", help="draw only the files whose name contains this text")
     ap.add_argument("--sheet", help="also write every image, enlarged, on one PNG for review")
     args = ap.parse_args()
     table = images()
@@ -569,8 +571,6 @@ def main():
     if len(names) != len(set(names)):
         sys.exit("skinart: a file is named twice")
     for name, (w, h), draw in table:
-        if args.only and args.only not in name:
-            continue
         c = Canvas(w, h)
         draw(c)
         path = os.path.join(args.out, name)
