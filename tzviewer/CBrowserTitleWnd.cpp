@@ -2,9 +2,8 @@
 
 #include "CImageOpt.h"
 #include "CTZButton.h"
+#include "CWidgetSkin.h"
 #include "TzCfg.h"
-
-#include <filesystem>
 
 IMPLEMENT_DYNAMIC(CBrowserTitleWnd, CWnd)
 
@@ -29,18 +28,10 @@ const Look kLooks[CBrowserTitleWnd::kButtons] = {
     {RGB(232, 234, 237), RGB(232, 17, 35), RGB(241, 112, 122), RGB(204, 204, 204)},
 };
 
-// An image of the skin from the shared cache: a path of img0.json is relative to the program
-// folder, or to its cfg/.
-Gdiplus::Image* AddSkinImage(const std::string& gbkPath) {
-    if (gbkPath.empty()) return nullptr;
-    std::wstring relative = TzCfg::GBKtoUNICODE(gbkPath);
-    std::wstring base = TzCfg::GBKtoUNICODE(TzCfg::BaseDirectory());
-    for (const std::wstring& candidate : {base + relative, base + L"cfg/" + relative}) {
-        std::error_code ec;
-        if (!std::filesystem::exists(std::filesystem::path(candidate), ec)) continue;
-        if (Gdiplus::Image* image = CImageOpt::AddImage(candidate)) return image;
-    }
-    return nullptr;
+// An image of the skin from the shared cache; null when the skin has no such file.
+Gdiplus::Image* AddSkinImage(const std::string& path) {
+    const std::string file = CWidgetSkin::ImagePath(path);
+    return file.empty() ? nullptr : CImageOpt::AddImage(file);
 }
 
 }  // namespace

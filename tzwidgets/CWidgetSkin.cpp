@@ -44,10 +44,10 @@ COLORREF CWidgetSkin::SkinColor(const char* name, COLORREF fallback) {
 }
 
 std::string CWidgetSkin::ImagePath(const std::string& relative) {
-    if (relative.empty()) return std::string();
-    if (relative[0] == '/') return relative;
-    TzCfg cfg;
-    return cfg.GetCurDirectory() + TzCfg::NormalizePath(relative);
+    const std::string path = TzCfg::NormalizePath(relative);
+    if (path.empty() || path[0] == '/') return path;
+    const bool listed = path.compare(0, 5, "skin/") == 0;
+    return TzCfg().GetCfgDirectory() + (listed ? "" : "skin/") + path;
 }
 
 COLORREF CWidgetSkin::FromRgb(const TRgbColor& c) {

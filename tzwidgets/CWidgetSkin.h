@@ -18,7 +18,9 @@ public:
     static LOGFONTW FontStyle(int n);
     // A named colour of the skin, or fallback when the skin does not name it.
     static COLORREF SkinColor(const char* name, COLORREF fallback);
-    // Image path n of the skin resolved against the program folder; empty when unset.
+    // The file of a skin image: a path of the image lists (img.json, img0.json: "skin/img0/...")
+    // is relative to the configuration folder cfg/, the short form windows name ("img0/...",
+    // "img/...") to the skin folder cfg/skin/; an absolute path stays; empty when unset.
     static std::string ImagePath(const std::string& relative);
 
     static COLORREF FromRgb(const TRgbColor& c);

@@ -3,6 +3,7 @@
 #include "CDataStorage.h"
 #include "CImageOpt.h"
 #include "CTZButton.h"
+#include "CWidgetSkin.h"
 #include "CWarner.h"
 #include "CZXPZ.h"
 #include "TzCfg.h"
@@ -30,7 +31,7 @@ public:
 void LoadIcon(int entry, std::vector<Gdiplus::Image*>& out) {
     const TImgIcon icon = TzCfg().GetTzNewImgIcon(static_cast<EmImgIcon>(entry));
     for (const std::string* path : {&icon.normal, &icon.light, &icon.press, &icon.disabled}) {
-        const std::string file = InfoSkinImagePath(*path);
+        const std::string file = CWidgetSkin::ImagePath(*path);
         out.push_back(file.empty() ? nullptr : CImageOpt::AddImage(file));
     }
 }

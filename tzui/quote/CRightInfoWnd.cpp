@@ -15,6 +15,7 @@
 #include "CTZButton.h"
 #include "CTradeStatus.h"
 #include "CUrlParameter.h"
+#include "CWidgetSkin.h"
 #include "CZXPZ.h"
 #include "InfoLayoutRegistry.h"
 #include "TzCfg.h"
@@ -54,7 +55,7 @@ CRightInfoWnd::CRightInfoWnd(std::shared_ptr<ITzMarketSource> market)
     m_titleTextColor = cfg.GetColor("T1");
     const TImgIcon icon = cfg.GetTzNewImgIcon(static_cast<EmImgIcon>(26));
     for (const std::string* path : {&icon.normal, &icon.light, &icon.press, &icon.disabled}) {
-        const std::string file = InfoSkinImagePath(*path);
+        const std::string file = CWidgetSkin::ImagePath(*path);
         m_btnImages.push_back(file.empty() ? nullptr : CImageOpt::AddImage(file));
     }
 }

@@ -13,6 +13,7 @@
 
 #include "CDataFormatter.h"
 #include "CImageOpt.h"
+#include "CWidgetSkin.h"
 #include "InfoLayoutRegistry.h"
 #include "TzCfg.h"
 #include "TzGlobal.h"
@@ -61,11 +62,6 @@ std::string ArrowPath(int arrow, bool up) {
 }
 
 }  // namespace
-
-std::string InfoSkinImagePath(const std::string& relative) {
-    if (relative.empty() || relative[0] == '/') return relative;
-    return TzCfg().GetCfgDirectory() + TzCfg::NormalizePath(relative);
-}
 
 std::shared_ptr<CDrawItem> ResetTextLayer(InfoDrawItems& items) {
     return ResetLayer(items, InfoLayerTexts, CDrawItem::KindPanelTexts);
@@ -242,7 +238,7 @@ bool BuildLayoutItems(RECT rect, lua_calculator& calc, int layoutId, const std::
                 }
                 // Arrows only where the panel has an image layer.
                 if (arrow && images) {
-                    const std::string path = InfoSkinImagePath(ArrowPath(arrow, arrowUp));
+                    const std::string path = CWidgetSkin::ImagePath(ArrowPath(arrow, arrowUp));
                     Gdiplus::Image* img = path.empty() ? nullptr : CImageOpt::AddImage(path);
                     if (img) {
                         const float offset = arrow == 3 ? 0.0f : -2.0f;

@@ -44,10 +44,6 @@ bool BuildLayoutItems(RECT rect, lua_calculator& calculator, int layoutId, const
                       const std::string& condition, CDC* dc, CDrawItem& texts, CDrawItem* lines,
                       CDrawItem* images);
 
-// A path of the image configuration (relative to the configuration folder) as a file path; empty
-// for an empty path.
-std::string InfoSkinImagePath(const std::string& relative);
-
 // Renders the layers in key order (texts, lines, images); hidden layers are skipped. Images are
 // given back to the image cache once drawn.
 void DrawInfoPanel(CDC* dc, InfoDrawItems& items);

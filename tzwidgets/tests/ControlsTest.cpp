@@ -8,6 +8,7 @@
 #include <CSSCustomTab.h>
 #include <CScrollPanel.h>
 #include <CTZPicture.h>
+#include <CWidgetSkin.h>
 #include <WidgetMessages.h>
 #include <XXXMS_MEMDC.h>
 
@@ -183,11 +184,45 @@ TEST_F(ControlsTest, ScrollPanelShowsBarsOnlyWhenTheContentIsLarger) {
 
 // A shipped skin image copied into a temporary folder laid out as a program folder.
 std::string CopySkinImage(const std::filesystem::path& dir) {
-    std::filesystem::path from =
-        std::filesystem::path(tztesting::ExecutableDir()) / "cfg/skin/img/checkbox_normal.png";
+    std::filesystem::path from = std::filesystem::path(tztesting::ExecutableDir()) /
+                                 "cfg/skin/img/button_normal.png";  // opaque in the middle
     std::filesystem::path to = dir / "img" / "a.png";
     std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
     return to.string();
+}
+
+TEST_F(ControlsTest, SkinImagePathsLeadToTheShippedFiles) {
+    // Both forms of a skin path end in the skin below the configuration folder.
+    TzCfg::SetBaseDirectory("/opt/tz");
+    const struct {
+        const char* given;
+        const char* file;
+    } cases[] = {
+        {"skin/img0/upanddown_bigup.png", "/opt/tz/cfg/skin/img0/upanddown_bigup.png"},
+        {"skin\\img\\checkbox_normal.png", "/opt/tz/cfg/skin/img/checkbox_normal.png"},
+        {"img0/window/ui_kit_03.png", "/opt/tz/cfg/skin/img0/window/ui_kit_03.png"},
+        {"img\\radiobox_normalex.png", "/opt/tz/cfg/skin/img/radiobox_normalex.png"},
+        {"/usr/share/x.png", "/usr/share/x.png"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CWidgetSkin::ImagePath(c.given), c.file) << c.given;
+    TzCfg::SetBaseDirectory("");
+
+    // The shipped skin beside the program: its lists' images and the ones windows name load.
+    TzCfg cfg;
+    ASSERT_TRUE(cfg.LoadOtherFile());
+    TTzImgInfo img;
+    TTzImgInfoNew img0;
+    ASSERT_TRUE(cfg.GetTzImg(img));
+    ASSERT_TRUE(cfg.GetTzNewImg(img0));
+    for (const std::string& path :
+         {img.checkbox_normal, img0.upanddown_bigup, img0.window_closewindow_nor,
+          cfg.GetTzNewImgIcon(EmImgIcon(7)).press, std::string("img0/window/ui_kit_03.png")}) {
+        Gdiplus::Image* image = CImageOpt::AddImage(CWidgetSkin::ImagePath(path));
+        ASSERT_NE(image, nullptr) << path;
+        EXPECT_GT(image->GetWidth(), 0u) << path;
+        CImageOpt::DelImage(image);
+    }
 }
 
 TEST_F(ControlsTest, ImageCacheSharesCountsAndFrees) {

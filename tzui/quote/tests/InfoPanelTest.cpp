@@ -3,6 +3,7 @@
 // calculator and background.
 #include "CImageOpt.h"
 #include "CInfoItem.h"
+#include "CWidgetSkin.h"
 #include "InfoLayoutRegistry.h"
 #include "InfoPanelPainter.h"
 #include "TzCfg.h"
@@ -122,7 +123,7 @@ protected:
     static std::string Arrow(bool up) {
         TTzImgInfoNew img;
         TzCfg().GetTzNewImg(img);
-        return InfoSkinImagePath(up ? img.upanddown_bigup : img.upanddown_bigdown);
+        return CWidgetSkin::ImagePath(up ? img.upanddown_bigup : img.upanddown_bigdown);
     }
 
     std::string m_dir;
