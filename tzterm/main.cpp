@@ -1,3 +1,6 @@
-int main() {
-    return 0;
-}
+// tzterm: the terminal. Its start-up and shut-down are CTzTermApp's.
+#include "CTzTermApp.h"
+
+CTzTermApp theApp;
+
+TZ_IMPLEMENT_WINMAIN()
