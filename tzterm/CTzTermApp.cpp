@@ -2,8 +2,6 @@
 
 #include <chrono>
 
-#include <google/protobuf/stubs/common.h>
-
 #include "CTzTermSteps.h"
 
 CTzTermApp::CTzTermApp(std::unique_ptr<ITzTermSteps> steps)
@@ -13,7 +11,6 @@ CTzTermApp::CTzTermApp(std::unique_ptr<ITzTermSteps> steps)
 
 CTzTermApp::~CTzTermApp() {
     ShutDown();
-    google::protobuf::ShutdownProtobufLibrary();
 }
 
 BOOL CTzTermApp::InitInstance() {

@@ -11,7 +11,8 @@
 // Shut-down stops what start-up started, whichever way it ended (login cancelled, sockets
 // failing, main dialog closed), in this order: GDI+, the data-service program, the data store,
 // the load balancer, the data centre, the dispatcher, the log, the sockets. ExitInstance runs it;
-// the destructor runs what ExitInstance did not.
+// the destructor runs what ExitInstance did not. (main.cpp shuts the Protocol Buffers runtime
+// down after the program's application object.)
 //
 // Threads: the UI thread, except OnLoadBalanceResult (the load balancer's thread).
 #pragma once
