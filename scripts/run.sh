@@ -1,30 +1,60 @@
 #!/usr/bin/env bash
-# Sets up and builds the terminal, starts the local service and runs the terminal against it.
-# The terminal's windows are not built yet: until they are, this shows what runs today, live quotes
-# and a paper trade through the data library, and keeps the local service up until Ctrl-C.
+# Builds everything, starts the local service and runs the terminal against it on this display.
+# The login window comes up with the local service's demo account filled in (press Enter, or
+# choose the guest login), and the quote list shows its live prices.
+# Without a display, the terminal runs under Xvfb and a screenshot of its screen is written to
+# build/tzterm-screenshot.png (SHOT_AFTER seconds after its start, 10 by default).
+# JOBS sets the build's parallel jobs (default: every processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 cmake --preset default
-cmake --build --preset default -j "$(nproc)"
+cmake --build --preset default -j "${JOBS:-$(nproc)}"
 
 bin="$PWD/build/bin"
 data="${XDG_DATA_HOME:-$HOME/.local/share}/tzterm-simservice"
 mkdir -p "$data"
 
-"$bin/simservice" --cfg "$bin/cfg" --data "$data" &
-service=$!
-trap 'kill $service 2>/dev/null || true' EXIT
-sleep 1
+# The cfg/ beside the terminal remembers the demo account.
+"$bin/tzterm_remember" --cfg "$bin/cfg" --account 8800000001 --password 123456
 
-echo
-echo "== live quotes of Au(T+D).SGE (mdprobe)"
-"$bin/mdprobe" --cfg "$bin/cfg" --quote "Au(T+D).SGE" --service ServiceDyna --count 3 --seconds 10
-echo
-echo "== a paper order and the positions (tradeprobe)"
-"$bin/tradeprobe" --cfg "$bin/cfg" --account 8800000001 --password 123456 \
-    --order "Au(T+D).SGE" b open 600 1 --query positions || true
-echo
-echo "The local service keeps running on 127.0.0.1 (ports in README.md); Ctrl-C ends it."
-wait "$service"
+pids=()
+cleanup() {
+  local p
+  for p in "${pids[@]}"; do kill "$p" 2> /dev/null || true; done
+  wait 2> /dev/null || true
+}
+trap cleanup EXIT
+
+"$bin/simservice" --cfg "$bin/cfg" --data "$data" &
+pids+=($!)
+# The terminal asks the load balancer first: wait until it listens.
+port=$(sed -n '/"BL"/,/}/s/.*"port": *\([0-9]*\).*/\1/p' "$bin/cfg/config.json" | head -n 1)
+for _ in $(seq 50); do
+  if (exec 3<> "/dev/tcp/127.0.0.1/${port:-17000}") 2> /dev/null; then break; fi
+  sleep 0.2
+done
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "run: the terminal against the local service; closing it ends the local service too"
+  "$bin/tzterm"
+  exit 0
+fi
+
+echo "run: there is no display (DISPLAY and WAYLAND_DISPLAY are unset): running the terminal under Xvfb"
+shot="$PWD/build/tzterm-screenshot.png"
+number_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3> "$number_file" &
+pids+=($!)
+for _ in $(seq 50); do
+  [ -s "$number_file" ] && break
+  sleep 0.2
+done
+display=":$(head -n 1 "$number_file")"
+rm -f "$number_file"
+DISPLAY="$display" QT_QPA_PLATFORM=xcb "$bin/tzterm" &
+pids+=($!)
+sleep "${SHOT_AFTER:-10}"
+import -display "$display" -window root "$shot"
+echo "run: the terminal's screen is in $shot"

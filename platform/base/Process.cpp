@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <thread>
@@ -25,20 +26,46 @@ HANDLE GetCurrentProcess() {
 
 namespace {
 
-std::string ExecutableName(pid_t pid) {
+// The path of the program a process runs (a program replaced on disk since it started still
+// counts as the one at its path); empty when it cannot be read.
+std::string ExecutablePath(pid_t pid) {
     std::string link = "/proc/" + std::to_string(pid) + "/exe";
     char buffer[4096];
     ssize_t n = readlink(link.c_str(), buffer, sizeof(buffer) - 1);
-    if (n > 0) {
-        std::string path(buffer, (size_t)n);
-        const std::string deleted = " (deleted)";
-        if (path.size() > deleted.size() &&
-            path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
-            path.resize(path.size() - deleted.size());
-        size_t slash = path.rfind('/');
-        return slash == std::string::npos ? path : path.substr(slash + 1);
+    if (n <= 0) return std::string();
+    std::string path(buffer, (size_t)n);
+    const std::string deleted = " (deleted)";
+    if (path.size() > deleted.size() &&
+        path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
+        path.resize(path.size() - deleted.size());
+    return path;
+}
+
+std::string ExecutableName(pid_t pid) {
+    std::string path = ExecutablePath(pid);
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The processes of the current user, other than this one, for which match(pid) holds.
+template <typename Match>
+std::vector<pid_t> FindOwnProcesses(Match match) {
+    std::vector<pid_t> found;
+    DIR* proc = opendir("/proc");
+    if (!proc) return found;
+    const uid_t me = getuid();
+    const pid_t self = getpid();
+    while (dirent* entry = readdir(proc)) {
+        char* end = nullptr;
+        long pid = strtol(entry->d_name, &end, 10);
+        if (!end || *end || pid <= 0 || pid == self) continue;
+        struct stat st;
+        std::string folder = std::string("/proc/") + entry->d_name;
+        if (stat(folder.c_str(), &st) != 0 || st.st_uid != me) continue;
+        if (match((pid_t)pid)) found.push_back((pid_t)pid);
     }
-    return std::string();
+    closedir(proc);
+    return found;
 }
 
 // True once the process is gone or only a zombie is left.
@@ -80,27 +107,27 @@ std::function<bool(const std::string&)> g_opener;
 namespace tzbase {
 
 std::vector<pid_t> FindProcessesByName(const std::string& exeName) {
-    std::vector<pid_t> found;
-    if (exeName.empty()) return found;
-    DIR* proc = opendir("/proc");
-    if (!proc) return found;
-    const uid_t me = getuid();
-    const pid_t self = getpid();
-    while (dirent* entry = readdir(proc)) {
-        char* end = nullptr;
-        long pid = strtol(entry->d_name, &end, 10);
-        if (!end || *end || pid <= 0 || pid == self) continue;
-        struct stat st;
-        std::string folder = std::string("/proc/") + entry->d_name;
-        if (stat(folder.c_str(), &st) != 0 || st.st_uid != me) continue;
-        if (ExecutableName((pid_t)pid) == exeName) found.push_back((pid_t)pid);
-    }
-    closedir(proc);
-    return found;
+    if (exeName.empty()) return {};
+    return FindOwnProcesses([&](pid_t pid) { return ExecutableName(pid) == exeName; });
+}
+
+std::vector<pid_t> FindProcessesByPath(const std::string& exePath) {
+    std::error_code ec;
+    std::filesystem::path wanted = std::filesystem::weakly_canonical(TzNormalizePath(exePath), ec);
+    if (exePath.empty() || ec || !wanted.is_absolute()) return {};
+    const std::string target = wanted.string();
+    return FindOwnProcesses([&](pid_t pid) { return ExecutablePath(pid) == target; });
 }
 
 int KillProcessesByName(const std::string& exeName, int graceMs) {
-    std::vector<pid_t> pids = FindProcessesByName(exeName);
+    return EndProcesses(FindProcessesByName(exeName), graceMs);
+}
+
+int KillProcessesByPath(const std::string& exePath, int graceMs) {
+    return EndProcesses(FindProcessesByPath(exePath), graceMs);
+}
+
+int EndProcesses(const std::vector<pid_t>& pids, int graceMs) {
     for (pid_t pid : pids) kill(pid, SIGTERM);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMs);
     std::vector<pid_t> left = pids;

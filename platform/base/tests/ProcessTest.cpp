@@ -127,6 +127,51 @@ TEST(Processes, FindAndEndByExecutableName) {
     EXPECT_TRUE(tzbase::FindProcessesByName(name).empty());
 }
 
+// A process of the current user running the program at another path, or one of another user
+// running the same program, is never ended for a path.
+TEST(Processes, FindAndEndByExecutablePathOnlyForTheUsersOwn) {
+    tztest::TempFolder dir;
+    std::filesystem::create_directories(dir.File("a"));
+    std::filesystem::create_directories(dir.File("b"));
+    // Others may enter the folders, so that another user can run the copy.
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms(0755));
+    for (const char* sub : {"a", "b"}) {
+        std::filesystem::permissions(dir.File(sub), std::filesystem::perms(0755));
+        ASSERT_TRUE(CopyFileA("/bin/sleep", (dir.File(sub) + "/tzfeedsvc").c_str(), FALSE));
+    }
+    const std::string mine = dir.File("a") + "/tzfeedsvc";
+    pid_t own = tzbase::StartProcess(mine, {"60"}, "");
+    pid_t elsewhere = tzbase::StartProcess(dir.File("b") + "/tzfeedsvc", {"60"}, "");
+    ASSERT_GT(own, 0);
+    ASSERT_GT(elsewhere, 0);
+    // Another user's process of the same program, where the test may start one.
+    pid_t foreign = -1;
+    if (getuid() == 0) {
+        foreign = fork();
+        if (foreign == 0) {
+            if (setgid(65534) == 0 && setuid(65534) == 0)
+                execl(mine.c_str(), mine.c_str(), "60", (char*)nullptr);
+            _exit(127);
+        }
+        ASSERT_GT(foreign, 0);
+    }
+    ASSERT_TRUE(Eventually([&] { return tzbase::FindProcessesByPath(mine).size() == 1; }));
+    EXPECT_EQ(tzbase::FindProcessesByPath(mine), std::vector<pid_t>{own});
+    // The same path written another way names the same program.
+    EXPECT_EQ(tzbase::FindProcessesByPath(dir.File("b") + "/../a/tzfeedsvc"),
+              std::vector<pid_t>{own});
+    EXPECT_TRUE(tzbase::FindProcessesByPath("tzfeedsvc").empty()) << "a bare name is no path";
+
+    EXPECT_EQ(tzbase::KillProcessesByPath(mine, 2000), 1);
+    EXPECT_TRUE(Ends(own));
+    EXPECT_TRUE(tzbase::IsProcessRunning(elsewhere));
+    EXPECT_TRUE(tzbase::EndProcess(elsewhere, 2000));
+    if (foreign > 0) {
+        EXPECT_TRUE(tzbase::IsProcessRunning(foreign)) << "another user's process was ended";
+        EXPECT_TRUE(tzbase::EndProcess(foreign, 2000));
+    }
+}
+
 TEST(Processes, EndAStartedChild) {
     pid_t pid = tzbase::StartProcess("sleep", {"60"}, "");
     ASSERT_GT(pid, 0);

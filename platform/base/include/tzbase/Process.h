@@ -26,6 +26,15 @@ std::vector<pid_t> FindProcessesByName(const std::string& exeName);
 // Sends SIGTERM to each of them, waits up to graceMs for them to end, then sends SIGKILL to the
 // rest. Returns how many were found.
 int KillProcessesByName(const std::string& exeName, int graceMs = 2000);
+// The processes of the current user (other than this one) that run exactly the program at
+// exePath (an absolute path; symbolic links in it are resolved). A program of the same name in
+// another folder, or another user's process, is not among them.
+std::vector<pid_t> FindProcessesByPath(const std::string& exePath);
+// Ends them as KillProcessesByName does. Returns how many were found.
+int KillProcessesByPath(const std::string& exePath, int graceMs = 2000);
+// SIGTERM to each, up to graceMs for them to end (children are reaped), then SIGKILL to the rest.
+// Returns pids.size().
+int EndProcesses(const std::vector<pid_t>& pids, int graceMs = 2000);
 
 // Starts program (a path; a bare name is looked up in PATH) with the given arguments (argv[0] is
 // the program itself) in workDir (empty: the current folder), without a shell, in a new session.

@@ -1,0 +1,271 @@
+// tzterm_bench: the terminal's start-up against the local service on loopback (in-process), with
+// the quote list and a K-line window in its main window.
+//   FirstQuote/data      from the start of the start-up sequence to the first quote drawn in the
+//                        quote list (login, load balancer, data centre and the list's 1-s merge)
+//   Resident/data        resident memory after a minute with those windows and live data
+//   Resident/no_data     the same with no local service (the floor: windows, no quotes)
+// Run: bench/tzterm_bench.sh (each figure in a process of its own; about two minutes; not part of
+// the test run).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <tztesting/UiTestApp.h>
+#include <tztesting/WindowImage.h>
+#include <tzwin/ModalHooks.h>
+
+#include "CGridCtrlEx.h"
+#include "CKLineMainWnd.h"
+#include "CMainPlaceholderDlg.h"
+#include "CQuotListWnd.h"
+#include "CTzTermApp.h"
+#include "CTzTermSteps.h"
+#include "SimBalanceServer.h"
+#include "SimIndicatorServer.h"
+#include "SimMarketModel.h"
+#include "SimMarketServer.h"
+#include "TzCfg.h"
+#include "trade/CTradeCfgApi.h"
+#include "trade/SimConfigServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+long ResidentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+struct Figures {
+    double firstQuoteMs = -1;
+    long residentKb = 0;
+};
+
+// The main window with the quote list (SGE) on the left and the K-line window on the right.
+class BenchMainDlg : public CMainPlaceholderDlg {
+public:
+    BenchMainDlg(Clock::time_point start, int holdMs, Figures& figures)
+        : m_start(start), m_holdMs(holdMs), m_figures(figures) {}
+    ~BenchMainDlg() override {
+        m_kline.reset();
+        m_list.reset();
+    }
+
+protected:
+    BOOL OnInitDialog() override {
+        CMainPlaceholderDlg::OnInitDialog();
+        m_list = std::make_unique<CQuotListWnd>();
+        m_list->CreateEx(0, nullptr, L"quotelist", WS_CHILD | WS_VISIBLE, CRect(0, 0, 700, 680),
+                         this, 1006);
+        m_list->ShowList("SGE");
+        m_kline = std::make_unique<CKLineMainWnd>("Au(T+D).SGE");
+        m_kline->CreateEx(0, nullptr, L"kline", WS_CHILD | WS_VISIBLE, CRect(700, 0, 1190, 680),
+                          this, 1004);
+        SetTimer(1, 5, nullptr);
+        return TRUE;
+    }
+    void OnTimer(UINT_PTR id) override {
+        if (id != 1) return CMainPlaceholderDlg::OnTimer(id);
+        double ms = std::chrono::duration<double, std::milli>(Clock::now() - m_start).count();
+        if (m_figures.firstQuoteMs < 0 && QuoteShown()) {
+            m_list->UpdateWindow();
+            m_figures.firstQuoteMs =
+                std::chrono::duration<double, std::milli>(Clock::now() - m_start).count();
+            // TZ_BENCH_SHOT=<file.png>: the main window as the first quote was drawn.
+            if (const char* shot = getenv("TZ_BENCH_SHOT"))
+                tztesting::RenderWindowToPng(this, shot);
+            if (m_holdMs == 0) EndDialog(IDOK);
+        }
+        if (m_holdMs > 0 && ms >= m_holdMs) {
+            m_figures.residentKb = ResidentKb();
+            EndDialog(IDOK);
+        }
+        if (m_holdMs == 0 && ms > 30000) EndDialog(IDCANCEL);  // no quote came
+    }
+
+private:
+    // A price in the list's last-price column.
+    bool QuoteShown() const {
+        CGridCtrlEx* grid = m_list ? m_list->GetGrid() : nullptr;
+        if (!grid || grid->GetRowCount() < 2) return false;
+        for (int col = 0; col < grid->GetColumnCount(); ++col) {
+            if (CString(grid->GetItemText(0, col)).Find(L"最新") < 0) continue;
+            for (int row = 1; row < grid->GetRowCount(); ++row) {
+                CString t = grid->GetItemText(row, col);
+                if (!t.IsEmpty() && t != L"-" && t != L"--") return true;
+            }
+        }
+        return false;
+    }
+
+    Clock::time_point m_start;
+    int m_holdMs;
+    Figures& m_figures;
+    std::unique_ptr<CQuotListWnd> m_list;
+    std::unique_ptr<CKLineMainWnd> m_kline;
+};
+
+class BenchSteps : public CTzTermSteps {
+public:
+    BenchSteps(Options o, Clock::time_point start, int holdMs, Figures& f)
+        : CTzTermSteps(std::move(o)), m_start(start), m_holdMs(holdMs), m_figures(f) {}
+    void InstallCrashFilter() override {}
+    void RunMainDialog() override {
+        tzwin::ResourceScope resources("tzterm");
+        BenchMainDlg dlg(m_start, m_holdMs, m_figures);
+        CWinApp* app = AfxGetApp();
+        app->m_pMainWnd = &dlg;
+        dlg.DoModal();
+        app->m_pMainWnd = nullptr;
+    }
+
+private:
+    Clock::time_point m_start;
+    int m_holdMs;
+    Figures& m_figures;
+};
+
+// The cfg folder of the build in a folder of the run's own, pointed at the servers' ports.
+class Folder {
+public:
+    Folder() {
+        char tmpl[] = "/tmp/tzterm-bench-XXXXXX";
+        m_root = std::string(mkdtemp(tmpl)) + "/";
+        fs::copy(TZ_BENCH_CFG, m_root + "cfg", fs::copy_options::recursive);
+    }
+    ~Folder() {
+        std::error_code ec;
+        fs::remove_all(m_root, ec);
+    }
+    void SetPorts(int bl, int tcp, int zmq, int cfgPort) {
+        std::ifstream in(m_root + "cfg/config.json");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        rapidjson::Document doc;
+        doc.Parse(text.c_str());
+        for (auto [key, port] :
+             {std::pair{"BL", bl}, {"TCP", tcp}, {"ZMQ", zmq}, {"TradeCfg", cfgPort}, {"Trade", 1}})
+            if (doc.HasMember(key)) doc[key]["port"].SetInt(port);
+        rapidjson::StringBuffer out;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(out);
+        doc.Accept(writer);
+        std::ofstream(m_root + "cfg/config.json", std::ios::trunc) << out.GetString();
+    }
+    const std::string& Root() const { return m_root; }
+
+private:
+    std::string m_root;
+};
+
+struct Service {
+    std::shared_ptr<SimMarketModel> model;
+    std::unique_ptr<SimMarketServer> market;
+    std::unique_ptr<SimConfigServer> config;
+    SimIndicatorServer indicators;
+    SimBalanceServer balance;
+
+    explicit Service(const std::string& root) {
+        SimMarketModel::Options opt;
+        opt.markets = {"SGE"};
+        opt.historyDays = 30;
+        model = std::make_shared<SimMarketModel>(opt);
+        market = std::make_unique<SimMarketServer>(model);
+        market->Start(0);
+        config = std::make_unique<SimConfigServer>(model);
+        std::string error;
+        config->Open(root + "data", &error);
+        config->Start(0);
+        indicators.Start(0);
+        balance.Start(0);
+        balance.SetAddresses({"127.0.0.1:" + std::to_string(market->Port()), "127.0.0.1:1",
+                              "127.0.0.1:" + std::to_string(config->Port())});
+    }
+    ~Service() {
+        balance.Stop();
+        indicators.Stop();
+        config->Stop();
+        market->Stop();
+    }
+};
+
+// The application of a test program, with modal loops that wait as the program's do.
+void StartApplication() {
+    tztesting::EnsureApplication();
+    tzwin::ModalHooks::SetTestMode(false);
+}
+
+Figures RunTerminal(const Folder& folder, int holdMs) {
+    Figures figures;
+    TzCfg::SetBaseDirectory(folder.Root());
+    CTzTermSteps::Options options;
+    options.instanceFolder = folder.Root() + "run";
+    options.loginWaitMs = 3000;
+    Clock::time_point start = Clock::now();
+    {
+        CTzTermApp app(std::make_unique<BenchSteps>(options, start, holdMs, figures));
+        app.InitInstance();
+        app.ExitInstance();
+    }
+    CTradeCfgApi::DestoryInstance();
+    TzCfg::SetBaseDirectory("");
+    return figures;
+}
+
+void FirstQuote(benchmark::State& state) {
+    StartApplication();
+    for (auto _ : state) {
+        Folder folder;
+        Service service(folder.Root());
+        folder.SetPorts(service.balance.Port(), 1, service.indicators.Port(), 1);
+        Figures f = RunTerminal(folder, 0);
+        if (f.firstQuoteMs < 0) state.SkipWithError("no quote was drawn within 30 s");
+        state.SetIterationTime(f.firstQuoteMs / 1000.0);
+        state.counters["first_quote_ms"] = f.firstQuoteMs;
+    }
+}
+
+void Resident(benchmark::State& state) {
+    StartApplication();
+    const bool withData = state.range(0) != 0;
+    for (auto _ : state) {
+        Folder folder;
+        std::unique_ptr<Service> service;
+        if (withData) {
+            service = std::make_unique<Service>(folder.Root());
+            folder.SetPorts(service->balance.Port(), 1, service->indicators.Port(), 1);
+        } else {
+            folder.SetPorts(1, 1, 1, 1);  // nothing listens: no login, no quotes
+        }
+        Figures f = RunTerminal(folder, 60000);
+        state.counters["resident_MB"] = f.residentKb / 1024.0;
+        state.counters["first_quote_ms"] = f.firstQuoteMs;
+    }
+}
+
+}  // namespace
+
+// One terminal per process, as in use (its main window ends the process's message loop): run one
+// benchmark per process, as bench/tzterm_bench.sh does.
+BENCHMARK(FirstQuote)
+    ->Name("FirstQuote/data")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Resident)->Name("Resident/no_data")->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(Resident)->Name("Resident/data")->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+
+BENCHMARK_MAIN();

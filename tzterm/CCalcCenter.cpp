@@ -1,0 +1,5 @@
+#include "CCalcCenter.h"
+
+CCalcCenter::CCalcCenter() = default;
+
+CCalcCenter::~CCalcCenter() = default;
