@@ -60,8 +60,10 @@ ON_MESSAGE(WM_CHART_REQ_INDICATORS, &CKLineWnd::OnReqIndicators)
 ON_MESSAGE(WM_CHART_DATA_QUEUED, &CKLineWnd::OnDataQueued)
 END_MESSAGE_MAP()
 
-CKLineWnd::CKLineWnd(int, IChartDataSource* source)
-    : m_source(source ? source : CDataCenterSource::Instance()) {
+CKLineWnd::CKLineWnd(int, IChartDataSource* source) : CKLineWnd(Variant{}, source) {}
+
+CKLineWnd::CKLineWnd(Variant variant, IChartDataSource* source)
+    : m_variant(std::move(variant)), m_source(source ? source : CDataCenterSource::Instance()) {
     CreateContexts();
 }
 
@@ -94,13 +96,14 @@ std::shared_ptr<tzproto::QuoteKline> CKLineWnd::GetBars() const {
 int CKLineWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
     SetWindowText(L"CKLineWnd");
-    AfxGetStepManager()->AddHwnd(GetSafeHwnd());
+    if (m_variant.standalone) AfxGetStepManager()->AddHwnd(GetSafeHwnd());
     m_pDC = GetDC();
     if (m_pDC) m_layers = std::make_unique<CLayerDC>(m_pDC, 4);
-    for (int type : {0, 6, 35, 8, 9}) m_panes.Add(std::make_shared<MultiItem>(MultiItem{{}, type}));
-    m_bRegistered = CCmdCenter::getInstance()->Register(
-        "klineWnd",
-        [this](std::string target, std::string params) { return OnCmdCenter(target, params); });
+    for (int type : m_variant.panes) m_panes.Add(std::make_shared<MultiItem>(MultiItem{{}, type}));
+    if (m_variant.standalone)
+        m_bRegistered = CCmdCenter::getInstance()->Register(
+            "klineWnd",
+            [this](std::string target, std::string params) { return OnCmdCenter(target, params); });
     m_pacer.Start(GetSafeHwnd());
     return 0;
 }
@@ -110,7 +113,7 @@ void CKLineWnd::OnDestroy() {
     m_pacer.Stop();
     if (m_bRegistered) CCmdCenter::getInstance()->UnRegister("klineWnd");
     m_bRegistered = false;
-    AfxGetStepManager()->RemoveHwnd(GetSafeHwnd());
+    if (m_variant.standalone) AfxGetStepManager()->RemoveHwnd(GetSafeHwnd());
     if (m_layers) m_layers->Release();
     m_layers.reset();
     m_engine.Release();
@@ -151,7 +154,7 @@ void CKLineWnd::SetObject(int period, const std::string& objId) {
     m_nPeriod = period;
     ResetData();
     m_nStaticReqId = SendQuote(tzproto::ServiceStaticCode, m_strExchange, false);
-    if (GetSafeHwnd()) SetFocus();
+    if (m_variant.standalone && GetSafeHwnd()) SetFocus();
 }
 
 void CKLineWnd::ResetData() {
@@ -235,7 +238,7 @@ void CKLineWnd::OnStaticAnswer(const tzproto::Response& rsp) {
 
 void CKLineWnd::SetInitialDisplay(DrawContext& kline) {
     DrawDisplayInfo& d = kline.display;
-    d.nShowCount = kInitialShowCount;
+    d.nShowCount = m_variant.showCount;
     d.dMaxPrice = d.dMinPrice = 0;
     d.nOffset = 0;
     d.llTotalCount = 0;
@@ -309,11 +312,15 @@ LRESULT CKLineWnd::OnReqIndicators(WPARAM, LPARAM) {
     auto bars = GetBars();
     if (!bars || bars->time_size() == 0) return 0;
     tzproto::IndiReq req;
-    CIndicatorMsg::BuildRequest(static_cast<tzproto::PeriodType>(m_nPeriod), *bars, &req);
+    BuildIndicatorRequest(*bars, &req);
     // Only the newest request's answer is taken; an unanswered older one is dropped.
     if (m_nIndiReqId != -1) m_source->CancelIndicator(m_nIndiReqId);
     m_nIndiReqId = m_source->ReqIndicator(std::move(req), MakeCallback());
     return 0;
+}
+
+void CKLineWnd::BuildIndicatorRequest(const tzproto::QuoteKline& bars, tzproto::IndiReq* req) {
+    CIndicatorMsg::BuildRequest(static_cast<tzproto::PeriodType>(m_nPeriod), bars, req);
 }
 
 void CKLineWnd::OnIndicatorAnswer(int reqId, const std::string& body) {

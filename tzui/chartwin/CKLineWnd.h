@@ -80,6 +80,16 @@ public:
     bool RemoveIndicatorPane(int index);
 
 protected:
+    // A variant of the chart: its panes from left to right in drawing order, the bars shown after
+    // new data, and whether it is the page's own chart (takes "klineWnd", follows the step
+    // manager, takes the focus on SetObject) rather than one chart among several.
+    struct Variant {
+        std::vector<int> panes{0, 6, 35, 8, 9};
+        int showCount = kInitialShowCount;
+        bool standalone = true;
+    };
+    CKLineWnd(Variant variant, IChartDataSource* source);
+
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnDestroy() override;
     void OnSize(UINT nType, int cx, int cy) override;
@@ -92,12 +102,36 @@ protected:
     LRESULT OnDataQueued(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
+protected:
+    // Shared with the variants of the chart.
+    virtual void LayoutPanes();
+    virtual void BuildIndicatorRequest(const tzproto::QuoteKline& bars, tzproto::IndiReq* req);
+    virtual bool OnKey(UINT key);
+    void CancelAll();
+    int SendQuote(tzproto::ServiceType service, const std::string& obj, bool withPeriod);
+    void RequestRedraw();
+    void PresentChart();
+    void MarkAllUpdated(bool withCross);
+    std::shared_ptr<DrawContext> Kline() const;
+
+    const Variant m_variant;
+    DrawContextMap m_contexts;
+    CDrawMulti m_panes{6};
+    CDrawMulti m_legends{6};
+    CDrawMulti m_areas{6};
+    int m_nLaidOutCount = -1;
+    CRect m_rcLaidOut;
+    bool m_bLayoutValid = false;
+    int m_nStaticReqId = -1;
+    bool m_bHistAsked = false;
+    std::string m_strExchange;
+    int m_nPeriod = 1;
+    std::unique_ptr<CLayerDC> m_layers;
+
 private:
     void CreateContexts();
     void ResetData();
-    void CancelAll();
     DataCallback MakeCallback();
-    int SendQuote(tzproto::ServiceType service, const std::string& obj, bool withPeriod);
     void DecodeMessage(const tzproto::BaseMsg& msg);
     void OnStaticAnswer(const tzproto::Response& rsp);
     void OnHistoryAnswer(int reqId, const tzproto::Response& rsp);
@@ -105,10 +139,7 @@ private:
     void OnIndicatorAnswer(int reqId, const std::string& body);
     void SetInitialDisplay(DrawContext& kline);
     void TriggerIndicators();
-    void RequestRedraw();
-    void LayoutPanes();
     void DrawPanes();
-    void PresentChart();
     void UpdateCursorContext();
     void SaveCurrentObject();
     void ReloadObject();
@@ -116,43 +147,28 @@ private:
     void CloseCrossDialog();
     bool OnCmdCenter(const std::string& target, const std::string& params);
     bool HasMainPane() const;
-    bool OnKey(UINT key);
-    void MarkAllUpdated(bool withCross);
-    std::shared_ptr<DrawContext> Kline() const;
 
     IChartDataSource* m_source;
     std::shared_ptr<MsgQ::MsgQ> m_queue = std::make_shared<MsgQ::MsgQ>();
     CChartPacer m_pacer{WM_CHART_REQ_INDICATORS, kIndicatorIntervalMs};
 
     // UI thread only from here on.
-    DrawContextMap m_contexts;
-    CDrawMulti m_panes{6};
-    CDrawMulti m_legends{6};
-    CDrawMulti m_areas{6};
     CDrawEngine m_engine;
-    std::unique_ptr<CLayerDC> m_layers;
     CDC* m_pDC = nullptr;
     bool m_bRegistered = false;
 
     std::string m_strObjId;
     std::string m_strCode;
-    std::string m_strExchange;
     std::string m_strName;
     std::string m_strTradingDay;
     std::vector<tzproto::InstrumentInfo> m_instruments;
-    int m_nPeriod = 1;
 
     int m_nKlineReqId = -1;
-    int m_nStaticReqId = -1;
     int m_nHistReqId = -1;
     int m_nAppliedHistId = -1;
     int m_nIndiReqId = -1;  // the one indicator answer the window takes
-    bool m_bHistAsked = false;
     bool m_bIndiAsked = false;
 
-    int m_nLaidOutCount = -1;
-    CRect m_rcLaidOut;
-    bool m_bLayoutValid = false;
     bool m_bCrossShown = false;
     bool m_bMovedByKey = false;
     bool m_bZoomedByKey = false;

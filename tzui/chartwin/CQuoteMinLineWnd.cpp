@@ -51,7 +51,10 @@ ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
 
 CQuoteMinLineWnd::CQuoteMinLineWnd(IChartDataSource* source)
-    : m_source(source ? source : CDataCenterSource::Instance()) {
+    : CQuoteMinLineWnd(Variant{}, source) {}
+
+CQuoteMinLineWnd::CQuoteMinLineWnd(Variant variant, IChartDataSource* source)
+    : m_variant(variant), m_source(source ? source : CDataCenterSource::Instance()) {
     CreateContexts();
 }
 
@@ -95,9 +98,10 @@ int CQuoteMinLineWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_pDC = GetDC();
     if (m_pDC) m_layers = std::make_unique<CLayerDC>(m_pDC, 3);
     for (int type : {1, 21, 37, 22}) m_panes.Add(std::make_shared<MultiItem>(MultiItem{{}, type}));
-    m_bRegistered = CCmdCenter::getInstance()->Register(
-        "quoteMinWnd",
-        [this](std::string target, std::string params) { return OnCmdCenter(target, params); });
+    if (m_variant.standalone)
+        m_bRegistered = CCmdCenter::getInstance()->Register(
+            "quoteMinWnd",
+            [this](std::string target, std::string params) { return OnCmdCenter(target, params); });
     m_pacer.Start(GetSafeHwnd());
     return 0;
 }
@@ -361,6 +365,7 @@ void CQuoteMinLineWnd::SaveCurrentObject() {
     g->Set(GlobalKeyQuoteCurObj(), m_strCode, true);
     g->Set(GlobalKeyQuoteCurObjID(), m_strObjId, true);
     g->Set(GlobalKeyQuoteCurObjName(), m_strName, true);
+    if (!m_variant.standalone) return;
     STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
     step.m_strContract = CString(tzbase::Utf8ToWide(m_strObjId).c_str());
     AfxGetStepManager()->SetStep(step, false);
@@ -405,7 +410,7 @@ void CQuoteMinLineWnd::LayoutPanes() {
     if (m_panes.Find(21)) --k;
     if (m_panes.Find(37)) --k;
     m_strips = CDrawMulti(4);
-    const int h = (b - 15 * k - c.top) / (k + 1);
+    const int h = (b - 15 * k - c.top - m_variant.reserveTop) / (k + 1);
     int o = -h * k, s = (k - 1) * h;
     for (int i = 0; i < n; ++i) {
         auto item = m_panes.GetAt(i);
@@ -746,7 +751,7 @@ void CQuoteMinLineWnd::OnArrowKey(MSG* pMsg) {
 }
 
 void CQuoteMinLineWnd::OnContextMenu(CWnd*, CPoint pos) {
-    if (m_nDayMode == 1) return;
+    if (m_nDayMode == 1 || !m_variant.standalone) return;
     const unsigned warn = CWarner::AfxGetWarnManager().GetCurInstStateforWarn(m_strObjId);
     const bool rightShown =
         AfxGetStepManager()->GetCurrentStep().m_ContractDetailsSC.bRightInfoShow;
@@ -898,8 +903,8 @@ void CQuoteMinLineWnd::OnMouseMove(UINT nFlags, CPoint point) {
 void CQuoteMinLineWnd::OnLButtonDblClk(UINT nFlags, CPoint point) {
     CRect c;
     GetClientRect(&c);
-    if (point.x >= c.left + 73 && point.x <= c.right - 73 && point.y >= c.top + 35 &&
-        point.y <= c.bottom - 8 - 30) {
+    if (m_variant.standalone && point.x >= c.left + 73 && point.x <= c.right - 73 &&
+        point.y >= c.top + 35 && point.y <= c.bottom - 8 - 30) {
         if (m_bCrossShown) {
             CloseCrossDialog();
             m_bMouseInChart = false;

@@ -89,6 +89,15 @@ public:
     int GetRedrawCount() const { return m_nRedraws; }
 
 protected:
+    // A variant of the chart: whether it is the page's own chart (takes "quoteMinWnd", writes the
+    // shown contract into the step, has the context menu and the double-click cross-hair) rather
+    // than one chart among several, and the height kept free above the stacked panes.
+    struct Variant {
+        bool standalone = true;
+        int reserveTop = 0;
+    };
+    CQuoteMinLineWnd(Variant variant, IChartDataSource* source);
+
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnDestroy() override;
     void OnSize(UINT nType, int cx, int cy) override;
@@ -106,11 +115,23 @@ protected:
     LRESULT OnTabClick(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
+protected:
+    // Shared with the variants of the chart.
+    void CancelAll();
+    int Send(tzproto::ServiceType service, const std::string& obj);
+    void RequestRedraw();
+    void PresentChart();
+
+    const Variant m_variant;
+    DrawContextMap m_contexts;
+    std::string m_strExchange;
+    int m_nStaticReqId = -1;
+    int m_nInfoReqId = -1;
+    bool m_bMinutesAsked = false;
+
 private:
     void CreateContexts();
     void ResetData();
-    void CancelAll();
-    int Send(tzproto::ServiceType service, const std::string& obj);
     void RequestMinutes();
     void DecodeMessage(const tzproto::BaseMsg& msg);
     void OnMinutes(int reqId, const tzproto::Response& rsp);
@@ -118,11 +139,9 @@ private:
     void OnInformation(const tzproto::Response& rsp);
     void OnPreviousDay(int reqId, const tzproto::Response& rsp);
     void SetDisplayForNewData(DrawContext& ctx);
-    void RequestRedraw();
     void TriggerRedraw();
     void LayoutPanes();
     void DrawPanes();
-    void PresentChart();
     void SaveCurrentObject();
     void ReloadObject();
     void NotifyRightInfo(const std::string& objId);
@@ -140,7 +159,6 @@ private:
     CChartPacer m_pacer{WM_MINCHART_REDRAW, kRedrawIntervalMs};
 
     // UI thread only from here on.
-    DrawContextMap m_contexts;
     CDrawMulti m_panes{4};
     CDrawMulti m_strips{4};
     CDrawEngine m_engine;
@@ -150,7 +168,6 @@ private:
 
     std::string m_strObjId;
     std::string m_strCode;
-    std::string m_strExchange;
     std::string m_strName;
     tzproto::StaticCode m_static;
     std::vector<tzproto::InstrumentInfo> m_instruments;
@@ -160,11 +177,8 @@ private:
 
     int m_nMinReqId = -1;
     int m_nAppliedMinId = -1;
-    int m_nStaticReqId = -1;
-    int m_nInfoReqId = -1;
     int m_nPrevReqId = -1;
     int m_nAppliedPrevId = -1;
-    bool m_bMinutesAsked = false;
     bool m_bMinuteRequestSent = false;  // the minute subscription of this contract is open
     bool m_bFirstRedrawDone = false;
 
