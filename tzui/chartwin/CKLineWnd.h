@@ -31,6 +31,9 @@
 #include <string>
 #include <vector>
 
+class CSSCustomTab;
+class CTZButton;
+
 class CKLineWnd : public CWnd {
 public:
     static constexpr int kIndicatorIntervalMs = 5000;
@@ -78,6 +81,18 @@ public:
     // Esc, the arrows and the zoom keys.
     BOOL PreTranslateMessage(MSG* pMsg) override;
     bool RemoveIndicatorPane(int index);
+    // The right-button menu's commands (ids 22221 to 22238).
+    void OnMenuCommand(UINT id);
+
+    // The chart area of a client rectangle: where the cross-hair moves and double-clicks count.
+    static CRect ChartArea(const CRect& client);
+    int GetSelectedPane() const { return m_nSelectedPane; }
+    int GetDrawnSelection() const { return m_nDrawnSelection; }
+    bool IsFullScreen() const { return m_bFullScreen; }
+    // The main-pane tabs (index 100), the indicator tabs (101) and the pane close buttons.
+    CSSCustomTab* GetMainTab() const { return m_pMainTab.get(); }
+    CSSCustomTab* GetIndexTab() const { return m_pIndexTab.get(); }
+    CTZButton* GetCloseButton(int i) const;
 
 protected:
     // A variant of the chart: its panes from left to right in drawing order, the bars shown after
@@ -96,8 +111,16 @@ protected:
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnShowWindow(BOOL bShow, UINT nStatus) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnContextMenu(CWnd* pWnd, CPoint pos) override;
 
     LRESULT OnRedraw(WPARAM, LPARAM);
+    // SSWM_CUSTOMTAB_CLICK: lParam 100 the main-pane tabs, 101 the indicator tabs; -1 otherwise.
+    LRESULT OnTabClick(WPARAM wParam, LPARAM lParam);
+    // SSWM_SSBUTTONEX_BUTTONUP of close button lParam: removes its indicator pane.
+    LRESULT OnCloseButton(WPARAM wParam, LPARAM lParam);
     LRESULT OnReqIndicators(WPARAM, LPARAM);
     LRESULT OnDataQueued(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
@@ -147,10 +170,30 @@ private:
     void CloseCrossDialog();
     bool OnCmdCenter(const std::string& target, const std::string& params);
     bool HasMainPane() const;
+    void ApplyStep();
+    void SetPaneIndicator(const std::shared_ptr<MultiItem>& pane, int index);
+    std::shared_ptr<MultiItem> SelectedIndicatorPane() const;
+    void WritePaneCount(int count);
+    void WriteIndicatorIndex(int index);
+    void DrawSelectionFrame();
+    void PlaceTabs();
+    void PlaceCloseButtons();
+    void CreateControls();
+    void DestroyControls();
+    bool AddNextIndicatorPane();
+    void RemoveSelectedIndicatorPane();
+    void ToggleFullScreen();
+    void ShowMinuteChart();
+    // The cursor context (price and date tags) at a client point inside the chart area.
+    void TrackCursor(CPoint point);
 
     IChartDataSource* m_source;
     std::shared_ptr<MsgQ::MsgQ> m_queue = std::make_shared<MsgQ::MsgQ>();
     CChartPacer m_pacer{WM_CHART_REQ_INDICATORS, kIndicatorIntervalMs};
+    std::unique_ptr<CSSCustomTab> m_pMainTab;
+    std::unique_ptr<CSSCustomTab> m_pIndexTab;
+    std::vector<std::unique_ptr<CTZButton>> m_closeButtons;
+    std::vector<Gdiplus::Image*> m_closeImages;
 
     // UI thread only from here on.
     CDrawEngine m_engine;
@@ -170,6 +213,13 @@ private:
     bool m_bIndiAsked = false;
 
     bool m_bCrossShown = false;
+    bool m_bCrossInside = false;    // the cross-hair follows the pointer inside the chart area
+    bool m_bCursorInChart = false;  // the pointer's tags are shown
+    CPoint m_ptClick{-1, -1};
+    CPoint m_ptLastMouse{-1, -1};
+    bool m_bFullScreen = false;
+    int m_nDrawnSelection = -1;
+    int m_nAppliedIndicator = -1;
     bool m_bMovedByKey = false;
     bool m_bZoomedByKey = false;
 

@@ -6,6 +6,7 @@
 #include "CWarner.h"
 #include "CDataStorage.h"
 #include "CUrlParameter.h"
+#include "ChartCommands.h"
 #include "ChartColors.h"
 #include "ChartFormats.h"
 #include "ChartLockGuards.h"
@@ -532,8 +533,16 @@ bool CQuoteMinLineWnd::OnCmdCenter(const std::string& target, const std::string&
 
 void CQuoteMinLineWnd::SwitchObject(int direction) {
     if (direction != 1 && direction != 2) return;
-    // The watch list is not held here yet: only the exchange's instrument list is walked.
-    if (TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurExchangeID()) == "ZXPZ") return;
+    if (chartcmd::InWatchList()) {
+        const std::string next = chartcmd::StepInWatchList(m_strObjId, direction);
+        if (next.empty() || next == m_strObjId) return;
+        HideCross();
+        SetObject(next, m_nDayMode);
+        m_strName.clear();  // until the static answer names it
+        SaveCurrentObject();
+        NotifyRightInfo(m_strObjId);
+        return;
+    }
     {
         CChartReadGuard g(g_minChartLock);
         const int n = static_cast<int>(m_instruments.size());
@@ -789,33 +798,10 @@ void CQuoteMinLineWnd::OnContextMenu(CWnd*, CPoint pos) {
     if (id) OnMenuCommand(id);
 }
 
-void CQuoteMinLineWnd::GoStepOfPage(int pageType) {
-    STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
-    step.m_PageType = pageType;
-    AfxGetStepManager()->GoStep(step);
-}
-
-void CQuoteMinLineWnd::PlaceOrder() {
-    bool loggedIn = false;
-    if (TzGlobal::GetInstance()->GetBool(GlobalKeyTradeIsLogin(), loggedIn) && loggedIn) {
-        CUrlParameter p;
-        p.SetString("Event", "tradeUpdtaeQutoItem");
-        p.SetString("Obj", m_strObjId);
-        p.SetString("Wnd", "trade");
-        std::string cmd = "TradeSysWnd?" + p.GetUrlParameter();
-        CCmdCenter::getInstance()->SendCmdToWnd(cmd);
-        std::string follow = "tztermDlg?MenuItemCall=menuitem_btnVirtualFollowPrice";
-        CCmdCenter::getInstance()->SendCmdToWnd(follow);
-        return;
-    }
-    std::string cmd = "titleWnd?Status=Open&Wnd=tradeLoginWnd";
-    CCmdCenter::getInstance()->SendCmdToWnd(cmd);
-}
-
 void CQuoteMinLineWnd::OnMenuCommand(UINT id) {
     switch (id) {
         case 22222:
-            PlaceOrder();
+            chartcmd::PlaceOrder(m_strObjId);
             break;
         case 22225:
             CWarner::AfxGetWarnManager().ShowWarningSettingWnd(m_strObjId);
@@ -823,17 +809,14 @@ void CQuoteMinLineWnd::OnMenuCommand(UINT id) {
         case 22226:
             CDataStorage::GetInstance()->WarningDisable(m_strObjId, true);
             break;
-        case 22229: {
-            STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
-            step.m_ContractDetailsSC.bRightInfoShow = !step.m_ContractDetailsSC.bRightInfoShow;
-            AfxGetStepManager()->GoStep(step);
+        case 22229:
+            chartcmd::ToggleRightInfo();
             break;
-        }
         case 22230:
-            GoStepOfPage(10);
+            chartcmd::GoStepOfPage(10);
             break;
         case 22231:
-            GoStepOfPage(6);
+            chartcmd::GoStepOfPage(6);
             break;
         case 22232: {
             std::string cmd = "tztermDlg?Status=Open&Wnd=tickmainWnd";

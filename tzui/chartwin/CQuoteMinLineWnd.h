@@ -146,10 +146,8 @@ private:
     void ReloadObject();
     void NotifyRightInfo(const std::string& objId);
     void CloseCrossDialog();
-    void PlaceOrder();
     // Puts the cross-hair (when shown) and its tags at a client point of the chart area.
     void TrackMouse(CPoint point);
-    void GoStepOfPage(int pageType);
     bool OnCmdCenter(const std::string& target, const std::string& params);
     void MarkAllUpdated();
     std::shared_ptr<DrawContext> Minute() const;

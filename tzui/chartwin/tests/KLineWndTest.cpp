@@ -15,6 +15,8 @@
 
 #include "CCmdCenter.h"
 #include "CKLineWnd.h"
+#include "CSSCustomTab.h"
+#include "CStepManager.h"
 #include "ChartWndMessages.h"
 #include "ChartColors.h"
 #include "ChartFixture.h"
@@ -68,10 +70,16 @@ protected:
     void SetUp() override {
         tztesting::UiTest::SetUp();
         charttest::EnsureChartEnvironment();
+        // The chart takes its pane count from the step: five panes, the layout it starts with.
+        m_savedStep = AfxGetStepManager()->GetCurrentStep();
+        STEP_CONF step = m_savedStep;
+        step.m_ContractDetailsSC.emKlineMapCount = 5;
+        AfxGetStepManager()->SetStep(step, false);
     }
     void TearDown() override {
         if (wnd && wnd->GetSafeHwnd()) wnd->DestroyWindow();
         wnd.reset();
+        AfxGetStepManager()->SetStep(m_savedStep, false);
         tztesting::UiTest::TearDown();
     }
 
@@ -126,6 +134,7 @@ protected:
     FakeChartSource fake;
     std::unique_ptr<CWnd> host;
     std::unique_ptr<CKLineWnd> wnd;
+    STEP_CONF m_savedStep;
 };
 
 TEST_F(KLineWndTest, StaticThenHistoryThenLiveThenIndicators) {
@@ -490,12 +499,20 @@ TEST_F(KLineWndTest, LegendsAndTheStripBelowTheAxisAreOverTheBackground) {
         }
     EXPECT_GT(inked, 50);
     EXPECT_EQ(fringe, 0);
-    // Below the time axis the window shows its background down to its last row.
-    const CRect bottom(0, img.Height() - 20, img.Width(), img.Height());
+    // Below the time axis the window shows its background down to its last row (left of the tab
+    // bars, which sit there).
+    CRect tabs;
+    wnd->GetMainTab()->GetWindowRect(&tabs);
+    wnd->ScreenToClient(&tabs);
+    ASSERT_GT(tabs.left, 100);
+    const CRect bottom(0, img.Height() - 20, tabs.left, img.Height());
     EXPECT_EQ(img.CountNear(bottom, GetChartColorBg8(), 0), bottom.Width() * bottom.Height());
 }
 
 TEST_F(KLineWndTest, GalleryKlineWithVolumeMacdAndKdj) {
+    STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
+    step.m_ContractDetailsSC.emKlineMapCount = 6;
+    AfxGetStepManager()->SetStep(step, false);
     Open(900, 620);
     wnd->AddIndicatorPane(10);
     Fill(*charttest::ServiceBars(kObj, 9, 120));
@@ -503,7 +520,8 @@ TEST_F(KLineWndTest, GalleryKlineWithVolumeMacdAndKdj) {
     wnd->SendMessage(WM_CHART_REDRAW);
     const auto img = tztesting::RenderWindow(wnd.get());
     ASSERT_FALSE(img.IsNull());
-    EXPECT_EQ(img.Pixel(img.Width() - 2, img.Height() / 2), GetChartColorBg8());
+    EXPECT_EQ(img.Pixel(img.Width() - 2, 20), GetChartColorBg8());
+    ASSERT_EQ(wnd->GetPaneLayout().GetCount(), 6);
     // Something is drawn in every pane.
     for (int i = 0; i < wnd->GetPaneLayout().GetCount(); ++i) {
         const CRect rc = wnd->GetPaneLayout().GetAt(i)->rc;
