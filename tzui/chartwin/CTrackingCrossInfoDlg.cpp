@@ -136,7 +136,8 @@ void CTrackingCrossInfoDlg::SizeForLayout(int layoutId, const std::string& condi
     if (height <= 0) height = item.RowsHeight();
     CRect w;
     GetWindowRect(&w);
-    SetWindowPos(static_cast<const CWnd*>(nullptr), w.left, w.top, 80, height + 12, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(static_cast<const CWnd*>(nullptr), w.left, w.top, 80, height + 12,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool CTrackingCrossInfoDlg::GetMessageFromCenter(std::string target, std::string params) {
