@@ -52,14 +52,6 @@ int KindOfIndicator(int type) {
     }
 }
 
-bool IsMainOrAxis(int type) {
-    return type == 6 || type == 7 || type == -1 || type == 35;
-}
-
-bool IsIndicatorPane(int type) {
-    return type != 0 && !IsMainOrAxis(type);
-}
-
 bool InsideInclusive(const CRect& r, CPoint p) {
     return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
 }

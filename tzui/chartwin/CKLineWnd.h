@@ -86,6 +86,12 @@ public:
 
     // The chart area of a client rectangle: where the cross-hair moves and double-clicks count.
     static CRect ChartArea(const CRect& client);
+    // Pane kinds: the main panes (6 MA, 7 BOLL, -1 bars only) and the date axis (35); the
+    // indicator panes are all the others but the title pane 0.
+    static bool IsMainOrAxis(int type) {
+        return type == 6 || type == 7 || type == -1 || type == 35;
+    }
+    static bool IsIndicatorPane(int type) { return type != 0 && !IsMainOrAxis(type); }
     int GetSelectedPane() const { return m_nSelectedPane; }
     int GetDrawnSelection() const { return m_nDrawnSelection; }
     bool IsFullScreen() const { return m_bFullScreen; }

@@ -6,18 +6,6 @@
 
 #include "WidgetMessages.h"
 
-namespace {
-
-bool IsMainOrAxis(int type) {
-    return type == 6 || type == 7 || type == -1 || type == 35;
-}
-
-bool IsIndicatorPane(int type) {
-    return type != 0 && !IsMainOrAxis(type);
-}
-
-}  // namespace
-
 BEGIN_MESSAGE_MAP(CMoreKlineWnd, CKLineWnd)
 ON_MESSAGE(SSWM_CUSTOMTAB_CLICK, &CMoreKlineWnd::OnIndicatorForward)
 END_MESSAGE_MAP()
