@@ -702,6 +702,13 @@ bool CKLineWnd::OnCmdCenter(const std::string& target, const std::string& params
     return true;
 }
 
+void CKLineWnd::PointCursorAtFirstPane(DrawContext& kline) {
+    // The keys' cross-hair reads its tags against the title and main pane.
+    kline.nCrossPaneType = 0;
+    auto first = m_panes.GetAt(0);
+    kline.rcCrossPane = first ? RECT(first->rc) : RECT{0, 0, 0, 0};
+}
+
 bool CKLineWnd::OnKey(UINT key) {
     auto k = Kline();
     if (!k) return true;
@@ -739,6 +746,7 @@ bool CKLineWnd::OnKey(UINT key) {
         case VK_LEFT:
             m_bZoomedByKey = false;
             d.dMaxPrice = d.dMinPrice = 0;
+            PointCursorAtFirstPane(*k);
             if (!m_bCrossShown) {
                 m_bCrossShown = true;
                 d.nCrossIndex = d.nShowCount - 1;
@@ -751,6 +759,7 @@ bool CKLineWnd::OnKey(UINT key) {
             return true;
         case VK_RIGHT:
             m_bZoomedByKey = false;
+            PointCursorAtFirstPane(*k);
             if (!m_bCrossShown) {
                 m_bCrossShown = true;
                 d.nCrossIndex = 0;

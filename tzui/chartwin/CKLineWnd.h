@@ -192,6 +192,7 @@ private:
     void ShowMinuteChart();
     // The cursor context (price and date tags) at a client point inside the chart area.
     void TrackCursor(CPoint point);
+    void PointCursorAtFirstPane(DrawContext& kline);
 
     IChartDataSource* m_source;
     std::shared_ptr<MsgQ::MsgQ> m_queue = std::make_shared<MsgQ::MsgQ>();

@@ -14,7 +14,10 @@
 
 #include "CCmdCenter.h"
 #include "CTZButton.h"
+#include "CKLineWnd.h"
 #include "CTrackingCrossInfoDlg.h"
+#include "ChartWndMessages.h"
+#include "FakeChartSource.h"
 #include "ChartCrossInfo.h"
 #include "ChartFixture.h"
 #include "InfoLayoutRegistry.h"
@@ -188,6 +191,57 @@ TEST_F(CrossInfoDlgTest, CloseButtonTellsTheChartOfTheShownItem) {
     EXPECT_EQ(charts, std::vector<std::string>{"klineWnd?Event=tracecrossHide"});
     EXPECT_FALSE(dlg->IsWindowVisible());
     EXPECT_TRUE(dlg->IsKlineShown());  // the next period change sizes the hidden dialog
+}
+
+// The whole road: a K-line chart's cross-hair hands the bar under it to the dialog.
+TEST_F(CrossInfoDlgTest, TheChartsCrossHairFillsTheDialog) {
+    FakeChartSource fake;
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600),
+                              nullptr, 0));
+    CKLineWnd chart(0, &fake);
+    chart.SetIndicatorInterval(60000);
+    ASSERT_TRUE(
+        chart.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 600), &host, 1000));
+    chart.SetObject(9, "Au(T+D).SGE");
+    tzproto::Response st;
+    st.set_result(tzproto::ErrServiceOK);
+    st.set_service(tzproto::ServiceStaticCode);
+    st.add_data()->set_obj("SGE");
+    *st.mutable_data(0)->mutable_staticcodes() = charttest::ServiceStatic("SGE");
+    ASSERT_TRUE(fake.DeliverResponse(fake.sent.back().id, st));
+    tztesting::PumpUntilIdle();
+    const auto bars = charttest::WaveBars(30);
+    tzproto::Response hist;
+    hist.set_result(tzproto::ErrServiceOK);
+    hist.set_service(tzproto::ServiceHistKline);
+    hist.add_data()->set_obj("Au(T+D).SGE");
+    *hist.mutable_data(0)->mutable_klines() = *bars;
+    ASSERT_TRUE(fake.DeliverResponse(fake.sent.back().id, hist));
+    tztesting::PumpUntilIdle();
+    chart.SendMessage(WM_CHART_REDRAW);
+    tztesting::PumpUntilIdle();
+
+    // The cross-hair on, then moved by key to the last bar.
+    tztesting::DoubleClick(&chart, CPoint(400, 200));
+    tztesting::PumpUntilIdle();
+    ASSERT_TRUE(chart.IsCrossShown());
+    MSG m{};
+    m.hwnd = chart.GetSafeHwnd();
+    m.message = WM_KEYDOWN;
+    m.wParam = VK_ESCAPE;
+    chart.PreTranslateMessage(&m);  // off again: the dialog closes
+    tztesting::PumpUntilIdle();
+    EXPECT_FALSE(dlg->IsWindowVisible());
+    m.wParam = VK_LEFT;  // on at the last visible bar
+    chart.PreTranslateMessage(&m);
+    tztesting::PumpUntilIdle();
+    ASSERT_TRUE(dlg->IsWindowVisible());
+    const int last = bars->close_size() - 1;
+    EXPECT_DOUBLE_EQ(Value(dlg->GetKlineItem(), "Close"), bars->close(last));
+    EXPECT_DOUBLE_EQ(Value(dlg->GetKlineItem(), "PreClose"), bars->close(last - 1));
+    chart.DestroyWindow();
+    host.DestroyWindow();
 }
 
 }  // namespace
