@@ -15,6 +15,8 @@
 
 #include "CKlineMorePreiodWnd.h"
 #include "CSSCustomTab.h"
+#include "CStepManager.h"
+#include "CTZButton.h"
 #include "ChartFixture.h"
 #include "FakeChartSource.h"
 #include "TzCfg.h"
@@ -280,6 +282,7 @@ protected:
         charttest::EnsureChartEnvironment();
         ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 900, 600),
                                   nullptr, 0));
+        *AfxGetStepManager() = CStepManager();
         page = std::make_unique<CKlineMorePreiodWnd>(&fake);
         ASSERT_TRUE(
             page->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 900, 600), &host, 1000));
@@ -289,6 +292,7 @@ protected:
         if (page && page->GetSafeHwnd()) page->DestroyWindow();
         page.reset();
         host.DestroyWindow();
+        *AfxGetStepManager() = CStepManager();
         tztesting::UiTest::TearDown();
     }
     CRect CellRect(int i) {
@@ -399,6 +403,17 @@ TEST_F(MorePeriodPageTest, IndicatorStripReachesEveryKlineChartHiddenOnesToo) {
     EXPECT_EQ(Tab(12, IDX_MORE_INDICATOR_TAB), 0);
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(page->GetCell(i)->GetKlineWnd()->GetIndicatorPaneType(), 20) << i;
+}
+
+TEST_F(MorePeriodPageTest, F10OpensTheContractInformationPage) {
+    STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
+    step.m_PageType = 10;
+    AfxGetStepManager()->SetStep(step, false);
+    EXPECT_EQ(page->SendMessage(SSWM_SSBUTTONEX_BUTTONUP, 0, 20007), 0);  // not the button's
+    EXPECT_EQ(AfxGetStepManager()->GetCurrentStep().m_PageType, 10);
+    tztesting::Click(page->GetF10Button(), CPoint(5, 5));
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(AfxGetStepManager()->GetCurrentStep().m_PageType, 6);
 }
 
 TEST_F(MorePeriodPageTest, EnterAndF5StopInTheGridOtherKeysGoOn) {
