@@ -11,7 +11,6 @@
 #include "ChartCommands.h"
 #include "TzCfg.h"
 #include "WidgetMessages.h"
-#include "CDataCenterSource.h"
 #include "proto/CIndicatorMsg.h"
 #include "ChartLockGuards.h"
 #include "ChartObjId.h"
@@ -69,10 +68,8 @@ std::shared_ptr<tzproto::QuoteKline> CopyWhole(const tzproto::QuoteKline& k) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CKLineWnd, CWnd)
-ON_MESSAGE(WM_CHART_REDRAW, &CKLineWnd::OnRedraw)
+BEGIN_MESSAGE_MAP(CKLineWnd, CChartWnd)
 ON_MESSAGE(WM_CHART_REQ_INDICATORS, &CKLineWnd::OnReqIndicators)
-ON_MESSAGE(WM_CHART_DATA_QUEUED, &CKLineWnd::OnDataQueued)
 ON_MESSAGE(SSWM_CUSTOMTAB_CLICK, &CKLineWnd::OnTabClick)
 ON_MESSAGE(SSWM_SSBUTTONEX_BUTTONUP, &CKLineWnd::OnCloseButton)
 END_MESSAGE_MAP()
@@ -80,7 +77,9 @@ END_MESSAGE_MAP()
 CKLineWnd::CKLineWnd(int, IChartDataSource* source) : CKLineWnd(Variant{}, source) {}
 
 CKLineWnd::CKLineWnd(Variant variant, IChartDataSource* source)
-    : m_variant(std::move(variant)), m_source(source ? source : CDataCenterSource::Instance()) {
+    : CChartWnd(source, WM_CHART_REDRAW, WM_CHART_DATA_QUEUED, WM_CHART_REQ_INDICATORS,
+                kIndicatorIntervalMs),
+      m_variant(std::move(variant)) {
     CreateContexts();
 }
 
@@ -88,10 +87,6 @@ CKLineWnd::~CKLineWnd() {
     // A window destroyed without OnDestroy (never created) still owns nothing that runs.
     CancelAll();
     m_pacer.Stop();
-}
-
-void CKLineWnd::SetIndicatorInterval(int ms) {
-    m_pacer.SetInterval(ms);
 }
 
 void CKLineWnd::CreateContexts() {
@@ -114,8 +109,7 @@ int CKLineWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
     SetWindowText(L"CKLineWnd");
     if (m_variant.standalone) AfxGetStepManager()->AddHwnd(GetSafeHwnd());
-    m_pDC = GetDC();
-    if (m_pDC) m_layers = std::make_unique<CLayerDC>(m_pDC, 4);
+    CreateSurface(4);
     for (int type : m_variant.panes) m_panes.Add(std::make_shared<MultiItem>(MultiItem{{}, type}));
     if (m_variant.standalone) {
         m_bRegistered = CCmdCenter::getInstance()->Register(
@@ -123,7 +117,6 @@ int CKLineWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
             [this](std::string target, std::string params) { return OnCmdCenter(target, params); });
         CreateControls();
     }
-    m_pacer.Start(GetSafeHwnd());
     return 0;
 }
 
@@ -134,19 +127,11 @@ void CKLineWnd::OnDestroy() {
     m_bRegistered = false;
     if (m_variant.standalone) AfxGetStepManager()->RemoveHwnd(GetSafeHwnd());
     DestroyControls();
-    if (m_layers) m_layers->Release();
-    m_layers.reset();
-    m_engine.Release();
-    if (m_pDC) ReleaseDC(m_pDC);
-    m_pDC = nullptr;
+    StopAndRelease();
     CWnd::OnDestroy();
 }
 
 // ---- requests --------------------------------------------------------------------------------
-
-DataCallback CKLineWnd::MakeCallback() {
-    return MsgQ::QueueCallback(m_queue, GetSafeHwnd(), WM_CHART_DATA_QUEUED);
-}
 
 int CKLineWnd::SendQuote(tzproto::ServiceType service, const std::string& obj, bool withPeriod) {
     tzproto::Request req;
@@ -194,11 +179,6 @@ void CKLineWnd::ResetData() {
 }
 
 // ---- answers ---------------------------------------------------------------------------------
-
-LRESULT CKLineWnd::OnDataQueued(WPARAM, LPARAM) {
-    for (const auto& msg : m_queue->TakeAll()) DecodeMessage(*msg);
-    return 0;
-}
 
 void CKLineWnd::DecodeMessage(const tzproto::BaseMsg& msg) {
     const int reqId = static_cast<int>(static_cast<int64_t>(msg.head().reqid()));
@@ -369,12 +349,9 @@ void CKLineWnd::MarkAllUpdated(bool withCross) {
 
 void CKLineWnd::RequestRedraw() {
     if (!GetSafeHwnd() || !IsWindowVisible()) return;
-    if (m_bPainting) {
-        m_bRedrawPending = true;
-        return;
-    }
+    if (!DeferWhilePainting()) return;
     MarkAllUpdated(true);
-    PostMessage(WM_CHART_REDRAW);
+    PostRedraw();
 }
 
 void CKLineWnd::LayoutPanes() {
@@ -463,27 +440,6 @@ void CKLineWnd::PresentChart() {
     DrawPanes();
     // The whole client is composed: the bottom layer holds the background below the time axis too.
     if (m_layers) m_layers->Present(c.left, c.top, c.right, c.bottom);
-}
-
-LRESULT CKLineWnd::OnRedraw(WPARAM, LPARAM) {
-    m_bPainting = true;
-    PresentChart();
-    ++m_nRedraws;
-    m_bPainting = false;
-    if (m_bRedrawPending) {
-        m_bRedrawPending = false;
-        PostMessage(WM_CHART_REDRAW);
-    }
-    return 0;
-}
-
-void CKLineWnd::OnPaint() {
-    CPaintDC dc(this);
-    if (IsWindowVisible()) PresentChart();
-}
-
-BOOL CKLineWnd::OnEraseBkgnd(CDC*) {
-    return TRUE;
 }
 
 void CKLineWnd::OnSize(UINT nType, int cx, int cy) {

@@ -13,14 +13,9 @@
 // borrowed and must outlive the window.
 #pragma once
 
-#include "CChartPacer.h"
-#include "CDrawEngine.h"
+#include "CChartWnd.h"
 #include "CDrawMulti.h"
-#include "CLayerDC.h"
 #include "ChartWndMessages.h"
-#include "DrawContext.h"
-#include "IChartDataSource.h"
-#include "MsgQ.h"
 
 #include "quote.pb.h"
 #include "static.pb.h"
@@ -34,7 +29,7 @@
 class CSSCustomTab;
 class CTZButton;
 
-class CKLineWnd : public CWnd {
+class CKLineWnd : public CChartWnd {
 public:
     static constexpr int kIndicatorIntervalMs = 5000;
     static constexpr int kInitialShowCount = 70;
@@ -44,7 +39,7 @@ public:
     ~CKLineWnd() override;
 
     // Before Create: the pause between two paced indicator requests.
-    void SetIndicatorInterval(int ms);
+    void SetIndicatorInterval(int ms) { SetPacerInterval(ms); }
 
     void SetObject(int period, const std::string& objId);
     void HideCross();
@@ -61,14 +56,11 @@ public:
     const std::string& GetExchange() const { return m_strExchange; }
     const std::string& GetName() const { return m_strName; }
     int GetPeriod() const { return m_nPeriod; }
-    const DrawContextMap& GetContexts() const { return m_contexts; }
     const CDrawMulti& GetPaneLayout() const { return m_panes; }
     const CDrawMulti& GetLegendLayout() const { return m_legends; }
     const CDrawMulti& GetAreaLayout() const { return m_areas; }
     std::shared_ptr<tzproto::QuoteKline> GetBars() const;
     bool IsCrossShown() const { return m_bCrossShown; }
-    // Redraws run by WM_CHART_REDRAW.
-    int GetRedrawCount() const { return m_nRedraws; }
 
     // Pane layout changes.
     bool AddIndicatorPane(int type);
@@ -114,21 +106,17 @@ protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnDestroy() override;
     void OnSize(UINT nType, int cx, int cy) override;
-    void OnPaint() override;
-    BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnShowWindow(BOOL bShow, UINT nStatus) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnContextMenu(CWnd* pWnd, CPoint pos) override;
 
-    LRESULT OnRedraw(WPARAM, LPARAM);
     // SSWM_CUSTOMTAB_CLICK: lParam 100 the main-pane tabs, 101 the indicator tabs; -1 otherwise.
     LRESULT OnTabClick(WPARAM wParam, LPARAM lParam);
     // SSWM_SSBUTTONEX_BUTTONUP of close button lParam: removes its indicator pane.
     LRESULT OnCloseButton(WPARAM wParam, LPARAM lParam);
     LRESULT OnReqIndicators(WPARAM, LPARAM);
-    LRESULT OnDataQueued(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 protected:
@@ -139,12 +127,11 @@ protected:
     void CancelAll();
     int SendQuote(tzproto::ServiceType service, const std::string& obj, bool withPeriod);
     void RequestRedraw();
-    void PresentChart();
+    void PresentChart() override;
     void MarkAllUpdated(bool withCross);
     std::shared_ptr<DrawContext> Kline() const;
 
     const Variant m_variant;
-    DrawContextMap m_contexts;
     CDrawMulti m_panes{6};
     CDrawMulti m_legends{6};
     CDrawMulti m_areas{6};
@@ -155,13 +142,11 @@ protected:
     bool m_bHistAsked = false;
     std::string m_strExchange;
     int m_nPeriod = 1;
-    std::unique_ptr<CLayerDC> m_layers;
 
 private:
     void CreateContexts();
     void ResetData();
-    DataCallback MakeCallback();
-    void DecodeMessage(const tzproto::BaseMsg& msg);
+    void DecodeMessage(const tzproto::BaseMsg& msg) override;
     void OnStaticAnswer(const tzproto::Response& rsp);
     void OnHistoryAnswer(int reqId, const tzproto::Response& rsp);
     void OnLiveAnswer(int reqId, const tzproto::Response& rsp);
@@ -194,17 +179,12 @@ private:
     void TrackCursor(CPoint point);
     void PointCursorAtFirstPane(DrawContext& kline);
 
-    IChartDataSource* m_source;
-    std::shared_ptr<MsgQ::MsgQ> m_queue = std::make_shared<MsgQ::MsgQ>();
-    CChartPacer m_pacer{WM_CHART_REQ_INDICATORS, kIndicatorIntervalMs};
     std::unique_ptr<CSSCustomTab> m_pMainTab;
     std::unique_ptr<CSSCustomTab> m_pIndexTab;
     std::vector<std::unique_ptr<CTZButton>> m_closeButtons;
     std::vector<Gdiplus::Image*> m_closeImages;
 
     // UI thread only from here on.
-    CDrawEngine m_engine;
-    CDC* m_pDC = nullptr;
     bool m_bRegistered = false;
 
     std::string m_strObjId;
@@ -229,11 +209,6 @@ private:
     int m_nAppliedIndicator = -1;
     bool m_bMovedByKey = false;
     bool m_bZoomedByKey = false;
-
-    // The repaint gate: a redraw asked for during a paint runs once after it.
-    bool m_bPainting = false;
-    bool m_bRedrawPending = false;
-    int m_nRedraws = 0;
 
     int m_nSelectedPane = 0;  // index among the indicator panes
     int m_nAppliedMain = -1;

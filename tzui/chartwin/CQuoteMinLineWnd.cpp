@@ -1,7 +1,6 @@
 #include "CQuoteMinLineWnd.h"
 
 #include "CCmdCenter.h"
-#include "CDataCenterSource.h"
 #include "CStepManager.h"
 #include "CWarner.h"
 #include "CDataStorage.h"
@@ -43,8 +42,6 @@ bool IsSocketError(int64_t code) {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CQuoteMinLineWnd, CWnd)
-ON_MESSAGE(WM_MINCHART_REDRAW, &CQuoteMinLineWnd::OnRedraw)
-ON_MESSAGE(WM_MINCHART_DATA_QUEUED, &CQuoteMinLineWnd::OnDataQueued)
 ON_MESSAGE(SSWM_CUSTOMTAB_CLICK, &CQuoteMinLineWnd::OnTabClick)
 ON_WM_CONTEXTMENU()
 ON_WM_MOUSEMOVE()
@@ -55,17 +52,15 @@ CQuoteMinLineWnd::CQuoteMinLineWnd(IChartDataSource* source)
     : CQuoteMinLineWnd(Variant{}, source) {}
 
 CQuoteMinLineWnd::CQuoteMinLineWnd(Variant variant, IChartDataSource* source)
-    : m_variant(variant), m_source(source ? source : CDataCenterSource::Instance()) {
+    : CChartWnd(source, WM_MINCHART_REDRAW, WM_MINCHART_DATA_QUEUED, WM_MINCHART_REDRAW,
+                kRedrawIntervalMs),
+      m_variant(variant) {
     CreateContexts();
 }
 
 CQuoteMinLineWnd::~CQuoteMinLineWnd() {
     CancelAll();
     m_pacer.Stop();
-}
-
-void CQuoteMinLineWnd::SetRedrawInterval(int ms) {
-    m_pacer.SetInterval(ms);
 }
 
 void CQuoteMinLineWnd::SetSingleSessionNextDay(bool on) {
@@ -96,14 +91,12 @@ std::shared_ptr<tzproto::QuoteData> CQuoteMinLineWnd::GetPreviousDay() const {
 int CQuoteMinLineWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
     SetWindowText(L"CQuoteMinLineWnd");
-    m_pDC = GetDC();
-    if (m_pDC) m_layers = std::make_unique<CLayerDC>(m_pDC, 3);
+    CreateSurface(3);
     for (int type : {1, 21, 37, 22}) m_panes.Add(std::make_shared<MultiItem>(MultiItem{{}, type}));
     if (m_variant.standalone)
         m_bRegistered = CCmdCenter::getInstance()->Register(
             "quoteMinWnd",
             [this](std::string target, std::string params) { return OnCmdCenter(target, params); });
-    m_pacer.Start(GetSafeHwnd());
     return 0;
 }
 
@@ -112,11 +105,7 @@ void CQuoteMinLineWnd::OnDestroy() {
     m_pacer.Stop();
     if (m_bRegistered) CCmdCenter::getInstance()->UnRegister("quoteMinWnd");
     m_bRegistered = false;
-    if (m_layers) m_layers->Release();
-    m_layers.reset();
-    m_engine.Release();
-    if (m_pDC) ReleaseDC(m_pDC);
-    m_pDC = nullptr;
+    StopAndRelease();
     CWnd::OnDestroy();
 }
 
@@ -127,8 +116,7 @@ int CQuoteMinLineWnd::Send(tzproto::ServiceType service, const std::string& obj)
     req.set_service(service);
     req.set_sub(tzproto::SubOn);
     req.add_objs(obj);
-    return m_source->ReqQuote(std::move(req),
-                              MsgQ::QueueCallback(m_queue, GetSafeHwnd(), WM_MINCHART_DATA_QUEUED));
+    return m_source->ReqQuote(std::move(req), MakeCallback());
 }
 
 void CQuoteMinLineWnd::CancelAll() {
@@ -204,11 +192,6 @@ int CQuoteMinLineWnd::MinutesPerDay(const std::string& exchange, const std::stri
 }
 
 // ---- answers ---------------------------------------------------------------------------------
-
-LRESULT CQuoteMinLineWnd::OnDataQueued(WPARAM, LPARAM) {
-    for (const auto& msg : m_queue->TakeAll()) DecodeMessage(*msg);
-    return 0;
-}
 
 void CQuoteMinLineWnd::DecodeMessage(const tzproto::BaseMsg& msg) {
     if (msg.head().has_error() && IsSocketError(msg.head().error().code())) {
@@ -381,20 +364,14 @@ void CQuoteMinLineWnd::MarkAllUpdated() {
 
 void CQuoteMinLineWnd::RequestRedraw() {
     if (!GetSafeHwnd() || !IsWindowVisible()) return;
-    if (m_bPainting) {
-        m_bRedrawPending = true;
-        return;
-    }
+    if (!DeferWhilePainting()) return;
     MarkAllUpdated();
-    PostMessage(WM_MINCHART_REDRAW);
+    PostRedraw();
 }
 
 void CQuoteMinLineWnd::TriggerRedraw() {
     if (!GetSafeHwnd() || !IsWindowVisible()) return;
-    if (m_bPainting) {
-        m_bRedrawPending = true;
-        return;
-    }
+    if (!DeferWhilePainting()) return;
     MarkAllUpdated();
     m_pacer.Trigger();
 }
@@ -469,27 +446,6 @@ void CQuoteMinLineWnd::PresentChart() {
     LayoutPanes();
     DrawPanes();
     if (m_layers) m_layers->Present(c.left, c.top, c.right, c.bottom);
-}
-
-LRESULT CQuoteMinLineWnd::OnRedraw(WPARAM, LPARAM) {
-    m_bPainting = true;
-    PresentChart();
-    ++m_nRedraws;
-    m_bPainting = false;
-    if (m_bRedrawPending) {
-        m_bRedrawPending = false;
-        PostMessage(WM_MINCHART_REDRAW);
-    }
-    return 0;
-}
-
-void CQuoteMinLineWnd::OnPaint() {
-    CPaintDC dc(this);
-    if (IsWindowVisible()) PresentChart();
-}
-
-BOOL CQuoteMinLineWnd::OnEraseBkgnd(CDC*) {
-    return TRUE;
 }
 
 void CQuoteMinLineWnd::OnSize(UINT nType, int cx, int cy) {

@@ -9,14 +9,9 @@
 // Ownership: the data source is borrowed and must outlive the window.
 #pragma once
 
-#include "CChartPacer.h"
-#include "CDrawEngine.h"
+#include "CChartWnd.h"
 #include "CDrawMulti.h"
-#include "CLayerDC.h"
 #include "ChartWndMessages.h"
-#include "DrawContext.h"
-#include "IChartDataSource.h"
-#include "MsgQ.h"
 
 #include "static.pb.h"
 
@@ -26,7 +21,7 @@
 #include <string>
 #include <vector>
 
-class CQuoteMinLineWnd : public CWnd {
+class CQuoteMinLineWnd : public CChartWnd {
 public:
     static constexpr int kRedrawIntervalMs = 5000;
 
@@ -35,7 +30,7 @@ public:
     ~CQuoteMinLineWnd() override;
 
     // Before Create: the pause between two paced repaints.
-    void SetRedrawInterval(int ms);
+    void SetRedrawInterval(int ms) { SetPacerInterval(ms); }
 
     // dayMode 0: the trading day; 1: the day before and the trading day.
     void SetObject(const std::string& objId, int dayMode);
@@ -81,12 +76,9 @@ public:
     const std::string& GetName() const { return m_strName; }
     int GetDayMode() const { return m_nDayMode; }
     int GetMinutesPerDay() const { return m_nMinutesPerDay; }
-    const DrawContextMap& GetContexts() const { return m_contexts; }
     const CDrawMulti& GetPaneLayout() const { return m_panes; }
     std::shared_ptr<tzproto::QuoteData> GetMinutes() const;
     std::shared_ptr<tzproto::QuoteData> GetPreviousDay() const;
-    // Redraws run by WM_MINCHART_REDRAW.
-    int GetRedrawCount() const { return m_nRedraws; }
 
 protected:
     // A variant of the chart: whether it is the page's own chart (takes "quoteMinWnd", writes the
@@ -101,15 +93,11 @@ protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnDestroy() override;
     void OnSize(UINT nType, int cx, int cy) override;
-    void OnPaint() override;
-    BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnShowWindow(BOOL bShow, UINT nStatus) override;
     void OnContextMenu(CWnd* pWnd, CPoint pos) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
 
-    LRESULT OnRedraw(WPARAM, LPARAM);
-    LRESULT OnDataQueued(WPARAM, LPARAM);
     // SSWM_CUSTOMTAB_CLICK of the lower pane's strip (lParam 1001): wParam 0..12 picks the
     // volume pane or a minute indicator; -1 for another strip or without a fourth pane.
     LRESULT OnTabClick(WPARAM wParam, LPARAM lParam);
@@ -120,10 +108,9 @@ protected:
     void CancelAll();
     int Send(tzproto::ServiceType service, const std::string& obj);
     void RequestRedraw();
-    void PresentChart();
+    void PresentChart() override;
 
     const Variant m_variant;
-    DrawContextMap m_contexts;
     std::string m_strExchange;
     int m_nStaticReqId = -1;
     int m_nInfoReqId = -1;
@@ -133,7 +120,7 @@ private:
     void CreateContexts();
     void ResetData();
     void RequestMinutes();
-    void DecodeMessage(const tzproto::BaseMsg& msg);
+    void DecodeMessage(const tzproto::BaseMsg& msg) override;
     void OnMinutes(int reqId, const tzproto::Response& rsp);
     void OnStatic(const tzproto::Response& rsp);
     void OnInformation(const tzproto::Response& rsp);
@@ -152,16 +139,9 @@ private:
     void MarkAllUpdated();
     std::shared_ptr<DrawContext> Minute() const;
 
-    IChartDataSource* m_source;
-    std::shared_ptr<MsgQ::MsgQ> m_queue = std::make_shared<MsgQ::MsgQ>();
-    CChartPacer m_pacer{WM_MINCHART_REDRAW, kRedrawIntervalMs};
-
     // UI thread only from here on.
     CDrawMulti m_panes{4};
     CDrawMulti m_strips{4};
-    CDrawEngine m_engine;
-    std::unique_ptr<CLayerDC> m_layers;
-    CDC* m_pDC = nullptr;
     bool m_bRegistered = false;
 
     std::string m_strObjId;
@@ -188,8 +168,4 @@ private:
     bool m_bMouseInChart = false;
     CPoint m_ptLastMouse{-1, -1};
     int m_nCrossDay = 0;
-
-    bool m_bPainting = false;
-    bool m_bRedrawPending = false;
-    int m_nRedraws = 0;
 };
