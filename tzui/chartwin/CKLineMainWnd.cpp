@@ -1,6 +1,11 @@
 #include "CKLineMainWnd.h"
 
 #include "CCmdCenter.h"
+#include "CImageOpt.h"
+#include "CSSCustomTab.h"
+#include "CTZButton.h"
+#include "CWidgetSkin.h"
+#include "WidgetMessages.h"
 #include "CStepManager.h"
 #include "CUrlParameter.h"
 #include "ChartColors.h"
@@ -95,6 +100,7 @@ int CKLineMainWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_pKline->Create(nullptr, L"", WS_CHILD | WS_CLIPCHILDREN, CRect(), this, 1000);
     m_pMin = std::make_unique<CQuoteMinLineWnd>(m_source);
     m_pMin->Create(nullptr, L"", WS_CHILD, CRect(), this, 1001);
+    CreateControls();
     m_bRegistered = CCmdCenter::getInstance()->Register(
         "klineMainWnd", [this](std::string target, std::string params) {
             return GetMessageFromCenter(target, params);
@@ -108,6 +114,13 @@ void CKLineMainWnd::OnDestroy() {
     m_pKline.reset();
     if (m_pMin && m_pMin->GetSafeHwnd()) m_pMin->DestroyWindow();
     m_pMin.reset();
+    for (CWnd* w : std::initializer_list<CWnd*>{m_pTab.get(), m_pF10Btn.get(), m_pMinBtn.get()})
+        if (w && w->GetSafeHwnd()) w->DestroyWindow();
+    m_pTab.reset();
+    m_pF10Btn.reset();
+    m_pMinBtn.reset();
+    for (Gdiplus::Image* img : m_images) CImageOpt::DelImage(img);
+    m_images.clear();
     CWnd::OnDestroy();
 }
 
@@ -116,6 +129,15 @@ void CKLineMainWnd::OnSize(UINT nType, int cx, int cy) {
     CRect inner;
     GetClientRect(&inner);
     inner.DeflateRect(1, 1);
+    CRect tab(inner.left + 10, inner.top + 9, inner.left + 10, inner.top + 29);
+    if (m_pTab && m_pTab->GetSafeHwnd()) {
+        tab.right = tab.left + m_pTab->GetAllTabWidth();
+        m_pTab->MoveWindow(&tab, TRUE);
+    }
+    if (m_pF10Btn && m_pF10Btn->GetSafeHwnd())
+        m_pF10Btn->MoveWindow(inner.right - 40, inner.top + 9, 30, 18);
+    if (m_pMinBtn && m_pMinBtn->GetSafeHwnd())
+        m_pMinBtn->MoveWindow(tab.right + 4, inner.top + 9, 55, 20);
     const int top = inner.top + 38;
     if (m_pKline && m_pKline->GetSafeHwnd())
         m_pKline->MoveWindow(inner.left, top, inner.Width(), inner.bottom - top);
@@ -173,8 +195,97 @@ LRESULT CKLineMainWnd::onNotifyPeroidTableMessage(WPARAM wParam, LPARAM lParam) 
 
 LRESULT CKLineMainWnd::OnTitleButtonDown(WPARAM, LPARAM lParam) {
     if (lParam == 1010) ShowCurrentF10();
-    // 1011 opens the minute-period menu, which comes with the minute button.
+    if (lParam == 1011) ShowMinSwitchMenu();
     return 0;
+}
+
+void CKLineMainWnd::ShowMinSwitchMenu() {
+    CMenu menu;
+    menu.CreatePopupMenu();
+    static const wchar_t* const kTexts[] = {L"1分钟",  L"3分钟",   L"5分钟",   L"15分钟", L"30分钟",
+                                            L"60分钟", L"120分钟", L"180分钟", L"240分钟"};
+    for (int cycle = 8; cycle <= 16; ++cycle)
+        menu.AppendMenu(MF_STRING | (cycle == m_nCycle ? MF_CHECKED : 0), cycle, kTexts[cycle - 8]);
+    CRect r;
+    if (m_pMinBtn && m_pMinBtn->GetSafeHwnd()) m_pMinBtn->GetWindowRect(&r);
+    const int chosen = menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, r.left,
+                                           r.bottom, this);
+    menu.DestroyMenu();
+    if (chosen != 0 && chosen != m_nCycle) PushCycle(chosen);
+}
+
+void CKLineMainWnd::CreateControls() {
+    TzCfg cfg;
+    m_pTab = std::make_unique<CSSCustomTab>(this);
+    m_pTab->Create(CRect(), this, 1002);
+    m_pTab->SetTabWidth(40);
+    m_pTab->SetTabGap(4);
+    for (const wchar_t* t : {L"分时", L"两日", L"日K", L"周K", L"月K", L"季度", L"半年", L"年K"})
+        m_pTab->AddTab(t, 1, 1);
+    m_pTab->SetIndex(1007);
+    m_pTab->SetCurrentItem(0);
+    m_pTab->SetTabTextFont(5);
+    m_pTab->SetTextNormalClr(cfg.GetColor("T1"));
+    m_pTab->SetTextClickClr(CWidgetSkin::SkinColor("T6", RGB(250, 250, 250)));
+    m_pTab->SetNormalClr(GetChartColorBg8());
+    m_pTab->setBackgroundClr(GetChartColorBg8());
+    m_pTab->SetHorverClr(CWidgetSkin::SkinColor("vol1", RGB(250, 250, 250)));
+    m_pTab->SetClickClr(CWidgetSkin::SkinColor("vol2", RGB(250, 250, 250)));
+
+    const TImgIcon icon = cfg.GetTzNewImgIcon(static_cast<EmImgIcon>(15));
+    std::vector<Gdiplus::Image*> f10;
+    for (const std::string* path : {&icon.normal, &icon.light, &icon.press, &icon.disabled})
+        f10.push_back(path->empty() ? nullptr : CImageOpt::AddImage(*path));
+    m_images = f10;
+    m_pF10Btn = std::make_unique<CTZButton>();
+    m_pF10Btn->Create(L"F10", WS_CHILD | WS_VISIBLE, CRect(), this, 1003);
+    m_pF10Btn->SetImageList(f10);
+    m_pF10Btn->SetBackColor(cfg.GetColor("bg1"));
+    m_pF10Btn->SetIndex(1010);
+
+    TTzImgInfoNew imgs;
+    cfg.GetTzNewImg(imgs);
+    Gdiplus::Image* list =
+        imgs.btnicon_btn_list.empty() ? nullptr : CImageOpt::AddImage(imgs.btnicon_btn_list);
+    Gdiplus::Image* press =
+        imgs.btnicon_btn_press.empty() ? nullptr : CImageOpt::AddImage(imgs.btnicon_btn_press);
+    m_images.push_back(list);
+    m_images.push_back(press);
+    m_pMinBtn = std::make_unique<CTZButton>();
+    m_pMinBtn->Create(L"分钟", WS_CHILD | WS_VISIBLE, CRect(), this, 1004);
+    m_pMinBtn->SetIconImg(list, 1, 18, 0, press);
+    m_pMinBtn->SetPureButton(
+        true, GetChartColorBg8(), CWidgetSkin::SkinColor("vol1", RGB(250, 250, 250)),
+        CWidgetSkin::SkinColor("vol2", RGB(250, 250, 250)), RGB(204, 204, 204));
+    m_pMinBtn->SetPureTextColor(cfg.GetColor("T1"), (COLORREF)-1, RGB(255, 255, 255),
+                                CWidgetSkin::SkinColor("T6", RGB(250, 250, 250)));
+    m_pMinBtn->SetBackColor(cfg.GetColor("bg1"));
+    m_pMinBtn->SetIndex(1011);
+    m_pMinBtn->SetBtnTextFont(5);
+    SetMinuteButtonLook(false);
+}
+
+void CKLineMainWnd::SelectTab(int tab) {
+    m_nSelectedTab = tab;
+    if (m_pTab) m_pTab->SetCurrentItem(tab);
+}
+
+void CKLineMainWnd::SetMinuteButtonLook(bool selected) {
+    m_bMinBtnSelected = selected;
+    if (!m_pMinBtn) return;
+    TzCfg cfg;
+    Gdiplus::Image* list = m_images.size() > 4 ? m_images[4] : nullptr;
+    Gdiplus::Image* press = m_images.size() > 5 ? m_images[5] : nullptr;
+    if (selected) {
+        const COLORREF bg = CWidgetSkin::SkinColor("MinPreiodBtn", RGB(101, 114, 133));
+        const COLORREF text = CWidgetSkin::SkinColor("T6", RGB(250, 250, 250));
+        m_pMinBtn->SetBtnCheckedStatus(bg, bg, text, text, press);
+    } else {
+        m_pMinBtn->SetBtnCheckedStatus(GetChartColorBg8(),
+                                       CWidgetSkin::SkinColor("vol1", RGB(250, 250, 250)),
+                                       cfg.GetColor("T1"), (COLORREF)-1, list);
+    }
+    m_pMinBtn->Invalidate();
 }
 
 void CKLineMainWnd::ShowCurrentF10() {
@@ -184,6 +295,7 @@ void CKLineMainWnd::ShowCurrentF10() {
 }
 
 void CKLineMainWnd::SetCurrentWndByKey() {
+    SetMinuteButtonLook(false);
     if (m_nCycle > 1) {
         PushCycle(0);
         if (m_pKline) m_pKline->HideCross();
@@ -206,6 +318,7 @@ void CKLineMainWnd::RefreshWindow() {
     m_strContract = contract;
     int cycle = step.m_ContractDetailsSC.emKlineCycle;
     if (step.m_ContractDetailsSC.bIsKLineWnd && cycle == 0) cycle = 2;
+    SetMinuteButtonLook(cycle >= 8 && cycle <= 16);
     ShowCurrentWindow(cycle, m_strContract);
 }
 
@@ -215,7 +328,7 @@ void CKLineMainWnd::ShowCurrentWindow(int cycle, const std::string& contract) {
         return;
     }
     if ((cycle == 0 || cycle == 1) && m_pMin) {
-        m_nSelectedTab = cycle;
+        SelectTab(cycle);
         m_pMin->SetObject(contract, cycle);
         if (m_pKline) {
             m_pKline->HideCross();
@@ -224,7 +337,7 @@ void CKLineMainWnd::ShowCurrentWindow(int cycle, const std::string& contract) {
         m_pMin->ShowWindow(SW_SHOW);
         m_pMin->SetFocus();
     } else if (cycle >= 2 && cycle <= 16 && m_pKline) {
-        m_nSelectedTab = cycle <= 7 ? cycle : -1;
+        SelectTab(cycle <= 7 ? cycle : -1);
         // Shown before the contract is set: hiding the chart empties it.
         if (m_nCycle <= 1) {
             if (m_pMin) m_pMin->ShowWindow(SW_HIDE);

@@ -2,9 +2,9 @@
 // and shows one of them. Every choice of period becomes a page step; the window shows what the
 // current step says when WM_STEP_CHANGED arrives. Commands come as "klineMainWnd".
 //
-// The period tab strip, the minute-period button and the F10 button come with the custom
-// controls; their clicks arrive as SSWM_CUSTOMTAB_CLICK (strip 1007) and SSWM_SSBUTTONEX_BUTTONUP
-// (1010, 1011) and are handled here already. Threads: UI thread only.
+// Above the chart: the period tab strip (cycles 0 to 7; its clicks arrive as SSWM_CUSTOMTAB_CLICK
+// from strip 1007), the minute-period button (1011, a menu of cycles 8 to 16) and the F10 button
+// (1010), both as SSWM_SSBUTTONEX_BUTTONUP. Threads: UI thread only.
 #pragma once
 
 #include "CKLineWnd.h"
@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#define SSWM_CUSTOMTAB_CLICK 2140
-#define SSWM_SSBUTTONEX_BUTTONUP 2153
+class CSSCustomTab;
+class CTZButton;
 
 class CKLineMainWnd : public CWnd {
 public:
@@ -50,6 +50,13 @@ public:
     CKLineWnd* GetKLineWnd() const { return m_pKline.get(); }
     CQuoteMinLineWnd* GetMinLineWnd() const { return m_pMin.get(); }
     int GetSelectedTab() const { return m_nSelectedTab; }
+    CSSCustomTab* GetPeriodTab() const { return m_pTab.get(); }
+    CTZButton* GetMinuteButton() const { return m_pMinBtn.get(); }
+    CTZButton* GetF10Button() const { return m_pF10Btn.get(); }
+    // The minute button shows the selected look while a minute K-line (cycles 8 to 16) is shown.
+    bool IsMinuteButtonSelected() const { return m_bMinBtnSelected; }
+    // The minute-period menu under the minute button; its choice selects that cycle.
+    void ShowMinSwitchMenu();
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
@@ -65,6 +72,9 @@ protected:
 
 private:
     void PushCycle(int cycle);
+    void SelectTab(int tab);
+    void SetMinuteButtonLook(bool selected);
+    void CreateControls();
 
     IChartDataSource* m_source;
     std::unique_ptr<CKLineWnd> m_pKline;
@@ -73,4 +83,9 @@ private:
     int m_nCycle = -1;
     int m_nSelectedTab = -1;  // what the tab strip shows selected; -1 none
     bool m_bRegistered = false;
+    std::unique_ptr<CSSCustomTab> m_pTab;
+    std::unique_ptr<CTZButton> m_pF10Btn;
+    std::unique_ptr<CTZButton> m_pMinBtn;
+    std::vector<Gdiplus::Image*> m_images;  // the F10 button's four and the minute button's two
+    bool m_bMinBtnSelected = false;
 };

@@ -1,7 +1,16 @@
 #include "CKLineWnd.h"
 
 #include "CCmdCenter.h"
-#include "CDataCenterSource.h"
+#include "CDataStorage.h"
+#include "CImageOpt.h"
+#include "CSSCustomTab.h"
+#include "CTZButton.h"
+#include "CWarner.h"
+#include "CWidgetSkin.h"
+#include "CZXPZ.h"
+#include "ChartCommands.h"
+#include "TzCfg.h"
+#include "WidgetMessages.h"
 #include "proto/CIndicatorMsg.h"
 #include "ChartLockGuards.h"
 #include "ChartObjId.h"
@@ -42,9 +51,14 @@ int KindOfIndicator(int type) {
     }
 }
 
-bool IsMainOrAxis(int type) {
-    return type == 6 || type == 7 || type == -1 || type == 35;
+bool InsideInclusive(const CRect& r, CPoint p) {
+    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
 }
+
+constexpr int kMainTabIndex = 100;
+constexpr int kIndicatorTabIndex = 101;
+constexpr int kCloseButtons = 5;
+constexpr int kFirstControlId = 2000;
 
 std::shared_ptr<tzproto::QuoteKline> CopyWhole(const tzproto::QuoteKline& k) {
     auto out = std::make_shared<tzproto::QuoteKline>();
@@ -54,14 +68,18 @@ std::shared_ptr<tzproto::QuoteKline> CopyWhole(const tzproto::QuoteKline& k) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CKLineWnd, CWnd)
-ON_MESSAGE(WM_CHART_REDRAW, &CKLineWnd::OnRedraw)
+BEGIN_MESSAGE_MAP(CKLineWnd, CChartWnd)
 ON_MESSAGE(WM_CHART_REQ_INDICATORS, &CKLineWnd::OnReqIndicators)
-ON_MESSAGE(WM_CHART_DATA_QUEUED, &CKLineWnd::OnDataQueued)
+ON_MESSAGE(SSWM_CUSTOMTAB_CLICK, &CKLineWnd::OnTabClick)
+ON_MESSAGE(SSWM_SSBUTTONEX_BUTTONUP, &CKLineWnd::OnCloseButton)
 END_MESSAGE_MAP()
 
-CKLineWnd::CKLineWnd(int, IChartDataSource* source)
-    : m_source(source ? source : CDataCenterSource::Instance()) {
+CKLineWnd::CKLineWnd(int, IChartDataSource* source) : CKLineWnd(Variant{}, source) {}
+
+CKLineWnd::CKLineWnd(Variant variant, IChartDataSource* source)
+    : CChartWnd(source, WM_CHART_REDRAW, WM_CHART_DATA_QUEUED, WM_CHART_REQ_INDICATORS,
+                kIndicatorIntervalMs),
+      m_variant(std::move(variant)) {
     CreateContexts();
 }
 
@@ -69,10 +87,6 @@ CKLineWnd::~CKLineWnd() {
     // A window destroyed without OnDestroy (never created) still owns nothing that runs.
     CancelAll();
     m_pacer.Stop();
-}
-
-void CKLineWnd::SetIndicatorInterval(int ms) {
-    m_pacer.SetInterval(ms);
 }
 
 void CKLineWnd::CreateContexts() {
@@ -94,14 +108,15 @@ std::shared_ptr<tzproto::QuoteKline> CKLineWnd::GetBars() const {
 int CKLineWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
     SetWindowText(L"CKLineWnd");
-    AfxGetStepManager()->AddHwnd(GetSafeHwnd());
-    m_pDC = GetDC();
-    if (m_pDC) m_layers = std::make_unique<CLayerDC>(m_pDC, 4);
-    for (int type : {0, 6, 35, 8, 9}) m_panes.Add(std::make_shared<MultiItem>(MultiItem{{}, type}));
-    m_bRegistered = CCmdCenter::getInstance()->Register(
-        "klineWnd",
-        [this](std::string target, std::string params) { return OnCmdCenter(target, params); });
-    m_pacer.Start(GetSafeHwnd());
+    if (m_variant.standalone) AfxGetStepManager()->AddHwnd(GetSafeHwnd());
+    CreateSurface(4);
+    for (int type : m_variant.panes) m_panes.Add(std::make_shared<MultiItem>(MultiItem{{}, type}));
+    if (m_variant.standalone) {
+        m_bRegistered = CCmdCenter::getInstance()->Register(
+            "klineWnd",
+            [this](std::string target, std::string params) { return OnCmdCenter(target, params); });
+        CreateControls();
+    }
     return 0;
 }
 
@@ -110,20 +125,13 @@ void CKLineWnd::OnDestroy() {
     m_pacer.Stop();
     if (m_bRegistered) CCmdCenter::getInstance()->UnRegister("klineWnd");
     m_bRegistered = false;
-    AfxGetStepManager()->RemoveHwnd(GetSafeHwnd());
-    if (m_layers) m_layers->Release();
-    m_layers.reset();
-    m_engine.Release();
-    if (m_pDC) ReleaseDC(m_pDC);
-    m_pDC = nullptr;
+    if (m_variant.standalone) AfxGetStepManager()->RemoveHwnd(GetSafeHwnd());
+    DestroyControls();
+    StopAndRelease();
     CWnd::OnDestroy();
 }
 
 // ---- requests --------------------------------------------------------------------------------
-
-DataCallback CKLineWnd::MakeCallback() {
-    return MsgQ::QueueCallback(m_queue, GetSafeHwnd(), WM_CHART_DATA_QUEUED);
-}
 
 int CKLineWnd::SendQuote(tzproto::ServiceType service, const std::string& obj, bool withPeriod) {
     tzproto::Request req;
@@ -143,6 +151,7 @@ void CKLineWnd::CancelAll() {
 }
 
 void CKLineWnd::SetObject(int period, const std::string& objId) {
+    if (m_variant.standalone) ApplyStep();
     m_strObjId = objId;
     const size_t dot = objId.rfind('.');
     if (dot == std::string::npos || dot + 1 >= objId.size()) return;
@@ -151,7 +160,7 @@ void CKLineWnd::SetObject(int period, const std::string& objId) {
     m_nPeriod = period;
     ResetData();
     m_nStaticReqId = SendQuote(tzproto::ServiceStaticCode, m_strExchange, false);
-    if (GetSafeHwnd()) SetFocus();
+    if (m_variant.standalone && GetSafeHwnd()) SetFocus();
 }
 
 void CKLineWnd::ResetData() {
@@ -170,11 +179,6 @@ void CKLineWnd::ResetData() {
 }
 
 // ---- answers ---------------------------------------------------------------------------------
-
-LRESULT CKLineWnd::OnDataQueued(WPARAM, LPARAM) {
-    for (const auto& msg : m_queue->TakeAll()) DecodeMessage(*msg);
-    return 0;
-}
 
 void CKLineWnd::DecodeMessage(const tzproto::BaseMsg& msg) {
     const int reqId = static_cast<int>(static_cast<int64_t>(msg.head().reqid()));
@@ -235,7 +239,7 @@ void CKLineWnd::OnStaticAnswer(const tzproto::Response& rsp) {
 
 void CKLineWnd::SetInitialDisplay(DrawContext& kline) {
     DrawDisplayInfo& d = kline.display;
-    d.nShowCount = kInitialShowCount;
+    d.nShowCount = m_variant.showCount;
     d.dMaxPrice = d.dMinPrice = 0;
     d.nOffset = 0;
     d.llTotalCount = 0;
@@ -309,11 +313,15 @@ LRESULT CKLineWnd::OnReqIndicators(WPARAM, LPARAM) {
     auto bars = GetBars();
     if (!bars || bars->time_size() == 0) return 0;
     tzproto::IndiReq req;
-    CIndicatorMsg::BuildRequest(static_cast<tzproto::PeriodType>(m_nPeriod), *bars, &req);
+    BuildIndicatorRequest(*bars, &req);
     // Only the newest request's answer is taken; an unanswered older one is dropped.
     if (m_nIndiReqId != -1) m_source->CancelIndicator(m_nIndiReqId);
     m_nIndiReqId = m_source->ReqIndicator(std::move(req), MakeCallback());
     return 0;
+}
+
+void CKLineWnd::BuildIndicatorRequest(const tzproto::QuoteKline& bars, tzproto::IndiReq* req) {
+    CIndicatorMsg::BuildRequest(static_cast<tzproto::PeriodType>(m_nPeriod), bars, req);
 }
 
 void CKLineWnd::OnIndicatorAnswer(int reqId, const std::string& body) {
@@ -341,12 +349,9 @@ void CKLineWnd::MarkAllUpdated(bool withCross) {
 
 void CKLineWnd::RequestRedraw() {
     if (!GetSafeHwnd() || !IsWindowVisible()) return;
-    if (m_bPainting) {
-        m_bRedrawPending = true;
-        return;
-    }
+    if (!DeferWhilePainting()) return;
     MarkAllUpdated(true);
-    PostMessage(WM_CHART_REDRAW);
+    PostRedraw();
 }
 
 void CKLineWnd::LayoutPanes() {
@@ -390,6 +395,7 @@ void CKLineWnd::LayoutPanes() {
     }
     m_nLaidOutCount = n;
     m_rcLaidOut = a;
+    PlaceCloseButtons();
     m_bLayoutValid = true;
 }
 
@@ -412,9 +418,19 @@ void CKLineWnd::DrawPanes() {
     // composition reads each of them over the whole client.
     CDC* layer1 = m_layers->GetLayer(1, r);
     CRect area = m_rcLaidOut;
+    const bool lines = m_bCrossShown && (m_bCrossInside || m_bMovedByKey);
     if (layer1)
-        m_engine.DrawKlineCross(&m_contexts, &area, 0, layer1, m_bCrossShown, &m_legends, layer0,
+        m_engine.DrawKlineCross(&m_contexts, &area, 0, layer1, lines, &m_legends, layer0,
                                 m_bMovedByKey);
+    if (!m_variant.standalone) return;
+    // The price and date tags of the cursor (or of the bar the keys moved to).
+    CRect x = ChartArea(r);
+    auto tag = m_contexts.find(DrawContext::KlineCrossTag);
+    const bool byKey = m_bCrossShown && m_bMovedByKey;
+    if (CDC* layer3 = m_layers->GetLayer(3, r);
+        layer3 && tag != m_contexts.end() && (m_bCursorInChart || byKey))
+        DrawKlineCrossLabels(&m_contexts, &x, 0, layer3, byKey);
+    DrawSelectionFrame();
 }
 
 void CKLineWnd::PresentChart() {
@@ -426,29 +442,9 @@ void CKLineWnd::PresentChart() {
     if (m_layers) m_layers->Present(c.left, c.top, c.right, c.bottom);
 }
 
-LRESULT CKLineWnd::OnRedraw(WPARAM, LPARAM) {
-    m_bPainting = true;
-    PresentChart();
-    ++m_nRedraws;
-    m_bPainting = false;
-    if (m_bRedrawPending) {
-        m_bRedrawPending = false;
-        PostMessage(WM_CHART_REDRAW);
-    }
-    return 0;
-}
-
-void CKLineWnd::OnPaint() {
-    CPaintDC dc(this);
-    if (IsWindowVisible()) PresentChart();
-}
-
-BOOL CKLineWnd::OnEraseBkgnd(CDC*) {
-    return TRUE;
-}
-
 void CKLineWnd::OnSize(UINT nType, int cx, int cy) {
     CWnd::OnSize(nType, cx, cy);
+    PlaceTabs();
     MarkAllUpdated(m_bCrossShown);
 }
 
@@ -493,6 +489,7 @@ bool CKLineWnd::RemoveIndicatorPane(int index) {
 void CKLineWnd::HideCross() {
     if (!m_bCrossShown) return;
     m_bCrossShown = false;
+    m_contexts[DrawContext::KlineCross]->bUpdated = 0;
     CloseCrossDialog();
     RequestRedraw();
 }
@@ -530,8 +527,19 @@ void CKLineWnd::ReloadObject() {
 
 void CKLineWnd::SwitchObject(int direction) {
     if (direction != 1 && direction != 2) return;
-    // The watch list is not held here yet: only the exchange's instrument list is walked.
-    if (TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurExchangeID()) == "ZXPZ") return;
+    if (chartobj::IsWellFormed(m_strObjId) && chartcmd::InWatchList()) {
+        const std::string next = chartcmd::StepInWatchList(m_strObjId, direction);
+        if (next.empty() || next == m_strObjId) return;
+        if (m_bCrossShown) {
+            m_bCrossShown = false;
+            CloseCrossDialog();
+        }
+        SetObject(m_nPeriod, next);
+        m_strName.clear();  // until the static answer names it
+        SaveCurrentObject();
+        NotifyRightInfo(m_strObjId);
+        return;
+    }
     const int n = static_cast<int>(m_instruments.size());
     int at = -1;
     for (int i = 0; i < n; ++i)
@@ -565,6 +573,7 @@ void CKLineWnd::SetMainIndicator(int which) {
             m_panes.GetAt(1)->nType = type;
         else
             m_panes.Insert(std::make_shared<MultiItem>(MultiItem{{}, type}));
+        if (m_pMainTab) m_pMainTab->SetCurrentItem(which);
         m_bMainLines = true;
     }
     m_nLaidOutCount = -1;
@@ -617,6 +626,8 @@ bool CKLineWnd::OnCmdCenter(const std::string& target, const std::string& params
     if (event == "tracecrossHide") {
         // The dialog closed itself: no close command back to it.
         m_bCrossShown = false;
+        m_contexts[DrawContext::KlineCross]->bUpdated = 0;
+        TrackCursor(m_ptClick);
         RequestRedraw();
     }
     if (!hasMenu) return true;
@@ -645,6 +656,13 @@ bool CKLineWnd::OnCmdCenter(const std::string& target, const std::string& params
         SetSelectedPaneIndicator(index);
     }
     return true;
+}
+
+void CKLineWnd::PointCursorAtFirstPane(DrawContext& kline) {
+    // The keys' cross-hair reads its tags against the title and main pane.
+    kline.nCrossPaneType = 0;
+    auto first = m_panes.GetAt(0);
+    kline.rcCrossPane = first ? RECT(first->rc) : RECT{0, 0, 0, 0};
 }
 
 bool CKLineWnd::OnKey(UINT key) {
@@ -684,6 +702,7 @@ bool CKLineWnd::OnKey(UINT key) {
         case VK_LEFT:
             m_bZoomedByKey = false;
             d.dMaxPrice = d.dMinPrice = 0;
+            PointCursorAtFirstPane(*k);
             if (!m_bCrossShown) {
                 m_bCrossShown = true;
                 d.nCrossIndex = d.nShowCount - 1;
@@ -696,6 +715,7 @@ bool CKLineWnd::OnKey(UINT key) {
             return true;
         case VK_RIGHT:
             m_bZoomedByKey = false;
+            PointCursorAtFirstPane(*k);
             if (!m_bCrossShown) {
                 m_bCrossShown = true;
                 d.nCrossIndex = 0;
@@ -725,4 +745,411 @@ bool CKLineWnd::OnKey(UINT key) {
 BOOL CKLineWnd::PreTranslateMessage(MSG* pMsg) {
     if (pMsg->message == WM_KEYDOWN && OnKey(static_cast<UINT>(pMsg->wParam))) return TRUE;
     return CWnd::PreTranslateMessage(pMsg);
+}
+
+// ---- controls: tab bars and close buttons ----------------------------------------------------
+
+void CKLineWnd::CreateControls() {
+    TzCfg cfg;
+    int id = kFirstControlId;
+    const auto makeTabs = [&](int index, std::initializer_list<const wchar_t*> texts) {
+        auto tab = std::make_unique<CSSCustomTab>(this);
+        tab->Create(CRect(), this, id++);
+        tab->SetTabWidth(45);
+        tab->SetTabGap(0);
+        for (const wchar_t* t : texts) tab->AddTab(t, 1, 1);
+        tab->SetTabTextFont(6);
+        tab->SetIndex(index);
+        tab->SetBorderVisble(true);
+        tab->SetCurrentItem(0);
+        tab->SetNormalClr(GetChartColorBg8());
+        tab->setBackgroundClr(GetChartColorBg8());
+        tab->SetHorverClr(CWidgetSkin::SkinColor("vol1", RGB(250, 250, 250)));
+        tab->SetClickClr(CWidgetSkin::SkinColor("vol2", RGB(250, 250, 250)));
+        tab->m_clrBorder = CWidgetSkin::SkinColor("vol1", RGB(250, 250, 250));
+        tab->SetTextNormalClr(cfg.GetColor("T1"));
+        tab->SetTextClickClr(CWidgetSkin::SkinColor("T6", RGB(250, 250, 250)));
+        return tab;
+    };
+    m_pMainTab = makeTabs(kMainTabIndex, {L"MA", L"BOLL"});
+    m_pIndexTab =
+        makeTabs(kIndicatorTabIndex, {L"VOL", L"MACD", L"KDJ", L"RSI", L"CR", L"PSY", L"WR", L"DMA",
+                                      L"TRIX", L"BIAS", L"BRAR", L"CCI", L"DMI"});
+    const TImgIcon icon = cfg.GetTzNewImgIcon(static_cast<EmImgIcon>(6));
+    for (const std::string* path : {&icon.normal, &icon.light, &icon.press, &icon.disabled})
+        m_closeImages.push_back(path->empty() ? nullptr : CImageOpt::AddImage(*path));
+    for (int i = 0; i < kCloseButtons; ++i) {
+        auto b = std::make_unique<CTZButton>();
+        b->Create(L"", WS_CHILD | WS_VISIBLE, CRect(), this, id++);
+        b->SetImageList(m_closeImages);
+        b->SetBackColor(cfg.GetColor("bg2"));
+        if (m_closeImages[0] == nullptr) b->SetButtonText(L"×");  // a skin without the icon
+        b->SetIndex(i);
+        m_closeButtons.push_back(std::move(b));
+    }
+    PlaceTabs();
+}
+
+void CKLineWnd::DestroyControls() {
+    for (CWnd* w : std::initializer_list<CWnd*>{m_pMainTab.get(), m_pIndexTab.get()})
+        if (w && w->GetSafeHwnd()) w->DestroyWindow();
+    for (auto& b : m_closeButtons)
+        if (b->GetSafeHwnd()) b->DestroyWindow();
+    m_closeButtons.clear();
+    m_pMainTab.reset();
+    m_pIndexTab.reset();
+    for (Gdiplus::Image* img : m_closeImages) CImageOpt::DelImage(img);
+    m_closeImages.clear();
+}
+
+CTZButton* CKLineWnd::GetCloseButton(int i) const {
+    return i >= 0 && i < static_cast<int>(m_closeButtons.size()) ? m_closeButtons[i].get()
+                                                                 : nullptr;
+}
+
+void CKLineWnd::PlaceTabs() {
+    if (!m_pMainTab || !m_pIndexTab || !m_pMainTab->GetSafeHwnd()) return;
+    CRect c;
+    GetClientRect(&c);
+    const int wm = m_pMainTab->GetAllTabWidth(), wi = m_pIndexTab->GetAllTabWidth();
+    const int left = (c.Width() - wm - wi) / 2 + c.left;
+    CRect rm(left, c.bottom - 23, left + wm, c.bottom - 5);
+    CRect ri(rm.right + 1, rm.top, rm.right + 1 + wi, rm.bottom);
+    m_pMainTab->MoveWindow(&rm, TRUE);
+    m_pIndexTab->MoveWindow(&ri, TRUE);
+}
+
+void CKLineWnd::PlaceCloseButtons() {
+    const int m = m_legends.GetCount(), b = static_cast<int>(m_closeButtons.size());
+    if (m < 1 || b < 1 || b + 1 < m) return;
+    for (int i = 0; i < b; ++i) {
+        CRect r(0, 0, 0, 0);
+        if (i + 1 < m) {
+            const CRect legend = m_legends.GetAt(i + 1)->rc;
+            r = CRect(legend.right + 48, legend.top, legend.right + 48 + 15, legend.bottom);
+        }
+        m_closeButtons[i]->MoveWindow(&r, TRUE);
+        m_closeButtons[i]->Invalidate();
+    }
+}
+
+// ---- mouse -----------------------------------------------------------------------------------
+
+CRect CKLineWnd::ChartArea(const CRect& c) {
+    const CRect r(c.left, c.top, c.right, c.bottom - 20);
+    return {r.left + 10, r.top + 16, r.right - 73, r.bottom - 25};
+}
+
+void CKLineWnd::TrackCursor(CPoint point) {
+    auto tag = m_contexts.find(DrawContext::KlineCrossTag);
+    if (tag == m_contexts.end()) return;
+    CRect c;
+    GetClientRect(&c);
+    m_bCursorInChart = InsideInclusive(ChartArea(c), point);
+    if (!m_bCursorInChart) {
+        tag->second->bUpdated = 0;
+        return;
+    }
+    tag->second->nCrossPaneType = m_panes.GetTypeAt(point);
+    tag->second->fTagX = static_cast<float>(point.x);
+    tag->second->fTagY = static_cast<float>(point.y);
+    tag->second->rcCrossPane = m_panes.GetRectAt(point);
+    tag->second->bUpdated = 1;
+}
+
+void CKLineWnd::OnMouseMove(UINT nFlags, CPoint point) {
+    if (point != m_ptLastMouse) {
+        m_ptLastMouse = point;
+        m_bMovedByKey = m_bZoomedByKey = false;
+        CRect c;
+        GetClientRect(&c);
+        const bool inside = InsideInclusive(ChartArea(c), point);
+        if (m_bCrossShown) {
+            m_bCrossInside = inside;
+            auto& cross = m_contexts[DrawContext::KlineCross];
+            cross->bUpdated = inside ? 1 : 0;
+            if (inside) {
+                cross->fCrossX = static_cast<float>(point.x);
+                cross->fCrossY = static_cast<float>(point.y);
+            }
+        }
+        TrackCursor(point);
+        PresentChart();
+    }
+    CWnd::OnMouseMove(nFlags, point);
+}
+
+void CKLineWnd::OnLButtonDblClk(UINT nFlags, CPoint point) {
+    CRect c;
+    GetClientRect(&c);
+    const CRect x = ChartArea(c);
+    // The grid's compact charts have no cross-hair.
+    if (m_variant.standalone && point.x >= x.left && point.x <= x.right && point.y >= c.top + 30 &&
+        point.y <= x.bottom) {
+        auto& cross = m_contexts[DrawContext::KlineCross];
+        if (m_bCrossShown) {
+            CloseCrossDialog();
+            m_bCrossShown = m_bMovedByKey = m_bZoomedByKey = false;
+            cross->bUpdated = 0;
+        } else {
+            m_bCrossShown = m_bCrossInside = true;
+            cross->fCrossX = static_cast<float>(point.x);
+            cross->fCrossY = static_cast<float>(point.y);
+            cross->bUpdated = 1;
+            SetFocus();
+        }
+        PresentChart();
+    }
+    CWnd::OnLButtonDblClk(nFlags, point);
+}
+
+void CKLineWnd::OnLButtonDown(UINT nFlags, CPoint point) {
+    m_ptClick = point;
+    for (int i = 0; i < m_panes.GetCount(); ++i) {
+        auto pane = m_panes.GetAt(i);
+        if (!IsIndicatorPane(pane->nType)) continue;
+        CRect hit = pane->rc;
+        hit.right += 72;
+        hit.top -= 15;
+        if (!hit.PtInRect(point)) continue;
+        if (m_pIndexTab) m_pIndexTab->SetCurrentItem(pane->nType - 8);
+        WriteIndicatorIndex(pane->nType - 8);
+        break;
+    }
+    for (int i = 0; i < m_areas.GetCount(); ++i)
+        if (CRect(m_areas.GetAt(i)->rc).PtInRect(point)) {
+            m_nSelectedPane = i;
+            if (i != m_nDrawnSelection) {
+                DrawSelectionFrame();
+                CRect c;
+                GetClientRect(&c);
+                if (m_layers) m_layers->Present(c.left, c.top, c.right, c.bottom);
+            }
+            break;
+        }
+    CWnd::OnLButtonDown(nFlags, point);
+}
+
+void CKLineWnd::DrawSelectionFrame() {
+    if (!m_layers) return;
+    CRect c;
+    GetClientRect(&c);
+    auto area = m_areas.GetAt(m_nSelectedPane);
+    if (!area) {
+        m_layers->GetLayer(2, c);  // a fresh layer: no frame
+        if (m_pIndexTab) m_pIndexTab->SetCurrentItem(-1);
+        m_nSelectedPane = 0;
+        m_nDrawnSelection = -1;
+        return;
+    }
+    if (m_nSelectedPane == m_nDrawnSelection && !m_bLayoutValid) return;
+    if (CDC* layer2 = m_layers->GetLayer(2, c)) m_engine.DrawTipFrame(area->rc, layer2);
+    if (m_pIndexTab && area->nType >= 8) m_pIndexTab->SetCurrentItem(area->nType - 8);
+    m_nDrawnSelection = m_nSelectedPane;
+    m_bLayoutValid = false;
+}
+
+// ---- pane choices and the step ---------------------------------------------------------------
+
+std::shared_ptr<MultiItem> CKLineWnd::SelectedIndicatorPane() const {
+    auto area = m_areas.GetAt(m_nSelectedPane);
+    return area ? m_panes.FindPaneBelowFrom3(area) : nullptr;
+}
+
+void CKLineWnd::SetPaneIndicator(const std::shared_ptr<MultiItem>& pane, int index) {
+    if (!pane || index < 0 || index >= 13) return;
+    if (m_pIndexTab) m_pIndexTab->SetCurrentItem(index);
+    m_nAppliedIndicator = index;
+    pane->nType = index + 8;
+    m_nLaidOutCount = -1;  // the legend over it takes the new type
+}
+
+void CKLineWnd::WritePaneCount(int count) {
+    m_nAppliedPaneCount = std::clamp(count, 3, 6);
+    STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
+    step.m_ContractDetailsSC.emKlineMapCount = m_nAppliedPaneCount;
+    AfxGetStepManager()->SetStep(step, false);
+}
+
+void CKLineWnd::WriteIndicatorIndex(int index) {
+    STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
+    step.m_ContractDetailsSC.emKlineIndex = index;
+    AfxGetStepManager()->SetStep(step, false);
+}
+
+void CKLineWnd::ApplyStep() {
+    const STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
+    const ContractDetailsSC& sc = step.m_ContractDetailsSC;
+    if (step.m_PageType == 3 && sc.emKlineMapCount != m_nAppliedPaneCount)
+        SetPaneCount(sc.emKlineMapCount);
+    if (sc.bIsKLineWnd && sc.emKlineIndex != m_nAppliedIndicator) {
+        if (auto pane = SelectedIndicatorPane())
+            SetPaneIndicator(pane, sc.emKlineIndex);
+        else if (m_areas.GetCount() == 0 && m_panes.GetCount() > 3)
+            SetPaneIndicator(m_panes.GetAt(3), sc.emKlineIndex);
+    }
+    if (sc.emKlineMaOrOther != m_nAppliedMain) SetMainIndicator(sc.emKlineMaOrOther);
+}
+
+LRESULT CKLineWnd::OnTabClick(WPARAM wParam, LPARAM lParam) {
+    const int tab = static_cast<int>(wParam);
+    if (lParam == kMainTabIndex) {
+        if (tab == 0 || tab == 1) SetMainIndicator(tab);
+        return 0;
+    }
+    if (lParam != kIndicatorTabIndex) return -1;
+    if (m_areas.GetAt(m_nSelectedPane)) {
+        if (auto pane = SelectedIndicatorPane()) {
+            WriteIndicatorIndex(tab);
+            SetPaneIndicator(pane, tab);
+            RequestRedraw();
+        }
+        return 0;
+    }
+    bool anyIndicator = false;
+    for (int i = 0; i < m_panes.GetCount(); ++i)
+        anyIndicator |= IsIndicatorPane(m_panes.GetAt(i)->nType);
+    if (m_nSelectedPane == 0 && !anyIndicator && AddIndicatorPane(tab + 8))
+        WriteIndicatorIndex(m_nSelectedPane);
+    return 0;
+}
+
+LRESULT CKLineWnd::OnCloseButton(WPARAM, LPARAM lParam) {
+    const int at = static_cast<int>(lParam) + (HasMainPane() ? 3 : 2);
+    if (!m_panes.GetAt(at)) return 0;
+    const int applied = m_nAppliedPaneCount >= 0 ? m_nAppliedPaneCount : m_panes.GetCount();
+    m_panes.RemoveAt(at);
+    WritePaneCount(applied - 1);
+    m_nLaidOutCount = -1;
+    RequestRedraw();
+    return 0;
+}
+
+bool CKLineWnd::AddNextIndicatorPane() {
+    const int c = m_panes.GetCount();
+    if (c < 1 || c > 5) return false;
+    for (int i = 0; i < c; ++i) {
+        if (m_panes.Find(i + 8)) continue;
+        if (!AddIndicatorPane(i + 8)) return false;
+        const int applied = m_nAppliedPaneCount >= 0 ? m_nAppliedPaneCount : c;
+        WritePaneCount(applied + 1);
+        return true;
+    }
+    return false;
+}
+
+void CKLineWnd::RemoveSelectedIndicatorPane() {
+    const int at = m_nSelectedPane + 3;
+    if (!m_panes.GetAt(at)) return;
+    const int applied = m_nAppliedPaneCount >= 0 ? m_nAppliedPaneCount : m_panes.GetCount();
+    m_panes.RemoveAt(at);
+    WritePaneCount(applied - 1);
+    m_nLaidOutCount = -1;
+    RequestRedraw();
+}
+
+// ---- the right-button menu -------------------------------------------------------------------
+
+void CKLineWnd::OnContextMenu(CWnd*, CPoint pos) {
+    if (!m_variant.standalone) return;
+    const unsigned warn = CWarner::AfxGetWarnManager().GetCurInstStateforWarn(m_strObjId);
+    const bool rightShown =
+        AfxGetStepManager()->GetCurrentStep().m_ContractDetailsSC.bRightInfoShow;
+    const int panes = m_panes.GetCount();
+    CMenu lines;
+    lines.CreatePopupMenu();
+    UINT lineId = 1;
+    for (const wchar_t* t : {L"蜡烛线", L"收盘线", L"实心线", L"美国线", L"宝塔线"})
+        lines.AppendMenu(MF_STRING | MF_GRAYED, lineId++, t);
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, 22221, L"下单");
+    menu.AppendMenu(MF_STRING, 22222,
+                    CZXPZ::getInstance()->IsZXPZ(m_strObjId) ? L"删除自选" : L"加入自选");
+    menu.AppendMenu(MF_STRING | MF_GRAYED, 22223, L"画线预警");
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING | ((warn == 0 || warn == 2) ? MF_GRAYED : 0), 22224, L"雷达预警");
+    menu.AppendMenu(MF_STRING | ((warn == 0 || warn == 1 || warn == 3) ? MF_GRAYED : 0), 22225,
+                    L"取消预警");
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_POPUP | MF_GRAYED, reinterpret_cast<UINT_PTR>(lines.Detach()), L"主图线形");
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING | MF_GRAYED, 22227, L"区间放大");
+    menu.AppendMenu(MF_STRING | MF_GRAYED, 22228, L"区间统计");
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING | MF_GRAYED, 22229, L"K线叠加对比");
+    menu.AppendMenu(MF_STRING | MF_GRAYED, 22230, L"品种对比");
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING, 22231, m_bMainLines ? L"隐藏主图指标线" : L"显示主图指标线");
+    // What the item does: hide the information while it is shown.
+    menu.AppendMenu(MF_STRING, 22232, rightShown ? L"隐藏右侧盘口信息" : L"显示右侧盘口信息");
+    menu.AppendMenu(MF_STRING, 22233, L"分时图");
+    menu.AppendMenu(MF_STRING, 22234, L"全屏显示/恢复");
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING | (panes >= 6 ? MF_GRAYED : 0), 22235, L"增加指标窗口");
+    menu.AppendMenu(MF_STRING | (panes <= 3 ? MF_GRAYED : 0), 22236, L"删除指标窗口");
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING, 22237, L"下一个合约");
+    menu.AppendMenu(MF_STRING, 22238, L"上一个合约");
+    const UINT id = static_cast<UINT>(menu.TrackPopupMenu(TPM_RETURNCMD, pos.x, pos.y, this));
+    menu.DestroyMenu();
+    if (id) OnMenuCommand(id);
+}
+
+void CKLineWnd::ShowMinuteChart() {
+    STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
+    step.m_ContractDetailsSC.bIsKLineWnd = false;
+    step.m_ContractDetailsSC.emKlineCycle = 0;
+    AfxGetStepManager()->GoStep(step);
+}
+
+void CKLineWnd::ToggleFullScreen() {
+    m_bFullScreen = !m_bFullScreen;
+    STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
+    step.m_ContractDetailsSC.bDownInfoShow = !m_bFullScreen;
+    step.m_ContractDetailsSC.bRightInfoShow = !m_bFullScreen;
+    AfxGetStepManager()->GoStep(step);
+}
+
+void CKLineWnd::OnMenuCommand(UINT id) {
+    switch (id) {
+        case 22221:
+            chartcmd::PlaceOrder(m_strObjId);
+            break;
+        case 22222:
+            CZXPZ::getInstance()->HandleZXPZ(m_strObjId);
+            break;
+        case 22224:
+            CWarner::AfxGetWarnManager().ShowWarningSettingWnd(m_strObjId);
+            break;
+        case 22225:
+            CDataStorage::GetInstance()->WarningDisable(m_strObjId, true);
+            break;
+        case 22231:
+            SetMainIndicator(m_bMainLines ? 2 : 0);
+            break;
+        case 22232:
+            chartcmd::ToggleRightInfo();
+            break;
+        case 22233:
+            ShowMinuteChart();
+            break;
+        case 22234:
+            ToggleFullScreen();
+            break;
+        case 22235:
+            AddNextIndicatorPane();
+            break;
+        case 22236:
+            RemoveSelectedIndicatorPane();
+            break;
+        case 22237:
+            SwitchObject(2);
+            break;
+        case 22238:
+            SwitchObject(1);
+            break;
+        default:
+            break;
+    }
 }

@@ -13,14 +13,9 @@
 // borrowed and must outlive the window.
 #pragma once
 
-#include "CChartPacer.h"
-#include "CDrawEngine.h"
+#include "CChartWnd.h"
 #include "CDrawMulti.h"
-#include "CLayerDC.h"
 #include "ChartWndMessages.h"
-#include "DrawContext.h"
-#include "IChartDataSource.h"
-#include "MsgQ.h"
 
 #include "quote.pb.h"
 #include "static.pb.h"
@@ -31,7 +26,10 @@
 #include <string>
 #include <vector>
 
-class CKLineWnd : public CWnd {
+class CSSCustomTab;
+class CTZButton;
+
+class CKLineWnd : public CChartWnd {
 public:
     static constexpr int kIndicatorIntervalMs = 5000;
     static constexpr int kInitialShowCount = 70;
@@ -41,7 +39,7 @@ public:
     ~CKLineWnd() override;
 
     // Before Create: the pause between two paced indicator requests.
-    void SetIndicatorInterval(int ms);
+    void SetIndicatorInterval(int ms) { SetPacerInterval(ms); }
 
     void SetObject(int period, const std::string& objId);
     void HideCross();
@@ -58,14 +56,11 @@ public:
     const std::string& GetExchange() const { return m_strExchange; }
     const std::string& GetName() const { return m_strName; }
     int GetPeriod() const { return m_nPeriod; }
-    const DrawContextMap& GetContexts() const { return m_contexts; }
     const CDrawMulti& GetPaneLayout() const { return m_panes; }
     const CDrawMulti& GetLegendLayout() const { return m_legends; }
     const CDrawMulti& GetAreaLayout() const { return m_areas; }
     std::shared_ptr<tzproto::QuoteKline> GetBars() const;
     bool IsCrossShown() const { return m_bCrossShown; }
-    // Redraws run by WM_CHART_REDRAW.
-    int GetRedrawCount() const { return m_nRedraws; }
 
     // Pane layout changes.
     bool AddIndicatorPane(int type);
@@ -78,37 +73,87 @@ public:
     // Esc, the arrows and the zoom keys.
     BOOL PreTranslateMessage(MSG* pMsg) override;
     bool RemoveIndicatorPane(int index);
+    // The right-button menu's commands (ids 22221 to 22238).
+    void OnMenuCommand(UINT id);
+
+    // The chart area of a client rectangle: where the cross-hair moves and double-clicks count.
+    static CRect ChartArea(const CRect& client);
+    // Pane kinds: the main panes (6 MA, 7 BOLL, -1 bars only) and the date axis (35); the
+    // indicator panes are all the others but the title pane 0.
+    static bool IsMainOrAxis(int type) {
+        return type == 6 || type == 7 || type == -1 || type == 35;
+    }
+    static bool IsIndicatorPane(int type) { return type != 0 && !IsMainOrAxis(type); }
+    int GetSelectedPane() const { return m_nSelectedPane; }
+    int GetDrawnSelection() const { return m_nDrawnSelection; }
+    bool IsFullScreen() const { return m_bFullScreen; }
+    // The main-pane tabs (index 100), the indicator tabs (101) and the pane close buttons.
+    CSSCustomTab* GetMainTab() const { return m_pMainTab.get(); }
+    CSSCustomTab* GetIndexTab() const { return m_pIndexTab.get(); }
+    CTZButton* GetCloseButton(int i) const;
 
 protected:
+    // A variant of the chart: its panes from left to right in drawing order, the bars shown after
+    // new data, and whether it is the page's own chart (takes "klineWnd", follows the step
+    // manager, takes the focus on SetObject) rather than one chart among several.
+    struct Variant {
+        std::vector<int> panes{0, 6, 35, 8, 9};
+        int showCount = kInitialShowCount;
+        bool standalone = true;
+    };
+    CKLineWnd(Variant variant, IChartDataSource* source);
+
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnDestroy() override;
     void OnSize(UINT nType, int cx, int cy) override;
-    void OnPaint() override;
-    BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnShowWindow(BOOL bShow, UINT nStatus) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnContextMenu(CWnd* pWnd, CPoint pos) override;
 
-    LRESULT OnRedraw(WPARAM, LPARAM);
+    // SSWM_CUSTOMTAB_CLICK: lParam 100 the main-pane tabs, 101 the indicator tabs; -1 otherwise.
+    LRESULT OnTabClick(WPARAM wParam, LPARAM lParam);
+    // SSWM_SSBUTTONEX_BUTTONUP of close button lParam: removes its indicator pane.
+    LRESULT OnCloseButton(WPARAM wParam, LPARAM lParam);
     LRESULT OnReqIndicators(WPARAM, LPARAM);
-    LRESULT OnDataQueued(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
+
+protected:
+    // Shared with the variants of the chart.
+    virtual void LayoutPanes();
+    virtual void BuildIndicatorRequest(const tzproto::QuoteKline& bars, tzproto::IndiReq* req);
+    virtual bool OnKey(UINT key);
+    void CancelAll();
+    int SendQuote(tzproto::ServiceType service, const std::string& obj, bool withPeriod);
+    void RequestRedraw();
+    void PresentChart() override;
+    void MarkAllUpdated(bool withCross);
+    std::shared_ptr<DrawContext> Kline() const;
+
+    const Variant m_variant;
+    CDrawMulti m_panes{6};
+    CDrawMulti m_legends{6};
+    CDrawMulti m_areas{6};
+    int m_nLaidOutCount = -1;
+    CRect m_rcLaidOut;
+    bool m_bLayoutValid = false;
+    int m_nStaticReqId = -1;
+    bool m_bHistAsked = false;
+    std::string m_strExchange;
+    int m_nPeriod = 1;
 
 private:
     void CreateContexts();
     void ResetData();
-    void CancelAll();
-    DataCallback MakeCallback();
-    int SendQuote(tzproto::ServiceType service, const std::string& obj, bool withPeriod);
-    void DecodeMessage(const tzproto::BaseMsg& msg);
+    void DecodeMessage(const tzproto::BaseMsg& msg) override;
     void OnStaticAnswer(const tzproto::Response& rsp);
     void OnHistoryAnswer(int reqId, const tzproto::Response& rsp);
     void OnLiveAnswer(int reqId, const tzproto::Response& rsp);
     void OnIndicatorAnswer(int reqId, const std::string& body);
     void SetInitialDisplay(DrawContext& kline);
     void TriggerIndicators();
-    void RequestRedraw();
-    void LayoutPanes();
     void DrawPanes();
-    void PresentChart();
     void UpdateCursorContext();
     void SaveCurrentObject();
     void ReloadObject();
@@ -116,51 +161,54 @@ private:
     void CloseCrossDialog();
     bool OnCmdCenter(const std::string& target, const std::string& params);
     bool HasMainPane() const;
-    bool OnKey(UINT key);
-    void MarkAllUpdated(bool withCross);
-    std::shared_ptr<DrawContext> Kline() const;
+    void ApplyStep();
+    void SetPaneIndicator(const std::shared_ptr<MultiItem>& pane, int index);
+    std::shared_ptr<MultiItem> SelectedIndicatorPane() const;
+    void WritePaneCount(int count);
+    void WriteIndicatorIndex(int index);
+    void DrawSelectionFrame();
+    void PlaceTabs();
+    void PlaceCloseButtons();
+    void CreateControls();
+    void DestroyControls();
+    bool AddNextIndicatorPane();
+    void RemoveSelectedIndicatorPane();
+    void ToggleFullScreen();
+    void ShowMinuteChart();
+    // The cursor context (price and date tags) at a client point inside the chart area.
+    void TrackCursor(CPoint point);
+    void PointCursorAtFirstPane(DrawContext& kline);
 
-    IChartDataSource* m_source;
-    std::shared_ptr<MsgQ::MsgQ> m_queue = std::make_shared<MsgQ::MsgQ>();
-    CChartPacer m_pacer{WM_CHART_REQ_INDICATORS, kIndicatorIntervalMs};
+    std::unique_ptr<CSSCustomTab> m_pMainTab;
+    std::unique_ptr<CSSCustomTab> m_pIndexTab;
+    std::vector<std::unique_ptr<CTZButton>> m_closeButtons;
+    std::vector<Gdiplus::Image*> m_closeImages;
 
     // UI thread only from here on.
-    DrawContextMap m_contexts;
-    CDrawMulti m_panes{6};
-    CDrawMulti m_legends{6};
-    CDrawMulti m_areas{6};
-    CDrawEngine m_engine;
-    std::unique_ptr<CLayerDC> m_layers;
-    CDC* m_pDC = nullptr;
     bool m_bRegistered = false;
 
     std::string m_strObjId;
     std::string m_strCode;
-    std::string m_strExchange;
     std::string m_strName;
     std::string m_strTradingDay;
     std::vector<tzproto::InstrumentInfo> m_instruments;
-    int m_nPeriod = 1;
 
     int m_nKlineReqId = -1;
-    int m_nStaticReqId = -1;
     int m_nHistReqId = -1;
     int m_nAppliedHistId = -1;
     int m_nIndiReqId = -1;  // the one indicator answer the window takes
-    bool m_bHistAsked = false;
     bool m_bIndiAsked = false;
 
-    int m_nLaidOutCount = -1;
-    CRect m_rcLaidOut;
-    bool m_bLayoutValid = false;
     bool m_bCrossShown = false;
+    bool m_bCrossInside = false;    // the cross-hair follows the pointer inside the chart area
+    bool m_bCursorInChart = false;  // the pointer's tags are shown
+    CPoint m_ptClick{-1, -1};
+    CPoint m_ptLastMouse{-1, -1};
+    bool m_bFullScreen = false;
+    int m_nDrawnSelection = -1;
+    int m_nAppliedIndicator = -1;
     bool m_bMovedByKey = false;
     bool m_bZoomedByKey = false;
-
-    // The repaint gate: a redraw asked for during a paint runs once after it.
-    bool m_bPainting = false;
-    bool m_bRedrawPending = false;
-    int m_nRedraws = 0;
 
     int m_nSelectedPane = 0;  // index among the indicator panes
     int m_nAppliedMain = -1;

@@ -1,11 +1,11 @@
 #include "CQuoteMinLineWnd.h"
 
 #include "CCmdCenter.h"
-#include "CDataCenterSource.h"
 #include "CStepManager.h"
 #include "CWarner.h"
 #include "CDataStorage.h"
 #include "CUrlParameter.h"
+#include "ChartCommands.h"
 #include "ChartColors.h"
 #include "ChartFormats.h"
 #include "ChartLockGuards.h"
@@ -42,8 +42,6 @@ bool IsSocketError(int64_t code) {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CQuoteMinLineWnd, CWnd)
-ON_MESSAGE(WM_MINCHART_REDRAW, &CQuoteMinLineWnd::OnRedraw)
-ON_MESSAGE(WM_MINCHART_DATA_QUEUED, &CQuoteMinLineWnd::OnDataQueued)
 ON_MESSAGE(SSWM_CUSTOMTAB_CLICK, &CQuoteMinLineWnd::OnTabClick)
 ON_WM_CONTEXTMENU()
 ON_WM_MOUSEMOVE()
@@ -51,17 +49,18 @@ ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
 
 CQuoteMinLineWnd::CQuoteMinLineWnd(IChartDataSource* source)
-    : m_source(source ? source : CDataCenterSource::Instance()) {
+    : CQuoteMinLineWnd(Variant{}, source) {}
+
+CQuoteMinLineWnd::CQuoteMinLineWnd(Variant variant, IChartDataSource* source)
+    : CChartWnd(source, WM_MINCHART_REDRAW, WM_MINCHART_DATA_QUEUED, WM_MINCHART_REDRAW,
+                kRedrawIntervalMs),
+      m_variant(variant) {
     CreateContexts();
 }
 
 CQuoteMinLineWnd::~CQuoteMinLineWnd() {
     CancelAll();
     m_pacer.Stop();
-}
-
-void CQuoteMinLineWnd::SetRedrawInterval(int ms) {
-    m_pacer.SetInterval(ms);
 }
 
 void CQuoteMinLineWnd::SetSingleSessionNextDay(bool on) {
@@ -92,13 +91,12 @@ std::shared_ptr<tzproto::QuoteData> CQuoteMinLineWnd::GetPreviousDay() const {
 int CQuoteMinLineWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
     SetWindowText(L"CQuoteMinLineWnd");
-    m_pDC = GetDC();
-    if (m_pDC) m_layers = std::make_unique<CLayerDC>(m_pDC, 3);
+    CreateSurface(3);
     for (int type : {1, 21, 37, 22}) m_panes.Add(std::make_shared<MultiItem>(MultiItem{{}, type}));
-    m_bRegistered = CCmdCenter::getInstance()->Register(
-        "quoteMinWnd",
-        [this](std::string target, std::string params) { return OnCmdCenter(target, params); });
-    m_pacer.Start(GetSafeHwnd());
+    if (m_variant.standalone)
+        m_bRegistered = CCmdCenter::getInstance()->Register(
+            "quoteMinWnd",
+            [this](std::string target, std::string params) { return OnCmdCenter(target, params); });
     return 0;
 }
 
@@ -107,11 +105,7 @@ void CQuoteMinLineWnd::OnDestroy() {
     m_pacer.Stop();
     if (m_bRegistered) CCmdCenter::getInstance()->UnRegister("quoteMinWnd");
     m_bRegistered = false;
-    if (m_layers) m_layers->Release();
-    m_layers.reset();
-    m_engine.Release();
-    if (m_pDC) ReleaseDC(m_pDC);
-    m_pDC = nullptr;
+    StopAndRelease();
     CWnd::OnDestroy();
 }
 
@@ -122,8 +116,7 @@ int CQuoteMinLineWnd::Send(tzproto::ServiceType service, const std::string& obj)
     req.set_service(service);
     req.set_sub(tzproto::SubOn);
     req.add_objs(obj);
-    return m_source->ReqQuote(std::move(req),
-                              MsgQ::QueueCallback(m_queue, GetSafeHwnd(), WM_MINCHART_DATA_QUEUED));
+    return m_source->ReqQuote(std::move(req), MakeCallback());
 }
 
 void CQuoteMinLineWnd::CancelAll() {
@@ -199,11 +192,6 @@ int CQuoteMinLineWnd::MinutesPerDay(const std::string& exchange, const std::stri
 }
 
 // ---- answers ---------------------------------------------------------------------------------
-
-LRESULT CQuoteMinLineWnd::OnDataQueued(WPARAM, LPARAM) {
-    for (const auto& msg : m_queue->TakeAll()) DecodeMessage(*msg);
-    return 0;
-}
 
 void CQuoteMinLineWnd::DecodeMessage(const tzproto::BaseMsg& msg) {
     if (msg.head().has_error() && IsSocketError(msg.head().error().code())) {
@@ -361,6 +349,7 @@ void CQuoteMinLineWnd::SaveCurrentObject() {
     g->Set(GlobalKeyQuoteCurObj(), m_strCode, true);
     g->Set(GlobalKeyQuoteCurObjID(), m_strObjId, true);
     g->Set(GlobalKeyQuoteCurObjName(), m_strName, true);
+    if (!m_variant.standalone) return;
     STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
     step.m_strContract = CString(tzbase::Utf8ToWide(m_strObjId).c_str());
     AfxGetStepManager()->SetStep(step, false);
@@ -375,20 +364,14 @@ void CQuoteMinLineWnd::MarkAllUpdated() {
 
 void CQuoteMinLineWnd::RequestRedraw() {
     if (!GetSafeHwnd() || !IsWindowVisible()) return;
-    if (m_bPainting) {
-        m_bRedrawPending = true;
-        return;
-    }
+    if (!DeferWhilePainting()) return;
     MarkAllUpdated();
-    PostMessage(WM_MINCHART_REDRAW);
+    PostRedraw();
 }
 
 void CQuoteMinLineWnd::TriggerRedraw() {
     if (!GetSafeHwnd() || !IsWindowVisible()) return;
-    if (m_bPainting) {
-        m_bRedrawPending = true;
-        return;
-    }
+    if (!DeferWhilePainting()) return;
     MarkAllUpdated();
     m_pacer.Trigger();
 }
@@ -405,7 +388,7 @@ void CQuoteMinLineWnd::LayoutPanes() {
     if (m_panes.Find(21)) --k;
     if (m_panes.Find(37)) --k;
     m_strips = CDrawMulti(4);
-    const int h = (b - 15 * k - c.top) / (k + 1);
+    const int h = (b - 15 * k - c.top - m_variant.reserveTop) / (k + 1);
     int o = -h * k, s = (k - 1) * h;
     for (int i = 0; i < n; ++i) {
         auto item = m_panes.GetAt(i);
@@ -465,27 +448,6 @@ void CQuoteMinLineWnd::PresentChart() {
     if (m_layers) m_layers->Present(c.left, c.top, c.right, c.bottom);
 }
 
-LRESULT CQuoteMinLineWnd::OnRedraw(WPARAM, LPARAM) {
-    m_bPainting = true;
-    PresentChart();
-    ++m_nRedraws;
-    m_bPainting = false;
-    if (m_bRedrawPending) {
-        m_bRedrawPending = false;
-        PostMessage(WM_MINCHART_REDRAW);
-    }
-    return 0;
-}
-
-void CQuoteMinLineWnd::OnPaint() {
-    CPaintDC dc(this);
-    if (IsWindowVisible()) PresentChart();
-}
-
-BOOL CQuoteMinLineWnd::OnEraseBkgnd(CDC*) {
-    return TRUE;
-}
-
 void CQuoteMinLineWnd::OnSize(UINT nType, int cx, int cy) {
     CWnd::OnSize(nType, cx, cy);
     MarkAllUpdated();
@@ -527,8 +489,16 @@ bool CQuoteMinLineWnd::OnCmdCenter(const std::string& target, const std::string&
 
 void CQuoteMinLineWnd::SwitchObject(int direction) {
     if (direction != 1 && direction != 2) return;
-    // The watch list is not held here yet: only the exchange's instrument list is walked.
-    if (TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurExchangeID()) == "ZXPZ") return;
+    if (chartcmd::InWatchList()) {
+        const std::string next = chartcmd::StepInWatchList(m_strObjId, direction);
+        if (next.empty() || next == m_strObjId) return;
+        HideCross();
+        SetObject(next, m_nDayMode);
+        m_strName.clear();  // until the static answer names it
+        SaveCurrentObject();
+        NotifyRightInfo(m_strObjId);
+        return;
+    }
     {
         CChartReadGuard g(g_minChartLock);
         const int n = static_cast<int>(m_instruments.size());
@@ -746,7 +716,7 @@ void CQuoteMinLineWnd::OnArrowKey(MSG* pMsg) {
 }
 
 void CQuoteMinLineWnd::OnContextMenu(CWnd*, CPoint pos) {
-    if (m_nDayMode == 1) return;
+    if (m_nDayMode == 1 || !m_variant.standalone) return;
     const unsigned warn = CWarner::AfxGetWarnManager().GetCurInstStateforWarn(m_strObjId);
     const bool rightShown =
         AfxGetStepManager()->GetCurrentStep().m_ContractDetailsSC.bRightInfoShow;
@@ -784,33 +754,10 @@ void CQuoteMinLineWnd::OnContextMenu(CWnd*, CPoint pos) {
     if (id) OnMenuCommand(id);
 }
 
-void CQuoteMinLineWnd::GoStepOfPage(int pageType) {
-    STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
-    step.m_PageType = pageType;
-    AfxGetStepManager()->GoStep(step);
-}
-
-void CQuoteMinLineWnd::PlaceOrder() {
-    bool loggedIn = false;
-    if (TzGlobal::GetInstance()->GetBool(GlobalKeyTradeIsLogin(), loggedIn) && loggedIn) {
-        CUrlParameter p;
-        p.SetString("Event", "tradeUpdtaeQutoItem");
-        p.SetString("Obj", m_strObjId);
-        p.SetString("Wnd", "trade");
-        std::string cmd = "TradeSysWnd?" + p.GetUrlParameter();
-        CCmdCenter::getInstance()->SendCmdToWnd(cmd);
-        std::string follow = "tztermDlg?MenuItemCall=menuitem_btnVirtualFollowPrice";
-        CCmdCenter::getInstance()->SendCmdToWnd(follow);
-        return;
-    }
-    std::string cmd = "titleWnd?Status=Open&Wnd=tradeLoginWnd";
-    CCmdCenter::getInstance()->SendCmdToWnd(cmd);
-}
-
 void CQuoteMinLineWnd::OnMenuCommand(UINT id) {
     switch (id) {
         case 22222:
-            PlaceOrder();
+            chartcmd::PlaceOrder(m_strObjId);
             break;
         case 22225:
             CWarner::AfxGetWarnManager().ShowWarningSettingWnd(m_strObjId);
@@ -818,17 +765,14 @@ void CQuoteMinLineWnd::OnMenuCommand(UINT id) {
         case 22226:
             CDataStorage::GetInstance()->WarningDisable(m_strObjId, true);
             break;
-        case 22229: {
-            STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
-            step.m_ContractDetailsSC.bRightInfoShow = !step.m_ContractDetailsSC.bRightInfoShow;
-            AfxGetStepManager()->GoStep(step);
+        case 22229:
+            chartcmd::ToggleRightInfo();
             break;
-        }
         case 22230:
-            GoStepOfPage(10);
+            chartcmd::GoStepOfPage(10);
             break;
         case 22231:
-            GoStepOfPage(6);
+            chartcmd::GoStepOfPage(6);
             break;
         case 22232: {
             std::string cmd = "tztermDlg?Status=Open&Wnd=tickmainWnd";
@@ -898,8 +842,8 @@ void CQuoteMinLineWnd::OnMouseMove(UINT nFlags, CPoint point) {
 void CQuoteMinLineWnd::OnLButtonDblClk(UINT nFlags, CPoint point) {
     CRect c;
     GetClientRect(&c);
-    if (point.x >= c.left + 73 && point.x <= c.right - 73 && point.y >= c.top + 35 &&
-        point.y <= c.bottom - 8 - 30) {
+    if (m_variant.standalone && point.x >= c.left + 73 && point.x <= c.right - 73 &&
+        point.y >= c.top + 35 && point.y <= c.bottom - 8 - 30) {
         if (m_bCrossShown) {
             CloseCrossDialog();
             m_bMouseInChart = false;

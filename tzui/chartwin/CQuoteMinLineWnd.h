@@ -9,14 +9,9 @@
 // Ownership: the data source is borrowed and must outlive the window.
 #pragma once
 
-#include "CChartPacer.h"
-#include "CDrawEngine.h"
+#include "CChartWnd.h"
 #include "CDrawMulti.h"
-#include "CLayerDC.h"
 #include "ChartWndMessages.h"
-#include "DrawContext.h"
-#include "IChartDataSource.h"
-#include "MsgQ.h"
 
 #include "static.pb.h"
 
@@ -26,7 +21,7 @@
 #include <string>
 #include <vector>
 
-class CQuoteMinLineWnd : public CWnd {
+class CQuoteMinLineWnd : public CChartWnd {
 public:
     static constexpr int kRedrawIntervalMs = 5000;
 
@@ -35,7 +30,7 @@ public:
     ~CQuoteMinLineWnd() override;
 
     // Before Create: the pause between two paced repaints.
-    void SetRedrawInterval(int ms);
+    void SetRedrawInterval(int ms) { SetPacerInterval(ms); }
 
     // dayMode 0: the trading day; 1: the day before and the trading day.
     void SetObject(const std::string& objId, int dayMode);
@@ -81,76 +76,76 @@ public:
     const std::string& GetName() const { return m_strName; }
     int GetDayMode() const { return m_nDayMode; }
     int GetMinutesPerDay() const { return m_nMinutesPerDay; }
-    const DrawContextMap& GetContexts() const { return m_contexts; }
     const CDrawMulti& GetPaneLayout() const { return m_panes; }
     std::shared_ptr<tzproto::QuoteData> GetMinutes() const;
     std::shared_ptr<tzproto::QuoteData> GetPreviousDay() const;
-    // Redraws run by WM_MINCHART_REDRAW.
-    int GetRedrawCount() const { return m_nRedraws; }
 
 protected:
+    // A variant of the chart: whether it is the page's own chart (takes "quoteMinWnd", writes the
+    // shown contract into the step, has the context menu and the double-click cross-hair) rather
+    // than one chart among several, and the height kept free above the stacked panes.
+    struct Variant {
+        bool standalone = true;
+        int reserveTop = 0;
+    };
+    CQuoteMinLineWnd(Variant variant, IChartDataSource* source);
+
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnDestroy() override;
     void OnSize(UINT nType, int cx, int cy) override;
-    void OnPaint() override;
-    BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnShowWindow(BOOL bShow, UINT nStatus) override;
     void OnContextMenu(CWnd* pWnd, CPoint pos) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
 
-    LRESULT OnRedraw(WPARAM, LPARAM);
-    LRESULT OnDataQueued(WPARAM, LPARAM);
     // SSWM_CUSTOMTAB_CLICK of the lower pane's strip (lParam 1001): wParam 0..12 picks the
     // volume pane or a minute indicator; -1 for another strip or without a fourth pane.
     LRESULT OnTabClick(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
+protected:
+    // Shared with the variants of the chart.
+    void CancelAll();
+    int Send(tzproto::ServiceType service, const std::string& obj);
+    void RequestRedraw();
+    void PresentChart() override;
+
+    const Variant m_variant;
+    std::string m_strExchange;
+    int m_nStaticReqId = -1;
+    int m_nInfoReqId = -1;
+    bool m_bMinutesAsked = false;
+
 private:
     void CreateContexts();
     void ResetData();
-    void CancelAll();
-    int Send(tzproto::ServiceType service, const std::string& obj);
     void RequestMinutes();
-    void DecodeMessage(const tzproto::BaseMsg& msg);
+    void DecodeMessage(const tzproto::BaseMsg& msg) override;
     void OnMinutes(int reqId, const tzproto::Response& rsp);
     void OnStatic(const tzproto::Response& rsp);
     void OnInformation(const tzproto::Response& rsp);
     void OnPreviousDay(int reqId, const tzproto::Response& rsp);
     void SetDisplayForNewData(DrawContext& ctx);
-    void RequestRedraw();
     void TriggerRedraw();
     void LayoutPanes();
     void DrawPanes();
-    void PresentChart();
     void SaveCurrentObject();
     void ReloadObject();
     void NotifyRightInfo(const std::string& objId);
     void CloseCrossDialog();
-    void PlaceOrder();
     // Puts the cross-hair (when shown) and its tags at a client point of the chart area.
     void TrackMouse(CPoint point);
-    void GoStepOfPage(int pageType);
     bool OnCmdCenter(const std::string& target, const std::string& params);
     void MarkAllUpdated();
     std::shared_ptr<DrawContext> Minute() const;
 
-    IChartDataSource* m_source;
-    std::shared_ptr<MsgQ::MsgQ> m_queue = std::make_shared<MsgQ::MsgQ>();
-    CChartPacer m_pacer{WM_MINCHART_REDRAW, kRedrawIntervalMs};
-
     // UI thread only from here on.
-    DrawContextMap m_contexts;
     CDrawMulti m_panes{4};
     CDrawMulti m_strips{4};
-    CDrawEngine m_engine;
-    std::unique_ptr<CLayerDC> m_layers;
-    CDC* m_pDC = nullptr;
     bool m_bRegistered = false;
 
     std::string m_strObjId;
     std::string m_strCode;
-    std::string m_strExchange;
     std::string m_strName;
     tzproto::StaticCode m_static;
     std::vector<tzproto::InstrumentInfo> m_instruments;
@@ -160,11 +155,8 @@ private:
 
     int m_nMinReqId = -1;
     int m_nAppliedMinId = -1;
-    int m_nStaticReqId = -1;
-    int m_nInfoReqId = -1;
     int m_nPrevReqId = -1;
     int m_nAppliedPrevId = -1;
-    bool m_bMinutesAsked = false;
     bool m_bMinuteRequestSent = false;  // the minute subscription of this contract is open
     bool m_bFirstRedrawDone = false;
 
@@ -176,8 +168,4 @@ private:
     bool m_bMouseInChart = false;
     CPoint m_ptLastMouse{-1, -1};
     int m_nCrossDay = 0;
-
-    bool m_bPainting = false;
-    bool m_bRedrawPending = false;
-    int m_nRedraws = 0;
 };

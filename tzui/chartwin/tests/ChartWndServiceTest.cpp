@@ -8,12 +8,16 @@
 
 #include <sys/stat.h>
 
+#include <tztesting/Input.h>
 #include <tztesting/MessagePump.h>
 #include <tztesting/UiTestApp.h>
+#include <tztesting/WindowImage.h>
 #include <tzwin/Afx.h>
 
 #include "CDataCenter.h"
 #include "CKLineWnd.h"
+#include "CKlineMorePreiodWnd.h"
+#include "CSSCustomTab.h"
 #include "ChartFixture.h"
 #include "SimIndicatorServer.h"
 #include "SimMarketModel.h"
@@ -21,6 +25,7 @@
 #include "TzCfg.h"
 #include "TzGlobal.h"
 #include "TzGlobalKey.h"
+#include "WidgetMessages.h"
 
 // ZeroMQ hands messages between its own threads through queues ThreadSanitizer cannot see into.
 extern "C" const char* __tsan_default_suppressions() {
@@ -66,6 +71,15 @@ protected:
         std::string cmd = "rm -rf '" + m_dir + "'";
         if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << m_dir;
         tztesting::UiTest::TearDown();
+    }
+
+    // The server's open minute subscriptions of the contract.
+    int MinuteSubs(const std::string& obj) {
+        int n = 0;
+        for (const auto& s : m_market->Subscriptions())
+            n += s.request.service() == tzproto::ServiceMin && s.request.objs_size() == 1 &&
+                 s.request.objs(0) == obj;
+        return n;
     }
 
     // The server's open subscriptions of a service for the contract and period.
@@ -144,6 +158,43 @@ TEST_F(ChartWndServiceTest, DayChartFillsAndSwitchingCancelsTheOldSubscriptions)
                Subs(tzproto::ServiceHistKline, au, tzproto::Min60) == 0;
     }));
     EXPECT_EQ(wnd->GetBars()->time_size() > 0, true);
+}
+
+TEST_F(ChartWndServiceTest, MultiPeriodPageFillsNineChartsAndHidingCancelsThem) {
+    CKlineMorePreiodWnd page;
+    ASSERT_TRUE(
+        page.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1200, 800), &host, 1001));
+    tztesting::PumpUntilIdle();
+    // "9图", clicked as a user does.
+    tztesting::Click(page.GetLayoutTab(), page.GetLayoutTab()->GetTabRect(2).CenterPoint());
+    ASSERT_EQ(page.GetMapCount(), 9);
+    const std::string au = "Au(T+D).SGE";
+    page.SendReq(au);
+    // The minute chart of cell 0 and the K-line charts of 1 to 240 minutes fill from the service.
+    const int periods[] = {tzproto::Min1,  tzproto::Min5,   tzproto::Min15,  tzproto::Min30,
+                           tzproto::Min60, tzproto::Min120, tzproto::Min180, tzproto::Min240};
+    ASSERT_TRUE(tztesting::PumpUntil([&] {
+        if (!page.GetCell(0)->GetMinLineWnd()->GetMinutes()) return false;
+        for (int i = 1; i < 9; ++i) {
+            auto k = page.GetCell(i)->GetKlineWnd();
+            if (!k->GetBars() || !k->GetContexts().at(8)->slot.GetData()) return false;
+        }
+        return true;
+    }));
+    for (int p : periods) EXPECT_EQ(Subs(tzproto::ServiceKline, au, p), 1) << p;
+    EXPECT_EQ(MinuteSubs(au), 1);
+    tztesting::PumpUntilIdle();
+    const auto img = tztesting::RenderWindow(&page);
+    EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "chartwin_multiperiod.png"));
+
+    // Hidden, the page leaves no subscription at the server.
+    page.ShowWindow(SW_HIDE);
+    ASSERT_TRUE(tztesting::PumpUntil([&] {
+        int open = MinuteSubs(au);
+        for (int p : periods) open += Subs(tzproto::ServiceKline, au, p);
+        return open == 0;
+    }));
+    page.DestroyWindow();
 }
 
 }  // namespace

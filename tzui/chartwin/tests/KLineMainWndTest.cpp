@@ -2,13 +2,18 @@
 // "klineMainWnd" commands, the global keys of the contract and period, and the toggle key.
 #include <gtest/gtest.h>
 
+#include <tztesting/Input.h>
 #include <tztesting/MessagePump.h>
+#include <tzwin/ModalHooks.h>
 #include <tztesting/UiTestApp.h>
 #include <tztesting/WindowImage.h>
 #include <tzwin/Afx.h>
 
 #include "CCmdCenter.h"
 #include "CKLineMainWnd.h"
+#include "WidgetMessages.h"
+#include "CSSCustomTab.h"
+#include "CTZButton.h"
 #include "CStepManager.h"
 #include "ChartFixture.h"
 #include "FakeChartSource.h"
@@ -243,6 +248,62 @@ TEST_F(KLineMainWndTest, GalleryEveryPeriodTab) {
         EXPECT_TRUE(
             img.SavePng(tztesting::GalleryDir() + "chartwin_main_" + names[cycle] + ".png"));
     }
+}
+
+TEST_F(KLineMainWndTest, TabStripMinuteButtonAndF10) {
+    Step(2, true);
+    // Placed over the charts: the strip from the left, the minute button after it, F10 right.
+    const auto place = [&](CWnd* w) {
+        CRect r;
+        w->GetWindowRect(&r);
+        wnd->ScreenToClient(&r);
+        return r;
+    };
+    const CRect tab = place(wnd->GetPeriodTab());
+    EXPECT_EQ(tab, CRect(11, 10, 11 + wnd->GetPeriodTab()->GetAllTabWidth(), 30));
+    EXPECT_EQ(place(wnd->GetMinuteButton()), CRect(tab.right + 4, 10, tab.right + 59, 30));
+    EXPECT_EQ(place(wnd->GetF10Button()), CRect(899 - 40, 10, 899 - 10, 28));
+    EXPECT_EQ(wnd->GetPeriodTab()->GetCurrentItem(), 2);
+
+    // A click on a tab (as a user does) shows its cycle once the step arrives.
+    tztesting::Click(wnd->GetPeriodTab(), wnd->GetPeriodTab()->GetTabRect(3).CenterPoint());
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(wnd->GetCurrentCycle(), 3);
+
+    // The minute button's menu: nine minute periods, the shown one checked; a choice selects it
+    // and the button takes its selected look while a minute K-line is shown.
+    std::vector<tzwin::MenuItemModel> shown;
+    UINT choice = 13;  // 60 minutes
+    tzwin::ModalHooks::SetMenuChooser([&](const std::vector<tzwin::MenuItemModel>& items, POINT) {
+        shown = items;
+        return choice;
+    });
+    tztesting::Click(wnd->GetMinuteButton(), CPoint(10, 10));
+    tztesting::PumpUntilIdle();
+    ASSERT_EQ(shown.size(), 9u);
+    EXPECT_EQ(std::wstring(shown[0].text.GetString()), L"1分钟");
+    EXPECT_EQ(shown[8].id, 16u);
+    EXPECT_EQ(wnd->GetCurrentCycle(), 13);
+    EXPECT_EQ(wnd->GetKLineWnd()->GetPeriod(), 5);
+    EXPECT_TRUE(wnd->IsMinuteButtonSelected());
+    EXPECT_EQ(wnd->GetPeriodTab()->GetCurrentItem(), -1);
+    tztesting::Click(wnd->GetMinuteButton(), CPoint(10, 10));
+    tztesting::PumpUntilIdle();
+    EXPECT_TRUE(shown[5].checked);  // the current one; choosing it again changes nothing
+    const size_t steps = AfxGetStepManager()->GetStepCount();
+    choice = 0;  // dismissed
+    tztesting::Click(wnd->GetMinuteButton(), CPoint(10, 10));
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(AfxGetStepManager()->GetStepCount(), steps);
+    tzwin::ModalHooks::SetMenuChooser(nullptr);
+    Step(0, false);
+    EXPECT_FALSE(wnd->IsMinuteButtonSelected());
+    EXPECT_EQ(wnd->GetPeriodTab()->GetCurrentItem(), 0);
+
+    // F10 goes to the contract information page.
+    tztesting::Click(wnd->GetF10Button(), CPoint(5, 5));
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(AfxGetStepManager()->GetCurrentStep().m_PageType, 6);
 }
 
 }  // namespace

@@ -8,13 +8,21 @@
 #include <thread>
 #include <vector>
 
+#include <tztesting/Input.h>
 #include <tztesting/MessagePump.h>
+#include <tzwin/ModalHooks.h>
 #include <tztesting/UiTestApp.h>
 #include <tztesting/WindowImage.h>
 #include <tzwin/Afx.h>
 
 #include "CCmdCenter.h"
 #include "CKLineWnd.h"
+#include "CSSCustomTab.h"
+#include "CTZButton.h"
+#include "CUrlParameter.h"
+#include "CZXPZ.h"
+#include "WidgetMessages.h"
+#include "CStepManager.h"
 #include "ChartWndMessages.h"
 #include "ChartColors.h"
 #include "ChartFixture.h"
@@ -68,10 +76,16 @@ protected:
     void SetUp() override {
         tztesting::UiTest::SetUp();
         charttest::EnsureChartEnvironment();
+        // The chart takes its pane count from the step: five panes, the layout it starts with.
+        m_savedStep = AfxGetStepManager()->GetCurrentStep();
+        STEP_CONF step = m_savedStep;
+        step.m_ContractDetailsSC.emKlineMapCount = 5;
+        AfxGetStepManager()->SetStep(step, false);
     }
     void TearDown() override {
         if (wnd && wnd->GetSafeHwnd()) wnd->DestroyWindow();
         wnd.reset();
+        AfxGetStepManager()->SetStep(m_savedStep, false);
         tztesting::UiTest::TearDown();
     }
 
@@ -126,6 +140,7 @@ protected:
     FakeChartSource fake;
     std::unique_ptr<CWnd> host;
     std::unique_ptr<CKLineWnd> wnd;
+    STEP_CONF m_savedStep;
 };
 
 TEST_F(KLineWndTest, StaticThenHistoryThenLiveThenIndicators) {
@@ -490,12 +505,20 @@ TEST_F(KLineWndTest, LegendsAndTheStripBelowTheAxisAreOverTheBackground) {
         }
     EXPECT_GT(inked, 50);
     EXPECT_EQ(fringe, 0);
-    // Below the time axis the window shows its background down to its last row.
-    const CRect bottom(0, img.Height() - 20, img.Width(), img.Height());
+    // Below the time axis the window shows its background down to its last row (left of the tab
+    // bars, which sit there).
+    CRect tabs;
+    wnd->GetMainTab()->GetWindowRect(&tabs);
+    wnd->ScreenToClient(&tabs);
+    ASSERT_GT(tabs.left, 100);
+    const CRect bottom(0, img.Height() - 20, tabs.left, img.Height());
     EXPECT_EQ(img.CountNear(bottom, GetChartColorBg8(), 0), bottom.Width() * bottom.Height());
 }
 
 TEST_F(KLineWndTest, GalleryKlineWithVolumeMacdAndKdj) {
+    STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
+    step.m_ContractDetailsSC.emKlineMapCount = 6;
+    AfxGetStepManager()->SetStep(step, false);
     Open(900, 620);
     wnd->AddIndicatorPane(10);
     Fill(*charttest::ServiceBars(kObj, 9, 120));
@@ -503,13 +526,239 @@ TEST_F(KLineWndTest, GalleryKlineWithVolumeMacdAndKdj) {
     wnd->SendMessage(WM_CHART_REDRAW);
     const auto img = tztesting::RenderWindow(wnd.get());
     ASSERT_FALSE(img.IsNull());
-    EXPECT_EQ(img.Pixel(img.Width() - 2, img.Height() / 2), GetChartColorBg8());
+    EXPECT_EQ(img.Pixel(img.Width() - 2, 20), GetChartColorBg8());
+    ASSERT_EQ(wnd->GetPaneLayout().GetCount(), 6);
     // Something is drawn in every pane.
     for (int i = 0; i < wnd->GetPaneLayout().GetCount(); ++i) {
         const CRect rc = wnd->GetPaneLayout().GetAt(i)->rc;
         EXPECT_LT(img.CountNear(rc, GetChartColorBg8(), 0), rc.Width() * rc.Height()) << i;
     }
     EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "chartwin_kline_day.png"));
+}
+
+// The pane types of the chart, in layout order.
+std::vector<int> PaneTypes(const CKLineWnd& w) {
+    std::vector<int> t;
+    for (int i = 0; i < w.GetPaneLayout().GetCount(); ++i)
+        t.push_back(w.GetPaneLayout().GetAt(i)->nType);
+    return t;
+}
+
+// Records the commands sent to the named windows while it lives.
+class SentCommands {
+public:
+    explicit SentCommands(std::vector<std::string> targets) : m_targets(std::move(targets)) {
+        for (const auto& t : m_targets) {
+            CCmdCenter::getInstance()->UnRegister(t);
+            CCmdCenter::getInstance()->Register(t, [this, t](std::string, std::string p) {
+                sent.push_back(t + "?" + p);
+                return true;
+            });
+        }
+    }
+    ~SentCommands() {
+        for (const auto& t : m_targets) CCmdCenter::getInstance()->UnRegister(t);
+    }
+    std::vector<std::string> sent;
+
+private:
+    std::vector<std::string> m_targets;
+};
+
+TEST_F(KLineWndTest, DoubleClickSwitchesTheCrossHairInsideTheChartAreaOnly) {
+    SentCommands dialog({"tracecrossinfoDlg"});
+    Open();
+    Fill(*charttest::WaveBars(60));
+    const CRect area = CKLineWnd::ChartArea(CRect(0, 0, 800, 600));
+    // The top 30 rows and the right margin are outside.
+    for (CPoint p : {CPoint(200, 20), CPoint(area.right + 10, 200), CPoint(200, area.bottom + 5)}) {
+        tztesting::DoubleClick(wnd.get(), p);
+        tztesting::PumpUntilIdle();
+        EXPECT_FALSE(wnd->IsCrossShown()) << p.x << "," << p.y;
+    }
+    tztesting::DoubleClick(wnd.get(), CPoint(200, 200));
+    tztesting::PumpUntilIdle();
+    EXPECT_TRUE(wnd->IsCrossShown());
+    // The cross-hair drawn hands its bar to the dialog; switched off, the dialog closes.
+    EXPECT_EQ(dialog.sent,
+              std::vector<std::string>{"tracecrossinfoDlg?DataType=KLine&Status=Open"});
+    tztesting::DoubleClick(wnd.get(), CPoint(300, 250));
+    tztesting::PumpUntilIdle();
+    EXPECT_FALSE(wnd->IsCrossShown());
+    ASSERT_FALSE(dialog.sent.empty());
+    EXPECT_EQ(dialog.sent.back(), "tracecrossinfoDlg?Status=Close");
+}
+
+TEST_F(KLineWndTest, ClicksSelectPanesTabsSetIndicatorsCloseButtonsRemovePanes) {
+    Open();
+    Fill(*charttest::WaveBars(60));
+    wnd->SendMessage(WM_CHART_REDRAW);
+    tztesting::PumpUntilIdle();
+    auto step = [] { return AfxGetStepManager()->GetCurrentStep().m_ContractDetailsSC; };
+    // A click into the MACD pane selects it (its frame is drawn) and writes its indicator.
+    const CRect macd = wnd->GetPaneLayout().GetAt(4)->rc;
+    tztesting::Click(wnd.get(), macd.CenterPoint());
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(wnd->GetSelectedPane(), 1);
+    EXPECT_EQ(wnd->GetDrawnSelection(), 1);
+    EXPECT_EQ(step().emKlineIndex, 1);
+    EXPECT_EQ(wnd->GetIndexTab()->GetCurrentItem(), 1);
+
+    // The indicator tabs change the selected pane; the main tabs the main pane.
+    struct TabCase {
+        int tab, strip;
+        LRESULT result;
+        std::vector<int> panes;
+    };
+    const TabCase tabs[] = {{2, 101, 0, {0, 6, 35, 8, 10}},
+                            {1, 100, 0, {0, 7, 35, 8, 10}},
+                            {0, 100, 0, {0, 6, 35, 8, 10}},
+                            {3, 7, -1, {0, 6, 35, 8, 10}}};
+    for (const TabCase& t : tabs) {
+        EXPECT_EQ(wnd->SendMessage(SSWM_CUSTOMTAB_CLICK, t.tab, t.strip), t.result) << t.tab;
+        EXPECT_EQ(PaneTypes(*wnd), t.panes) << t.tab;
+    }
+    EXPECT_EQ(step().emKlineIndex, 2);
+
+    // The close button of the first indicator pane sits right of its legend and removes it; the
+    // pane count goes into the step.
+    wnd->SendMessage(WM_CHART_REDRAW);
+    tztesting::PumpUntilIdle();
+    CTZButton* close0 = wnd->GetCloseButton(0);
+    CRect r;
+    close0->GetWindowRect(&r);
+    wnd->ScreenToClient(&r);
+    const CRect legend = wnd->GetLegendLayout().GetAt(1)->rc;
+    EXPECT_EQ(r, CRect(legend.right + 48, legend.top, legend.right + 63, legend.bottom));
+    tztesting::Click(close0, CPoint(5, 5));
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(PaneTypes(*wnd), (std::vector<int>{0, 6, 35, 10}));
+    EXPECT_EQ(step().emKlineMapCount, 4);
+}
+
+TEST_F(KLineWndTest, SetObjectTakesThePaneSettingsOfTheStep) {
+    STEP_CONF s = AfxGetStepManager()->GetCurrentStep();
+    s.m_PageType = 3;
+    s.m_ContractDetailsSC.emKlineMapCount = 4;
+    s.m_ContractDetailsSC.bIsKLineWnd = true;
+    s.m_ContractDetailsSC.emKlineIndex = 3;  // RSI
+    s.m_ContractDetailsSC.emKlineMaOrOther = 1;
+    AfxGetStepManager()->SetStep(s, false);
+    Open();
+    wnd->SetObject(9, kObj);
+    EXPECT_EQ(PaneTypes(*wnd), (std::vector<int>{0, 7, 35, 11}));
+    EXPECT_EQ(wnd->GetMainTab()->GetCurrentItem(), 1);
+    // The same step again changes nothing; lines switched off by the step stay off.
+    s.m_ContractDetailsSC.emKlineMaOrOther = 2;
+    AfxGetStepManager()->SetStep(s, false);
+    wnd->SetObject(9, kObj);
+    EXPECT_EQ(PaneTypes(*wnd), (std::vector<int>{0, -1, 35, 11}));
+}
+
+TEST_F(KLineWndTest, ContextMenuModelAndCommands) {
+    SentCommands cmds({"tztermDlg", "titleWnd", "TradeSysWnd"});
+    std::vector<tzwin::MenuItemModel> shown;
+    UINT choice = 0;
+    tzwin::ModalHooks::SetMenuChooser([&](const std::vector<tzwin::MenuItemModel>& items, POINT) {
+        shown = items;
+        return choice;
+    });
+    const auto find = [&](UINT id) -> const tzwin::MenuItemModel* {
+        for (const auto& item : shown)
+            if (item.id == id && !item.separator) return &item;
+        return nullptr;
+    };
+    const auto menu = [&](UINT id) {
+        shown.clear();
+        choice = id;
+        wnd->SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(10, 10));
+        tztesting::PumpUntilIdle();
+    };
+    Open();
+    Fill(*charttest::WaveBars(40));
+
+    STEP_CONF s = AfxGetStepManager()->GetCurrentStep();
+    s.m_ContractDetailsSC.bRightInfoShow = true;
+    AfxGetStepManager()->SetStep(s, false);
+    menu(0);
+    ASSERT_EQ(shown.size(), 25u);  // eighteen entries and seven separators
+    EXPECT_TRUE(find(22221)->enabled);
+    EXPECT_FALSE(find(22223)->enabled);
+    EXPECT_FALSE(find(22227)->enabled);
+    // The right-hand information is shown: the item offers to hide it.
+    EXPECT_EQ(std::wstring(find(22232)->text.GetString()), L"隐藏右侧盘口信息");
+    EXPECT_EQ(std::wstring(find(22231)->text.GetString()), L"隐藏主图指标线");
+
+    // Adding panes up to six greys "add"; removing down to three greys "remove".
+    menu(22235);
+    EXPECT_EQ(PaneTypes(*wnd), (std::vector<int>{0, 6, 35, 8, 9, 10}));
+    menu(0);
+    EXPECT_FALSE(find(22235)->enabled);
+    EXPECT_TRUE(find(22236)->enabled);
+    for (int i = 0; i < 3; ++i) menu(22236);
+    EXPECT_EQ(PaneTypes(*wnd), (std::vector<int>{0, 6, 35}));
+    menu(0);
+    EXPECT_TRUE(find(22235)->enabled);
+    EXPECT_FALSE(find(22236)->enabled);
+
+    // The main lines off and on again.
+    menu(22231);
+    EXPECT_EQ(PaneTypes(*wnd)[1], -1);
+    menu(0);
+    EXPECT_EQ(std::wstring(find(22231)->text.GetString()), L"显示主图指标线");
+    menu(22231);
+    EXPECT_EQ(PaneTypes(*wnd)[1], 6);
+
+    // "下单" with and without a trade login; "分时图" goes to the minute chart.
+    CUrlParameter obj;
+    obj.SetString("Obj", kObj);
+    const struct {
+        bool loggedIn;
+        std::vector<std::string> commands;
+    } orders[] = {
+        {false, {"titleWnd?Status=Open&Wnd=tradeLoginWnd"}},
+        {true,
+         {"TradeSysWnd?Event=tradeUpdtaeQutoItem&" + obj.GetUrlParameter() + "&Wnd=trade",
+          "tztermDlg?MenuItemCall=menuitem_btnVirtualFollowPrice"}},
+    };
+    for (const auto& o : orders) {
+        TzGlobal::GetInstance()->Set(GlobalKeyTradeIsLogin(), o.loggedIn, false);
+        cmds.sent.clear();
+        menu(22221);
+        EXPECT_EQ(cmds.sent, o.commands) << o.loggedIn;
+    }
+    TzGlobal::GetInstance()->Set(GlobalKeyTradeIsLogin(), false, false);
+    s = AfxGetStepManager()->GetCurrentStep();
+    s.m_ContractDetailsSC.bIsKLineWnd = true;
+    s.m_ContractDetailsSC.emKlineCycle = 2;
+    AfxGetStepManager()->SetStep(s, false);
+    menu(22233);
+    EXPECT_FALSE(AfxGetStepManager()->GetCurrentStep().m_ContractDetailsSC.bIsKLineWnd);
+    EXPECT_EQ(AfxGetStepManager()->GetCurrentStep().m_ContractDetailsSC.emKlineCycle, 0);
+    menu(22234);
+    EXPECT_TRUE(wnd->IsFullScreen());
+    EXPECT_FALSE(AfxGetStepManager()->GetCurrentStep().m_ContractDetailsSC.bRightInfoShow);
+    tzwin::ModalHooks::SetMenuChooser(nullptr);
+}
+
+TEST_F(KLineWndTest, SwitchingWalksTheWatchListAndWraps) {
+    Open();
+    Fill(*charttest::WaveBars(40));
+    TzGlobal::GetInstance()->Set(GlobalKeyQuoteCurExchangeID(), "ZXPZ", false);
+    std::vector<std::string> list;
+    CZXPZ::getInstance()->GetZXPZs(list);
+    ASSERT_GE(list.size(), 2u);
+    ASSERT_EQ(list.front(), kObj);
+    wnd->SwitchObject(1);  // before the first: the last
+    EXPECT_EQ(wnd->GetObjId(), list.back());
+    wnd->SwitchObject(2);
+    EXPECT_EQ(wnd->GetObjId(), kObj);
+    wnd->SwitchObject(2);
+    EXPECT_EQ(wnd->GetObjId(), list[1]);
+    // A new contract is asked for as such: its exchange's static data.
+    EXPECT_EQ(fake.sent.back().req.service(), tzproto::ServiceStaticCode);
+    EXPECT_EQ(fake.sent.back().req.objs(0), list[1].substr(list[1].rfind('.') + 1));
+    TzGlobal::GetInstance()->Set(GlobalKeyQuoteCurExchangeID(), "", false);
 }
 
 }  // namespace

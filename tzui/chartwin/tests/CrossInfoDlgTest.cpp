@@ -1,0 +1,247 @@
+// The cross-hair information dialog: the commands that open, refresh and close it, the values it
+// takes from the hand-over slots, its size, and its close button, which tells the chart.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <tztesting/Input.h>
+#include <tztesting/MessagePump.h>
+#include <tztesting/UiTestApp.h>
+#include <tztesting/WindowImage.h>
+#include <tzwin/Afx.h>
+
+#include "CCmdCenter.h"
+#include "CTZButton.h"
+#include "CKLineWnd.h"
+#include "CTrackingCrossInfoDlg.h"
+#include "ChartWndMessages.h"
+#include "FakeChartSource.h"
+#include "ChartCrossInfo.h"
+#include "ChartFixture.h"
+#include "InfoLayoutRegistry.h"
+#include "TzGlobal.h"
+#include "TzGlobalKey.h"
+
+namespace {
+
+std::shared_ptr<tzproto::QuoteKline> TwoBars(double preClose, double close) {
+    auto k = std::make_shared<tzproto::QuoteKline>();
+    for (double c : {preClose, close}) {
+        k->add_id(1);
+        k->add_time(1453939200 + 86400 * k->time_size());
+        k->add_high(close + 2);
+        k->add_open(close - 1);
+        k->add_low(close - 3);
+        k->add_close(c);
+        k->add_volume(1200);
+        k->add_amount(4.5e7);
+        k->add_tickcount(1);
+    }
+    return k;
+}
+
+bool Send(const std::string& params) {
+    std::string cmd = "tracecrossinfoDlg?" + params;
+    return CCmdCenter::getInstance()->SendCmdToWnd(cmd);
+}
+
+double Value(CCrossInfoItemWnd* item, const char* name) {
+    double d = -1;
+    item->GetCalculator()->get(name, d);
+    return d;
+}
+
+class CrossInfoDlgTest : public tztesting::UiTest {
+protected:
+    void SetUp() override {
+        tztesting::UiTest::SetUp();
+        charttest::EnsureChartEnvironment();
+        dlg = std::make_unique<CTrackingCrossInfoDlg>();
+        ASSERT_TRUE(dlg->Create(CTrackingCrossInfoDlg::IDD, nullptr));
+        dlg->SetWindowPos(static_cast<const CWnd*>(nullptr), 300, 200, 80, 400, SWP_NOZORDER);
+        for (const char* t : {"klineWnd", "quoteMinWnd"}) {
+            CCmdCenter::getInstance()->UnRegister(t);
+            CCmdCenter::getInstance()->Register(t, [this, t](std::string, std::string p) {
+                charts.push_back(std::string(t) + "?" + p);
+                return true;
+            });
+        }
+    }
+    void TearDown() override {
+        for (const char* t : {"klineWnd", "quoteMinWnd"}) CCmdCenter::getInstance()->UnRegister(t);
+        if (dlg->GetSafeHwnd()) dlg->DestroyWindow();
+        dlg.reset();
+        CrossInfoBar.reset();
+        CrossInfoMinute.reset();
+        tztesting::UiTest::TearDown();
+    }
+    int LayoutHeight(int id, const std::string& condition, const CCrossInfoItemWnd& item) {
+        auto layout = InfoLayoutRegistry::GetInstance().Find(id);
+        const int h = layout ? layout->GetByCondition(condition) : 0;
+        return (h > 0 ? h : item.RowsHeight()) + 12;
+    }
+
+    std::unique_ptr<CTrackingCrossInfoDlg> dlg;
+    std::vector<std::string> charts;
+};
+
+TEST_F(CrossInfoDlgTest, OpenForKlineTakesTheHoveredBarAndTheDerivedFigures) {
+    EXPECT_FALSE(dlg->IsWindowVisible());
+    EXPECT_FALSE(Send("DataType=KLine"));  // no Status: not the dialog's
+    CrossInfoBar = TwoBars(400, 404);
+    EXPECT_TRUE(Send("DataType=KLine&Status=Open"));
+    EXPECT_TRUE(dlg->IsWindowVisible());
+    EXPECT_TRUE(dlg->GetKlineItem()->IsWindowVisible());
+    EXPECT_FALSE(dlg->GetMinItem()->IsWindowVisible());
+    EXPECT_TRUE(dlg->IsKlineShown());
+    CRect w;
+    dlg->GetWindowRect(&w);
+    EXPECT_EQ(w.Width(), 80);
+    EXPECT_EQ(w.Height(), LayoutHeight(1, "Au(T+D).SGE", *dlg->GetKlineItem()));
+    CQuoteKlineInfoWnd* item = dlg->GetKlineItem();
+    EXPECT_DOUBLE_EQ(Value(item, "Close"), 404);
+    EXPECT_DOUBLE_EQ(Value(item, "PreClose"), 400);
+    EXPECT_DOUBLE_EQ(Value(item, "Change"), 4);
+    EXPECT_DOUBLE_EQ(Value(item, "ChangeRatio"), 1);
+    EXPECT_DOUBLE_EQ(Value(item, "Amplitude"), 5 * 100.0 / 400);
+    int64_t data = 0, time = 0;
+    item->GetCalculator()->get("Data", data);
+    item->GetCalculator()->get("Time", time);
+    EXPECT_EQ(data, time);
+    EXPECT_EQ(item->ValueText(item->GetRows()[6]), L"1.00%");
+    EXPECT_EQ(item->ValueText(item->GetRows()[9]), L"4500万");
+
+    // One bar in the slot, or a previous close that cannot divide: the figures stay.
+    CrossInfoBar = std::make_shared<tzproto::QuoteKline>();
+    CrossInfoBar->add_time(1);
+    CrossInfoBar->add_close(900);
+    EXPECT_TRUE(Send("DataType=KLine&Status=Open"));
+    EXPECT_DOUBLE_EQ(Value(item, "Close"), 404);
+    for (double pre : {0.0, 4294967295.0}) {
+        CrossInfoBar = TwoBars(pre, 410);
+        Send("DataType=KLine&Status=Open");
+        EXPECT_DOUBLE_EQ(Value(item, "Close"), 410) << pre;
+        EXPECT_DOUBLE_EQ(Value(item, "Change"), 4) << pre;
+    }
+
+    const auto img = tztesting::RenderWindow(dlg.get());
+    EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "chartwin_crossinfo.png"));
+}
+
+TEST_F(CrossInfoDlgTest, PeriodChangeRefreshesOnlyWhileKlineValuesAreShown) {
+    CrossInfoBar = TwoBars(400, 404);
+    EXPECT_TRUE(Send("Status="));  // nothing shown yet
+    EXPECT_FALSE(dlg->IsWindowVisible());
+    EXPECT_DOUBLE_EQ(Value(dlg->GetKlineItem(), "Close"), -1);
+    Send("DataType=KLine&Status=Open");
+    CrossInfoBar = TwoBars(404, 420);
+    TzGlobal::GetInstance()->Set(GlobalKeyQuoteCurKlinePreiod(), "klinepreiod_day", false);
+    EXPECT_TRUE(Send("Status="));
+    EXPECT_DOUBLE_EQ(Value(dlg->GetKlineItem(), "Close"), 420);
+    CRect w;
+    dlg->GetWindowRect(&w);
+    EXPECT_EQ(w.Height(), LayoutHeight(1, "klinepreiod_day", *dlg->GetKlineItem()));
+    // Closed, the K-line values are no longer shown and a period change does nothing.
+    EXPECT_TRUE(Send("Status=Close"));
+    EXPECT_FALSE(dlg->IsWindowVisible());
+    EXPECT_FALSE(dlg->IsKlineShown());
+    CrossInfoBar = TwoBars(404, 430);
+    Send("Status=");
+    EXPECT_DOUBLE_EQ(Value(dlg->GetKlineItem(), "Close"), 420);
+}
+
+TEST_F(CrossInfoDlgTest, MinuteValuesRunTheSkinScript) {
+    auto m = std::make_shared<tzproto::QuoteMin>();
+    for (auto [price, volume, amount] : {std::tuple{400.0, 100, 40000.0}, {402.0, 150, 60100.0}}) {
+        m->add_time(1453942800 + 60 * m->time_size());
+        m->add_price(price);
+        m->add_volume(volume);
+        m->add_amount(amount);
+        m->add_buyprice1(0);
+    }
+    m->add_buyprice1(398);  // the reference price handed over after the minutes
+    CrossInfoMinute = m;
+    EXPECT_TRUE(Send("DataType=MinLine&Status=Open"));
+    EXPECT_TRUE(dlg->GetMinItem()->IsWindowVisible());
+    EXPECT_FALSE(dlg->GetKlineItem()->IsWindowVisible());
+    EXPECT_FALSE(dlg->IsKlineShown());
+    CQuoteMinInfoWnd* item = dlg->GetMinItem();
+    int64_t volume = 0;
+    item->GetCalculator()->get("Volume", volume);
+    EXPECT_EQ(volume, 50);  // of the hovered minute alone
+    EXPECT_DOUBLE_EQ(Value(item, "Change"), 4);
+    EXPECT_DOUBLE_EQ(Value(item, "ChangeRatio"), 4 * 100.0 / 398);
+    EXPECT_DOUBLE_EQ(Value(item, "AveragePrice"), 20100.0 / 50);
+    // Without the reference price after the minutes nothing changes.
+    m->mutable_buyprice1()->RemoveLast();
+    m->set_price(1, 500);
+    Send("DataType=MinLine&Status=Open");
+    EXPECT_DOUBLE_EQ(Value(item, "Price"), 402);
+}
+
+TEST_F(CrossInfoDlgTest, CloseButtonTellsTheChartOfTheShownItem) {
+    CrossInfoBar = TwoBars(400, 404);
+    Send("DataType=KLine&Status=Open");
+    tztesting::PumpUntilIdle();
+    tztesting::MouseDown(dlg->GetCloseButton(), CPoint(5, 5));
+    tztesting::MouseUp(dlg->GetCloseButton(), CPoint(5, 5));
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(charts, std::vector<std::string>{"klineWnd?Event=tracecrossHide"});
+    EXPECT_FALSE(dlg->IsWindowVisible());
+    EXPECT_TRUE(dlg->IsKlineShown());  // the next period change sizes the hidden dialog
+}
+
+// The whole road: a K-line chart's cross-hair hands the bar under it to the dialog.
+TEST_F(CrossInfoDlgTest, TheChartsCrossHairFillsTheDialog) {
+    FakeChartSource fake;
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600),
+                              nullptr, 0));
+    CKLineWnd chart(0, &fake);
+    chart.SetIndicatorInterval(60000);
+    ASSERT_TRUE(
+        chart.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 600), &host, 1000));
+    chart.SetObject(9, "Au(T+D).SGE");
+    tzproto::Response st;
+    st.set_result(tzproto::ErrServiceOK);
+    st.set_service(tzproto::ServiceStaticCode);
+    st.add_data()->set_obj("SGE");
+    *st.mutable_data(0)->mutable_staticcodes() = charttest::ServiceStatic("SGE");
+    ASSERT_TRUE(fake.DeliverResponse(fake.sent.back().id, st));
+    tztesting::PumpUntilIdle();
+    const auto bars = charttest::WaveBars(30);
+    tzproto::Response hist;
+    hist.set_result(tzproto::ErrServiceOK);
+    hist.set_service(tzproto::ServiceHistKline);
+    hist.add_data()->set_obj("Au(T+D).SGE");
+    *hist.mutable_data(0)->mutable_klines() = *bars;
+    ASSERT_TRUE(fake.DeliverResponse(fake.sent.back().id, hist));
+    tztesting::PumpUntilIdle();
+    chart.SendMessage(WM_CHART_REDRAW);
+    tztesting::PumpUntilIdle();
+
+    // The cross-hair on, then moved by key to the last bar.
+    tztesting::DoubleClick(&chart, CPoint(400, 200));
+    tztesting::PumpUntilIdle();
+    ASSERT_TRUE(chart.IsCrossShown());
+    MSG m{};
+    m.hwnd = chart.GetSafeHwnd();
+    m.message = WM_KEYDOWN;
+    m.wParam = VK_ESCAPE;
+    chart.PreTranslateMessage(&m);  // off again: the dialog closes
+    tztesting::PumpUntilIdle();
+    EXPECT_FALSE(dlg->IsWindowVisible());
+    m.wParam = VK_LEFT;  // on at the last visible bar
+    chart.PreTranslateMessage(&m);
+    tztesting::PumpUntilIdle();
+    ASSERT_TRUE(dlg->IsWindowVisible());
+    const int last = bars->close_size() - 1;
+    EXPECT_DOUBLE_EQ(Value(dlg->GetKlineItem(), "Close"), bars->close(last));
+    EXPECT_DOUBLE_EQ(Value(dlg->GetKlineItem(), "PreClose"), bars->close(last - 1));
+    chart.DestroyWindow();
+    host.DestroyWindow();
+}
+
+}  // namespace
