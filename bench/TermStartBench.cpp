@@ -20,13 +20,16 @@
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <tztesting/Input.h>
+#include <tztesting/ModalAnswers.h>
 #include <tztesting/UiTestApp.h>
 #include <tztesting/WindowImage.h>
 #include <tzwin/ModalHooks.h>
 
+#include "CCmdCenter.h"
 #include "CGridCtrlEx.h"
-#include "CKLineMainWnd.h"
-#include "CMainPlaceholderDlg.h"
+#include "CTzTermDlg.h"
+#include "CUserLoginWnd.h"
 #include "CQuotListWnd.h"
 #include "CTzTermApp.h"
 #include "CTzTermSteps.h"
@@ -56,31 +59,22 @@ struct Figures {
     long residentKb = 0;
 };
 
-// The main window with the quote list (SGE) on the left and the K-line window on the right.
-class BenchMainDlg : public CMainPlaceholderDlg {
+// The terminal's main window, watched: its quote list (child 1006) for the first price, then, for
+// the memory figure, the K-line page shown beside it for the rest of the minute.
+class BenchMainDlg : public CTzTermDlg {
 public:
+    static constexpr UINT_PTR kWatchTimer = 0xBE7C;
     BenchMainDlg(Clock::time_point start, int holdMs, Figures& figures)
         : m_start(start), m_holdMs(holdMs), m_figures(figures) {}
-    ~BenchMainDlg() override {
-        m_kline.reset();
-        m_list.reset();
-    }
 
 protected:
     BOOL OnInitDialog() override {
-        CMainPlaceholderDlg::OnInitDialog();
-        m_list = std::make_unique<CQuotListWnd>();
-        m_list->CreateEx(0, nullptr, L"quotelist", WS_CHILD | WS_VISIBLE, CRect(0, 0, 700, 680),
-                         this, 1006);
-        m_list->ShowList("SGE");
-        m_kline = std::make_unique<CKLineMainWnd>("Au(T+D).SGE");
-        m_kline->CreateEx(0, nullptr, L"kline", WS_CHILD | WS_VISIBLE, CRect(700, 0, 1190, 680),
-                          this, 1004);
-        SetTimer(1, 5, nullptr);
+        CTzTermDlg::OnInitDialog();
+        SetTimer(kWatchTimer, 5, nullptr);
         return TRUE;
     }
     void OnTimer(UINT_PTR id) override {
-        if (id != 1) return CMainPlaceholderDlg::OnTimer(id);
+        if (id != kWatchTimer) return CTzTermDlg::OnTimer(id);
         double ms = std::chrono::duration<double, std::milli>(Clock::now() - m_start).count();
         if (m_figures.firstQuoteMs < 0 && QuoteShown()) {
             m_list->UpdateWindow();
@@ -90,6 +84,9 @@ protected:
             if (const char* shot = getenv("TZ_BENCH_SHOT"))
                 tztesting::RenderWindowToPng(this, shot);
             if (m_holdMs == 0) EndDialog(IDOK);
+            // The K-line page of the first instrument: its chart and the right-hand panels.
+            std::string cmd = "klineMainWnd?Status=Open&Obj=Au(T+D).SGE";
+            if (m_holdMs > 0) CCmdCenter::getInstance()->SendCmdToWnd(cmd);
         }
         if (m_holdMs > 0 && ms >= m_holdMs) {
             m_figures.residentKb = ResidentKb();
@@ -100,8 +97,9 @@ protected:
 
 private:
     // A price in the list's last-price column.
-    bool QuoteShown() const {
-        CGridCtrlEx* grid = m_list ? m_list->GetGrid() : nullptr;
+    bool QuoteShown() {
+        auto* list = dynamic_cast<CQuotListWnd*>(GetDlgItem(1006));
+        CGridCtrlEx* grid = list ? list->GetGrid() : nullptr;
         if (!grid || grid->GetRowCount() < 2) return false;
         for (int col = 0; col < grid->GetColumnCount(); ++col) {
             if (CString(grid->GetItemText(0, col)).Find(L"最新") < 0) continue;
@@ -116,15 +114,34 @@ private:
     Clock::time_point m_start;
     int m_holdMs;
     Figures& m_figures;
-    std::unique_ptr<CQuotListWnd> m_list;
-    std::unique_ptr<CKLineMainWnd> m_kline;
 };
 
 class BenchSteps : public CTzTermSteps {
 public:
-    BenchSteps(Options o, Clock::time_point start, int holdMs, Figures& f)
-        : CTzTermSteps(std::move(o)), m_start(start), m_holdMs(holdMs), m_figures(f) {}
+    BenchSteps(Options o, Clock::time_point start, int holdMs, bool guest, Figures& f)
+        : CTzTermSteps(std::move(o)),
+          m_start(start),
+          m_holdMs(holdMs),
+          m_guest(guest),
+          m_figures(f) {}
     void InstallCrashFilter() override {}
+    // The login window with the local service's demo account typed in; without a service, a
+    // guest login.
+    INT_PTR RunLoginDialog() override {
+        const bool guest = m_guest;
+        tztesting::DialogDriverScope driver([guest](CDialog* dlg) {
+            auto* login = dynamic_cast<CUserLoginWnd*>(dlg);
+            if (!login) return;
+            if (guest) {
+                tztesting::Click(login, login->GuestRect().CenterPoint());
+                return;
+            }
+            login->GetEdit(CUserLoginWnd::kAccount)->SetInputString(L"8800000001");
+            login->GetEdit(CUserLoginWnd::kPassword)->SetInputString(L"123456");
+            login->OnOK();
+        });
+        return CTzTermSteps::RunLoginDialog();
+    }
     void RunMainDialog() override {
         tzwin::ResourceScope resources("tzterm");
         BenchMainDlg dlg(m_start, m_holdMs, m_figures);
@@ -137,6 +154,7 @@ public:
 private:
     Clock::time_point m_start;
     int m_holdMs;
+    bool m_guest;
     Figures& m_figures;
 };
 
@@ -208,15 +226,14 @@ void StartApplication() {
     tzwin::ModalHooks::SetTestMode(false);
 }
 
-Figures RunTerminal(const Folder& folder, int holdMs) {
+Figures RunTerminal(const Folder& folder, int holdMs, bool guest = false) {
     Figures figures;
     TzCfg::SetBaseDirectory(folder.Root());
     CTzTermSteps::Options options;
     options.instanceFolder = folder.Root() + "run";
-    options.loginWaitMs = 3000;
     Clock::time_point start = Clock::now();
     {
-        CTzTermApp app(std::make_unique<BenchSteps>(options, start, holdMs, figures));
+        CTzTermApp app(std::make_unique<BenchSteps>(options, start, holdMs, guest, figures));
         app.InitInstance();
         app.ExitInstance();
     }
@@ -250,7 +267,7 @@ void Resident(benchmark::State& state) {
         } else {
             folder.SetPorts(1, 1, 1, 1);  // nothing listens: no login, no quotes
         }
-        Figures f = RunTerminal(folder, 60000);
+        Figures f = RunTerminal(folder, 60000, !withData);
         state.counters["resident_MB"] = f.residentKb / 1024.0;
         state.counters["first_quote_ms"] = f.firstQuoteMs;
     }

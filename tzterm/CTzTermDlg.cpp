@@ -1,5 +1,7 @@
 #include "CTzTermDlg.h"
 
+#include <tzwin/ResizeBand.h>
+
 #include "CAboutDlg.h"
 #include "CAccelerators.h"
 #include "CCmdCenter.h"
@@ -198,10 +200,14 @@ LRESULT CTzTermDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 // ---- Frame --------------------------------------------------------------------------------------
 
 void CTzTermDlg::SetResizeBand(bool on) {
-    if (on)
+    // The thick frame gives the band its width; dragging it resizes the frameless window.
+    if (on) {
         ModifyStyle(0, WS_THICKFRAME);
-    else
+        tzwin::EnableResizeBand(this, GetSystemMetrics(SM_CXFRAME));
+    } else {
         ModifyStyle(WS_THICKFRAME, 0);
+        tzwin::DisableResizeBand(this);
+    }
 }
 
 void CTzTermDlg::OnSysCommand(UINT nID, LPARAM lParam) {

@@ -16,8 +16,9 @@
 #include "CDataCenter.h"
 #include "CDataStorage.h"
 #include "CLog.h"
-#include "CLoginPlaceholder.h"
-#include "CMainPlaceholderDlg.h"
+#include "CUserLoginWnd.h"
+#include "CWarnStoreLink.h"
+#include "CTzTermDlg.h"
 #include "CMsgDipatch.h"
 #include "CTzCefBrowser.h"
 #include "TzButtonStyle.h"
@@ -29,9 +30,6 @@ namespace {
 const char kInstanceName[] = "dezi_vrs";
 const char kFeedServiceName[] = "tzfeedsvc";
 const char kLogCategory[] = "tzui";
-// The local service's demo account.
-const char kDemoAccount[] = "8800000001";
-const char kDemoPassword[] = "123456";
 }  // namespace
 
 CTzTermSteps::CTzTermSteps() : CTzTermSteps(Options()) {}
@@ -54,18 +52,6 @@ void CTzTermSteps::RaiseMainWindow() {
         main->SetForegroundWindow();
     } else if (CWnd* popup = main->GetLastActivePopup()) {
         popup->SetForegroundWindow();
-    }
-}
-
-void CTzTermSteps::LoginAccount(std::string& account, std::string& password) {
-    TUserInfo user;
-    TzCfg().GetUserInfo(user);
-    if (user.remember && !user.vrsusername.empty() && !user.vrspasswad.empty()) {
-        account = user.vrsusername;
-        password = user.vrspasswad;
-    } else {
-        account = kDemoAccount;
-        password = kDemoPassword;
     }
 }
 
@@ -138,7 +124,7 @@ void CTzTermSteps::RequestServerAddresses(std::function<void(int)> onStatus) {
 }
 
 INT_PTR CTzTermSteps::RunLoginDialog() {
-    CLoginPlaceholder dlg(m_options.loginWaitMs);  // placeholder until CUserLoginWnd is on main
+    CUserLoginWnd dlg;
     return dlg.DoModal();
 }
 
@@ -148,6 +134,8 @@ bool CTzTermSteps::IsUserLoggedIn() {
 
 void CTzTermSteps::InitDataStorage() {
     CDataStorage::GetInstance()->Init();
+    // Price warnings: the warner reads and writes through the store and the configuration client.
+    CWarnStoreLink::Install();
 }
 
 void CTzTermSteps::StartFeedService() {
@@ -170,7 +158,7 @@ void CTzTermSteps::MakeCalcCenter() {
 
 void CTzTermSteps::RunMainDialog() {
     tzwin::ResourceScope resources("tzterm");
-    CMainPlaceholderDlg dlg;  // placeholder until CTzTermDlg is on main
+    CTzTermDlg dlg;
     tzwin::CResumeNotifier resume(tzwin::PostResumeToMainWindow);
     CWinApp* app = AfxGetApp();
     if (app) app->m_pMainWnd = &dlg;

@@ -21,8 +21,6 @@ public:
     struct Options {
         // Where the single-instance lock and socket live; empty: $XDG_RUNTIME_DIR.
         std::string instanceFolder;
-        // How long the login waits for the market-data server's connection and answer.
-        int loginWaitMs = 10000;
     };
     CTzTermSteps();
     explicit CTzTermSteps(Options options);
@@ -32,8 +30,6 @@ public:
     static std::string FeedServicePath();
     // Restores the main window when minimised and brings it, or its active popup, to the front.
     static void RaiseMainWindow();
-    // The account the login uses: the remembered one, else the local service's demo account.
-    static void LoginAccount(std::string& account, std::string& password);
 
     pid_t FeedServicePid() const { return m_feedService; }
 

@@ -1,6 +1,15 @@
 #include "TermChildren.h"
 
 #include "CCefPopupWndManager.h"
+#include "CKlineMorePreiodWnd.h"
+#include "CStatusbar.h"
+#include "CTrackingCrossInfoDlg.h"
+#include "CTradeSysWnd.h"
+#include "CUserLoginWnd.h"
+#include "CWizardCfg.h"
+#include "CWizardShortKeyData.h"
+#include "CWizardSrvContractData.h"
+#include "CWizardWnd.h"
 #include "CKLineMainWnd.h"
 #include "CMsgDipatch.h"
 #include "CNavigationWnd.h"
@@ -42,21 +51,6 @@ constexpr ChildRow kChildRows[kChildCount] = {
     {WS_CHILD, 0},                                 // features page
 };
 
-// The trading window stands in as a blank top-level dialog that ends itself as the real one does:
-// closing destroys it, and once gone it tells the program (notification 14) and frees itself.
-class TradeSysStandIn : public CDialogEx {
-public:
-    TradeSysStandIn() : CDialogEx(IDD_TRADESYS_WND) {}
-
-protected:
-    void OnCancel() override { DestroyWindow(); }
-    void OnOK() override {}
-    void PostNcDestroy() override {
-        CMsgDipatch::GetInstance()->Dispatch(tzui_data::notify_proc_trade_logout);
-        delete this;
-    }
-};
-
 CWnd* Created(CWnd* wnd, BOOL ok) {
     if (ok) return wnd;
     delete wnd;
@@ -85,9 +79,9 @@ CWnd* CreateTermChild(int index, CWnd* parent, UINT id, const TermDataSources& s
             wnd = new CCefPopupWndManager();
             break;
         case kChildStatusbar:
-            // placeholder until CStatusbar is on main
-            // (the real one takes the popup manager, child 2, as its owner)
-            wnd = new CWnd();
+            // Own links of the rolling news open through the popup manager, child 2.
+            wnd = new CStatusbar(parent->GetDlgItem(kFirstChildId + kChildPopupManager),
+                                 sources.market);
             break;
         case kChildKLineMain:
             wnd = new CKLineMainWnd("Au(T+D).SGE", sources.chart);
@@ -108,8 +102,7 @@ CWnd* CreateTermChild(int index, CWnd* parent, UINT id, const TermDataSources& s
             wnd = new CRightInfoWnd(sources.market);
             break;
         case kChildMorePeriod:
-            // placeholder until CKlineMorePreiodWnd is on main
-            wnd = new CWnd();
+            wnd = new CKlineMorePreiodWnd(sources.chart);
             break;
         default:  // the six browser panels
             wnd = new CTzCefBrowser();
@@ -121,33 +114,44 @@ CWnd* CreateTermChild(int index, CWnd* parent, UINT id, const TermDataSources& s
 TermChildHooks DefaultTermChildHooks() {
     TermChildHooks hooks;
     hooks.createCrossInfoDlg = [](CWnd* parent) -> CWnd* {
-        // placeholder until CTrackingCrossInfoDlg is on main
-        tzwin::ResourceScope resources(kModule);
-        auto* dlg = new CDialogEx(IDD_CROSSINFO_DLG, parent);
-        return Created(dlg, dlg->Create(IDD_CROSSINFO_DLG, parent));
+        auto* dlg = new CTrackingCrossInfoDlg(CTrackingCrossInfoDlg::IDD, parent);
+        return Created(dlg, dlg->Create(CTrackingCrossInfoDlg::IDD, parent));
     };
     hooks.createWizard = [](CWnd* parent) -> CWnd* {
-        // placeholder until CWizardWnd is on main
-        // (with CWizardCfg, CWizardShortKeyData and CWizardSrvContractData handed to it)
-        tzwin::ResourceScope resources(kModule);
-        auto* wizard = new CDialogEx(IDD_WIZARD_WND, parent);
-        return Created(wizard, wizard->Create(IDD_WIZARD_WND, parent));
+        auto* wizard = new CWizardWnd(CWizardWnd::IDD, parent);
+        if (!wizard->Create(CWizardWnd::IDD, parent)) {
+            delete wizard;
+            return nullptr;
+        }
+        // The short keys first, the contracts of the data store after (listed first).
+        auto cfg = std::make_shared<CWizardCfg>();
+        wizard->SetCfgObj(cfg);
+        wizard->SetDataSrc(std::make_shared<CWizardShortKeyData>());
+        wizard->SetDataSrc(std::make_shared<CWizardSrvContractData>(
+            cfg->GetSortRules(), [wizard] { wizard->Update(); }));
+        return wizard;
     };
-    hooks.wizardPreProcess = [](CWnd*, MSG*) -> BOOL { return FALSE; };
+    hooks.wizardPreProcess = [](CWnd* wizard, MSG* msg) -> BOOL {
+        // The wizard takes the characters it wants; the message goes on to its target.
+        static_cast<CWizardWnd*>(wizard)->PreProcessMsg(msg);
+        return FALSE;
+    };
     hooks.createTradeSysWnd = []() -> CWnd* {
-        // placeholder until CTradeSysWnd is on main
-        tzwin::ResourceScope resources(kModule);
-        auto* trade = new TradeSysStandIn();
-        if (!trade->Create(IDD_TRADESYS_WND, nullptr)) {
+        // It deletes itself after its last message.
+        auto* trade = new CTradeSysWnd();
+        if (!trade->Create(CTradeSysWnd::IDD, nullptr)) {
             delete trade;
             return nullptr;
         }
         return trade;
     };
-    // placeholder until CUserLoginWnd is on main
-    hooks.runUserLogin = []() -> INT_PTR { return IDCANCEL; };
-    // placeholder until CKlineMorePreiodWnd is on main (CKlineMorePreiodWnd::SendReq)
-    hooks.morePeriodRequest = [](CWnd*, const std::string&) {};
+    hooks.runUserLogin = []() -> INT_PTR {
+        CUserLoginWnd login;
+        return login.DoModal();
+    };
+    hooks.morePeriodRequest = [](CWnd* morePeriod, const std::string& contract) {
+        if (auto* page = dynamic_cast<CKlineMorePreiodWnd*>(morePeriod)) page->SendReq(contract);
+    };
     return hooks;
 }
 

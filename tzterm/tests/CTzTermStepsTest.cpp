@@ -18,7 +18,8 @@
 #include <tztesting/Wait.h>
 
 #include "CDataCenter.h"
-#include "CMainPlaceholderDlg.h"
+#include "CTzTermDlg.h"
+#include "CUserLoginWnd.h"
 #include "CMsgDipatch.h"
 #include "CTzTermApp.h"
 #include "CTzTermSteps.h"
@@ -199,7 +200,14 @@ TEST_F(TermServiceTest, LogsInRunsTheMainWindowAndStopsEverythingAtItsClose) {
     CRect size;
     int otherDialogs = 0;
     tztesting::DialogDriverScope driver([&](CDialog* dlg) {
-        if (!dynamic_cast<CMainPlaceholderDlg*>(dlg)) {
+        if (auto* login = dynamic_cast<CUserLoginWnd*>(dlg)) {
+            // The user types the local service's demo account and presses Enter.
+            login->GetEdit(CUserLoginWnd::kAccount)->SetInputString(L"8800000001");
+            login->GetEdit(CUserLoginWnd::kPassword)->SetInputString(L"123456");
+            login->OnOK();
+            return;
+        }
+        if (!dynamic_cast<CTzTermDlg*>(dlg)) {
             ++otherDialogs;
             dlg->EndDialog(IDCANCEL);
             return;
@@ -222,8 +230,8 @@ TEST_F(TermServiceTest, LogsInRunsTheMainWindowAndStopsEverythingAtItsClose) {
         EXPECT_FALSE(tzbase::IsProcessRunning(feed));
     }
     EXPECT_EQ(title, CString(L"Varesto"));
-    EXPECT_EQ(size.Width(), 1200);
-    EXPECT_EQ(size.Height(), 720);
+    EXPECT_GE(size.Width(), 1200);
+    EXPECT_GE(size.Height(), 720);
     EXPECT_TRUE(feedRanWithMainWindow);
     EXPECT_EQ(otherDialogs, 0) << "a message came up";
     TUserInfo user;

@@ -68,9 +68,12 @@ protected:
         TzGlobal::GetInstance()->Set(GlobalKeyIpAddrTcp(), "127.0.0.1:" + Port(*m_market), false);
         TzGlobal::GetInstance()->Set(GlobalKeyQuoteCurObjID(), "Au(T+D).SGE", false);
         TzGlobal::GetInstance()->Set(GlobalKeyQuoteCurObjName(), "黄金延期", false);
-        // The news page in the web engine; the other panels need no engine here.
+        // The status bar's rolling news (the first browser made) and the news page (the fourth:
+        // after the panels under the chart and of the live page) in the web engine; the other
+        // panels need no engine here.
         CTzCefBrowser::SetBackendFactory([this]() -> std::unique_ptr<CBrowserBackend> {
-            if (m_browsers++ == 2) return std::make_unique<CWebEngineBackend>();
+            const int made = m_browsers++;
+            if (made == 0 || made == 3) return std::make_unique<CWebEngineBackend>();
             return std::make_unique<CFakeBrowserBackend>(&m_unused);
         });
     }

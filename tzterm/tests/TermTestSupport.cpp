@@ -37,8 +37,9 @@ public:
 
 const auto* const g_screen = ::testing::AddGlobalTestEnvironment(new ScreenEnvironment);
 
-// Child indexes of the browser panels, in creation order.
-constexpr int kBrowserIndexes[] = {10, 11, 12, 13, 14, 16};
+// Child indexes of the browsers, in creation order: the status bar's rolling news (child 3) makes
+// the first, then the six browser panels.
+constexpr int kBrowserIndexes[] = {3, 10, 11, 12, 13, 14, 16};
 
 }  // namespace
 
