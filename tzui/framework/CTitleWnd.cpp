@@ -4,6 +4,9 @@
 
 #include <tzwin/CMenu.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "CCefPopupWnd.h"
 #include "CCheckNewVersion.h"
 #include "CCmdCenter.h"
@@ -317,9 +320,21 @@ void CTitleWnd::Close() {
 void CTitleWnd::RunMenu(EmButton button) {
     CMenu menu;
     if (!menu.CreatePopupMenu()) return;
+    // The items the main window adds to its system menu (its about box), which desktops without
+    // a system menu never show: their ids are below the system commands'.
+    std::vector<UINT> systemItems;
     if (button == BTN_MENU) {
         menu.AppendMenu(MF_STRING, ID_CHECK_VERSION, L"检查版本");
         menu.AppendMenu(MF_STRING, ID_EXIT_SETTINGS, L"退出设置");
+        CWnd* main = MainWindow();
+        CMenu* system = main ? main->GetSystemMenu(FALSE) : nullptr;
+        for (const tzwin::MenuItemModel& item :
+             system ? system->GetModel() : std::vector<tzwin::MenuItemModel>()) {
+            if (item.separator || item.id == 0 || item.id >= 0xF000 || item.id <= ID_WARNING_SET)
+                continue;
+            menu.AppendMenu(MF_STRING, item.id, item.text.GetString());
+            systemItems.push_back(item.id);
+        }
         menu.AppendMenu(MF_SEPARATOR);
         menu.AppendMenu(MF_STRING, ID_EXIT, L"退出");
     } else {
@@ -330,6 +345,10 @@ void CTitleWnd::RunMenu(EmButton button) {
     CPoint at(rc.left, rc.bottom);
     ClientToScreen(&at);
     UINT id = (UINT)menu.TrackPopupMenu(TPM_RETURNCMD | TPM_LEFTALIGN, at.x, at.y, this);
+    if (std::find(systemItems.begin(), systemItems.end(), id) != systemItems.end()) {
+        if (CWnd* main = MainWindow()) main->SendMessage(WM_SYSCOMMAND, id, 0);
+        return;
+    }
     switch (id) {
         case ID_CHECK_VERSION:
             if (m_actions.checkVersion) m_actions.checkVersion();

@@ -165,6 +165,7 @@ TEST_F(BarsTest, TitleBarButtonsCommandsAndNotifications) {
     title.SetActions(actions);
     ClickButton(title.GetButton(CTitleWnd::BTN_USER));
     EXPECT_EQ(mainCmds, (std::vector<std::string>{"Wnd=userLoginWnd&Status=Open"}));
+    constexpr UINT kAboutItem = 0x0010;
     struct MenuRow {
         CTitleWnd::EmButton button;
         UINT item;
@@ -177,8 +178,13 @@ TEST_F(BarsTest, TitleBarButtonsCommandsAndNotifications) {
         {CTitleWnd::BTN_MENU, CTitleWnd::ID_CHECK_VERSION, nullptr, 1, 0, 0},
         {CTitleWnd::BTN_MENU, CTitleWnd::ID_EXIT_SETTINGS, nullptr, 0, 1, 0},
         {CTitleWnd::BTN_MENU, CTitleWnd::ID_EXIT, nullptr, 0, 0, 1},
+        {CTitleWnd::BTN_MENU, kAboutItem, nullptr, 0, 0, 1},
         {CTitleWnd::BTN_MENU, 0, nullptr, 0, 0, 0},
     };
+    // The main window's own system-menu item (its about box) is offered in the bar's menu.
+    CMenu* system = host.GetSystemMenu(FALSE);
+    ASSERT_NE(system, nullptr);
+    system->AppendMenu(MF_STRING, kAboutItem, L"关于");
     for (const MenuRow& m : menus) {
         SCOPED_TRACE(m.item);
         mainCmds.clear();
@@ -187,7 +193,10 @@ TEST_F(BarsTest, TitleBarButtonsCommandsAndNotifications) {
         tztesting::MenuAnswerer answer(m.item);
         ClickButton(title.GetButton(m.button));
         ASSERT_EQ(answer.Menus().size(), 1u);
-        EXPECT_EQ(answer.Menus()[0].items.size(), m.button == CTitleWnd::BTN_MENU ? 4u : 2u);
+        EXPECT_EQ(answer.Menus()[0].items.size(), m.button == CTitleWnd::BTN_MENU ? 5u : 2u);
+        if (m.item == kAboutItem && !host.sysCommands.empty()) {
+            EXPECT_EQ(host.sysCommands[0], (WPARAM)kAboutItem);
+        }
         EXPECT_EQ(mainCmds.size(), m.cmd ? 1u : 0u);
         if (m.cmd && !mainCmds.empty()) {
             EXPECT_EQ(mainCmds[0], m.cmd);
