@@ -5,6 +5,10 @@
 #include "CDataCenter.h"
 #include "CGridCtrlEx.h"
 #include "CKLineMainWnd.h"
+#include "CKlineMorePreiodWnd.h"
+#include "CMoreKlineWnd.h"
+#include "CMoreMinLineWnd.h"
+#include "CMorePreiodMainWnd.h"
 #include "CQuotListWnd.h"
 #include "CQuoteTickMainWnd.h"
 #include "CWebEngineBackend.h"
@@ -155,6 +159,26 @@ TEST_F(TermPictures, TheMainPagesAgainstTheLocalService) {
         ASSERT_TRUE(tztesting::PumpUntil([&] { return !tick->GetTickWnd()->GetRows().empty(); }));
         tztesting::PumpUntilIdle();
         Save(dlg, "tick");
+
+        // The multi-period page of the contract: every cell's chart with its bars or minutes.
+        auto* more = static_cast<CKlineMorePreiodWnd*>(dlg->GetChild(kChildMorePeriod));
+        GoPage(10, [](STEP_CONF& s) { s.m_strContract = L"Au(T+D).SGE"; });
+        ASSERT_TRUE(tztesting::PumpUntil([&] {
+            if (!more->IsWindowVisible() || more->GetMapCount() < 1) return false;
+            for (int i = 0; i < more->GetMapCount(); ++i) {
+                CMorePreiodMainWnd* cell = more->GetCell(i);
+                if (!cell) return false;
+                const bool filled = cell->GetShownPeriod() == 0
+                                        ? cell->GetMinLineWnd()->GetMinutes() != nullptr
+                                        : cell->GetKlineWnd()->GetBars() &&
+                                              cell->GetKlineWnd()->GetBars()->time_size() > 5;
+                if (!filled) return false;
+            }
+            return true;
+        }));
+        for (int i = 0; i < more->GetMapCount(); ++i) more->GetCell(i)->GetKlineWnd()->Invalidate();
+        tztesting::PumpUntilIdle();
+        Save(dlg, "multiperiod");
 
         GoPage(5);
         // The news page from the local service's web pages: white, with its red links.
