@@ -81,7 +81,7 @@ CWnd* CreateTermChild(int index, CWnd* parent, UINT id, const TermDataSources& s
         case kChildStatusbar:
             // Own links of the rolling news open through the popup manager, child 2.
             wnd = new CStatusbar(parent->GetDlgItem(kFirstChildId + kChildPopupManager),
-                                 sources.market);
+                                 sources.market, sources.connection);
             break;
         case kChildKLineMain:
             wnd = new CKLineMainWnd("Au(T+D).SGE", sources.chart);

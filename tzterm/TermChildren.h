@@ -44,6 +44,8 @@ inline constexpr UINT kFirstChildId = 1000;
 struct TermDataSources {
     std::shared_ptr<ITzMarketSource> market;  // the quote list
     IChartDataSource* chart = nullptr;        // the chart and deal-detail windows; outlives them
+    // The market connection's state the status bar shows (CDataCenter::GetConStatus).
+    std::function<int()> connection;
 };
 
 // Constructs child `index` and creates its window with the style of its row, the dialog as

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <deque>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -18,6 +19,8 @@
 #include <tztesting/Wait.h>
 
 #include "CDataCenter.h"
+#include "CFakeBrowserBackend.h"
+#include "CTzCefBrowser.h"
 #include "CTzTermDlg.h"
 #include "CUserLoginWnd.h"
 #include "CMsgDipatch.h"
@@ -180,8 +183,12 @@ protected:
             << "{\"BL\":{\"ip\":\"127.0.0.1\",\"port\":" << m_balance.Port() << "},"
             << "\"TCP\":{\"ip\":\"127.0.0.1\",\"port\":1}}";
         PlaceFeedService(m_root);
+        // The main window's browsers show no pages here: no web engine under the sanitizers.
+        CTzCefBrowser::SetBackendFactory(
+            [this] { return std::make_unique<CFakeBrowserBackend>(&m_pages.emplace_back()); });
     }
     void TearDown() override {
+        CTzCefBrowser::SetBackendFactory(nullptr);
         CTradeCfgApi::DestoryInstance();
         m_balance.Stop();
         m_config->Stop();
@@ -192,6 +199,7 @@ protected:
     std::unique_ptr<SimMarketServer> m_market;
     std::unique_ptr<SimConfigServer> m_config;
     SimBalanceServer m_balance;
+    std::deque<CFakeBrowserBackend::Record> m_pages;  // the browsers' records; they keep pointers
 };
 
 TEST_F(TermServiceTest, LogsInRunsTheMainWindowAndStopsEverythingAtItsClose) {

@@ -82,7 +82,10 @@ INT_PTR TermDlgFixture::Run(const std::function<void(CTzTermDlg*)>& drive,
     m_fakes.clear();
     AfxGetStepManager()->GoStep(STEP_CONF());  // every test starts on the same page
     tzwin::ResourceScope resources(tzterm::kModule);
-    CTzTermDlg dlg(nullptr, sources);
+    // The status bar asks the market connection's state of the data centre unless told where.
+    tzterm::TermDataSources withConnection = sources;
+    if (!withConnection.connection) withConnection.connection = [] { return 0; };
+    CTzTermDlg dlg(nullptr, withConnection);
     if (beforeCreate) beforeCreate(&dlg);
     tztesting::DialogDriverScope driver([&](CDialog* d) {
         if (d == &dlg) {
