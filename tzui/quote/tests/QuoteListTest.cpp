@@ -3,6 +3,7 @@
 #include "CQuotListWnd.h"
 #include "CStepManager.h"
 #include "FakeMarket.h"
+#include "QuoteAnswers.h"
 #include "FakeZXPZStore.h"
 
 #include "CCmdCenter.h"
@@ -34,31 +35,13 @@ struct Inst {
 };
 
 tzproto::Response Static(const std::string& xchg, const std::vector<Inst>& insts) {
-    tzproto::Response rsp;
-    rsp.set_service(tzproto::ServiceStaticCode);
-    auto* data = rsp.add_data();
-    data->set_obj(xchg);
-    auto* sc = data->mutable_staticcodes();
-    sc->set_exchangeid(xchg);
-    sc->set_tradingday("20240105");
-    sc->mutable_tradetime();
-    for (const Inst& i : insts) {
-        auto* info = sc->add_instruments();
-        info->set_instrumentid(i.code);
-        info->set_instrumentname(i.name);
-        info->set_precloseprice(i.preClose);
-        info->set_presettlementprice(i.preClose);
-    }
-    return rsp;
+    std::vector<quotetest::Instrument> list;
+    for (const Inst& i : insts) list.push_back({i.code, i.name, i.preClose, i.preClose});
+    return quotetest::StaticAnswer(xchg, list);
 }
 
 tzproto::Response Last(const std::string& obj, double v) {
-    tzproto::Response rsp;
-    rsp.set_service(tzproto::ServiceDyna);
-    auto* data = rsp.add_data();
-    data->set_obj(obj);
-    data->mutable_dynas()->add_lastprice(v);
-    return rsp;
+    return quotetest::LastPriceAnswer(obj, v);
 }
 
 // None of the favourites or the gold strip's instruments: the fake answers the first request of

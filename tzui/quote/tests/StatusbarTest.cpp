@@ -3,6 +3,7 @@
 // the rolling news handing own links to its owner, the cancels when it goes, and its picture.
 #include "CStatusbar.h"
 #include "FakeMarket.h"
+#include "QuoteAnswers.h"
 
 #include "CCmdCenter.h"
 #include "CEditEx.h"
@@ -36,31 +37,13 @@ struct Inst {
 };
 
 tzproto::Response Static(const std::string& xchg, const std::vector<Inst>& insts) {
-    tzproto::Response rsp;
-    rsp.set_service(tzproto::ServiceStaticCode);
-    auto* data = rsp.add_data();
-    data->set_obj(xchg);
-    auto* sc = data->mutable_staticcodes();
-    sc->set_exchangeid(xchg);
-    sc->set_tradingday("20240105");
-    sc->mutable_tradetime();
-    for (const Inst& i : insts) {
-        auto* info = sc->add_instruments();
-        info->set_instrumentid(i.code);
-        info->set_instrumentname(i.code);
-        info->set_presettlementprice(i.preSettlement);
-        info->set_precloseprice(i.preClose);
-    }
-    return rsp;
+    std::vector<quotetest::Instrument> list;
+    for (const Inst& i : insts) list.push_back({i.code, i.code, i.preSettlement, i.preClose});
+    return quotetest::StaticAnswer(xchg, list);
 }
 
 tzproto::Response Last(const std::string& obj, double v) {
-    tzproto::Response rsp;
-    rsp.set_service(tzproto::ServiceDyna);
-    auto* data = rsp.add_data();
-    data->set_obj(obj);
-    data->mutable_dynas()->add_lastprice(v);
-    return rsp;
+    return quotetest::LastPriceAnswer(obj, v);
 }
 
 // The browser popup manager's part: takes the owned copy of each own link.
