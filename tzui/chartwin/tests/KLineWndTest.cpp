@@ -15,6 +15,7 @@
 #include <tztesting/WindowImage.h>
 #include <tzwin/Afx.h>
 
+#include "ChartAnswers.h"
 #include "CCmdCenter.h"
 #include "CKLineWnd.h"
 #include "CSSCustomTab.h"
@@ -37,23 +38,11 @@ namespace {
 const std::string kObj = "Au(T+D).SGE";
 
 tzproto::Response StaticAnswer(const std::string& exchange) {
-    tzproto::Response rsp;
-    rsp.set_result(tzproto::ErrServiceOK);
-    rsp.set_service(tzproto::ServiceStaticCode);
-    auto* d = rsp.add_data();
-    d->set_obj(exchange);
-    *d->mutable_staticcodes() = charttest::ServiceStatic(exchange);
-    return rsp;
+    return charttest::StaticCodesAnswer(exchange);
 }
 
 tzproto::Response BarsAnswer(tzproto::ServiceType service, const tzproto::QuoteKline& bars) {
-    tzproto::Response rsp;
-    rsp.set_result(tzproto::ErrServiceOK);
-    rsp.set_service(service);
-    auto* d = rsp.add_data();
-    d->set_obj(kObj);
-    *d->mutable_klines() = bars;
-    return rsp;
+    return charttest::KlineAnswer(service, kObj, bars);
 }
 
 // One bar of a live answer.

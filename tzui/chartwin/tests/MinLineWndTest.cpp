@@ -10,6 +10,7 @@
 #include <tzwin/Afx.h>
 #include <tzwin/ModalHooks.h>
 
+#include "ChartAnswers.h"
 #include "CCmdCenter.h"
 #include "CQuoteMinLineWnd.h"
 #include "CUrlParameter.h"
@@ -46,18 +47,11 @@ tzproto::StaticCode Sessions(const std::vector<int64_t>& durations, const std::s
 }
 
 tzproto::Response Answer(tzproto::ServiceType service) {
-    tzproto::Response rsp;
-    rsp.set_result(tzproto::ErrServiceOK);
-    rsp.set_service(service);
-    return rsp;
+    return charttest::ServiceAnswer(service);
 }
 
 tzproto::Response StaticAnswer() {
-    auto rsp = Answer(tzproto::ServiceStaticCode);
-    auto* d = rsp.add_data();
-    d->set_obj("SGE");
-    *d->mutable_staticcodes() = charttest::ServiceStatic("SGE");
-    return rsp;
+    return charttest::StaticCodesAnswer();
 }
 
 tzproto::Response MinutesAnswer(tzproto::ServiceType service, const tzproto::QuoteData& data) {

@@ -13,6 +13,7 @@
 #include <tztesting/WindowImage.h>
 #include <tzwin/Afx.h>
 
+#include "ChartAnswers.h"
 #include "CKlineMorePreiodWnd.h"
 #include "CSSCustomTab.h"
 #include "CStepManager.h"
@@ -26,27 +27,12 @@ namespace {
 
 const std::string kObj = "Au(T+D).SGE";
 
-tzproto::Response Answer(tzproto::ServiceType service) {
-    tzproto::Response rsp;
-    rsp.set_result(tzproto::ErrServiceOK);
-    rsp.set_service(service);
-    return rsp;
-}
-
 tzproto::Response StaticAnswer() {
-    auto rsp = Answer(tzproto::ServiceStaticCode);
-    auto* d = rsp.add_data();
-    d->set_obj("SGE");
-    *d->mutable_staticcodes() = charttest::ServiceStatic("SGE");
-    return rsp;
+    return charttest::StaticCodesAnswer();
 }
 
 tzproto::Response BarsAnswer(tzproto::ServiceType service, const tzproto::QuoteKline& bars) {
-    auto rsp = Answer(service);
-    auto* d = rsp.add_data();
-    d->set_obj(kObj);
-    *d->mutable_klines() = bars;
-    return rsp;
+    return charttest::KlineAnswer(service, kObj, bars);
 }
 
 // Records the keys that reach it through the pre-translation chain of its children.

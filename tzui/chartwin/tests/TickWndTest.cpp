@@ -11,6 +11,7 @@
 #include <tztesting/WindowImage.h>
 #include <tzwin/Afx.h>
 
+#include "ChartAnswers.h"
 #include "CCmdCenter.h"
 #include "CDataFormatter.h"
 #include "CGridCtrlEx.h"
@@ -29,13 +30,7 @@ namespace {
 const std::string kObj = "Au(T+D).SGE";
 
 tzproto::Response StaticAnswer() {
-    tzproto::Response rsp;
-    rsp.set_result(tzproto::ErrServiceOK);
-    rsp.set_service(tzproto::ServiceStaticCode);
-    auto* d = rsp.add_data();
-    d->set_obj("SGE");
-    *d->mutable_staticcodes() = charttest::ServiceStatic("SGE");
-    return rsp;
+    return charttest::StaticCodesAnswer();
 }
 
 tzproto::Response TickAnswer(const std::vector<std::pair<int64_t, double>>& ticks) {
