@@ -77,7 +77,7 @@ protected:
         if (id != kWatchTimer) return CTzTermDlg::OnTimer(id);
         double ms = std::chrono::duration<double, std::milli>(Clock::now() - m_start).count();
         if (m_figures.firstQuoteMs < 0 && QuoteShown()) {
-            m_list->UpdateWindow();
+            if (CWnd* list = GetDlgItem(1006)) list->UpdateWindow();
             m_figures.firstQuoteMs =
                 std::chrono::duration<double, std::milli>(Clock::now() - m_start).count();
             // TZ_BENCH_SHOT=<file.png>: the main window as the first quote was drawn.
