@@ -531,6 +531,113 @@ def images():
         (O + "window_normalhight.png", win, window_button(g_win_restore, "hover")),
         (O + "window/ui_kit_03.png", win, window_button(g_win_restore, "normal")),
     ]
+    t += trade_images()
+    return t
+
+
+# -- the trading windows: light backgrounds (white board and lists, light title), so their
+# glyphs are a dark grey, the accent blue when hot, and a pale grey when disabled. ------------
+
+TRADE_GLYPH = (96, 104, 116)
+TRADE_PRESS = (40, 104, 190)
+TRADE_DIM = (196, 200, 206)
+TRADE_STATES = {"nor": TRADE_GLYPH, "hover": ACCENT, "click": TRADE_PRESS, "disable": TRADE_DIM}
+DELETE_RED = (224, 102, 102)  # the bracket editor's delete-all colour
+CHECK_FRAME = (156, 153, 151)
+CHECK_FILL = (26, 143, 245)
+TAKE_RED = (230, 36, 23)  # the trade lists' long colour
+STOP_GREEN = (0, 153, 51)
+
+
+def g_help(p, col):
+    p.ring(8, 8, 6.6, 1.4, col)
+    p.arc(8, 6.2, 2.3, 1.5, 180, 395, col)
+    p.line([(9.9, 7.6), (8, 9), (8, 10.2)], 1.5, col)
+    p.circle(8, 12.4, 1.0, col)
+
+
+def g_sight(p, col):
+    p.ring(8, 8, 5, 1.3, col)
+    for a, b in (((8, 1), (8, 5)), ((8, 11), (8, 15)), ((1, 8), (5, 8)), ((11, 8), (15, 8))):
+        p.line([a, b], 1.3, col)
+    p.circle(8, 8, 1.2, col)
+
+
+def g_trash(p, col):
+    p.line([(2.5, 4), (13.5, 4)], 1.4, col)
+    p.line([(6, 4), (6.5, 2), (9.5, 2), (10, 4)], 1.2, col)
+    p.line([(4, 5.5), (4.8, 14.2), (11.2, 14.2), (12, 5.5)], 1.3, col)
+    for x in (6.6, 9.4):
+        p.line([(x, 7), (x, 12.2)], 1.1, col)
+
+
+def g_bracket(p, take, stop=STOP_GREEN, mid=TRADE_GLYPH):
+    # A price between its take-profit level above and its stop-loss level below.
+    p.line([(2.5, 3.5), (13.5, 3.5)], 1.6, take)
+    p.poly([(8, 5.6), (5.8, 8), (10.2, 8)], take)
+    p.line([(2.5, 12.5), (13.5, 12.5)], 1.6, stop)
+    p.poly([(8, 10.4), (5.8, 8), (10.2, 8)], stop)
+    p.line([(2.5, 8), (4.6, 8)], 1.2, mid)
+    p.line([(11.4, 8), (13.5, 8)], 1.2, mid)
+
+
+def g_unwind(p, col):
+    # A position handed back: an arrow out of an open box.
+    p.line([(9, 3), (3, 3), (3, 13), (9, 13)], 1.4, col)
+    p.line([(6.5, 8), (14, 8)], 1.5, col)
+    p.line([(11, 5), (14, 8), (11, 11)], 1.5, col)
+
+
+def trade_delete(state):
+    """The bracket row's delete button, 54x24: a bin; tinted when hot, filled when pressed."""
+
+    def draw(c):
+        col = DELETE_RED
+        if state == "hover":
+            c.rect(0.5, 0.5, c.w - 0.5, c.h - 0.5, (252, 236, 236), 3)
+        elif state == "click":
+            c.rect(0.5, 0.5, c.w - 0.5, c.h - 0.5, DELETE_RED, 3)
+            col = WHITE
+        elif state == "disable":
+            col = TRADE_DIM
+        mid = c.w / 2.0
+        g_trash(Pen(c, (mid - 8, 4, mid + 8, 20)), col)
+
+    return draw
+
+
+def trade_bracket_cell(enabled):
+    """The positions list's bracket cell, a small button: white with a frame, both levels."""
+
+    def draw(c):
+        frame = ACCENT if enabled else TRADE_DIM
+        c.rect(0.5, 0.5, c.w - 0.5, c.h - 0.5, WHITE, 3)
+        c.frame(0.5, 0.5, c.w - 0.5, c.h - 0.5, 1.0, frame, 3)
+        take, stop, mid = (TAKE_RED, STOP_GREEN, TRADE_GLYPH) if enabled else (TRADE_DIM,) * 3
+        g_bracket(Pen(c, (4, 2, c.w - 4, c.h - 2)), take, stop, mid)
+
+    return draw
+
+
+def trade_images():
+    """The images the trading windows name."""
+    O = "img0/"
+    t = [
+        (O + "Trade_logo.png", (28, 28), icon_in(g_logo, GOLD, 1)),
+        (O + "Trade_help.png", (15, 15), icon(g_help, TRADE_GLYPH)),
+        (O + "TradeLock/lock.png", (20, 20), icon_in(g_lock, ACCENT, 2)),
+        (O + "TradeLock/Unlock.png", (20, 20), icon_in(g_lock, TRADE_GLYPH, 2, open_=True)),
+        (O + "sight.png", (18, 18), icon_in(g_sight, TRADE_GLYPH, 2)),
+        (O + "checkbox/Checkbox_nor.png", (16, 16), checkbox(CHECK_FRAME)),
+        (O + "checkbox/Checkbox_down.png", (16, 16), checkbox(None, fill=CHECK_FILL, mark=WHITE)),
+        (O + "btn/BtnPlusLoss.png", (16, 16), icon(g_bracket, TAKE_RED)),
+        (O + "btn/BtnUnwind.png", (16, 16), icon(g_unwind, TRADE_GLYPH)),
+        ("img/enable.png", (26, 20), trade_bracket_cell(True)),
+        ("img/disable.png", (26, 20), trade_bracket_cell(False)),
+    ]
+    for state, col in TRADE_STATES.items():
+        t.append((O + "TradeRefresh/Refresh_%s.png" % state, (15, 15), icon(g_refresh, col)))
+        t.append((O + "TradeDeleteBtn/delete_%s.png" % state, (54, 24), trade_delete(state)))
     return t
 
 

@@ -150,7 +150,10 @@ int CSurplusLoss::OnCreate(LPCREATESTRUCT cs) {
         (*field)->SetFont(TradeSkin::Font("TradeSystem", "NormalFont"));
     }
     m_list = new CTradeScrollWnd;
-    m_list->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(), this, m_nextId++);
+    m_list->SetTitles({L"设置时间", L"手数", L"止损价", L"止盈价", L"操作"});
+    m_list->SetColumnWidths({163, 77, 77, 77, 54});
+    m_list->Create(CRect(), this, m_nextId++);
+    m_list->ShowWindow(SW_SHOW);
     m_list->onDelete = [this](int index) {
         SyncRows();
         m_logic->DeleteRow(index);

@@ -5,21 +5,15 @@
 #include <CCheckEx.h>
 #include <CEditCheckerBase.h>
 #include <CEditEx.h>
-#include <CImageOpt.h>
-#include <XXXMS_MEMDC.h>
 
-#include <tzwin/CPaintDC.h>
-
-#include "TradeDraw.h"
+#include "CScrollWndTitle.h"
+#include "TradeImages.h"
 #include "TradeSkin.h"
 #include "TradeTexts.h"
 #include "TzCfg.h"
 
-BEGIN_MESSAGE_MAP(CTScrollWnd, CWnd)
+BEGIN_MESSAGE_MAP(CTScrollWnd, CScrollPanel)
 ON_WM_CREATE()
-ON_WM_SIZE()
-ON_WM_PAINT()
-ON_WM_ERASEBKGND()
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
@@ -47,17 +41,24 @@ CEditEx* NumberField(CWnd* parent, int id, int index, bool on, int value) {
 
 }  // namespace
 
-CTScrollWnd::~CTScrollWnd() = default;
+CTScrollWnd::~CTScrollWnd() {
+    if (GetSafeHwnd()) DestroyWindow();
+}
 
-int CTScrollWnd::HeaderHeight() const {
-    return std::abs((int)TzCfg().GetFontStyle((EmFontStyle)3).lfHeight) + 10;
+int CTScrollWnd::HeaderHeight() {
+    return std::abs((int)TzCfg().GetFontStyle((EmFontStyle)3).lfHeight) + kHeaderGap;
+}
+
+int CTScrollWnd::ContentHeight(size_t n) {
+    return HeaderHeight() + (int)((n + 2) / 3) * (kFieldHeight + kRowGap);
 }
 
 int CTScrollWnd::OnCreate(LPCREATESTRUCT cs) {
-    if (CWnd::OnCreate(cs) == -1) return -1;
-    const std::string dir = GetModuleDir() + "img0/checkbox/";
-    Gdiplus::Image* off = CImageOpt::AddImage(dir + "Checkbox_nor.png");
-    Gdiplus::Image* on = CImageOpt::AddImage(dir + "Checkbox_down.png");
+    if (CScrollPanel::OnCreate(cs) == -1) return -1;
+    m_title = new CScrollWndTitle;
+    m_title->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(), this, 10001);
+    Gdiplus::Image* off = TradeImage("img0/checkbox/Checkbox_nor.png");
+    Gdiplus::Image* on = TradeImage("img0/checkbox/Checkbox_down.png");
     for (const AutoBracketItem& item : m_items) {
         Triple t;
         t.check = new CCheckEx;
@@ -72,6 +73,7 @@ int CTScrollWnd::OnCreate(LPCREATESTRUCT cs) {
         t.take = NumberField(this, item.number, -item.number, item.isShow, item.takeTicks);
         m_triples.push_back(t);
     }
+    SetFixedSize(3 * kCellWidth, ContentHeight(m_items.size()));
     return 0;
 }
 
@@ -82,39 +84,31 @@ void CTScrollWnd::OnDestroy() {
             delete w;
         }
     m_triples.clear();
-    CWnd::OnDestroy();
+    if (m_title) {
+        if (m_title->GetSafeHwnd()) m_title->DestroyWindow();
+        delete m_title;
+        m_title = nullptr;
+    }
+    CScrollPanel::OnDestroy();
 }
 
-void CTScrollWnd::OnSize(UINT type, int cx, int cy) {
-    CWnd::OnSize(type, cx, cy);
-    CRect c;
-    GetClientRect(&c);
-    const int top = c.top + HeaderHeight() + kHeaderGap;
+void CTScrollWnd::Resize(UINT, int clientW, int, int dx, int dy) {
+    const int header = HeaderHeight();
+    if (m_title) {
+        m_title->SetOffset(dx);
+        m_title->MoveWindow(0, 0, clientW, header);
+        m_title->Invalidate();
+    }
     for (size_t i = 0; i < m_triples.size(); ++i) {
-        const int x = c.left + (int)(i % 3) * kCellWidth;
-        const int y = top + (int)(i / 3) * (kFieldHeight + kRowGap);
+        const int x = dx + (int)(i % 3) * kCellWidth;
+        const int y = header + dy + (int)(i / 3) * (kFieldHeight + kRowGap);
+        // Rows scrolled up under the header are hidden, so the header stays readable.
+        const bool visible = y >= header;
         m_triples[i].check->MoveWindow(x, y, 90, kFieldHeight);
         m_triples[i].stop->MoveWindow(x + 92, y, 68, kFieldHeight);
         m_triples[i].take->MoveWindow(x + 92 + 68 + 20, y, 68, kFieldHeight);
-    }
-}
-
-void CTScrollWnd::OnPaint() {
-    CPaintDC dc(this);
-    CRect c;
-    GetClientRect(&c);
-    XXXMS_MEMDC mem(&dc, &c);
-    mem.FillSolidRect(&c, 0xFFFFFF);
-    const LOGFONTW font = TzCfg().GetFontStyle((EmFontStyle)3);
-    const int h = HeaderHeight();
-    for (int cell = 0; cell < 3; ++cell) {
-        const int x = c.left + cell * kCellWidth;
-        const struct {
-            const wchar_t* text;
-            int left, width;
-        } titles[] = {{L"合约代码", 15, 77}, {L"止损", 92, 68}, {L"止盈", 180, 68}};
-        for (const auto& t : titles)
-            DrawTextGdiPlus(t.text, CRect(x + t.left, c.top, x + t.left + t.width, c.top + h),
-                            font.lfHeight, font.lfFaceName, 0, 1, 400, &mem, 0);
+        for (CWnd* w :
+             {(CWnd*)m_triples[i].check, (CWnd*)m_triples[i].stop, (CWnd*)m_triples[i].take})
+            w->ShowWindow(visible ? SW_SHOW : SW_HIDE);
     }
 }

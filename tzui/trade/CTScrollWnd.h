@@ -1,18 +1,20 @@
 // The list of the automatic bracket settings: per contract a check box with its code and two
 // number fields (stop-loss and take-profit distances in minimum price steps), three contracts
-// side by side per row, under a header of the column titles. UI thread only.
+// side by side per row, under a header of the column titles; the rows scroll under the header
+// when they outgrow the list. UI thread only.
 #pragma once
 
 #include <vector>
 
-#include <tzwin/Afx.h>
+#include <CScrollPanel.h>
 
 #include "CAutoBracketModel.h"
 
 class CCheckEx;
 class CEditEx;
+class CScrollWndTitle;
 
-class CTScrollWnd : public CWnd {
+class CTScrollWnd : public CScrollPanel {
 public:
     static constexpr int kCellWidth = 90 + 2 + 68 + 20 + 68 + 46;
     static constexpr int kFieldHeight = 20, kRowGap = 10, kHeaderGap = 10;
@@ -27,17 +29,21 @@ public:
     ~CTScrollWnd() override;
 
     const std::vector<Triple>& Triples() const { return m_triples; }
-    int HeaderHeight() const;
+    CScrollWndTitle* Title() const { return m_title; }
+    // The header's height: the height of font style 3 and 10.
+    static int HeaderHeight();
+    // The scroll height for n contracts: the header and a row of three per 30 pixels.
+    static int ContentHeight(size_t n);
+
+    int OnCreate(LPCREATESTRUCT cs) override;
 
 protected:
-    int OnCreate(LPCREATESTRUCT cs) override;
-    void OnSize(UINT type, int cx, int cy) override;
-    void OnPaint() override;
-    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+    void Resize(UINT sizeType, int clientW, int clientH, int dx, int dy) override;
     void OnDestroy() override;
     DECLARE_MESSAGE_MAP()
 
 private:
     std::vector<AutoBracketItem> m_items;
     std::vector<Triple> m_triples;
+    CScrollWndTitle* m_title = nullptr;
 };

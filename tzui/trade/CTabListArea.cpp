@@ -1,6 +1,7 @@
 #include "CTabListArea.h"
 
 #include <CGridCtrlEx.h>
+#include <CGridImageButton.h>
 #include <CSSCustomTab.h>
 #include <CTZButton.h>
 #include <GridDefs.h>
@@ -14,6 +15,7 @@
 #include "CTabVeneerBar.h"
 #include "CTradeHostLink.h"
 #include "TradeDraw.h"
+#include "TradeImages.h"
 #include "TradeListCells.h"
 #include "TradeSkin.h"
 #include "TradeTexts.h"
@@ -102,6 +104,9 @@ int CTabListArea::OnCreate(LPCREATESTRUCT cs) {
     for (const wchar_t* t : {L"持仓", L"委托", L"成交"}) m_tabs->AddTab(t, 1, 1);
     m_tabs->SetCurrentTab(0);
 
+    // The list's action images, into the image cache with the list.
+    TradeImage("img0/btn/BtnPlusLoss.png");
+    TradeImage("img0/btn/BtnUnwind.png");
     const wchar_t* const captions[4] = {L"止盈止损", L"全平", L"平1/2", L"平1/3"};
     const LOGFONTW font = TradeSkin::Font("TradeSystem", "AppBarTxtFont");
     for (int i = 0; i < 4; ++i) {
@@ -211,6 +216,7 @@ void CTabListArea::Fill(int tab) {
             item.nMargin = 6;  // the eight columns of a 1280-pixel window keep their figures whole
             item.nState = row > 0 && row == selected ? GVIS_SELECTED : 0;
             grid->SetItem(&item);
+            if (cell.imageButton) SetBracketCell(row, col, "img/enable.png");
             height = cell.height;
             if (!titles.empty()) grid->SetColumnWidth(col, c.Width() / (int)titles.size());
         }
@@ -317,6 +323,21 @@ void CTabListArea::SendBoardTemplate(int row) {
         parent->SendMessage(WM_LISTS_FILL_BOARD, (WPARAM)row, (LPARAM)&t);
 }
 
+CGridImageButton* CTabListArea::BracketCell(int row, int col) const {
+    CGridCtrlEx* grid = m_grids[0];
+    return grid ? dynamic_cast<CGridImageButton*>(grid->GetCell(row, col)) : nullptr;
+}
+
+void CTabListArea::SetBracketCell(int row, int col, const char* image) {
+    CGridCtrlEx* grid = m_grids[0];
+    if (!BracketCell(row, col)) grid->SetCellType(row, col, RUNTIME_CLASS(CGridImageButton));
+    if (CGridImageButton* cell = BracketCell(row, col)) {
+        cell->SetImage(TradeImage(image));
+        cell->m_clr = TzCfg().GetColor("T4");
+        cell->m_pOwner = this;
+    }
+}
+
 LRESULT CTabListArea::OnCellClick(WPARAM wParam, LPARAM lParam) {
     const int row = GridParamRow(wParam), col = GridParamCol(wParam);
     if (row < 0 || col < 0) return 0;
@@ -325,6 +346,17 @@ LRESULT CTabListArea::OnCellClick(WPARAM wParam, LPARAM lParam) {
         m_model->SelectPosition(row);
         SendBoardTemplate(row);
         Fill(0);
+        // The bracket cell ("止损盈") opens the bracket editor of its row; the cell shows its
+        // pressed image while the editor is open.
+        if (BracketCell(row, col)) {
+            SetBracketCell(row, col, "img/disable.png");
+            m_grids[0]->RedrawCell(row, col);
+            ApplyButtons();
+            ApplyConfirmations();
+            OpenStopLossWindow();
+            if (GetSafeHwnd()) Fill(0);
+            return 0;
+        }
     } else if (lParam == kOrdersGrid) {
         if (row < 1 || row > (int)m_model->Orders().size()) return 0;
         m_model->SelectOrder(row);

@@ -15,6 +15,7 @@
 #include "CTradeListsModel.h"
 
 class CGridCtrlEx;
+class CGridImageButton;
 class CSSCustomTab;
 class CStopOrders;
 class CTZButton;
@@ -70,6 +71,9 @@ private:
     void ApplyConfirmations();
     // The "止盈止损" popup of the selected position; the stop orders are read again after a save.
     void OpenStopLossWindow();
+    // The positions grid's bracket cell at (row, col), or null when that cell is a plain one.
+    CGridImageButton* BracketCell(int row, int col) const;
+    void SetBracketCell(int row, int col, const char* image);
 
     CStopOrders& m_stops;
     std::unique_ptr<CTradeListsModel> m_model;

@@ -4,7 +4,6 @@
 
 #include <CComBoxEx.h>
 #include <CComEditEx.h>
-#include <CImageOpt.h>
 #include <WidgetMessages.h>
 #include <XXXMS_MEMDC.h>
 
@@ -14,6 +13,7 @@
 
 #include "CTabVeneerBtn.h"
 #include "CTradeHostLink.h"
+#include "TradeImages.h"
 #include "TradeSkin.h"
 #include "TradeTexts.h"
 #include "TradeWndServices.h"
@@ -129,10 +129,9 @@ int CTabVeneerBar::OnCreate(LPCREATESTRUCT cs) {
     m_buttons[2]->SetPureTextColor(0xFFFFFF, 0xFFFFFF, (COLORREF)-1, 0xFFFFFF);
     m_buttons[2]->EnableButton(0);
 
-    const std::string dir = GetModuleDir();
-    m_lockImage = CImageOpt::AddImage(dir + "img0/TradeLock/lock.png");
-    m_unlockImage = CImageOpt::AddImage(dir + "img0/TradeLock/Unlock.png");
-    m_modeImage = CImageOpt::AddImage(dir + "img0/sight.png");
+    m_lockImage = TradeImage("img0/TradeLock/lock.png");
+    m_unlockImage = TradeImage("img0/TradeLock/Unlock.png");
+    m_modeImage = TradeImage("img0/sight.png");
     m_lock = new CTZButton;
     m_lock->Create(WS_CHILD | WS_VISIBLE, CRect(), this, NextId());
     m_lock->SetIndex(kLock);
@@ -378,6 +377,10 @@ LRESULT CTabVeneerBar::OnEditKeyUp(WPARAM, LPARAM) {
 LRESULT CTabVeneerBar::OnRefreshButtons(WPARAM, LPARAM) {
     UpdateOrderButtons();
     return 0;
+}
+
+void CTabVeneerBar::OnFundsChanged() {
+    if (GetSafeHwnd()) UpdateOrderButtons();
 }
 
 LRESULT CTabVeneerBar::OnSetPriceThousandths(WPARAM, LPARAM lParam) {

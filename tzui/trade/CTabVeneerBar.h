@@ -43,6 +43,8 @@ public:
     // New quotes in the data store: the buttons and the maximum lots again.
     void RefreshQuote(const std::string& unused = std::string());
     void SetPriceFromCommand(bool on) { m_priceFromCommand = on; }
+    // The available funds changed ("CurrCanUse"): the maximum lots again.
+    void OnFundsChanged();
 
     COrderBoardLogic& Logic() { return *m_logic; }
     CComBoxEx* ContractChoice() const { return m_contracts; }

@@ -1,38 +1,58 @@
 #include "CTradeScrollWnd.h"
 
+#include <algorithm>
 #include <functional>
 
 #include <CEditEx.h>
-#include <CImageOpt.h>
 #include <CTZButton.h>
 #include <WidgetMessages.h>
-#include <XXXMS_MEMDC.h>
 
-#include <tzwin/CPaintDC.h>
-
+#include "CTradeScrollWndTitle.h"
 #include "TradeDraw.h"
+#include "TradeImages.h"
 #include "TradeSkin.h"
-#include "TradeTexts.h"
 #include "TzCfg.h"
 
-BEGIN_MESSAGE_MAP(CTradeScrollWnd, CWnd)
-ON_WM_SIZE()
-ON_WM_PAINT()
-ON_WM_ERASEBKGND()
+BEGIN_MESSAGE_MAP(CTradeScrollWnd, CScrollPanel)
+ON_WM_CREATE()
 ON_WM_DESTROY()
 ON_MESSAGE(SSWM_SSBUTTONEX_BUTTONDOWN, &CTradeScrollWnd::OnButtonDown)
 END_MESSAGE_MAP()
 
 namespace {
 
-const wchar_t* const kTitles[] = {L"设置时间", L"手数", L"止损价", L"止盈价", L"操作"};
-const int kWidths[] = {163, 77, 77, 77, 54};
+constexpr int kTimeWidth = 163, kFieldWidth = 58, kFieldGap = 20, kDeleteGap = 10,
+              kDeleteWidth = 54;
 
 }  // namespace
 
 CTradeScrollWnd::CTradeScrollWnd() = default;
 
-CTradeScrollWnd::~CTradeScrollWnd() = default;
+CTradeScrollWnd::~CTradeScrollWnd() {
+    if (GetSafeHwnd()) DestroyWindow();
+}
+
+void CTradeScrollWnd::SetTitles(const std::vector<CString>& titles) {
+    m_titles = titles;
+    if (m_title) m_title->SetTitles(titles), m_title->Invalidate();
+}
+
+void CTradeScrollWnd::SetColumnWidths(const std::vector<int>& widths) {
+    m_widths = widths;
+    if (m_title) m_title->SetColumnWidths(widths), m_title->Invalidate();
+}
+
+int CTradeScrollWnd::OnCreate(LPCREATESTRUCT cs) {
+    if (CScrollPanel::OnCreate(cs) == -1) return -1;
+    m_rows.clear();
+    m_title = new CTradeScrollWndTitle;
+    m_title->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(), this, 1000);
+    m_title->SetTitles(m_titles);
+    m_title->SetColumnWidths(m_widths);
+    m_title->ShowWindow(SW_SHOW);
+    UpdateFixedSize();
+    return 0;
+}
 
 CEditEx* CTradeScrollWnd::MakeField(const CString& text) {
     auto* e = new CEditEx;
@@ -56,17 +76,13 @@ void CTradeScrollWnd::AddRow(const CString& lots, const CString& stop, const CSt
     row.deleteButton = new CTZButton;
     row.deleteButton->Create(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, CRect(), this, m_nextId);
     row.deleteButton->SetIndex((int)m_nextId++);
-    const std::string dir = GetModuleDir() + "img0/TradeDeleteBtn/";
-    row.deleteButton->SetImageList({CImageOpt::AddImage(dir + "delete_nor.png"),
-                                    CImageOpt::AddImage(dir + "delete_hover.png"),
-                                    CImageOpt::AddImage(dir + "delete_click.png"),
-                                    CImageOpt::AddImage(dir + "delete_disable.png")});
+    row.deleteButton->SetImageList({TradeImage("img0/TradeDeleteBtn/delete_nor.png"),
+                                    TradeImage("img0/TradeDeleteBtn/delete_hover.png"),
+                                    TradeImage("img0/TradeDeleteBtn/delete_click.png"),
+                                    TradeImage("img0/TradeDeleteBtn/delete_disable.png")});
     row.deleteButton->SetBackColor(0xFFFFFF);
-    // Without the images the button still reads as what it does.
-    row.deleteButton->SetButtonText(L"删除");
-    row.deleteButton->SetPureTextColor(0x6666E0, 0x6666E0, 0x6666E0, 0xCCCCCC);
     m_rows.push_back(row);
-    Resize();
+    UpdateFixedSize();
 }
 
 void CTradeScrollWnd::DeleteRow(int index) {
@@ -79,17 +95,26 @@ void CTradeScrollWnd::DeleteRow(int index) {
     }
     m_rows.erase(m_rows.begin() + index);
     for (size_t i = 0; i < m_rows.size(); ++i) m_rows[i].index = (int)i;
-    Resize();
-    Invalidate();
+    UpdateFixedSize();
 }
 
 void CTradeScrollWnd::DeleteAllRows() {
     while (!m_rows.empty()) DeleteRow((int)m_rows.size() - 1);
 }
 
+void CTradeScrollWnd::UpdateFixedSize() {
+    // The header and every row fit, so the last row can be scrolled fully into view.
+    if (GetSafeHwnd()) SetFixedSize(400, kHeaderHeight + 1 + (int)m_rows.size() * kRowStep);
+}
+
 void CTradeScrollWnd::OnDestroy() {
     DeleteAllRows();
-    CWnd::OnDestroy();
+    if (m_title) {
+        if (m_title->GetSafeHwnd()) m_title->DestroyWindow();
+        delete m_title;
+        m_title = nullptr;
+    }
+    CScrollPanel::OnDestroy();
 }
 
 LRESULT CTradeScrollWnd::OnButtonDown(WPARAM, LPARAM lParam) {
@@ -101,53 +126,42 @@ LRESULT CTradeScrollWnd::OnButtonDown(WPARAM, LPARAM lParam) {
     return 0;
 }
 
-void CTradeScrollWnd::OnSize(UINT type, int cx, int cy) {
-    CWnd::OnSize(type, cx, cy);
-    Resize();
-}
-
-void CTradeScrollWnd::Resize() {
-    if (!GetSafeHwnd()) return;
-    CRect c;
-    GetClientRect(&c);
-    int y = c.top + kHeaderHeight + 1;
-    const int x = c.left;
-    for (const BracketOrderRow& row : m_rows) {
-        const int y0 = y + (kRowHeight - kFieldHeight) / 2, y1 = y0 + kFieldHeight;
-        int left = x + 163;
-        row.lotsEdit->MoveWindow(left, y0, 58, kFieldHeight);
-        left += 58 + 20;
-        row.stopEdit->MoveWindow(left, y0, 58, kFieldHeight);
-        left += 58 + 20;
-        row.takeEdit->MoveWindow(left, y0, 58, kFieldHeight);
-        left += 58 + 10;
-        row.deleteButton->MoveWindow(left, y0 - 2, 54, y1 - y0 + 4);
-        y = y1 + (kRowHeight - kFieldHeight) / 2;
+void CTradeScrollWnd::Resize(UINT, int clientW, int, int dx, int dy) {
+    if (m_title) {
+        m_title->SetOffset(dx);
+        m_title->MoveWindow(0, 0, clientW, kHeaderHeight);
+        m_title->Invalidate();
     }
-    Invalidate();
+    const int margin = (kRowHeight - kFieldHeight) / 2;
+    int y = kHeaderHeight + 1;  // in content coordinates
+    for (BracketOrderRow& row : m_rows) {
+        const int y0 = y + margin, y1 = y0 + kFieldHeight;
+        row.timeCell = CRect(0, y0, kTimeWidth, y1);
+        // Rows scrolled up under the header are hidden, so the header stays readable.
+        const bool visible = y0 - 2 + dy >= kHeaderHeight;
+        int left = dx + kTimeWidth;
+        row.lotsEdit->MoveWindow(left, y0 + dy, kFieldWidth, kFieldHeight);
+        left += kFieldWidth + kFieldGap;
+        row.stopEdit->MoveWindow(left, y0 + dy, kFieldWidth, kFieldHeight);
+        left += kFieldWidth + kFieldGap;
+        row.takeEdit->MoveWindow(left, y0 + dy, kFieldWidth, kFieldHeight);
+        left += kFieldWidth + kDeleteGap;
+        // The delete button gives way to the scroll bar.
+        const int deleteWidth = std::max(0, std::min(kDeleteWidth, clientW - left));
+        row.deleteButton->MoveWindow(left, y0 - 2 + dy, deleteWidth, kFieldHeight + 4);
+        for (CWnd* w : {(CWnd*)row.lotsEdit, (CWnd*)row.stopEdit, (CWnd*)row.takeEdit,
+                        (CWnd*)row.deleteButton})
+            w->ShowWindow(visible ? SW_SHOW : SW_HIDE);
+        y = y1 + margin;
+    }
 }
 
-void CTradeScrollWnd::OnPaint() {
-    CPaintDC dc(this);
-    CRect c;
-    GetClientRect(&c);
-    XXXMS_MEMDC mem(&dc, &c);
-    mem.FillSolidRect(&c, 0xFFFFFF);
+void CTradeScrollWnd::DrawContent(CDC* dc, const CRect& view) {
     const LOGFONTW font = TzCfg().GetFontStyle((EmFontStyle)3);
-    CRect header(c.left, c.top, c.right, c.top + kHeaderHeight);
-    mem.FillSolidRect(&header, 0xF5F3F1);
-    int x = c.left;
-    for (int i = 0; i < 5; ++i) {
-        const int left = x + (i == 4 ? 10 : 0);
-        DrawTextGdiPlus(kTitles[i], CRect(left, header.top, left + kWidths[i], header.bottom),
-                        font.lfHeight, font.lfFaceName, 0, 1, 400, &mem, 0);
-        x += kWidths[i];
-    }
-    int y = c.top + kHeaderHeight + 1;
     for (const BracketOrderRow& row : m_rows) {
-        const int y0 = y + (kRowHeight - kFieldHeight) / 2, y1 = y0 + kFieldHeight;
-        DrawTextGdiPlus(row.time.GetString(), CRect(c.left, y0, c.left + 163, y1), font.lfHeight,
-                        font.lfFaceName, 0, 1, 400, &mem, 0);
-        y = y1 + (kRowHeight - kFieldHeight) / 2;
+        // Under the header: hidden like the row's fields.
+        if (row.timeCell.top - 2 < view.top + kHeaderHeight) continue;
+        DrawTextGdiPlus(row.time.GetString(), row.timeCell, font.lfHeight, font.lfFaceName, 0, 1,
+                        400, dc, 0);
     }
 }

@@ -3,12 +3,12 @@
 #include <array>
 
 #include <CCheckEx.h>
-#include <CImageOpt.h>
 #include <CTZButton.h>
 #include <WidgetMessages.h>
 
 #include "CDataStorage.h"
 #include "TradeDraw.h"
+#include "TradeImages.h"
 #include "TradeSettings.h"
 #include "TradeSkin.h"
 #include "TradeTexts.h"
@@ -48,9 +48,8 @@ int CTradeSettingsWnd::OnCreate(LPCREATESTRUCT cs) {
     m_ok->SetPureTextColor(0xFFFFFF, (COLORREF)-1, (COLORREF)-1, 0xFFFFFF);
     m_ok->SetButtonText(L"确定");
     m_ok->SetIndex(kOk);
-    const std::string dir = GetModuleDir() + "img0/checkbox/";
-    Gdiplus::Image* on = CImageOpt::AddImage(dir + "Checkbox_down.png");
-    Gdiplus::Image* off = CImageOpt::AddImage(dir + "Checkbox_nor.png");
+    Gdiplus::Image* on = TradeImage("img0/checkbox/Checkbox_down.png");
+    Gdiplus::Image* off = TradeImage("img0/checkbox/Checkbox_nor.png");
     for (const TradeSettingOption& o : TradeSettingOptions()) {
         auto* box = new CCheckEx;
         if (!box->Create(this, (UINT)o.id)) {

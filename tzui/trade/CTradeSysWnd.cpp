@@ -2,9 +2,9 @@
 
 #include <mutex>
 
-#include <CImageOpt.h>
 #include <CTZButton.h>
 #include <CTZPicture.h>
+#include <CWidgetSkin.h>
 #include <WidgetMessages.h>
 #include <XXXMS_MEMDC.h>
 
@@ -30,12 +30,14 @@
 #include "CInOutGold.h"
 #include "CMsgDipatch.h"
 #include "CTabTreeBar.h"
+#include "CTabVeneerBar.h"
 #include "CTrade.h"
 #include "CTradeHostLink.h"
 #include "CTradeSettingsWnd.h"
 #include "CTrader.h"
 #include "TradeCommand.h"
 #include "TradeDraw.h"
+#include "TradeImages.h"
 #include "TradeSkin.h"
 #include "TradeTexts.h"
 #include "TradeWndServices.h"
@@ -84,10 +86,6 @@ UINT RegisteredTemplate(UINT id) {
     return id;
 }
 
-std::wstring Program(const char* relative) {
-    return tzbase::Utf8ToWide(GetModuleDir() + relative);
-}
-
 std::wstring LayoutText(const char* item) {
     TLayOutTradeTitle entry;
     TzCfg::GetTradeTitleLayOut(item, entry);
@@ -106,8 +104,11 @@ CTradeSysWnd::CTradeSysWnd(UINT nIDTemplate, CWnd* pParent)
 void CTradeSysWnd::Init() {
     const TradeWndServices& s = GetTradeWndServices();
     CTradeSysModel::Hooks hooks;
-    hooks.fundsChanged = [](double canUse) {
+    hooks.fundsChanged = [this](double canUse) {
         TzGlobal::GetInstance()->Set("CurrCanUse", canUse, false);
+        // The board's maximum lots follow the funds at once, not only the next quote.
+        if (auto* panel = dynamic_cast<CTrade*>(View(0)); panel && panel->Board())
+            panel->Board()->OnFundsChanged();
     };
     hooks.titleChanged = [this] {
         if (GetTitleBar()->GetSafeHwnd()) GetTitleBar()->Invalidate(FALSE);
@@ -181,29 +182,29 @@ int CTradeSysWnd::OnCreate(LPCREATESTRUCT cs) {
 
     SetTitleHeight(40);
     m_logo = new CTZPicture;
-    if (!m_logo->Load(CImageOpt::AddImage(Program("img0/Trade_logo.png")), CRect(0, 0, 28, 28))) {
+    if (!m_logo->Load(TradeImage("img0/Trade_logo.png"), CRect(0, 0, 28, 28))) {
         delete m_logo;
         m_logo = nullptr;
     }
     SetTimer(1, 1000, nullptr);
 
-    const COLORREF bg5 = TzCfg().GetColor("bg5");
+    // The title bar's own colour: the skin's "bg5" is that of the dark windows.
+    const COLORREF titleBack = CWidgetSkin::kPopupTitle;
     m_refresh = new CTZButton;
     m_refresh->Create(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(), GetTitleBar(), kRefreshBtn);
     m_refresh->SetIndex(kRefreshBtn);
-    m_refresh->SetImageList(
-        {CImageOpt::AddImage(Program("img0/TradeRefresh/Refresh_nor.png")),
-         CImageOpt::AddImage(Program("img0/TradeRefresh/Refresh_hover.png")),
-         CImageOpt::AddImage(Program("img0/TradeRefresh/Refresh_click.png")),
-         CImageOpt::AddImage(Program("img0/TradeRefresh/Refresh_disable.png"))});
-    m_refresh->SetBackColor(bg5);
+    m_refresh->SetImageList({TradeImage("img0/TradeRefresh/Refresh_nor.png"),
+                             TradeImage("img0/TradeRefresh/Refresh_hover.png"),
+                             TradeImage("img0/TradeRefresh/Refresh_click.png"),
+                             TradeImage("img0/TradeRefresh/Refresh_disable.png")});
+    m_refresh->SetBackColor(titleBack);
     GetTitleBar()->AddBtn(kRefreshBtn, m_refresh);
     m_help = new CTZButton;
     m_help->Create(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(), GetTitleBar(), kRefreshBtn);
     m_help->SetIndex(kRefreshBtn);  // a click refreshes like the refresh button
-    Gdiplus::Image* help = CImageOpt::AddImage(Program("img0/Trade_help.png"));
+    Gdiplus::Image* help = TradeImage("img0/Trade_help.png");
     m_help->SetImageList({help, help, help, help});
-    m_help->SetBackColor(bg5);
+    m_help->SetBackColor(titleBack);
     if (help) m_helpWidth = (int)help->GetWidth(), m_helpHeight = (int)help->GetHeight();
     GetTitleBar()->AddBtn(kHelpBtn, m_help);
     GetTitleBar()->SetBtnToolTip(kHelpBtn, CString(LayoutText("drawItemTOOLTIP").c_str()));

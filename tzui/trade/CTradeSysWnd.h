@@ -55,6 +55,8 @@ public:
     int CurrentId() const { return m_currentId; }
     CTraderPage* CurrentView() const { return m_view; }
     CTraderPage* View(int id) const;
+    // The title's logo was loaded (a missing image leaves the title without it).
+    bool HasLogo() const { return m_logo != nullptr; }
     // The title's value texts as last drawn: caption -> value.
     const std::map<std::wstring, std::wstring>& TitleValues() const { return m_titleValues; }
 

@@ -48,7 +48,12 @@ CTradeSysModel::KeyFetcher HttpKeyFetcher() {
 
 CTradeSysModel::KeyFetcher HttpKeyFetcher(const std::string& keyUrl) {
     return [keyUrl](std::function<void(std::string)> done) {
-        if (keyUrl.empty()) return;
+        // Without a key address there is nothing to ask: the answer is "none", so the window
+        // reports the failure and a later notice may fetch again.
+        if (keyUrl.empty()) {
+            done(std::string());
+            return;
+        }
         const std::string url = keyUrl + "?token=" + TradeSession::Token();
         std::thread([url, done] {
             CHttpClient http;

@@ -24,7 +24,8 @@ TradeWndServices SetTradeWndServices(const TradeWndServices& services);
 
 // The key service's answer over HTTP: POST with an empty body to the configured key address +
 // "?token=" + the session's token, on a worker thread; the body (empty on failure) goes to the
-// callback on that thread. Nothing is fetched without a key address.
+// callback on that thread. Without a key address nothing is fetched and the callback gets the
+// empty body at once, on the caller's thread.
 CTradeSysModel::KeyFetcher HttpKeyFetcher();
 // The same against a given address (tests).
 CTradeSysModel::KeyFetcher HttpKeyFetcher(const std::string& keyUrl);

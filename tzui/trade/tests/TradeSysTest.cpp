@@ -4,6 +4,7 @@
 #include "CTradeSysModel.h"
 #include "TradeCommand.h"
 #include "TradeFakes.h"
+#include "TradeWndServices.h"
 
 using namespace tradetest;
 
@@ -129,6 +130,20 @@ TEST_F(SysFixture, MissingKeyIsFetchedOnceAndTheQueriesGoAgain) {
         }
     }
     EXPECT_EQ(keys[0], key + iv);
+}
+
+TEST_F(SysFixture, NoKeyAddressReportsTheFailureAndLetsALaterNoticeFetchAgain) {
+    CTradeSysModel::Hooks hooks;
+    hooks.notice = [this](const std::wstring& t) { notices.push_back(t); };
+    model = std::make_unique<CTradeSysModel>(trade, prompt, ui.Poster(), HttpKeyFetcher(""), hooks);
+    for (int round = 1; round <= 2; ++round) {
+        model->OnNotice(141, L"");
+        ui.Drain();
+        EXPECT_FALSE(model->FetchingKey()) << round;
+        ASSERT_EQ(notices.size(), (size_t)round);
+        EXPECT_EQ(notices.back(), L"秘钥获取失败，先登录行情在登录交易");
+    }
+    EXPECT_TRUE(trade.Requests("FundQuery").empty());
 }
 
 TEST(TradeCommands, OnlyTheTradeCommandIsPassedOnAndChecked) {

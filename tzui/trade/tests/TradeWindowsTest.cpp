@@ -10,6 +10,7 @@
 #include <CEditEx.h>
 #include <CComEditEx.h>
 #include <CGridCtrlEx.h>
+#include <CGridImageButton.h>
 #include <GridDefs.h>
 #include <CTZMessageBoxAnswerer.h>
 #include <WidgetMessages.h>
@@ -35,6 +36,8 @@
 #include "CTScrollWnd.h"
 #include "CSurplusLossWnd.h"
 #include "CTradeScrollWnd.h"
+#include "CTradeScrollWndTitle.h"
+#include "CScrollWndTitle.h"
 #include "CTradeMmpWnd.h"
 #include "CTradeSettingsWnd.h"
 #include "CTradeSysWnd.h"
@@ -43,6 +46,7 @@
 #include "CTzCmdTarget.h"
 #include "TradeDraw.h"
 #include "TradeFakes.h"
+#include "TradeImages.h"
 #include "TradeListCells.h"
 #include "TradeSkin.h"
 #include "TradeTexts.h"
@@ -269,6 +273,42 @@ TEST_F(TradeWindowsTest, WindowShowsFundsSwitchesViewsAndEndsTheLoginWhenClosed)
     CCmdCenter::getInstance()->UnRegister("TradeSysWnd");
 }
 
+TEST_F(TradeWindowsTest, SkinHoldsTheImagesOfTheTradeWindowsAtTheirDrawnSizes) {
+    const struct {
+        const char* path;
+        UINT w, h;
+    } images[] = {
+        {"img0/Trade_logo.png", 28, 28},
+        {"img0/Trade_help.png", 15, 15},
+        {"img0/TradeRefresh/Refresh_nor.png", 15, 15},
+        {"img0/TradeRefresh/Refresh_hover.png", 15, 15},
+        {"img0/TradeRefresh/Refresh_click.png", 15, 15},
+        {"img0/TradeRefresh/Refresh_disable.png", 15, 15},
+        {"img0/TradeLock/lock.png", 20, 20},
+        {"img0/TradeLock/Unlock.png", 20, 20},
+        {"img0/sight.png", 18, 18},
+        {"img0/TradeDeleteBtn/delete_nor.png", 54, 24},
+        {"img0/TradeDeleteBtn/delete_hover.png", 54, 24},
+        {"img0/TradeDeleteBtn/delete_click.png", 54, 24},
+        {"img0/TradeDeleteBtn/delete_disable.png", 54, 24},
+        {"img0/checkbox/Checkbox_nor.png", 16, 16},
+        {"img0/checkbox/Checkbox_down.png", 16, 16},
+        {"img0/btn/BtnPlusLoss.png", 16, 16},
+        {"img0/btn/BtnUnwind.png", 16, 16},
+        {"img/enable.png", 26, 20},
+        {"img/disable.png", 26, 20},
+    };
+    for (const auto& i : images) {
+        Gdiplus::Image* image = TradeImage(i.path);
+        ASSERT_NE(image, nullptr) << i.path;
+        EXPECT_EQ(image->GetWidth(), i.w) << i.path;
+        EXPECT_EQ(image->GetHeight(), i.h) << i.path;
+    }
+    CTradeSysWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->HasLogo());
+}
+
 TEST_F(TradeWindowsTest, RemoteLoginNoticeAsksOnceAndClosesOnCancel) {
     CTradeSysWnd* w = Open();
     ASSERT_NE(w, nullptr);
@@ -297,6 +337,10 @@ TEST_F(TradeWindowsTest, BoardOrderGoesThroughTheConfirmationBoxAndTheFillReache
     EXPECT_FALSE(board->OrderButton(1006)->IsButtonEnabled()) << "no position yet";
     // 100000 / ((0.07 + 0.0008) * 560) / 1000 -> 2 lots of Au(T+D).
     EXPECT_EQ(W(board->MaxLotsLabel()->GetButtonText()), L"最大可买手数:2手");
+    // New funds show at once, without a quote or a press.
+    trade.DeliverLast("FundQuery", Funds(300000, 0, 300000));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return W(board->MaxLotsLabel()->GetButtonText()) == L"最大可买手数:7手"; }));
 
     // The box shows the order's lines; OK sends it, Cancel sends nothing.
     int shown = 0;
@@ -478,6 +522,138 @@ TEST_F(TradeWindowsTest, BracketEditorSavesThePositionsBracketsAndClosesOnTheAns
     ASSERT_TRUE(PumpUntil([&] { return !cfg_.Requests("BracketsOrderGet").empty(); }));
 }
 
+// Whether a child shows inside its parent's client area, below a header of the given height.
+bool ShownBelow(CWnd* child, CWnd* parent, int header) {
+    if (!child->IsWindowVisible()) return false;
+    CRect r, c;
+    child->GetWindowRect(&r);
+    parent->ScreenToClient(&r);
+    parent->GetClientRect(&c);
+    return r.top >= header && r.bottom <= c.bottom;
+}
+
+TEST_F(TradeWindowsTest, BracketCellOpensTheEditorOfItsRowWhoseRowsScroll) {
+    CTradeSysWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    CTabListArea* lists = Panel(w)->Lists();
+    trade.DeliverLast("PositionQuery",
+                      Positions({{"Au(T+D)", "long", 2, 2, 2, 0, 555, 555, 78000, 0},
+                                 {"Ag(T+D)", "short", 3, 3, 3, 0, 5610, 5610, 9000, 0}}));
+    CGridCtrlEx* grid = lists->Grid(0);
+    ASSERT_TRUE(PumpUntil([&] { return grid->GetRowCount() == 3; }));
+    ASSERT_EQ(W(grid->GetItemText(0, 7)), L"止损盈");
+    auto cell = [&](int row) { return dynamic_cast<CGridImageButton*>(grid->GetCell(row, 7)); };
+    Gdiplus::Image* enabled = TradeImage("img/enable.png");
+    Gdiplus::Image* pressed = TradeImage("img/disable.png");
+    ASSERT_NE(enabled, nullptr);
+    ASSERT_NE(pressed, nullptr);
+    EXPECT_EQ(cell(0), nullptr) << "the header is a title";
+    for (int row : {1, 2}) {
+        ASSERT_NE(cell(row), nullptr) << row;
+        EXPECT_EQ(cell(row)->GetImage(), enabled) << row;
+    }
+
+    int shown = 0;
+    tztesting::DialogDriverScope driver([&](CDialog* d) {
+        auto* box = dynamic_cast<CSurplusLossWnd*>(d);
+        ASSERT_NE(box, nullptr);
+        ++shown;
+        CSurplusLoss* editor = box->Editor();
+        EXPECT_EQ(editor->Logic().InfoLine(), L"Ag(T+D), 空单，可设置3手") << "the clicked row";
+        EXPECT_EQ(cell(2)->GetImage(), pressed) << "pressed while the editor is open";
+        // More rows than the list's height: they scroll under the header, which stays on top.
+        CTradeScrollWnd* list = editor->List();
+        for (int i = 0; i < 6; ++i) editor->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1003);
+        ASSERT_EQ(list->Rows().size(), 6u);
+        EXPECT_TRUE(list->HasVerticalBar());
+        const int header = CTradeScrollWnd::kHeaderHeight;
+        EXPECT_TRUE(ShownBelow(list->Rows()[0].lotsEdit, list, header));
+        EXPECT_FALSE(ShownBelow(list->Rows()[5].lotsEdit, list, header));
+        list->ScrollTo(0, 100000);
+        EXPECT_FALSE(list->Rows()[0].lotsEdit->IsWindowVisible()) << "under the header";
+        for (CWnd* field : {(CWnd*)list->Rows()[5].lotsEdit, (CWnd*)list->Rows()[5].deleteButton})
+            EXPECT_TRUE(ShownBelow(field, list, header)) << "the last row scrolls fully into view";
+        CRect title;
+        list->Title()->GetWindowRect(&title);
+        list->ScreenToClient(&title);
+        EXPECT_EQ(title.TopLeft(), CPoint(0, 0));
+        EXPECT_TRUE(tztesting::RenderWindowToPng(
+            box, tztesting::GalleryDir() + "trade_bracket_editor_scrolled.png"));
+        // Deleting rows until they fit takes the bar away.
+        while (list->Rows().size() > 1)
+            list->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0,
+                              list->Rows().back().deleteButton->GetIndex());
+        EXPECT_FALSE(list->HasVerticalBar());
+        EXPECT_TRUE(ShownBelow(list->Rows()[0].lotsEdit, list, header));
+        editor->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1010);  // "取消"
+    });
+    const size_t saves = cfg_.Requests("BracketsOrderSet").size();  // the clean-up's
+    lists->SendMessage(SSWM_GRIDCTRL_CLICKONCELL, MakeGridCellParam(2, 7),
+                       CTabListArea::kPositionsGrid);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(lists->Model().SelectedPosition(), 2);
+    EXPECT_EQ(cell(2)->GetImage(), enabled) << "back to its look once the editor is closed";
+    EXPECT_EQ(cfg_.Requests("BracketsOrderSet").size(), saves) << "cancelled";
+    // Other cells, the header and rows past the positions open nothing.
+    for (auto [row, col] : {std::pair{1, 0}, std::pair{0, 7}, std::pair{3, 7}})
+        lists->SendMessage(SSWM_GRIDCTRL_CLICKONCELL, MakeGridCellParam(row, col),
+                           CTabListArea::kPositionsGrid);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(lists->Model().SelectedPosition(), 1);
+}
+
+std::shared_ptr<tzproto::BaseMsg> ActiveContracts(const std::vector<std::string>& codes) {
+    tzproto::TradeRspActiveContractCodeGet active;
+    active.mutable_head()->set_huserid("u");
+    active.mutable_head()->set_hrspcode(tzproto::SUCCESS);
+    active.mutable_head()->set_hrspmsg("");
+    for (const std::string& code : codes) {
+        auto* r = active.add_activecontractcodeget();
+        r->set_contractcode(code);
+        r->set_contractmechanismcode("M-" + code);
+        r->set_contractmechanismname("");
+        r->set_isactive(true);
+        r->set_orderby(0), r->set_countlimit(0), r->set_goodsinstockordelay("");
+        r->set_minprice(0), r->set_securitydepositproportion(0), r->set_transactionfare(0);
+    }
+    return Answer(224, active);
+}
+
+TEST_F(TradeWindowsTest, AutomaticBracketsListScrollsUnderItsHeader) {
+    CTradeSysWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    cfg_.Forget();
+    w->SendMessage(2024, 10, 0);
+    auto* page = dynamic_cast<CAutoTradeSellWnd*>(w->CurrentView());
+    ASSERT_NE(page, nullptr);
+    std::vector<std::string> codes;
+    for (int i = 0; i < 15; ++i) codes.push_back("C" + std::to_string(i));
+    tzproto::TradeRspBracketsGet none;
+    none.mutable_head()->set_huserid("u");
+    none.mutable_head()->set_hrspcode(tzproto::SUCCESS);
+    none.mutable_head()->set_hrspmsg("");
+    cfg_.DeliverLast("ActiveContractCodeGet", ActiveContracts(codes));
+    cfg_.DeliverLast("BracketsGet", Answer(220, none));
+    ASSERT_TRUE(PumpUntil([&] { return page->List() && page->List()->Triples().size() == 15; }));
+    CTScrollWnd* list = page->List();
+    EXPECT_EQ(list->GetFixedSize(), CSize(882, CTScrollWnd::HeaderHeight() + 5 * 30));
+    ASSERT_TRUE(list->HasVerticalBar());
+    const int header = CTScrollWnd::HeaderHeight();
+    const auto& t = list->Triples();
+    EXPECT_TRUE(ShownBelow(t[0].check, list, header));
+    EXPECT_FALSE(ShownBelow(t[14].check, list, header));
+    list->ScrollTo(0, 100000);
+    EXPECT_FALSE(t[0].check->IsWindowVisible()) << "under the header";
+    for (CWnd* c : {(CWnd*)t[14].check, (CWnd*)t[14].stop, (CWnd*)t[14].take})
+        EXPECT_TRUE(ShownBelow(c, list, header)) << "the last row in view";
+    CRect title;
+    list->Title()->GetWindowRect(&title);
+    list->ScreenToClient(&title);
+    EXPECT_EQ(title, CRect(0, 0, title.Width(), header));
+    ASSERT_TRUE(tztesting::RenderWindowToPng(
+        w, tztesting::GalleryDir() + "trade_auto_brackets_scrolled.png"));
+}
+
 TEST_F(TradeWindowsTest, AutomaticBracketsPageShowsTheMergeAndSendsWhatChanged) {
     CTradeSysWnd* w = Open();
     ASSERT_NE(w, nullptr);
@@ -485,19 +661,6 @@ TEST_F(TradeWindowsTest, AutomaticBracketsPageShowsTheMergeAndSendsWhatChanged) 
     w->SendMessage(2024, 10, 0);
     auto* page = dynamic_cast<CAutoTradeSellWnd*>(w->CurrentView());
     ASSERT_NE(page, nullptr);
-    tzproto::TradeRspActiveContractCodeGet active;
-    active.mutable_head()->set_huserid("u");
-    active.mutable_head()->set_hrspcode(tzproto::SUCCESS);
-    active.mutable_head()->set_hrspmsg("");
-    for (const char* code : {"Au(T+D)", "Ag(T+D)", "mAu(T+D)", "Au99.99"}) {
-        auto* r = active.add_activecontractcodeget();
-        r->set_contractcode(code);
-        r->set_contractmechanismcode(std::string("M-") + code);
-        r->set_contractmechanismname("");
-        r->set_isactive(true);
-        r->set_orderby(0), r->set_countlimit(0), r->set_goodsinstockordelay("");
-        r->set_minprice(0), r->set_securitydepositproportion(0), r->set_transactionfare(0);
-    }
     tzproto::TradeRspBracketsGet kept;
     kept.mutable_head()->set_huserid("u");
     kept.mutable_head()->set_hrspcode(tzproto::SUCCESS);
@@ -509,9 +672,11 @@ TEST_F(TradeWindowsTest, AutomaticBracketsPageShowsTheMergeAndSendsWhatChanged) 
     k->set_deficitminprice(30);  // stop-loss distance
     k->set_lastupdatetime("0");
     k->set_contractmechanismcode("M-Au(T+D)");
-    cfg_.DeliverLast("ActiveContractCodeGet", Answer(224, active));
+    cfg_.DeliverLast("ActiveContractCodeGet",
+                     ActiveContracts({"Au(T+D)", "Ag(T+D)", "mAu(T+D)", "Au99.99"}));
     cfg_.DeliverLast("BracketsGet", Answer(220, kept));
     ASSERT_TRUE(PumpUntil([&] { return page->List() && page->List()->Triples().size() == 4; }));
+    EXPECT_EQ(page->List()->GetFixedSize().cy, CTScrollWnd::HeaderHeight() + 60) << "two rows";
     const auto& t = page->List()->Triples();
     EXPECT_EQ(t[0].check->GetValue(), 1);
     EXPECT_EQ(W(t[0].stop->GetText()), L"30") << "止损 shows the stop-loss distance";
