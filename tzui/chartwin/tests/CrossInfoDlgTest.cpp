@@ -82,6 +82,7 @@ protected:
     void SetUp() override {
         tztesting::UiTest::SetUp();
         charttest::EnsureChartEnvironment();
+        period = TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurKlinePreiod());
         dlg = std::make_unique<CTrackingCrossInfoDlg>();
         ASSERT_TRUE(dlg->Create(CTrackingCrossInfoDlg::IDD, nullptr));
         dlg->SetWindowPos(static_cast<const CWnd*>(nullptr), 300, 200, 80, 400, SWP_NOZORDER);
@@ -99,6 +100,7 @@ protected:
         dlg.reset();
         CrossInfoBar.reset();
         CrossInfoMinute.reset();
+        SetPeriod(period);
         tztesting::UiTest::TearDown();
     }
     static int LayoutHeight(int id, const std::string& condition) {
@@ -111,6 +113,7 @@ protected:
 
     std::unique_ptr<CTrackingCrossInfoDlg> dlg;
     std::vector<std::string> charts;
+    std::string period;  // the global K-line period before the test
 };
 
 TEST_F(CrossInfoDlgTest, OpenForKlineTakesTheHoveredBarAndTheDerivedFigures) {
