@@ -1,19 +1,28 @@
 #include "CQuoteKlineInfoWnd.h"
 
-CQuoteKlineInfoWnd::CQuoteKlineInfoWnd(int)
-    : CCrossInfoItemWnd({{L"时间", "Time", Format::Date, false},
-                         {L"开盘", "Open", Format::Price, false},
-                         {L"最高", "High", Format::Price, false},
-                         {L"最低", "Low", Format::Price, false},
-                         {L"收盘", "Close", Format::Price, false},
-                         {L"涨跌", "Change", Format::Price, true},
-                         {L"涨幅", "ChangeRatio", Format::Percent, true},
-                         {L"振幅", "Amplitude", Format::Percent, false},
-                         {L"成交量", "Volume", Format::Whole, false},
-                         {L"成交额", "Amount", Format::Amount, false}}) {}
+#include "TzCfg.h"
+
+BEGIN_MESSAGE_MAP(CQuoteKlineInfoWnd, CInfoItem)
+END_MESSAGE_MAP()
+
+CQuoteKlineInfoWnd::CQuoteKlineInfoWnd(int) {
+    m_nDataType = DrawContext::KlineInfoPanel;
+    m_bkColor = TzCfg().GetColor("bg8");
+}
 
 void CQuoteKlineInfoWnd::SetKlineInfo(KlineInfo info) {
     auto calc = GetCalculator();
     info.Apply(*calc);
     SetCalculator(calc);
+    if (GetSafeHwnd()) InvalidateRect(nullptr, TRUE);
+}
+
+void CQuoteKlineInfoWnd::DragParent(CWnd* item, CPoint point) {
+    if (CWnd* parent = item->GetParent())
+        parent->PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
+}
+
+void CQuoteKlineInfoWnd::OnLButtonDown(UINT nFlags, CPoint point) {
+    DragParent(this, point);
+    CInfoItem::OnLButtonDown(nFlags, point);
 }

@@ -1,15 +1,16 @@
 #include "CQuoteMinInfoWnd.h"
 
+#include "CQuoteKlineInfoWnd.h"
 #include "TzCfg.h"
+#include "lua_calculator.h"
 
-CQuoteMinInfoWnd::CQuoteMinInfoWnd()
-    : CCrossInfoItemWnd({{L"时间", "Time", Format::Time, false},
-                         {L"价格", "Price", Format::Price, false},
-                         {L"均价", "AveragePrice", Format::Price, false},
-                         {L"涨跌", "Change", Format::Price, true},
-                         {L"涨幅", "ChangeRatio", Format::Percent, true},
-                         {L"成交量", "Volume", Format::Whole, false},
-                         {L"成交额", "Amount", Format::Amount, false}}) {}
+BEGIN_MESSAGE_MAP(CQuoteMinInfoWnd, CInfoItem)
+END_MESSAGE_MAP()
+
+CQuoteMinInfoWnd::CQuoteMinInfoWnd() {
+    m_nDataType = DrawContext::MinInfoPanel;
+    m_bkColor = TzCfg().GetColor("bg8");
+}
 
 void CQuoteMinInfoWnd::SetMinuteInfo(MinuteInfo info) {
     auto calc = GetCalculator();
@@ -21,7 +22,14 @@ void CQuoteMinInfoWnd::SetMinuteInfo(MinuteInfo info) {
     calc->set("amount1", info.amount1);
     calc->set("volume1", info.volume1);
     calc->set("BuyPrice1", info.buyPrice1);
+    // What a missing or failing script leaves is the calculator's; the panel shows it anyway.
     calc->run_file(TzCfg().GetCfgDirectory() + "skin/modules/lua/klinemin.lua",
                    {"Change", "ChangeRatio", "AveragePrice"});
     SetCalculator(calc);
+    if (GetSafeHwnd()) InvalidateRect(nullptr, TRUE);
+}
+
+void CQuoteMinInfoWnd::OnLButtonDown(UINT nFlags, CPoint point) {
+    CQuoteKlineInfoWnd::DragParent(this, point);
+    CInfoItem::OnLButtonDown(nFlags, point);
 }

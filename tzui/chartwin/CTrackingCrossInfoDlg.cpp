@@ -25,7 +25,8 @@ void RegisterTemplate() {
         tzwin::DialogTemplate t;
         t.cx = 319;
         t.cy = 199;
-        t.style = WS_POPUP | WS_BORDER | WS_SYSMENU;
+        // No system border: the dialog paints its own one-pixel frame.
+        t.style = WS_POPUP | WS_SYSMENU;
         t.fontFace = L"MS Shell Dlg";
         t.pointSize = 9;
         tzwin::RegisterDialogTemplate("tzui", CTrackingCrossInfoDlg::IDD, t);
@@ -34,6 +35,10 @@ void RegisterTemplate() {
 
 std::string CurObjId() {
     return TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObjID());
+}
+
+std::string CurKlinePeriod() {
+    return TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurKlinePreiod());
 }
 
 }  // namespace
@@ -128,12 +133,9 @@ void CTrackingCrossInfoDlg::OnLButtonDown(UINT nFlags, CPoint point) {
     CDialog::OnLButtonDown(nFlags, point);
 }
 
-void CTrackingCrossInfoDlg::SizeForLayout(int layoutId, const std::string& condition,
-                                          const CCrossInfoItemWnd& item) {
+void CTrackingCrossInfoDlg::SizeForLayout(int layoutId, const std::string& condition) {
     auto layout = InfoLayoutRegistry::GetInstance().Find(layoutId);
-    int height = layout ? layout->GetByCondition(condition) : 0;
-    // Without a layout for it the item's own rows decide, so the values are never cut off.
-    if (height <= 0) height = item.RowsHeight();
+    const int height = layout ? layout->GetByCondition(condition) : 0;
     CRect w;
     GetWindowRect(&w);
     SetWindowPos(static_cast<const CWnd*>(nullptr), w.left, w.top, 80, height + 12,
@@ -155,7 +157,9 @@ bool CTrackingCrossInfoDlg::GetMessageFromCenter(std::string target, std::string
                 ShowWindow(SW_SHOWNA);
                 m_pMinInfo->ShowWindow(SW_HIDE);
                 m_pKlineInfo->ShowWindow(SW_SHOW);
-                SizeForLayout(1, CurObjId(), *m_pKlineInfo);
+                // The K-line item paints the variant of the current period, so the dialog
+                // takes that variant's height (a minute period has a row for the time of day).
+                SizeForLayout(1, CurKlinePeriod());
             }
             SetKlineInfo(CurObjId());
             m_bKlineShown = true;
@@ -164,13 +168,12 @@ bool CTrackingCrossInfoDlg::GetMessageFromCenter(std::string target, std::string
                 ShowWindow(SW_SHOWNA);
                 m_pKlineInfo->ShowWindow(SW_HIDE);
                 m_pMinInfo->ShowWindow(SW_SHOW);
-                SizeForLayout(2, CurObjId(), *m_pMinInfo);
+                SizeForLayout(2, CurObjId());
             }
             SetMinInfo(CurObjId());
         }
     } else if (m_bKlineShown) {
-        SizeForLayout(1, TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurKlinePreiod()),
-                      *m_pKlineInfo);
+        SizeForLayout(1, CurKlinePeriod());
         SetKlineInfo(CurObjId());
     }
     return true;

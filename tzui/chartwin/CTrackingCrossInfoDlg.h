@@ -48,8 +48,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // Width 80 and the height the layout gives for the condition, the item's rows without one.
-    void SizeForLayout(int layoutId, const std::string& condition, const CCrossInfoItemWnd& item);
+    // Width 80 and the height the layout's variant for the condition gives (0 without one),
+    // plus the 12 pixels of the close button's strip.
+    void SizeForLayout(int layoutId, const std::string& condition);
 
     COLORREF m_clrBorder;
     COLORREF m_clrBack;

@@ -45,7 +45,8 @@ CTrade::CTrade() {
     m_lists = std::make_unique<CTabListArea>(*stops);
     m_book = std::make_unique<CTradeMmpWnd>();
     m_book->clickCallback = [this](CTradeMmpWnd::tagCClckInfo click) {
-        if (m_board->GetSafeHwnd()) m_board->SetOrderPrice(click.value);
+        // An empty level of the book shows 0: no price to take.
+        if (click.value > 0 && m_board->GetSafeHwnd()) m_board->SetOrderPrice(click.value);
     };
     CCmdCenter::getInstance()->Register("trade", [this](std::string n, std::string p) {
         return OnTradeCommand(std::move(n), std::move(p));
@@ -155,7 +156,6 @@ void CTrade::UpdateQuoteViews() {
     s.key = key;
     s.InstrumentID = key.substr(0, key.rfind('.'));
     s.InstrumentName = q.nameUtf8;
-    s.decimals = q.decimals;
     s.PreClosePrice = q.preClose;
     s.PreSettlementPrice = q.preSettle;
     s.UpperLimitPrice = q.upperLimit;

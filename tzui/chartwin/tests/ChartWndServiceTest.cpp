@@ -184,6 +184,14 @@ TEST_F(ChartWndServiceTest, MultiPeriodPageFillsNineChartsAndHidingCancelsThem) 
     for (int p : periods) EXPECT_EQ(Subs(tzproto::ServiceKline, au, p), 1) << p;
     EXPECT_EQ(MinuteSubs(au), 1);
     tztesting::PumpUntilIdle();
+    // The minutes the chart holds carry the day's running volume and turnover, so the volume
+    // of a minute (its total less the one before) is never negative.
+    const auto mins = page.GetCell(0)->GetMinLineWnd()->GetMinutes();
+    ASSERT_TRUE(mins && mins->mins().volume_size() > 1);
+    for (int i = 1; i < mins->mins().volume_size(); ++i) {
+        EXPECT_GE(mins->mins().volume(i), mins->mins().volume(i - 1)) << i;
+        EXPECT_GE(mins->mins().amount(i), mins->mins().amount(i - 1)) << i;
+    }
     const auto img = tztesting::RenderWindow(&page);
     EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "chartwin_multiperiod.png"));
 

@@ -2,6 +2,8 @@
 // takes from the hand-over slots, its size, and its close button, which tells the chart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -23,6 +25,8 @@
 #include "InfoLayoutRegistry.h"
 #include "TzGlobal.h"
 #include "TzGlobalKey.h"
+#include "TzCfg.h"
+#include "CDrawItem.h"
 
 namespace {
 
@@ -47,10 +51,30 @@ bool Send(const std::string& params) {
     return CCmdCenter::getInstance()->SendCmdToWnd(cmd);
 }
 
-double Value(CCrossInfoItemWnd* item, const char* name) {
+double Value(CInfoItem* item, const char* name) {
     double d = -1;
     item->GetCalculator()->get(name, d);
     return d;
+}
+
+// The cell the item's last paint laid out for a calculator variable; null when there is none.
+const TextItemSpec* Cell(CInfoItem* item, const std::string& field) {
+    auto it = item->GetItems().find(InfoLayerTexts);
+    if (it == item->GetItems().end()) return nullptr;
+    for (const TextItemSpec& spec : it->second->vecTexts)
+        if (spec.strField == field) return &spec;
+    return nullptr;
+}
+
+// Whether every text of the item's last paint has a whole line inside the item.
+bool TextsInside(CInfoItem* item) {
+    CRect client;
+    item->GetClientRect(&client);
+    auto it = item->GetItems().find(InfoLayerTexts);
+    if (it == item->GetItems().end()) return false;
+    for (const TextItemSpec& spec : it->second->vecTexts)
+        if (spec.rcText.y + std::abs(spec.font.lfHeight) + 2 > client.Height()) return false;
+    return true;
 }
 
 class CrossInfoDlgTest : public tztesting::UiTest {
@@ -58,6 +82,7 @@ protected:
     void SetUp() override {
         tztesting::UiTest::SetUp();
         charttest::EnsureChartEnvironment();
+        period = TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurKlinePreiod());
         dlg = std::make_unique<CTrackingCrossInfoDlg>();
         ASSERT_TRUE(dlg->Create(CTrackingCrossInfoDlg::IDD, nullptr));
         dlg->SetWindowPos(static_cast<const CWnd*>(nullptr), 300, 200, 80, 400, SWP_NOZORDER);
@@ -75,19 +100,24 @@ protected:
         dlg.reset();
         CrossInfoBar.reset();
         CrossInfoMinute.reset();
+        SetPeriod(period);
         tztesting::UiTest::TearDown();
     }
-    int LayoutHeight(int id, const std::string& condition, const CCrossInfoItemWnd& item) {
+    static int LayoutHeight(int id, const std::string& condition) {
         auto layout = InfoLayoutRegistry::GetInstance().Find(id);
-        const int h = layout ? layout->GetByCondition(condition) : 0;
-        return (h > 0 ? h : item.RowsHeight()) + 12;
+        return (layout ? layout->GetByCondition(condition) : 0) + 12;
+    }
+    static void SetPeriod(const std::string& period) {
+        TzGlobal::GetInstance()->Set(GlobalKeyQuoteCurKlinePreiod(), period, false);
     }
 
     std::unique_ptr<CTrackingCrossInfoDlg> dlg;
     std::vector<std::string> charts;
+    std::string period;  // the global K-line period before the test
 };
 
 TEST_F(CrossInfoDlgTest, OpenForKlineTakesTheHoveredBarAndTheDerivedFigures) {
+    SetPeriod("klinepreiod_day");
     EXPECT_FALSE(dlg->IsWindowVisible());
     EXPECT_FALSE(Send("DataType=KLine"));  // no Status: not the dialog's
     CrossInfoBar = TwoBars(400, 404);
@@ -99,7 +129,8 @@ TEST_F(CrossInfoDlgTest, OpenForKlineTakesTheHoveredBarAndTheDerivedFigures) {
     CRect w;
     dlg->GetWindowRect(&w);
     EXPECT_EQ(w.Width(), 80);
-    EXPECT_EQ(w.Height(), LayoutHeight(1, "Au(T+D).SGE", *dlg->GetKlineItem()));
+    EXPECT_EQ(w.Height(), LayoutHeight(1, "klinepreiod_day"));
+    EXPECT_GT(w.Height(), 12);
     CQuoteKlineInfoWnd* item = dlg->GetKlineItem();
     EXPECT_DOUBLE_EQ(Value(item, "Close"), 404);
     EXPECT_DOUBLE_EQ(Value(item, "PreClose"), 400);
@@ -110,8 +141,21 @@ TEST_F(CrossInfoDlgTest, OpenForKlineTakesTheHoveredBarAndTheDerivedFigures) {
     item->GetCalculator()->get("Data", data);
     item->GetCalculator()->get("Time", time);
     EXPECT_EQ(data, time);
-    EXPECT_EQ(item->ValueText(item->GetRows()[6]), L"1.00%");
-    EXPECT_EQ(item->ValueText(item->GetRows()[9]), L"4500万");
+
+    // The item paints the cells of the period's layout variant from its calculator, all of
+    // them inside it.
+    const auto img = tztesting::RenderWindow(dlg.get());
+    EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "chartwin_crossinfo.png"));
+    const TextItemSpec* ratio = Cell(item, "ChangeRatio");
+    ASSERT_NE(ratio, nullptr);
+    EXPECT_EQ(ratio->strText, "+1.00%");
+    EXPECT_EQ(ratio->clrText, ChartArgb(TzCfg().GetColor("T3")));
+    ASSERT_NE(Cell(item, "Amount"), nullptr);
+    EXPECT_EQ(Cell(item, "Amount")->strText, "4500.00万");
+    ASSERT_NE(Cell(item, "Data"), nullptr);
+    EXPECT_EQ(Cell(item, "Data")->strText, "2016/01/29");
+    EXPECT_EQ(Cell(item, "Time"), nullptr);  // the time of day only on minute periods
+    EXPECT_TRUE(TextsInside(item));
 
     // One bar in the slot, or a previous close that cannot divide: the figures stay.
     CrossInfoBar = std::make_shared<tzproto::QuoteKline>();
@@ -125,31 +169,49 @@ TEST_F(CrossInfoDlgTest, OpenForKlineTakesTheHoveredBarAndTheDerivedFigures) {
         EXPECT_DOUBLE_EQ(Value(item, "Close"), 410) << pre;
         EXPECT_DOUBLE_EQ(Value(item, "Change"), 4) << pre;
     }
+}
 
-    const auto img = tztesting::RenderWindow(dlg.get());
-    EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "chartwin_crossinfo.png"));
+// On a minute period the K-line item shows one more row, the time of day: the dialog opens
+// with that variant's height, so no row is cut off.
+TEST_F(CrossInfoDlgTest, OpenOnAMinutePeriodTakesTheHeightOfItsVariant) {
+    SetPeriod("klinepreiod_min5");
+    ASSERT_GT(LayoutHeight(1, "klinepreiod_min5"), LayoutHeight(1, "klinepreiod_day"));
+    CrossInfoBar = TwoBars(400, 404);
+    Send("DataType=KLine&Status=Open");
+    CRect w;
+    dlg->GetWindowRect(&w);
+    EXPECT_EQ(w.Height(), LayoutHeight(1, "klinepreiod_min5"));
+    CQuoteKlineInfoWnd* item = dlg->GetKlineItem();
+    tztesting::RenderWindow(dlg.get());
+    ASSERT_NE(Cell(item, "Time"), nullptr);
+    EXPECT_EQ(Cell(item, "Time")->strText, "08:00:00");
+    EXPECT_TRUE(TextsInside(item));
 }
 
 TEST_F(CrossInfoDlgTest, PeriodChangeRefreshesOnlyWhileKlineValuesAreShown) {
+    SetPeriod("klinepreiod_day");
     CrossInfoBar = TwoBars(400, 404);
     EXPECT_TRUE(Send("Status="));  // nothing shown yet
     EXPECT_FALSE(dlg->IsWindowVisible());
     EXPECT_DOUBLE_EQ(Value(dlg->GetKlineItem(), "Close"), -1);
     Send("DataType=KLine&Status=Open");
     CrossInfoBar = TwoBars(404, 420);
-    TzGlobal::GetInstance()->Set(GlobalKeyQuoteCurKlinePreiod(), "klinepreiod_day", false);
+    SetPeriod("klinepreiod_min15");
     EXPECT_TRUE(Send("Status="));
     EXPECT_DOUBLE_EQ(Value(dlg->GetKlineItem(), "Close"), 420);
     CRect w;
     dlg->GetWindowRect(&w);
-    EXPECT_EQ(w.Height(), LayoutHeight(1, "klinepreiod_day", *dlg->GetKlineItem()));
+    EXPECT_EQ(w.Height(), LayoutHeight(1, "klinepreiod_min15"));
     // Closed, the K-line values are no longer shown and a period change does nothing.
     EXPECT_TRUE(Send("Status=Close"));
     EXPECT_FALSE(dlg->IsWindowVisible());
     EXPECT_FALSE(dlg->IsKlineShown());
     CrossInfoBar = TwoBars(404, 430);
+    SetPeriod("klinepreiod_day");
     Send("Status=");
     EXPECT_DOUBLE_EQ(Value(dlg->GetKlineItem(), "Close"), 420);
+    dlg->GetWindowRect(&w);
+    EXPECT_EQ(w.Height(), LayoutHeight(1, "klinepreiod_min15"));
 }
 
 TEST_F(CrossInfoDlgTest, MinuteValuesRunTheSkinScript) {
@@ -167,6 +229,9 @@ TEST_F(CrossInfoDlgTest, MinuteValuesRunTheSkinScript) {
     EXPECT_TRUE(dlg->GetMinItem()->IsWindowVisible());
     EXPECT_FALSE(dlg->GetKlineItem()->IsWindowVisible());
     EXPECT_FALSE(dlg->IsKlineShown());
+    CRect w;
+    dlg->GetWindowRect(&w);
+    EXPECT_EQ(w.Height(), LayoutHeight(2, "Au(T+D).SGE"));
     CQuoteMinInfoWnd* item = dlg->GetMinItem();
     int64_t volume = 0;
     item->GetCalculator()->get("Volume", volume);
@@ -174,6 +239,13 @@ TEST_F(CrossInfoDlgTest, MinuteValuesRunTheSkinScript) {
     EXPECT_DOUBLE_EQ(Value(item, "Change"), 4);
     EXPECT_DOUBLE_EQ(Value(item, "ChangeRatio"), 4 * 100.0 / 398);
     EXPECT_DOUBLE_EQ(Value(item, "AveragePrice"), 20100.0 / 50);
+    const auto img = tztesting::RenderWindow(dlg.get());
+    EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "chartwin_crossinfo_minute.png"));
+    EXPECT_TRUE(TextsInside(item));
+    ASSERT_NE(Cell(item, "AveragePrice"), nullptr);
+    EXPECT_EQ(Cell(item, "AveragePrice")->strText, "402.00");
+    EXPECT_EQ(Cell(item, "Volume")->strText, "50");
+    EXPECT_EQ(Cell(item, "Change")->clrText, ChartArgb(TzCfg().GetColor("T3")));
     // Without the reference price after the minutes nothing changes.
     m->mutable_buyprice1()->RemoveLast();
     m->set_price(1, 500);

@@ -21,6 +21,7 @@
 #include <tztesting/WindowImage.h>
 
 #include "CCmdCenter.h"
+#include "CDrawItem.h"
 #include "CCustomButton.h"
 #include "CHistoryOrderQueryWnd.h"
 #include "CHistoryTradeQueryWnd.h"
@@ -55,6 +56,7 @@
 #include "TzButtonStyle.h"
 #include "TzCfg.h"
 #include "TzGlobal.h"
+#include "lua_calculator.h"
 
 using namespace tradetest;
 using tztesting::PumpUntil;
@@ -701,6 +703,21 @@ TEST_F(TradeWindowsTest, AutomaticBracketsPageShowsTheMergeAndSendsWhatChanged) 
     EXPECT_DOUBLE_EQ(sent[1].DeficitMinPrice, 7);
 }
 
+// The cell the book's last paint laid out for a calculator variable (or a fixed text).
+const TextItemSpec* BookCell(CTradeMmpWnd* book, const std::string& field,
+                             const std::string& text = "") {
+    auto it = book->GetItems().find(InfoLayerTexts);
+    if (it == book->GetItems().end()) return nullptr;
+    for (const TextItemSpec& spec : it->second->vecTexts)
+        if (field.empty() ? spec.strText == text : spec.strField == field) return &spec;
+    return nullptr;
+}
+
+CPoint Centre(const TextItemSpec* cell) {
+    return CPoint(static_cast<int>(cell->rcBack.x + cell->rcBack.width / 2),
+                  static_cast<int>(cell->rcBack.y + cell->rcBack.height / 2));
+}
+
 TEST_F(TradeWindowsTest, PanelLaysOutItsThreePartsAndABookClickSetsTheBoardPrice) {
     CTradeSysWnd* w = Open();
     ASSERT_NE(w, nullptr);
@@ -710,23 +727,108 @@ TEST_F(TradeWindowsTest, PanelLaysOutItsThreePartsAndABookClickSetsTheBoardPrice
     EXPECT_EQ(panel->BookRect(), CRect(221, 0, 384, 300));
     EXPECT_EQ(panel->ListsRect(), CRect(385, 0, 700, 300));
     w->SendMessage(WM_SIZE, SIZE_RESTORED, 0);
-    ASSERT_TRUE(PumpUntil([&] { return panel->OrderBook()->Snapshot().SellPrice[0] == 561; }));
     CTradeMmpWnd* book = panel->OrderBook();
-    EXPECT_EQ(book->Snapshot().BuyVolume[4], 100);
+    auto value = [&](const char* name) {
+        double d = 0;
+        book->GetCalculator()->get(name, d);
+        return d;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return value("SellPrice1") == 561; }));
+    int64_t volume = 0;
+    book->GetCalculator()->get("BuyVolume5", volume);
+    EXPECT_EQ(volume, 100);
+    tztesting::RenderWindow(book);
     CTabVeneerBar* board = panel->Board();
     struct Click {
-        CPoint at;
+        const char* field;
+        int dx;  // from the cell's centre
         const wchar_t* price;
     } clicks[] = {
-        {CPoint(5, 5), L"对手价"},                    // the title: no price
-        {book->SellRow(3).CenterPoint(), L"563.00"},  // third sell level
-        {book->BuyRow(1).CenterPoint(), L"559.00"},   // best buy
+        {"SellVolume3", 0, L"对手价"},  // a volume: not a price to take
+        {"SellPrice3", 0, L"563.00"},   // third sell level, with the contract's decimals
+        {"BuyPrice1", 0, L"559.00"},    // best buy
+        {"LastPrice", 0, L"560.00"},    // the latest price
     };
     for (const Click& c : clicks) {
-        book->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.at.x, c.at.y));
-        EXPECT_EQ(W(board->PriceField()->GetText()), c.price);
+        const TextItemSpec* cell = BookCell(book, c.field);
+        ASSERT_NE(cell, nullptr) << c.field;
+        const CPoint at = Centre(cell) + CPoint(c.dx, 0);
+        book->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        EXPECT_EQ(W(board->PriceField()->GetText()), c.price) << c.field;
     }
-    EXPECT_EQ(W(board->OrderButton(1005)->GetPriceLine()), L"559.00");
+    EXPECT_EQ(W(board->OrderButton(1005)->GetPriceLine()), L"560.00");
+
+    // An empty level shows 0 and gives no price.
+    QuoteSnapshot empty;
+    empty.key = "Au(T+D).SGE";
+    book->Update(empty);
+    tztesting::RenderWindow(book);
+    const TextItemSpec* sell5 = BookCell(book, "SellPrice5");
+    ASSERT_NE(sell5, nullptr);
+    book->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(Centre(sell5).x, Centre(sell5).y));
+    EXPECT_EQ(W(board->PriceField()->GetText()), L"560.00");
+}
+
+// The book on its own: the cells of layout 3 from the snapshot and the quote script, and the
+// clicks it reports.
+TEST_F(TradeWindowsTest, BookShowsTheLayoutsCellsAndReportsTheClickedCell) {
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 163, 320),
+                              nullptr, 0));
+    CTradeMmpWnd book;
+    ASSERT_TRUE(
+        book.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 163, 320), &host, 1000));
+    std::vector<CTradeMmpWnd::tagCClckInfo> clicked;
+    // Before a callback is set a click reports nothing (and does not fail).
+    book.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(80, 50));
+    book.clickCallback = [&](CTradeMmpWnd::tagCClckInfo c) { clicked.push_back(c); };
+
+    QuoteSnapshot s;
+    s.key = "Au(T+D).SGE", s.InstrumentID = "Au(T+D)", s.InstrumentName = "黄金延期";
+    s.PreSettlementPrice = 550, s.LastPrice = 560, s.UpperLimitPrice = 594, s.LowerLimitPrice = 506;
+    for (int i = 0; i < 5; ++i) {
+        s.SellPrice[i] = 561 + i, s.BuyPrice[i] = 549 - i;
+        s.SellVolume[i] = 10, s.BuyVolume[i] = 30;
+    }
+    s.SellPrice[4] = 0, s.SellVolume[4] = 0;  // no fifth sell level
+    book.Update(s);
+    const auto img = tztesting::RenderWindow(&host);
+    EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "trade_mmp.png"));
+
+    const Gdiplus::ARGB up = ChartArgb(TzCfg().GetColor("T3"));
+    const Gdiplus::ARGB down = ChartArgb(TzCfg().GetColor("T2"));
+    struct Shown {
+        const char* field;
+        const char* text;
+        Gdiplus::ARGB colour;
+    } shown[] = {
+        {"LastPrice", "560.00", up},                                // above the previous settlement
+        {"BuyPrice1", "549.00", down},                              // below it
+        {"Change", "+10.00", up},                                   // from the quote script
+        {"CommitteePoor", "110", up},                               // 150 bid against 40 asked
+        {"SellPrice5", "0.00", ChartArgb(TzCfg().GetColor("T1"))},  // an empty level
+    };
+    for (const Shown& e : shown) {
+        const TextItemSpec* cell = BookCell(&book, e.field);
+        ASSERT_NE(cell, nullptr) << e.field;
+        EXPECT_EQ(cell->strText, e.text) << e.field;
+        EXPECT_EQ(cell->clrText, e.colour) << e.field;
+    }
+
+    const TextItemSpec* price = BookCell(&book, "SellPrice1");
+    const TextItemSpec* label = BookCell(&book, "", "卖一");
+    const TextItemSpec* volume = BookCell(&book, "SellVolume1");
+    ASSERT_TRUE(price && label && volume);
+    const CPoint between(static_cast<int>(price->rcBack.x + price->rcBack.width) + 1,
+                         Centre(price).y);
+    for (CPoint at : {Centre(label), Centre(volume), between, Centre(price)})
+        book.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    ASSERT_EQ(clicked.size(), 1u) << "only the price cell is clickable";
+    EXPECT_EQ(clicked[0].first, "Au(T+D).SGE");
+    EXPECT_EQ(clicked[0].second, "SellPrice1");
+    EXPECT_DOUBLE_EQ(clicked[0].value, 561);
+    book.DestroyWindow();
+    host.DestroyWindow();
 }
 
 TEST_F(TradeWindowsTest, DoubleClickOnAnOrderCancelsThatOrder) {
