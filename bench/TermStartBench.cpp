@@ -92,7 +92,10 @@ protected:
             m_figures.residentKb = ResidentKb();
             EndDialog(IDOK);
         }
-        if (m_holdMs == 0 && ms > 30000) EndDialog(IDCANCEL);  // no quote came
+        if (m_holdMs == 0 && ms > 30000) {  // no quote came
+            if (const char* shot = getenv("TZ_BENCH_SHOT")) tztesting::RenderWindowToPng(this, shot);
+            EndDialog(IDCANCEL);
+        }
     }
 
 private:
