@@ -2,6 +2,7 @@
 // the UI thread, errors to the trading window, the checks and result boxes.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include <tztesting/MessagePump.h>
@@ -19,6 +20,7 @@
 #include "CCheckEx.h"
 #include <tztesting/Input.h>
 #include <tzwin/CMonthCalCtrl.h>
+#include <tzwin/Clipboard.h>
 #include "CTZMessageBoxAnswerer.h"
 #include "CGridCtrlEx.h"
 #include "WidgetMessages.h"
@@ -330,6 +332,84 @@ TEST_F(TraderPagesTest, PasswordEditTellsItsParentOfAPressInItsKeyboardArea) {
     ASSERT_TRUE(PumpUntil([&] { return !seams->host.keyboardPresses.empty(); }));
     EXPECT_EQ(seams->host.keyboardPresses, (std::vector<LPARAM>{1003}));
     edit.DestroyWindow();
+}
+
+CString ClipboardText() {
+    CString text;
+    if (!OpenClipboard(nullptr)) return text;
+    if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+        if (auto* p = static_cast<const wchar_t*>(GlobalLock(h))) text = p;
+        GlobalUnlock(h);
+    }
+    CloseClipboard();
+    return text;
+}
+
+void PutClipboard(const CString& text) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    size_t bytes = (text.GetLength() + 1) * sizeof(wchar_t);
+    HGLOBAL h = GlobalAlloc(GHND, bytes);
+    std::memcpy(GlobalLock(h), text.GetString(), bytes);
+    GlobalUnlock(h);
+    SetClipboardData(CF_UNICODETEXT, h);
+    CloseClipboard();
+}
+
+// The keyboard area of a password edit opens the soft keyboard under it; its keys type the real
+// password (not the mask) into that edit, which still refuses to copy or cut it.
+TEST_F(TraderPagesTest, SoftKeyboardTypesThePasswordIntoTheEditItWasOpenedFor) {
+    CFundModifyPwdWnd view;
+    ASSERT_TRUE(view.CreatePage(&seams->host));
+    view.MoveWindow(0, 0, 400, 180);
+    tztesting::PumpUntilIdle();
+    CSoftKeyboard* pad = view.Keyboard();
+    CPswEditEx* edit = view.Edit(1);
+    ASSERT_FALSE(pad->IsWindowVisible());
+
+    tztesting::Click(edit, {20, 10});
+    tztesting::PumpUntilIdle();
+    EXPECT_FALSE(pad->IsWindowVisible()) << "a press in the text part opens nothing";
+    tztesting::Click(edit, {150, 10});
+    ASSERT_TRUE(PumpUntil([&] { return pad->IsWindowVisible() != FALSE; }));
+    EXPECT_EQ(pad->GetTarget(), edit->GetSafeHwnd());
+    CRect e, k;
+    edit->GetWindowRect(&e);
+    pad->GetWindowRect(&k);
+    EXPECT_EQ(k.TopLeft(), CPoint(e.right - CSoftKeyboard::kWidth, e.bottom + 2));
+
+    // The digits are shuffled: find each one's key by its caption.
+    auto keyOf = [&](wchar_t digit) {
+        for (int id = 1001; id <= 1010; ++id) {
+            CString caption;
+            pad->GetKey(id)->GetWindowText(caption);
+            if (caption == CString(digit)) return pad->GetKey(id);
+        }
+        return static_cast<CButton*>(nullptr);
+    };
+    edit->SetInputString(L"90");
+    for (wchar_t d : {L'3', L'1', L'4'}) tztesting::Click(keyOf(d), {5, 5});
+    tztesting::Click(pad->GetKey(1011), {5, 5});
+    tztesting::DoubleClick(keyOf(L'5'), {5, 5});
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(W(edit->GetOriginalPsw()), L"903155");
+    CString shown;
+    edit->GetWindowText(shown);
+    EXPECT_EQ(W(shown), L"******");
+    EXPECT_TRUE(view.Edit(0)->GetOriginalPsw().IsEmpty()) << "only the chosen edit is typed into";
+    EXPECT_TRUE(pad->IsWindowVisible()) << "pressing its keys keeps the keypad open";
+
+    PutClipboard(L"unchanged");
+    edit->SetSel(0, -1);
+    edit->SendMessage(WM_COPY);
+    edit->SendMessage(WM_CUT);
+    EXPECT_EQ(W(ClipboardText()), L"unchanged");
+    EXPECT_EQ(W(edit->GetOriginalPsw()), L"903155");
+
+    seams->host.SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return pad->IsWindowVisible() == FALSE; }))
+        << "the focus left the form and the keypad";
+    view.DestroyWindow();
 }
 
 TEST_F(TraderPagesTest, TransferFormChecksConfirmsAndShowsTheResult) {
