@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include <tztesting/MessagePump.h>
@@ -34,6 +35,7 @@
 #include "CHistoryTradeQueryWnd.h"
 #include "CInOutGold.h"
 #include "TraderFakes.h"
+#include "TzCfg.h"
 
 namespace {
 
@@ -42,6 +44,27 @@ using tztesting::PumpUntil;
 std::wstring W(const CString& s) {
     return s.GetString();
 }
+
+// A program folder of the test's own whose cfg/skin is the shipped skin, for the pictures.
+class ShippedSkinScope {
+public:
+    ShippedSkinScope() {
+        char tmpl[] = "/tmp/tztrader-skin-XXXXXX";
+        m_root = std::string(mkdtemp(tmpl)) + "/";
+        std::filesystem::create_directories(m_root + "cfg");
+        std::filesystem::create_directory_symlink(std::string(TZ_SHIPPED_CFG) + "skin",
+                                                  m_root + "cfg/skin");
+        m_oldBase = TzCfg::BaseDirectory();
+        TzCfg::SetBaseDirectory(m_root);
+    }
+    ~ShippedSkinScope() {
+        TzCfg::SetBaseDirectory(m_oldBase);
+        std::filesystem::remove_all(m_root);
+    }
+
+private:
+    std::string m_root, m_oldBase;
+};
 
 class TraderPagesTest : public tztesting::UiTest {
 protected:
@@ -289,6 +312,7 @@ TEST_F(TraderPagesTest, PasswordFormsSendWhatTheEditsHoldAndEmptyThem) {
         const char* call;
     } cases[] = {{"trade_password", [] { return new CExchModifyPwdWnd; }, "UpExchPwd"},
                  {"fund_password", [] { return new CFundModifyPwdWnd; }, "UpFundPwd"}};
+    ShippedSkinScope skin;  // the edits' keyboard images
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);
         std::unique_ptr<CModifyPasswordWnd> view(c.make());
