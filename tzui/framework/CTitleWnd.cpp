@@ -150,20 +150,20 @@ void CTitleWnd::LoadWindowImages() {
         for (int k = 0; k < 3; ++k)
             if (!paths[i][k].empty())
                 m_winImages[i][k] = CImageOpt::AddImage(CWidgetSkin::ImagePath(paths[i][k]));
-    const struct {
-        EmButton button;
-        int images;
-    } buttons[] = {{BTN_MIN, IMG_MIN}, {BTN_MAX, IMG_MAX}, {BTN_CLOSE, IMG_CLOSE}};
-    for (const auto& b : buttons) {
-        Gdiplus::Image** images = m_winImages[b.images];
-        CTZButton* button = GetButton(b.button);
+    for (EmButton b : {BTN_MIN, BTN_MAX, BTN_CLOSE}) {
+        Gdiplus::Image** images = m_winImages[ImagesOf(b)];
+        CTZButton* button = GetButton(b);
         if (!images[0] || !button) continue;  // the text glyph stays
         button->SetPureButton(true, m_colors.back, m_colors.back, m_colors.back, m_colors.back);
         button->SetImageList(images[0], images[1], images[2], images[0]);
-        m_texts[b.button] = CString();
+        m_texts[b] = CString();
         button->SetButtonText(CString());
     }
     UpdateMaxButton();
+}
+
+int CTitleWnd::ImagesOf(EmButton button) {
+    return button == BTN_MIN ? IMG_MIN : button == BTN_MAX ? IMG_MAX : IMG_CLOSE;
 }
 
 void CTitleWnd::UpdateMaxButton() {
@@ -245,15 +245,11 @@ void CTitleWnd::Layout() {
     m_rects[BTN_BACK] = CRect(0, 0, 36, rc.bottom);
     // A window button with its image takes the image's size, centred in the bar's height, and
     // keeps the right edge of its cell.
-    const struct {
-        EmButton button;
-        int images;
-    } window[] = {{BTN_MIN, IMG_MIN}, {BTN_MAX, IMG_MAX}, {BTN_CLOSE, IMG_CLOSE}};
-    for (const auto& w : window) {
-        Gdiplus::Image* image = m_winImages[w.images][0];
+    for (EmButton b : {BTN_MIN, BTN_MAX, BTN_CLOSE}) {
+        Gdiplus::Image* image = m_winImages[ImagesOf(b)][0];
         if (!image) continue;
         const int iw = (int)image->GetWidth(), ih = (int)image->GetHeight();
-        CRect& r = m_rects[w.button];
+        CRect& r = m_rects[b];
         r = CRect(r.right - iw, (rc.Height() - ih) / 2, r.right, (rc.Height() - ih) / 2 + ih);
     }
     for (size_t i = 0; i < m_buttons.size(); ++i)

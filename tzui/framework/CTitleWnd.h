@@ -109,6 +109,8 @@ private:
     void RunMenu(EmButton button);
     CWnd* MainWindow();
     void LoadWindowImages();
+    // The row of m_winImages of a window button (minimise, maximise, close).
+    static int ImagesOf(EmButton button);
     // The maximise button's images after the main window's state.
     void UpdateMaxButton();
 
