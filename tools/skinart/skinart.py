@@ -532,6 +532,7 @@ def images():
         (O + "window/ui_kit_03.png", win, window_button(g_win_restore, "normal")),
     ]
     t += trade_images()
+    t += login_images()
     return t
 
 
@@ -639,6 +640,170 @@ def trade_images():
         t.append((O + "TradeRefresh/Refresh_%s.png" % state, (15, 15), icon(g_refresh, col)))
         t.append((O + "TradeDeleteBtn/delete_%s.png" % state, (54, 24), trade_delete(state)))
     return t
+
+
+# -- the login windows, the trade login and the password views -------------------------------
+# The trade login, proxy, exit-settings dialogs and the password views are light (white fields
+# on RGB(249,249,249)); the user login window is dark blue RGB(21,50,88). Check marks and radio
+# marks serve both: a white box, or the accent with a white mark.
+
+LIGHT_GLYPH = (128, 134, 144)
+LIGHT_BORDER = (151, 153, 156)
+LIGHT_ACCENT = (26, 143, 245)
+LIGHT_HOT_FILL = (229, 236, 246)
+LIGHT_DOWN_FILL = (210, 224, 242)
+LIGHT_OFF = (200, 202, 206)
+ON_BLUE = (168, 174, 187)  # the user login's hint colour
+ON_BLUE_BRIGHT = (226, 232, 242)
+
+
+def check14(checked):
+    def draw(c):
+        if checked:
+            c.rect(0, 0, c.w, c.h, LIGHT_ACCENT, 2)
+            c.line([(3.3, 7.2), (6.0, 9.9), (10.8, 4.4)], 1.8, WHITE)
+        else:
+            c.rect(0, 0, c.w, c.h, WHITE, 2)
+            c.frame(0, 0, c.w, c.h, 1, LIGHT_BORDER, 2)
+
+    return draw
+
+
+def radio14(checked):
+    def draw(c):
+        c.circle(7, 7, 6.8, WHITE)
+        c.ring(7, 7, 6.3, 1.1, LIGHT_ACCENT if checked else LIGHT_BORDER)
+        if checked:
+            c.circle(7, 7, 3.3, LIGHT_ACCENT)
+
+    return draw
+
+
+def g_keyboard(p, col):
+    p.frame(1, 3.5, 15, 12.5, 1.1, col, 1.5)
+    for y in (6, 8.3):
+        for x in (3.7, 5.9, 8.1, 10.3, 12.5):
+            p.rect(x - 0.6, y - 0.55, x + 0.6, y + 0.55, col)
+    p.line([(5.5, 10.5), (10.5, 10.5)], 1.1, col)
+
+
+def proxy_button(fill, col):
+    """The trade login's title-bar proxy button, 70x24: a gear, on a rounded fill when hot."""
+
+    def draw(c):
+        if fill:
+            c.rect(0, 0, c.w, c.h, fill, 3)
+        g_gear(Pen(c, (27, 4, 43, 20)), col)
+
+    return draw
+
+
+def window_glyph(glyph, col):
+    """A glyph centred on a 35x30 button face (the user login's close and minimise)."""
+    return lambda c: glyph(Pen(c, ((c.w - 16) / 2.0, (c.h - 16) / 2.0, (c.w + 16) / 2.0,
+                                   (c.h + 16) / 2.0)), col)
+
+
+def notice(c):
+    c.circle(8, 8, 7.5, (255, 212, 0))
+    c.line([(8, 3.8), (8, 9.2)], 2.0, (21, 50, 88))
+    c.circle(8, 12, 1.2, (21, 50, 88))
+
+
+def wechat(c):
+    c.circle(14, 14, 14, (26, 173, 25))
+    c.circle(11.2, 12, 6.6, WHITE)
+    c.polygon([(7, 16.5), (6, 20.5), (10.5, 18)], WHITE)
+    c.circle(17.8, 16.8, 6.0, (26, 173, 25))
+    c.circle(17.8, 16.8, 5.0, WHITE)
+    for x, y in ((8.8, 10.6), (13.6, 10.6)):
+        c.circle(x, y, 1.0, (26, 173, 25))
+    for x, y in ((15.9, 15.9), (19.7, 15.9)):
+        c.circle(x, y, 0.8, (26, 173, 25))
+
+
+def weibo(c):
+    c.circle(14, 14, 14, (230, 22, 45))
+    c.circle(12.5, 16, 7.2, WHITE)
+    c.circle(12.5, 16.6, 3.4, (230, 22, 45))
+    c.circle(12.0, 17.0, 1.3, WHITE)
+    c.arc(17.5, 10.5, 4.5, 1.6, 270, 0, WHITE)
+    c.arc(17.5, 10.5, 7.5, 1.6, 280, 350, WHITE)
+
+
+def login_background(c):
+    """Stretched over the user login: from its buttons' face at the top to the window's blue a
+    third down (where the fields lie on plain RGB(21,50,88)), a shade darker at the foot."""
+    top, mid, foot = (23, 58, 102), (21, 50, 88), (16, 40, 72)
+    for j in range(c.h):
+        t = (j + 0.5) / c.h
+        if t < 0.33:
+            k = t / 0.33
+            col = tuple(round(a + (b - a) * k) for a, b in zip(top, mid))
+        elif t < 0.78:
+            col = mid
+        else:
+            k = (t - 0.78) / 0.22
+            col = tuple(round(a + (b - a) * k) for a, b in zip(mid, foot))
+        c.rect(0, j, c.w, j + 1, col)
+
+
+def login_logo(c):
+    """An ingot beside the product name in stroked letters."""
+    g_logo(Pen(c, (0, 10, 48, 58)))
+    w, col, base, xh = 3.4, WHITE, 50.0, 29.0  # stroke, colour, baseline, x-height top
+    mid = (base + xh) / 2.0
+    r = (base - xh) / 2.0 - w / 2.0
+    x = 60.0
+    c.line([(x, 21), (x + 11, base - 1), (x + 22, 21)], w, col)  # V
+    x += 26
+    c.ring(x + 9, mid, r, w, col)  # a
+    c.line([(x + 9 + r, xh + 1), (x + 9 + r, base - 1)], w, col)
+    x += 25
+    c.line([(x + 2, xh + 1), (x + 2, base - 1)], w, col)  # r
+    c.arc(x + 11, mid + 1, 9, w, 205, 300, col)
+    x += 18
+    c.arc(x + 9, mid, r, w, 35, 360, col)  # e
+    c.line([(x + 9 - r, mid), (x + 9 + r, mid)], w * 0.9, col, cap=False)
+    x += 23
+    c.arc(x + 6, xh + 5.2, 4.8, w, 90, 330, col)  # s
+    c.arc(x + 6, base - 5.6, 4.8, w, 270, 150, col)
+    x += 16
+    c.line([(x + 4, 22), (x + 4, base - 4), (x + 6, base - 1), (x + 10, base - 1)], w, col)  # t
+    c.line([(x, xh + 1), (x + 10, xh + 1)], w * 0.9, col, cap=False)
+    x += 15
+    c.ring(x + 9, mid, r, w, col)  # o
+
+
+def login_images():
+    O = "img0/"
+    U = O + "UserLogin/"
+    P = O + "TradeProxySetting/"
+    s14, s16 = (14, 14), (16, 16)
+    return [
+        (O + "radio/Radio_nor.png", s14, radio14(False)),
+        (O + "radio/Radio_down.png", s14, radio14(True)),
+        (O + "keyboard/jianpan_01.png", (20, 14), icon(g_keyboard, LIGHT_GLYPH)),
+        (O + "keyboard/jianpan_03.png", (20, 14), icon(g_keyboard, LIGHT_ACCENT)),
+        (O + "Down_arrow_TradeLogin.png", (39, 39),
+         lambda c: g_chevron(Pen(c, (13, 13, 26, 26)), LIGHT_GLYPH, "down", 1.9)),
+        (O + "lock.png", s16, icon(g_lock, LIGHT_GLYPH)),
+        (P + "proxysettingNor.png", (70, 24), proxy_button(None, LIGHT_GLYPH)),
+        (P + "proxysettingHover.png", (70, 24), proxy_button(LIGHT_HOT_FILL, LIGHT_ACCENT)),
+        (P + "proxysettingClick.png", (70, 24), proxy_button(LIGHT_DOWN_FILL, (14, 110, 200))),
+        (P + "proxysettingDisable.png", (70, 24), proxy_button(None, LIGHT_OFF)),
+        (U + "checkbox_selected.png", s14, check14(True)),
+        (U + "checkbox_unselected.png", s14, check14(False)),
+        (U + "closewindow_nor.png", (35, 30), window_glyph(g_win_close, ON_BLUE_BRIGHT)),
+        (U + "Miniwindow_nor.png", (35, 30), window_glyph(g_win_min, ON_BLUE_BRIGHT)),
+        (U + "user.png", (30, 30), icon_in(g_user, ON_BLUE, 7)),
+        (U + "lock.png", (30, 30), icon_in(g_lock, ON_BLUE, 7)),
+        (U + "notice.png", s16, notice),
+        (U + "weixin.png", (28, 28), wechat),
+        (U + "weibo.png", (28, 28), weibo),
+        (U + "login_bg.png", (4, 115), login_background),
+        (U + "logo.png", (208, 64), login_logo),
+    ]
 
 
 def write_sheet(table, path, zoom=3, cols=12):

@@ -17,8 +17,10 @@
 #include "CUrlHandle.h"
 #include "UpdateCheck.h"
 #include "CStepManager.h"
+#include "CImageOpt.h"
 #include "CTZButton.h"
 #include "CUrlParameter.h"
+#include "CWidgetSkin.h"
 #include "TzCfg.h"
 #include "TzGlobal.h"
 #include "TzUiMessages.h"
@@ -110,6 +112,7 @@ int CTitleWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         button->SetPureTextColor(m_colors.text, m_colors.hotText, m_colors.hotText, m_colors.text);
         m_buttons.push_back(std::move(button));
     }
+    LoadWindowImages();
     ReadUser();
     m_registered =
         CCmdCenter::getInstance()->Register("titleWnd", [this](std::string, std::string params) {
@@ -129,7 +132,51 @@ void CTitleWnd::OnDestroy() {
     for (auto& button : m_buttons)
         if (button->GetSafeHwnd()) button->DestroyWindow();
     m_buttons.clear();
+    for (auto& states : m_winImages)
+        for (Gdiplus::Image*& image : states) {
+            if (image) CImageOpt::DelImage(image);
+            image = nullptr;
+        }
     CWnd::OnDestroy();
+}
+
+void CTitleWnd::LoadWindowImages() {
+    TTzImgInfoNew img;
+    TzCfg().GetTzNewImg(img);
+    const std::string paths[IMG_COUNT][3] = {
+        {img.window_miniwindow_nor, img.window_miniwindow_Highlight, img.window_miniwindow_down},
+        {img.window_bigwindows_nor, img.window_bigwindows_highlight, img.window_bigwindows_down},
+        {"img0/window/ui_kit_03.png", img.window_normalhight, img.window_normalhight},
+        {img.window_closewindow_nor, img.window_closewindow_highlight,
+         img.window_closewindow_down}};
+    for (int i = 0; i < IMG_COUNT; ++i)
+        for (int k = 0; k < 3; ++k)
+            if (!paths[i][k].empty())
+                m_winImages[i][k] = CImageOpt::AddImage(CWidgetSkin::ImagePath(paths[i][k]));
+    for (EmButton b : {BTN_MIN, BTN_MAX, BTN_CLOSE}) {
+        Gdiplus::Image** images = m_winImages[ImagesOf(b)];
+        CTZButton* button = GetButton(b);
+        if (!images[0] || !button) continue;  // the text glyph stays
+        button->SetPureButton(true, m_colors.back, m_colors.back, m_colors.back, m_colors.back);
+        button->SetImageList(images[0], images[1], images[2], images[0]);
+        m_texts[b] = CString();
+        button->SetButtonText(CString());
+    }
+    UpdateMaxButton();
+}
+
+int CTitleWnd::ImagesOf(EmButton button) {
+    return button == BTN_MIN ? IMG_MIN : button == BTN_MAX ? IMG_MAX : IMG_CLOSE;
+}
+
+void CTitleWnd::UpdateMaxButton() {
+    CWnd* main = MainWindow();
+    const bool zoomed = main && main->IsZoomed();
+    Gdiplus::Image** images = m_winImages[zoomed ? IMG_RESTORE : IMG_MAX];
+    CTZButton* button = GetButton(BTN_MAX);
+    if (!button || !images[0] || !m_winImages[IMG_MAX][0]) return;
+    m_showsRestore = zoomed;
+    button->SetImageList(images[0], images[1], images[2], images[0]);
 }
 
 bool CTitleWnd::OnCommand(const std::string& params) {
@@ -199,6 +246,15 @@ void CTitleWnd::Layout() {
         if (w.button == BTN_MIN || w.button == BTN_WARNING) x -= 8;  // gaps between groups
     }
     m_rects[BTN_BACK] = CRect(0, 0, 36, rc.bottom);
+    // A window button with its image takes the image's size, centred in the bar's height, and
+    // keeps the right edge of its cell.
+    for (EmButton b : {BTN_MIN, BTN_MAX, BTN_CLOSE}) {
+        Gdiplus::Image* image = m_winImages[ImagesOf(b)][0];
+        if (!image) continue;
+        const int iw = (int)image->GetWidth(), ih = (int)image->GetHeight();
+        CRect& r = m_rects[b];
+        r = CRect(r.right - iw, (rc.Height() - ih) / 2, r.right, (rc.Height() - ih) / 2 + ih);
+    }
     for (size_t i = 0; i < m_buttons.size(); ++i)
         if (m_buttons[i]->GetSafeHwnd()) m_buttons[i]->MoveWindow(&m_rects[i], TRUE);
 }
@@ -217,6 +273,7 @@ CString CTitleWnd::GetButtonText(EmButton button) {
 
 void CTitleWnd::OnSize(UINT nType, int cx, int cy) {
     CWnd::OnSize(nType, cx, cy);
+    UpdateMaxButton();
     Layout();
     Invalidate(FALSE);
 }
@@ -295,6 +352,7 @@ void CTitleWnd::Press(EmButton button) {
         case BTN_MAX:
             if (CWnd* main = MainWindow())
                 main->ShowWindow(main->IsZoomed() ? SW_RESTORE : SW_MAXIMIZE);
+            UpdateMaxButton();
             break;
         case BTN_CLOSE:
             Close();

@@ -6,6 +6,10 @@
 //   FollowPrice=<price>&FollowVariety=<variety>  (ANSI texts) shows the price being followed
 //   login=login                     shows the user again (after a login)
 //   Event=QuoteLoginEvent           the same, sent by the login window after every login
+// The window buttons show the skin's window images (img0.json "window": minimise, maximise and
+// close with their hover and pressed images; restore "img0/window/ui_kit_03.png" with "normalhight"
+// for hover and press) at the images' size, centred in the bar's height; the maximise button shows
+// the restore image while the main window is maximised. Without the skin they keep text glyphs.
 // WM_TITLE_CUSTOMERSERVICE (2045) opens the customer-service page. The back button sends
 // WM_TITLE_GOBACK (2044) to the parent and steps back itself when the answer is 0. Notification
 // 13 (trade login done) and 14 (trading window gone) switch the trade button.
@@ -23,6 +27,7 @@
 #include <vector>
 
 #include <tzwin/Afx.h>
+#include <tzwin/Gdiplus.h>
 
 #include "TzBarColors.h"
 #include "CTzCmdTarget.h"
@@ -78,6 +83,8 @@ public:
     const CString& GetFollowText() const { return m_follow; }
     // What a click on the button does.
     void Press(EmButton button);
+    // Whether the maximise button shows the restore image (the main window is maximised).
+    bool ShowsRestore() const { return m_showsRestore; }
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
@@ -101,6 +108,11 @@ private:
     // Shows a menu under the button and carries out the item chosen.
     void RunMenu(EmButton button);
     CWnd* MainWindow();
+    void LoadWindowImages();
+    // The row of m_winImages of a window button (minimise, maximise, close).
+    static int ImagesOf(EmButton button);
+    // The maximise button's images after the main window's state.
+    void UpdateMaxButton();
 
     std::vector<CString> m_texts;
     std::vector<CRect> m_rects;
@@ -112,4 +124,8 @@ private:
     CString m_follow;
     bool m_registered = false;
     TitleActions m_actions;
+    // Cache references, given back in OnDestroy: normal, hover, pressed of each window image.
+    enum { IMG_MIN, IMG_MAX, IMG_RESTORE, IMG_CLOSE, IMG_COUNT };
+    Gdiplus::Image* m_winImages[IMG_COUNT][3] = {};
+    bool m_showsRestore = false;
 };

@@ -1,5 +1,7 @@
 #include "CSoftKeyboard.h"
 
+#include "CEditEx.h"
+
 namespace {
 constexpr int kPitch = 32;
 constexpr int kKey = 30;
@@ -50,14 +52,25 @@ void CSoftKeyboard::OnKey(UINT id) {
     CWnd* target = m_hTarget ? CWnd::FromHandle(m_hTarget) : nullptr;
     CButton* key = GetKey(static_cast<int>(id));
     if (!target || !key || !target->IsWindowEnabled()) return;
-    CString text, caption;
-    target->GetWindowText(text);
+    CString caption;
     key->GetWindowText(caption);
     if (caption.IsEmpty()) return;
+    // A skinned edit keeps its real text apart from what it shows (a password edit shows the
+    // mask): the keypad reads and writes the real text through the edit itself.
+    auto* edit = dynamic_cast<CEditEx*>(target);
+    CString text;
+    if (edit)
+        text = edit->GetText();
+    else
+        target->GetWindowText(text);
     std::wstring current(text.GetString());
     if (current.size() > SoftKeyboardLayout::kMaxText) current.resize(SoftKeyboardLayout::kMaxText);
     const std::wstring after = SoftKeyboardLayout::OnKey(current, caption[0]);
-    if (after != current) target->SetWindowText(after.c_str());
+    if (after == current) return;
+    if (edit)
+        edit->SetInputString(CString(after.c_str()));
+    else
+        target->SetWindowText(after.c_str());
 }
 
 void CSoftKeyboard::OnKeyKillFocus(UINT) {

@@ -1,6 +1,8 @@
 // The soft keyboard: a top-most popup of ten digit keys, shuffled at each creation, and a
 // backspace key, typing into one target window. The digit order and the key effect are
-// SoftKeyboardLayout's; this class is the window around them.
+// SoftKeyboardLayout's; this class is the window around them. A CEditEx target is typed into
+// through its real text (GetText, SetInputString), so a password edit gets the digits and not
+// its mask; any other target through its window text.
 //
 // Threads: the UI thread only. Ownership: held by value by its host; the window is destroyed with
 // its owner. The host sets the target before showing the keypad.

@@ -12,6 +12,7 @@ BEGIN_MESSAGE_MAP(CModifyPasswordWnd, CTraderPage)
 ON_MESSAGE(SSWM_SSBUTTONEX_BUTTONDOWN, &CModifyPasswordWnd::OnButtonUp)
 ON_MESSAGE(WM_TRADER_RESULT_BOX, &CModifyPasswordWnd::OnModifyReply)
 ON_MESSAGE(SSWM_EDITEX_KILLFOCUS, &CModifyPasswordWnd::OnEditKillFocus)
+ON_MESSAGE(WM_PSWEDIT_KEYBOARD, &CModifyPasswordWnd::OnEditKeyboard)
 END_MESSAGE_MAP()
 
 namespace {
@@ -100,7 +101,24 @@ void CModifyPasswordWnd::OnLButtonDown(UINT flags, CPoint point) {
 
 LRESULT CModifyPasswordWnd::OnEditKillFocus(WPARAM, LPARAM) {
     CWnd* focus = CWnd::GetFocus();
-    if (!focus || (focus != this && !IsChild(focus))) HideKeyboard();
+    // A press on a key takes the focus from the edit: the keypad is part of the form.
+    const bool inKeyboard =
+        focus && m_keyboard.GetSafeHwnd() && (focus == &m_keyboard || m_keyboard.IsChild(focus));
+    if (!focus || (focus != this && !IsChild(focus) && !inKeyboard)) HideKeyboard();
+    return 0;
+}
+
+LRESULT CModifyPasswordWnd::OnEditKeyboard(WPARAM, LPARAM lParam) {
+    const int i = (int)lParam - 1002;
+    if (i < 0 || i >= 3 || !m_edits[i] || !m_edits[i]->GetSafeHwnd() || !m_keyboard.GetSafeHwnd())
+        return 0;
+    // Under the edit, its right edge under the keyboard area.
+    CRect r;
+    m_edits[i]->GetWindowRect(&r);
+    m_keyboard.SetTarget(m_edits[i]->GetSafeHwnd());
+    m_keyboard.SetWindowPos((const CWnd*)nullptr, r.right - CSoftKeyboard::kWidth, r.bottom + 2, 0,
+                            0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_keyboard.ShowWindow(SW_SHOWNA);
     return 0;
 }
 

@@ -4,9 +4,9 @@
 // The result box is shown on the UI thread, after the answer was posted there.
 //
 // The form: three password edits with their keyboard areas (CPswEditEx, ids 1002-1004), the OK
-// button (1001) and their labels. The soft keyboard is created hidden and hidden again on a press
-// in the form and when the focus leaves it; a press in an edit's keyboard area does not show it,
-// since the keypad types into the window text, which a password edit keeps as its mask.
+// button (1001) and their labels. The soft keyboard is created hidden; a press in an edit's
+// keyboard area (WM_PSWEDIT_KEYBOARD) shows it under that edit, typing into it. It hides on a
+// press in the form and when the focus leaves the form and the keypad.
 #pragma once
 
 class CPswEditEx;
@@ -39,6 +39,7 @@ protected:
     void Draw(CDC* dc) override;
     LRESULT OnButtonUp(WPARAM wParam, LPARAM lParam);
     LRESULT OnEditKillFocus(WPARAM wParam, LPARAM lParam);
+    LRESULT OnEditKeyboard(WPARAM wParam, LPARAM lParam);
     void OnLButtonDown(UINT flags, CPoint point) override;
     void HideKeyboard();
     DECLARE_MESSAGE_MAP()

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include <tztesting/Input.h>
 #include <tztesting/MessagePump.h>
 #include <tztesting/UiTestApp.h>
 #include <tztesting/WindowImage.h>
@@ -211,8 +212,6 @@ TEST_F(BarsTest, TitleBarButtonsCommandsAndNotifications) {
     ASSERT_TRUE(tztesting::PumpUntil(
         [&] { return title.GetButtonText(CTitleWnd::BTN_TRADE) == CString(L"交易中"); }));
     EXPECT_EQ(PixelAt(title, 300, 2), RGB(28, 31, 38));
-    EXPECT_TRUE(
-        tztesting::RenderWindowToPng(&title, tztesting::GalleryDir() + "framework_titlebar.png"));
     CMsgDipatch::GetInstance()->Dispatch(tzui_data::notify_proc_trade_logout);
     ASSERT_TRUE(tztesting::PumpUntil(
         [&] { return title.GetButtonText(CTitleWnd::BTN_TRADE) == CString(L"交易登录"); }));
@@ -311,6 +310,87 @@ TEST_F(BarsTest, NavigationButtonsShowTheSkinIcons) {
         EXPECT_TRUE(tztesting::RenderWindowToPng(
             &nav, tztesting::GalleryDir() + "framework_navbar_icons.png"));
         nav.DestroyWindow();
+    }
+    TzCfg::SetBaseDirectory(oldBase);
+    fs::remove_all(root);
+}
+
+// With the skin in place the window buttons show its images at their size, with the hover and
+// pressed ones; the maximise button shows the restore image while the main window is maximised.
+TEST_F(BarsTest, WindowButtonsShowTheSkinImages) {
+    namespace fs = std::filesystem;
+    const fs::path shipped = TZ_SHIPPED_CFG;
+    char tmpl[] = "/tmp/tztitle-XXXXXX";
+    const fs::path root = mkdtemp(tmpl);
+    fs::create_directory_symlink(shipped, root / "cfg");
+    const std::string oldBase = TzCfg::BaseDirectory();
+    TzCfg::SetBaseDirectory(root.string() + "/");
+    ASSERT_TRUE(TzCfg().LoadOtherFile());
+    {
+        CTitleWnd title;
+        TitleActions actions;
+        actions.exitSettings = [] { return IDCANCEL; };
+        title.SetActions(actions);
+        ASSERT_TRUE(title.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE,
+                                 CRect(0, 0, 1000, CTitleWnd::kHeight), &host, 1000));
+        std::string follow =
+            "titleWnd?FollowPrice=561.20&FollowVariety=" + TzCfg::UNICODEtoGBK(L"黄金延期");
+        EXPECT_TRUE(CCmdCenter::getInstance()->SendCmdToWnd(follow));
+        const CRect close = title.GetButtonRect(CTitleWnd::BTN_CLOSE);
+        EXPECT_EQ(close, CRect(970, 8, 1000, 32)) << "the image's 30 x 24, centred in the bar";
+        EXPECT_TRUE(title.GetButton(CTitleWnd::BTN_CLOSE)->GetButtonText().IsEmpty());
+        tztesting::PumpUntilIdle();
+        tztesting::WindowImage normal = tztesting::RenderWindow(&title);
+        EXPECT_GT(normal.CountNear(close, RGB(128, 134, 144), 16), 10) << "the grey glyph";
+        EXPECT_EQ(normal.Pixel(close.left + 1, close.top + 1), RGB(28, 31, 38));
+        EXPECT_TRUE(normal.SavePng(tztesting::GalleryDir() + "framework_titlebar.png"));
+
+        // Hover and press show their images: the close button's red, the others' grey fill.
+        struct Row {
+            CTitleWnd::EmButton button;
+            bool press;  // else hover
+            COLORREF fill;
+        } rows[] = {{CTitleWnd::BTN_CLOSE, false, RGB(232, 17, 35)},
+                    {CTitleWnd::BTN_CLOSE, true, RGB(170, 20, 30)},
+                    {CTitleWnd::BTN_MIN, false, RGB(70, 76, 88)},
+                    {CTitleWnd::BTN_MAX, true, RGB(57, 133, 230)}};
+        for (const Row& r : rows) {
+            SCOPED_TRACE(r.button);
+            CTZButton* button = title.GetButton(r.button);
+            if (r.press)
+                tztesting::MouseDown(button, {5, 5});
+            else
+                tztesting::MouseMove(button, {5, 5});
+            const CRect cell = title.GetButtonRect(r.button);
+            tztesting::WindowImage shot = tztesting::RenderWindow(&title);
+            EXPECT_EQ(shot.Pixel(cell.left + 1, cell.top + 1), r.fill);
+            if (r.button == CTitleWnd::BTN_CLOSE && !r.press)
+                shot.SavePng(tztesting::GalleryDir() + "framework_titlebar_close_hover.png");
+            if (r.press) tztesting::MouseUp(button, {-20, -20});  // released outside: no click
+            tztesting::MouseLeave();
+            tztesting::PumpUntilIdle();
+        }
+        EXPECT_FALSE(host.IsZoomed()) << "no press became a click";
+
+        // Maximised, the maximise button shows the restore image; restored, its own again.
+        const CRect max = title.GetButtonRect(CTitleWnd::BTN_MAX);
+        auto maxPixels = [&] {
+            tztesting::WindowImage img = tztesting::RenderWindow(&title);
+            std::vector<COLORREF> px;
+            for (int y = max.top; y < max.bottom; ++y)
+                for (int x = max.left; x < max.right; ++x) px.push_back(img.Pixel(x, y));
+            return px;
+        };
+        const std::vector<COLORREF> maximise = maxPixels();
+        title.Press(CTitleWnd::BTN_MAX);
+        ASSERT_TRUE(tztesting::PumpUntil([&] { return host.IsZoomed() != FALSE; }));
+        EXPECT_TRUE(title.ShowsRestore());
+        EXPECT_NE(maxPixels(), maximise);
+        title.Press(CTitleWnd::BTN_MAX);
+        ASSERT_TRUE(tztesting::PumpUntil([&] { return host.IsZoomed() == FALSE; }));
+        EXPECT_FALSE(title.ShowsRestore());
+        EXPECT_EQ(maxPixels(), maximise);
+        title.DestroyWindow();
     }
     TzCfg::SetBaseDirectory(oldBase);
     fs::remove_all(root);

@@ -22,6 +22,7 @@ protected:
     void SetUp() override {
         LoginTestFolder::SetUp();
         tztesting::EnsureApplication();
+        LinkShippedSkin();
         std::filesystem::create_directories(Root() + "cfg");
         m_oldBase = TzCfg::BaseDirectory();
         TzCfg::SetBaseDirectory(Root());

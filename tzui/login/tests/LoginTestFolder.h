@@ -41,6 +41,12 @@ protected:
         return ss.str();
     }
     std::string Root() const { return m_root + "/"; }
+    // The shipped skin's images under the folder's cfg/, as the program finds them.
+    void LinkShippedSkin() const {
+        std::filesystem::create_directories(Root() + "cfg");
+        std::filesystem::create_directory_symlink(std::string(TZ_SHIPPED_CFG) + "skin",
+                                                  Root() + "cfg/skin");
+    }
     std::string WorkDir() const { return m_root + "/Varesto/update/"; }
 
     std::string m_root;

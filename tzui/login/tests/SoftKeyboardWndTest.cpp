@@ -1,6 +1,8 @@
 // The soft keyboard window: its keys, what they type into the target and when it hides.
 #include "CSoftKeyboard.h"
 
+#include "CEditEx.h"
+
 #include <tztesting/Input.h>
 #include <tztesting/MessagePump.h>
 #include <tztesting/UiTestApp.h>
@@ -97,6 +99,28 @@ TEST_F(SoftKeyboardWndTest, KeysTypeIntoTheTarget) {
         }
         EXPECT_EQ(Text(), c.after);
     }
+}
+
+// A password edit shows its mask as window text: the keys type into its real text.
+TEST_F(SoftKeyboardWndTest, APasswordEditGetsTheDigitsAndNotItsMask) {
+    CEditEx secret;
+    secret.SetExType(EDITEX_TYPE_PASSWORD);
+    ASSERT_TRUE(secret.Create(WS_CHILD | WS_VISIBLE, CRect(10, 90, 200, 115), &host, 9));
+    secret.SetInputString(L"12");
+    pad.SetTarget(secret.GetSafeHwnd());
+    Press(1007);
+    Press(1011);
+    Press(1009);
+    EXPECT_EQ(secret.GetOriginalPsw(), CString(L"128"));
+    CString shown;
+    secret.GetWindowText(shown);
+    EXPECT_EQ(shown, CString(L"***"));
+    const CString thirtyOne(L"1234567890123456789012345678901");
+    secret.SetInputString(thirtyOne);
+    Press(1003);
+    EXPECT_EQ(secret.GetOriginalPsw(), thirtyOne) << "31 real characters take no more";
+    pad.SetTarget(nullptr);
+    secret.DestroyWindow();
 }
 
 TEST_F(SoftKeyboardWndTest, NoTargetOrADisabledOneTakesNothing) {

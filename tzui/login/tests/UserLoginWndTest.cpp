@@ -44,6 +44,7 @@ protected:
         ASSERT_TRUE(m_market->Start(0));
         WriteFile(Root() + "cfg/config.json", "{\"TCP\":{\"ip\":\"127.0.0.1\",\"port\":" +
                                                   std::to_string(m_market->Port()) + "}}");
+        LinkShippedSkin();
         m_oldBase = TzCfg::BaseDirectory();
         TzCfg::SetBaseDirectory(Root());
         TzCfg().LoadConfigFile("config.json");

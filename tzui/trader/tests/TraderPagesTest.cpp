@@ -2,6 +2,8 @@
 // the UI thread, errors to the trading window, the checks and result boxes.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include <tztesting/MessagePump.h>
@@ -19,6 +21,7 @@
 #include "CCheckEx.h"
 #include <tztesting/Input.h>
 #include <tzwin/CMonthCalCtrl.h>
+#include <tzwin/Clipboard.h>
 #include "CTZMessageBoxAnswerer.h"
 #include "CGridCtrlEx.h"
 #include "WidgetMessages.h"
@@ -32,6 +35,7 @@
 #include "CHistoryTradeQueryWnd.h"
 #include "CInOutGold.h"
 #include "TraderFakes.h"
+#include "TzCfg.h"
 
 namespace {
 
@@ -40,6 +44,27 @@ using tztesting::PumpUntil;
 std::wstring W(const CString& s) {
     return s.GetString();
 }
+
+// A program folder of the test's own whose cfg/skin is the shipped skin, for the pictures.
+class ShippedSkinScope {
+public:
+    ShippedSkinScope() {
+        char tmpl[] = "/tmp/tztrader-skin-XXXXXX";
+        m_root = std::string(mkdtemp(tmpl)) + "/";
+        std::filesystem::create_directories(m_root + "cfg");
+        std::filesystem::create_directory_symlink(std::string(TZ_SHIPPED_CFG) + "skin",
+                                                  m_root + "cfg/skin");
+        m_oldBase = TzCfg::BaseDirectory();
+        TzCfg::SetBaseDirectory(m_root);
+    }
+    ~ShippedSkinScope() {
+        TzCfg::SetBaseDirectory(m_oldBase);
+        std::filesystem::remove_all(m_root);
+    }
+
+private:
+    std::string m_root, m_oldBase;
+};
 
 class TraderPagesTest : public tztesting::UiTest {
 protected:
@@ -287,6 +312,7 @@ TEST_F(TraderPagesTest, PasswordFormsSendWhatTheEditsHoldAndEmptyThem) {
         const char* call;
     } cases[] = {{"trade_password", [] { return new CExchModifyPwdWnd; }, "UpExchPwd"},
                  {"fund_password", [] { return new CFundModifyPwdWnd; }, "UpFundPwd"}};
+    ShippedSkinScope skin;  // the edits' keyboard images
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);
         std::unique_ptr<CModifyPasswordWnd> view(c.make());
@@ -330,6 +356,84 @@ TEST_F(TraderPagesTest, PasswordEditTellsItsParentOfAPressInItsKeyboardArea) {
     ASSERT_TRUE(PumpUntil([&] { return !seams->host.keyboardPresses.empty(); }));
     EXPECT_EQ(seams->host.keyboardPresses, (std::vector<LPARAM>{1003}));
     edit.DestroyWindow();
+}
+
+CString ClipboardText() {
+    CString text;
+    if (!OpenClipboard(nullptr)) return text;
+    if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+        if (auto* p = static_cast<const wchar_t*>(GlobalLock(h))) text = p;
+        GlobalUnlock(h);
+    }
+    CloseClipboard();
+    return text;
+}
+
+void PutClipboard(const CString& text) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    size_t bytes = (text.GetLength() + 1) * sizeof(wchar_t);
+    HGLOBAL h = GlobalAlloc(GHND, bytes);
+    std::memcpy(GlobalLock(h), text.GetString(), bytes);
+    GlobalUnlock(h);
+    SetClipboardData(CF_UNICODETEXT, h);
+    CloseClipboard();
+}
+
+// The keyboard area of a password edit opens the soft keyboard under it; its keys type the real
+// password (not the mask) into that edit, which still refuses to copy or cut it.
+TEST_F(TraderPagesTest, SoftKeyboardTypesThePasswordIntoTheEditItWasOpenedFor) {
+    CFundModifyPwdWnd view;
+    ASSERT_TRUE(view.CreatePage(&seams->host));
+    view.MoveWindow(0, 0, 400, 180);
+    tztesting::PumpUntilIdle();
+    CSoftKeyboard* pad = view.Keyboard();
+    CPswEditEx* edit = view.Edit(1);
+    ASSERT_FALSE(pad->IsWindowVisible());
+
+    tztesting::Click(edit, {20, 10});
+    tztesting::PumpUntilIdle();
+    EXPECT_FALSE(pad->IsWindowVisible()) << "a press in the text part opens nothing";
+    tztesting::Click(edit, {150, 10});
+    ASSERT_TRUE(PumpUntil([&] { return pad->IsWindowVisible() != FALSE; }));
+    EXPECT_EQ(pad->GetTarget(), edit->GetSafeHwnd());
+    CRect e, k;
+    edit->GetWindowRect(&e);
+    pad->GetWindowRect(&k);
+    EXPECT_EQ(k.TopLeft(), CPoint(e.right - CSoftKeyboard::kWidth, e.bottom + 2));
+
+    // The digits are shuffled: find each one's key by its caption.
+    auto keyOf = [&](wchar_t digit) {
+        for (int id = 1001; id <= 1010; ++id) {
+            CString caption;
+            pad->GetKey(id)->GetWindowText(caption);
+            if (caption == CString(digit)) return pad->GetKey(id);
+        }
+        return static_cast<CButton*>(nullptr);
+    };
+    edit->SetInputString(L"90");
+    for (wchar_t d : {L'3', L'1', L'4'}) tztesting::Click(keyOf(d), {5, 5});
+    tztesting::Click(pad->GetKey(1011), {5, 5});
+    tztesting::DoubleClick(keyOf(L'5'), {5, 5});
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(W(edit->GetOriginalPsw()), L"903155");
+    CString shown;
+    edit->GetWindowText(shown);
+    EXPECT_EQ(W(shown), L"******");
+    EXPECT_TRUE(view.Edit(0)->GetOriginalPsw().IsEmpty()) << "only the chosen edit is typed into";
+    EXPECT_TRUE(pad->IsWindowVisible()) << "pressing its keys keeps the keypad open";
+
+    PutClipboard(L"unchanged");
+    edit->SetSel(0, -1);
+    edit->SendMessage(WM_COPY);
+    edit->SendMessage(WM_CUT);
+    EXPECT_EQ(W(ClipboardText()), L"unchanged");
+    EXPECT_EQ(W(edit->GetOriginalPsw()), L"903155");
+
+    seams->host.SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return pad->IsWindowVisible() == FALSE; }))
+        << "the focus left the form and the keypad";
+    view.DestroyWindow();
 }
 
 TEST_F(TraderPagesTest, TransferFormChecksConfirmsAndShowsTheResult) {

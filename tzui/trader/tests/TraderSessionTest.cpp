@@ -72,6 +72,9 @@ protected:
         char tmpl[] = "/tmp/tztrader-session-XXXXXX";
         m_root = std::string(mkdtemp(tmpl)) + "/";
         std::filesystem::create_directories(m_root + "cfg");
+        // The dialogs' images from the shipped skin.
+        std::filesystem::create_directory_symlink(std::string(TZ_SHIPPED_CFG) + "skin",
+                                                  m_root + "cfg/skin");
         WriteConfig("http://127.0.0.1:1/key");
         SetUser("tk&1#%", false);
         ASSERT_TRUE(CMsgDipatch::GetInstance()->Init());
