@@ -31,6 +31,7 @@
 #include "CTzTermDlg.h"
 #include "CUserLoginWnd.h"
 #include "CQuotListWnd.h"
+#include "CStepManager.h"
 #include "CTzTermApp.h"
 #include "CTzTermSteps.h"
 #include "SimBalanceServer.h"
@@ -70,6 +71,11 @@ public:
 protected:
     BOOL OnInitDialog() override {
         CTzTermDlg::OnInitDialog();
+        // The gold exchange's quote list, as a user picks it (a new account's watch list is empty).
+        STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
+        step.m_PageType = 1;
+        step.m_ContractListSC.strExchageId = L"SGE";
+        AfxGetStepManager()->GoStep(step);
         SetTimer(kWatchTimer, 5, nullptr);
         return TRUE;
     }
@@ -93,7 +99,8 @@ protected:
             EndDialog(IDOK);
         }
         if (m_holdMs == 0 && ms > 30000) {  // no quote came
-            if (const char* shot = getenv("TZ_BENCH_SHOT")) tztesting::RenderWindowToPng(this, shot);
+            if (const char* shot = getenv("TZ_BENCH_SHOT"))
+                tztesting::RenderWindowToPng(this, shot);
             EndDialog(IDCANCEL);
         }
     }
