@@ -18,6 +18,40 @@ extern "C" {
 
 namespace {
 
+// Scripts run again and again (one run per quote of a row): each text is compiled once, and later
+// runs load its compiled form, which the engine reads far faster than it parses the text. Only
+// our own compilations are kept; the scripts themselves cannot load compiled chunks.
+std::mutex g_chunkLock;
+std::map<std::string, std::string>& ChunkCache() {
+    static std::map<std::string, std::string> chunks;
+    return chunks;
+}
+constexpr size_t kMaxChunks = 64;
+
+int AppendChunk(lua_State*, const void* data, size_t size, void* out) {
+    static_cast<std::string*>(out)->append(static_cast<const char*>(data), size);
+    return 0;
+}
+
+// Leaves the script's function on the stack, or the error message; the status of the load.
+int LoadScript(lua_State* L, const std::string& text) {
+    std::string chunk;
+    {
+        std::lock_guard<std::mutex> lock(g_chunkLock);
+        auto it = ChunkCache().find(text);
+        if (it != ChunkCache().end()) chunk = it->second;
+    }
+    if (!chunk.empty()) return luaL_loadbuffer(L, chunk.data(), chunk.size(), text.c_str());
+    const int status = luaL_loadstring(L, text.c_str());
+    if (status != 0) return status;
+    if (lua_dump(L, AppendChunk, &chunk) == 0 && !chunk.empty()) {
+        std::lock_guard<std::mutex> lock(g_chunkLock);
+        if (ChunkCache().size() >= kMaxChunks) ChunkCache().clear();
+        ChunkCache().emplace(text, std::move(chunk));
+    }
+    return status;
+}
+
 std::mutex g_cacheLock;
 std::map<std::string, std::string>& ScriptCache() {
     static std::map<std::string, std::string> cache;
@@ -210,7 +244,7 @@ bool lua_calculator_imp::run_script(const std::string& text, std::vector<std::st
     }
     limits.memoryLimit = limits.used + kMemoryLimit;
     lua_sethook(L, CountHook, LUA_MASKCOUNT, kHookStep);
-    int status = luaL_loadstring(L, text.c_str());
+    int status = LoadScript(L, text);
     if (status == 0) status = lua_pcall(L, 0, LUA_MULTRET, 0);
     if (status == 0) {
         ok = true;
@@ -259,6 +293,10 @@ bool lua_calculator_imp::run_file(std::string path, std::vector<std::string> out
 }
 
 void lua_calculator_imp::ClearScriptCache() {
-    std::lock_guard<std::mutex> lock(g_cacheLock);
-    ScriptCache().clear();
+    {
+        std::lock_guard<std::mutex> lock(g_cacheLock);
+        ScriptCache().clear();
+    }
+    std::lock_guard<std::mutex> lock(g_chunkLock);
+    ChunkCache().clear();
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace {
 
@@ -79,25 +80,33 @@ TEST_F(LuaCalculatorTest, ScriptsReadGlobalsAndStoreNumericOutputs) {
         {"Change = 2; error('late')", false, true, 2, 10},  // outputs set before an error
         {"Change = 'text'", true, false, 0, 10},            // not a number: left unchanged
     };
-    for (const Case& c : cases) {
-        auto calc = std::make_shared<lua_calculator_imp>();
-        calc->set("LastPrice", 401.5);
-        calc->set("PreClose", 400.0);
-        calc->set("Volume", static_cast<int64_t>(10));
-        EXPECT_EQ(calc->run_script(c.script, {"Change", "Name", "Volume"}), c.ok) << c.script;
-        EXPECT_EQ(calc->last_error().empty(), c.ok) << c.script;
-        double change = 0;
-        EXPECT_EQ(calc->get("Change", change), c.hasChange) << c.script;
-        if (c.hasChange) {
-            EXPECT_EQ(change, c.change);
+    // The second run of a text loads its compiled form: the same outputs and the same errors.
+    for (int run = 0; run < 2; ++run) {
+        for (const Case& c : cases) {
+            auto calc = std::make_shared<lua_calculator_imp>();
+            calc->set("LastPrice", 401.5);
+            calc->set("PreClose", 400.0);
+            calc->set("Volume", static_cast<int64_t>(10));
+            EXPECT_EQ(calc->run_script(c.script, {"Change", "Name", "Volume"}), c.ok) << c.script;
+            EXPECT_EQ(calc->last_error().empty(), c.ok) << c.script;
+            static std::map<std::string, std::string> firstErrors;
+            if (run == 0)
+                firstErrors[c.script] = calc->last_error();
+            else
+                EXPECT_EQ(calc->last_error(), firstErrors[c.script]) << c.script;
+            double change = 0;
+            EXPECT_EQ(calc->get("Change", change), c.hasChange) << c.script;
+            if (c.hasChange) {
+                EXPECT_EQ(change, c.change);
+            }
+            std::string name;
+            EXPECT_FALSE(calc->get("Name", name));  // a text output is not taken
+            double volume = 0;
+            int64_t asInteger = 0;
+            EXPECT_TRUE(calc->get("Volume", volume)) << c.script;
+            EXPECT_FALSE(calc->get("Volume", asInteger)) << c.script;
+            EXPECT_EQ(volume, c.volume) << c.script;
         }
-        std::string name;
-        EXPECT_FALSE(calc->get("Name", name));  // a text output is not taken
-        double volume = 0;
-        int64_t asInteger = 0;
-        EXPECT_TRUE(calc->get("Volume", volume)) << c.script;
-        EXPECT_FALSE(calc->get("Volume", asInteger)) << c.script;
-        EXPECT_EQ(volume, c.volume) << c.script;
     }
 }
 
@@ -171,18 +180,20 @@ TEST_F(LuaCalculatorTest, SandboxAndLimits) {
         {"while true do end", false},
         {"local t = {} for i = 1, 1e9 do t[i] = string.rep('x', 1024) .. i end", false},
     };
-    for (const Case& c : cases) {
-        auto calc = std::make_shared<lua_calculator_imp>();
-        EXPECT_EQ(calc->run_script(c.script, {"Result", "Leaked"}), c.ok) << c.script;
-        double result = -1;
-        if (c.ok) {
-            EXPECT_TRUE(calc->get("Result", result)) << c.script;
-            EXPECT_EQ(result, 1) << c.script;
-        } else {
-            EXPECT_FALSE(calc->last_error().empty()) << c.script;
+    // Twice: the limits hold for a text run from its compiled form too.
+    for (int run = 0; run < 2; ++run)
+        for (const Case& c : cases) {
+            auto calc = std::make_shared<lua_calculator_imp>();
+            EXPECT_EQ(calc->run_script(c.script, {"Result", "Leaked"}), c.ok) << c.script;
+            double result = -1;
+            if (c.ok) {
+                EXPECT_TRUE(calc->get("Result", result)) << c.script;
+                EXPECT_EQ(result, 1) << c.script;
+            } else {
+                EXPECT_FALSE(calc->last_error().empty()) << c.script;
+            }
+            EXPECT_FALSE(calc->has("Leaked"));
         }
-        EXPECT_FALSE(calc->has("Leaked"));
-    }
 }
 
 TEST_F(LuaCalculatorTest, ShippedScriptsRun) {
