@@ -11,7 +11,16 @@
 #include "CMorePreiodMainWnd.h"
 #include "CQuotListWnd.h"
 #include "CQuoteTickMainWnd.h"
+#include "CMsgDipatch.h"
+#include "trade/CTradeApi.h"
+#include "CTradeSysWnd.h"
 #include "CWebEngineBackend.h"
+#include "TradeServices.h"
+#include "TradeWndServices.h"
+#include "TzNotifyIds.h"
+#include "trade/CTradeCfgApi.h"
+#include "trade/SimConfigServer.h"
+#include "trade/SimTradeServer.h"
 #include "TermTestSupport.h"
 #include "TzCfg.h"
 #include "TzGlobal.h"
@@ -26,7 +35,13 @@
 #include <tztesting/MessagePump.h>
 #include <tztesting/WindowImage.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
+#include <optional>
+
+#include <rapidjson/document.h>
 #include <sstream>
 
 // ZeroMQ hands messages between its own threads through queues ThreadSanitizer cannot see into.
@@ -47,10 +62,14 @@ void Replace(const std::string& path, const std::string& from, const std::string
     std::ofstream(path, std::ios::trunc) << s;
 }
 
+constexpr const char* kTradeAccount = "8800000001";
+constexpr const char* kTradePassword = "123456";
+
 class TermPictures : public termtest::TermDlgFixture {
 protected:
     void SetUp() override {
         TermDlgFixture::SetUp();
+        ASSERT_TRUE(CMsgDipatch::GetInstance()->Init());  // the trade login's notice
         SimMarketModel::Options opt;
         opt.markets = {"SGE", "SHFE"};
         m_model = std::make_shared<SimMarketModel>(opt);
@@ -60,6 +79,19 @@ protected:
         ASSERT_TRUE(m_indicators->Start(0));
         m_web.SetPages(std::make_shared<SimWebPages>());
         ASSERT_TRUE(m_web.Start(0));
+        // The trade side: the paper account, priced by the market, and its configuration server.
+        m_trade = std::make_unique<SimTradeServer>(m_keys, m_model);
+        m_trade->AddAccount(kTradeAccount, kTradePassword);
+        m_trade->SetPrices(
+            [this](const std::string& code) { return m_model->LastPrice(code + ".SGE"); });
+        ASSERT_TRUE(m_trade->Start(0));
+        m_tradeConfig = std::make_unique<SimConfigServer>(m_model);
+        std::string error;
+        ASSERT_TRUE(m_tradeConfig->Open(dir->Root() + "tradedata", &error)) << error;
+        ASSERT_TRUE(m_tradeConfig->Start(0));
+        TzGlobal::GetInstance()->Set(GlobalKeyIpAddrTrade(), "127.0.0.1:" + Port(*m_trade), false);
+        TzGlobal::GetInstance()->Set(GlobalKeyIpAddrConfig(), "127.0.0.1:" + Port(*m_tradeConfig),
+                                     false);
         // The shipped configuration, pointed at the servers of this process.
         const std::string cfg = dir->Root() + "cfg/";
         std::filesystem::copy_file(tztesting::ExecutableDir() + "cfg/urlCfg.json",
@@ -82,8 +114,16 @@ protected:
         });
     }
     void TearDown() override {
+        if (CTradeSysWnd* w = CTradeSysWnd::Instance()) w->DestroyWindow();
+        tztesting::PumpUntilIdle();
+        CTradeApi::DeleteTradeApi();
+        CTradeCfgApi::DestoryInstance();
+        TradeSession::Clear();
+        m_tradeConfig->Stop();
+        m_trade->Stop();
         CTzCefBrowser::SetBackendFactory(nullptr);
         CDataCenter::DestroyDataCenter();
+        CMsgDipatch::GetInstance()->UnInit();
         m_web.Stop();
         m_indicators->Stop();
         m_market->Stop();
@@ -111,7 +151,10 @@ protected:
     std::shared_ptr<SimMarketModel> m_model;
     std::unique_ptr<SimMarketServer> m_market;
     std::unique_ptr<SimIndicatorServer> m_indicators;
-    SimKeyService m_web{std::make_shared<SimKeyStore>()};
+    std::shared_ptr<SimKeyStore> m_keys = std::make_shared<SimKeyStore>();
+    SimKeyService m_web{m_keys};
+    std::unique_ptr<SimTradeServer> m_trade;
+    std::unique_ptr<SimConfigServer> m_tradeConfig;
     CFakeBrowserBackend::Record m_unused;
     int m_browsers = 0;
 };
@@ -190,6 +233,47 @@ TEST_F(TermPictures, TheMainPagesAgainstTheLocalService) {
         });
         Save(dlg, "news");
         EXPECT_TRUE(shown);
+
+        // The trading window after a trade login: the key from the key service, the account at
+        // the trade server, then the notice that opens the window, which reads the funds.
+        TUserInfo user;
+        TzCfg().GetUserInfo(user);
+        user.token = "tk-term-pictures";
+        TzCfg().SetUserInfo(user);
+        TradeSession::SetLogin(kTradeAccount, user.token);
+        std::mutex lock;
+        std::condition_variable woken;
+        std::optional<std::string> keyAnswer;
+        HttpKeyFetcher("http://127.0.0.1:" + Port(m_web) + "/key")([&](std::string body) {
+            std::lock_guard<std::mutex> g(lock);
+            keyAnswer = std::move(body);
+            woken.notify_all();
+        });
+        {
+            std::unique_lock<std::mutex> g(lock);
+            ASSERT_TRUE(
+                woken.wait_for(g, tztesting::kPatience, [&] { return keyAnswer.has_value(); }));
+        }
+        rapidjson::Document key;
+        key.Parse(keyAnswer->c_str());
+        ASSERT_TRUE(key.IsObject() && key.HasMember("result")) << *keyAnswer;
+        CTradeApi* api = CTradeApi::GetTradeApi();
+        api->SetKeyAndIvparameter(key["result"]["key"].GetString(),
+                                  key["result"]["ivParameter"].GetString());
+        std::atomic<bool> loggedIn{false};
+        api->Login(kTradeAccount, kTradePassword,
+                   [&](std::shared_ptr<tzproto::BaseMsg>) { loggedIn = true; });
+        ASSERT_TRUE(tztesting::PumpUntil([&] { return loggedIn.load(); }));
+        CMsgDipatch::GetInstance()->Dispatch(tzui_data::notify_proc_trade_login);
+        ASSERT_TRUE(tztesting::PumpUntil([&] {
+            CTradeSysWnd* w = CTradeSysWnd::Instance();
+            if (!w || !w->IsWindowVisible()) return false;
+            tztesting::RenderWindow(w);
+            return !w->Model().Funds().empty();
+        }));
+        tztesting::PumpUntilIdle();
+        EXPECT_TRUE(tztesting::RenderWindowToPng(CTradeSysWnd::Instance(),
+                                                 tztesting::GalleryDir() + "tzterm_trading.png"));
     });
 }
 
