@@ -143,11 +143,14 @@ void DCState::ApplyClipAndTransform() {
     fast = true;
 }
 
-bool DCState::FastFill(const QRect& r, QRgb opaque) {
+bool DCState::DirectWrites() const {
     if (!fast || painter->opacity() != 1.0) return false;
     const QPainter::CompositionMode mode = painter->compositionMode();
-    if (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source)
-        return false;
+    return mode == QPainter::CompositionMode_SourceOver || mode == QPainter::CompositionMode_Source;
+}
+
+bool DCState::FastFill(const QRect& r, QRgb opaque) {
+    if (!DirectWrites()) return false;
     const QRect d = r.translated(fastOffset) & fastClip;
     if (d.isEmpty()) return true;
     // The painter draws into the same pixels without a copy; so do these writes.
@@ -157,6 +160,45 @@ bool DCState::FastFill(const QRect& r, QRgb opaque) {
     for (int y = d.top(); y <= d.bottom(); ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(bits + stride * y) + d.left();
         std::fill_n(row, d.width(), pixel);
+    }
+    return true;
+}
+
+bool DCState::FastLine(QPoint a, QPoint b, QRgb opaque) {
+    if (!DirectWrites()) return false;
+    a += fastOffset;
+    b += fastOffset;
+    if (!fastClip.contains(a) || !fastClip.contains(b)) return false;
+    uchar* bits = const_cast<uchar*>(target->constBits());
+    const qsizetype stride = target->bytesPerLine();
+    const QRgb pixel = opaque | 0xFF000000u;
+    auto put = [&](int x, int y) {
+        if (fastClip.contains(x, y)) reinterpret_cast<QRgb*>(bits + stride * y)[x] = pixel;
+    };
+    // The engine steps along the major axis (x when the extents are equal) from the end with the
+    // smaller coordinate, in 26.6 fixed point with the minor coordinate in 16.16: the square caps
+    // move the start back by half a pixel, and the minor coordinate by half a step.
+    const bool alongX = std::abs(b.x() - a.x()) >= std::abs(b.y() - a.y());
+    if (alongX ? a.x() > b.x() : a.y() > b.y()) std::swap(a, b);
+    const int major1 = (alongX ? a.x() : a.y()) * 64;
+    const int major2 = (alongX ? b.x() : b.y()) * 64;
+    const int minor1 = (alongX ? a.y() : a.x()) * 64;
+    const int minor2 = (alongX ? b.y() : b.x()) * 64;
+    if (major1 == major2) return true;
+    const int inc =
+        static_cast<int>(static_cast<qint64>(minor2 - minor1) * 65536 / (major2 - major1));
+    const int start = major1 - 32;
+    int minor = minor1 * 1024 - (inc >> 1);
+    int step = (start + 32) >> 6;
+    const int end = (major2 + 32 + 32) >> 6;
+    const int round = inc > 0 ? 32 : 0;
+    minor += ((step * 64) + round - start) * inc >> 6;
+    for (; step < end; ++step, minor += inc) {
+        if (alongX) {
+            put(step, minor >> 16);
+        } else {
+            put(minor >> 16, step);
+        }
     }
     return true;
 }
@@ -999,10 +1041,10 @@ void DrawSegment(DCState* s, QPoint a, QPoint b) {
         double t = static_cast<double>(y - a.y()) / dy;
         last = QPoint(static_cast<int>(std::lround(a.x() + t * dx)), y);
     }
+    const bool direct = solid && s->a.rop2 == R2_COPYPEN;
     if (last == a) {
-        if (!(solid && s->a.rop2 == R2_COPYPEN && s->FastFill(QRect(a, a), s->qpen.color().rgb())))
-            p->drawPoint(a);
-    } else {
+        if (!(direct && s->FastFill(QRect(a, a), s->qpen.color().rgb()))) p->drawPoint(a);
+    } else if (!(direct && s->FastLine(a, last, s->qpen.color().rgb()))) {
         p->drawLine(a, last);
     }
 }

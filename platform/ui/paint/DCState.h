@@ -110,8 +110,15 @@ public:
     QPoint fastOffset;
     // Fills the logical rectangle r with an opaque colour; false when the painter must do it.
     bool FastFill(const QRect& r, QRgb opaque);
+    // Draws the aliased one-pixel line from a to b, both ends included, in an opaque colour, with
+    // the pixels the raster engine's cosmetic square-capped line has; false when the painter must
+    // do it (a line that leaves the clip is cut by the engine, which moves its steps).
+    bool FastLine(QPoint a, QPoint b, QRgb opaque);
 
 private:
+    // Whether the painter's opacity and composition let an opaque colour be written directly.
+    bool DirectWrites() const;
+
     explicit DCState(bool isMemory) : memory(isMemory) {}
     ~DCState();
 };
