@@ -157,9 +157,18 @@ bool DCState::FastFill(const QRect& r, QRgb opaque) {
     uchar* bits = const_cast<uchar*>(target->constBits());
     const qsizetype stride = target->bytesPerLine();
     const QRgb pixel = opaque | 0xFF000000u;
-    for (int y = d.top(); y <= d.bottom(); ++y) {
+    // The first row is filled pixel by pixel, the others are copies of it (a wide copy is
+    // several times faster than a loop of 32-bit stores).
+    const QRgb* first = reinterpret_cast<QRgb*>(bits + stride * d.top()) + d.left();
+    std::fill_n(const_cast<QRgb*>(first), d.width(), pixel);
+    const size_t bytes = sizeof(QRgb) * static_cast<size_t>(d.width());
+    for (int y = d.top() + 1; y <= d.bottom(); ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(bits + stride * y) + d.left();
-        std::fill_n(row, d.width(), pixel);
+        if (bytes == sizeof(QRgb)) {
+            *row = pixel;
+        } else {
+            std::memcpy(row, first, bytes);
+        }
     }
     return true;
 }
