@@ -151,8 +151,13 @@ bool DCState::DirectWrites() const {
 
 bool DCState::FastFill(const QRect& r, QRgb opaque) {
     if (!DirectWrites()) return false;
-    const QRect d = r.translated(fastOffset) & fastClip;
-    if (d.isEmpty()) return true;
+    // Clipped by hand: these run once per bar and line, and QRect's operators are calls.
+    const int left = std::max(r.left() + fastOffset.x(), fastClip.left());
+    const int right = std::min(r.right() + fastOffset.x(), fastClip.right());
+    const int top = std::max(r.top() + fastOffset.y(), fastClip.top());
+    const int bottom = std::min(r.bottom() + fastOffset.y(), fastClip.bottom());
+    if (left > right || top > bottom) return true;
+    const QRect d(QPoint(left, top), QPoint(right, bottom));
     // The painter draws into the same pixels without a copy; so do these writes.
     uchar* bits = const_cast<uchar*>(target->constBits());
     const qsizetype stride = target->bytesPerLine();
@@ -177,12 +182,15 @@ bool DCState::FastLine(QPoint a, QPoint b, QRgb opaque) {
     if (!DirectWrites()) return false;
     a += fastOffset;
     b += fastOffset;
-    if (!fastClip.contains(a) || !fastClip.contains(b)) return false;
+    const int left = fastClip.left(), right = fastClip.right();
+    const int top = fastClip.top(), bottom = fastClip.bottom();
+    auto inside = [&](int x, int y) { return x >= left && x <= right && y >= top && y <= bottom; };
+    if (!inside(a.x(), a.y()) || !inside(b.x(), b.y())) return false;
     uchar* bits = const_cast<uchar*>(target->constBits());
     const qsizetype stride = target->bytesPerLine();
     const QRgb pixel = opaque | 0xFF000000u;
     auto put = [&](int x, int y) {
-        if (fastClip.contains(x, y)) reinterpret_cast<QRgb*>(bits + stride * y)[x] = pixel;
+        if (inside(x, y)) reinterpret_cast<QRgb*>(bits + stride * y)[x] = pixel;
     };
     // The engine steps along the major axis (x when the extents are equal) from the end with the
     // smaller coordinate, in 26.6 fixed point with the minor coordinate in 16.16: the square caps
@@ -224,6 +232,7 @@ void DCState::UpdatePen() {
     int width = lp.lopnWidth.x;
     penNull = lp.lopnStyle == PS_NULL;
     penCosmetic = width <= 1;
+    penInk = penColor.rgb();
     qpen = QPen(penColor, penCosmetic ? 1 : width);
     qpen.setCosmetic(penCosmetic);
     qpen.setCapStyle(penCosmetic ? Qt::SquareCap : Qt::RoundCap);
@@ -334,6 +343,11 @@ namespace {
 
 inline QColor ToQColor(COLORREF c) {
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+// The opaque pixel of a colour.
+inline QRgb ToQRgb(COLORREF c) {
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
 inline COLORREF FromQRgb(QRgb c) {
@@ -1011,7 +1025,7 @@ void DrawSegment(DCState* s, QPoint a, QPoint b) {
                                                     : QRect(b.x() + 1, a.y(), a.x() - b.x(), 1))
                                    : (a.y() < b.y() ? QRect(a.x(), a.y(), 1, b.y() - a.y())
                                                     : QRect(a.x(), b.y() + 1, 1, a.y() - b.y()));
-        if (!s->FastFill(run, s->qpen.color().rgb())) p->fillRect(run, s->qpen.color());
+        if (!s->FastFill(run, s->penInk)) p->fillRect(run, s->qpen.color());
         return;
     }
     if (s->dashes && s->a.rop2 == R2_COPYPEN && (a.y() == b.y() || a.x() == b.x())) {
@@ -1052,8 +1066,8 @@ void DrawSegment(DCState* s, QPoint a, QPoint b) {
     }
     const bool direct = solid && s->a.rop2 == R2_COPYPEN;
     if (last == a) {
-        if (!(direct && s->FastFill(QRect(a, a), s->qpen.color().rgb()))) p->drawPoint(a);
-    } else if (!(direct && s->FastLine(a, last, s->qpen.color().rgb()))) {
+        if (!(direct && s->FastFill(QRect(a, a), s->penInk))) p->drawPoint(a);
+    } else if (!(direct && s->FastLine(a, last, s->penInk))) {
         p->drawLine(a, last);
     }
 }
@@ -1151,7 +1165,7 @@ BOOL CDC::Rectangle(int x1, int y1, int x2, int y2) {
     if (s->penNull) return TRUE;
     if (s->penCosmetic && s->qpen.style() == Qt::SolidLine && s->a.rop2 == R2_COPYPEN) {
         // The frame's four sides, each a run of pixels.
-        const QRgb ink = s->qpen.color().rgb();
+        const QRgb ink = s->penInk;
         const QRect sides[] = {
             QRect(r.left(), r.top(), r.width(), 1), QRect(r.left(), r.bottom(), r.width(), 1),
             QRect(r.left(), r.top(), 1, r.height()), QRect(r.right(), r.top(), 1, r.height())};
@@ -1241,8 +1255,8 @@ void CDC::FillRect(LPCRECT lpRect, CBrush* pBrush) {
     GdiObjectData* d = pBrush ? GdiObjectData::Lookup(pBrush->m_hObject, OBJ_BRUSH) : nullptr;
     if (d && d->brush.lbStyle == BS_SOLID) {
         // A solid brush fills with its colour, without making a brush for the call.
-        const QColor c = ToQColor(d->brush.lbColor);
-        if (!s->FastFill(r, c.rgb())) s->painter->fillRect(r, c);
+        const COLORREF c = d->brush.lbColor;
+        if (!s->FastFill(r, ToQRgb(c))) s->painter->fillRect(r, ToQColor(c));
         return;
     }
     QBrush brush = BrushOf(pBrush);
@@ -1264,8 +1278,7 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF clr) {
     if (!PrepareFill(s)) return;
     QRect r = NormalRect(x, y, x + cx, y + cy);
     if (r.isEmpty()) return;
-    const QColor c = ToQColor(clr);
-    if (!s->FastFill(r, c.rgb())) s->painter->fillRect(r, c);
+    if (!s->FastFill(r, ToQRgb(clr))) s->painter->fillRect(r, ToQColor(clr));
 }
 
 void CDC::FrameRect(LPCRECT lpRect, CBrush* pBrush) {

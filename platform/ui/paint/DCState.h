@@ -96,6 +96,8 @@ public:
     QPen qpen;
     bool penNull = false;
     bool penCosmetic = true;
+    // The pen's colour as a pixel.
+    QRgb penInk = 0xFF000000u;
     QBrush qbrush;
     QFont qfont;
     std::unique_ptr<QFontMetrics> metrics;
