@@ -143,12 +143,6 @@ void DCState::ApplyClipAndTransform() {
     fast = true;
 }
 
-bool DCState::DirectWrites() const {
-    if (!fast || painter->opacity() != 1.0) return false;
-    const QPainter::CompositionMode mode = painter->compositionMode();
-    return mode == QPainter::CompositionMode_SourceOver || mode == QPainter::CompositionMode_Source;
-}
-
 bool DCState::FastFill(const QRect& r, QRgb opaque) {
     if (!DirectWrites()) return false;
     // Clipped by hand: these run once per bar and line, and QRect's operators are calls.

@@ -119,7 +119,12 @@ public:
 
 private:
     // Whether the painter's opacity and composition let an opaque colour be written directly.
-    bool DirectWrites() const;
+    bool DirectWrites() const {
+        if (!fast || painter->opacity() != 1.0) return false;
+        const QPainter::CompositionMode mode = painter->compositionMode();
+        return mode == QPainter::CompositionMode_SourceOver ||
+               mode == QPainter::CompositionMode_Source;
+    }
 
     explicit DCState(bool isMemory) : memory(isMemory) {}
     ~DCState();
