@@ -976,9 +976,14 @@ BOOL CDC::RestoreDC(int nSavedDC) {
 
 namespace {
 
+// Whether a GDI shape draws anything on this device.
+bool ShapeDrawable(DCState* s) {
+    return s && s->Ready() && s->a.rop2 != R2_NOP;
+}
+
 // Sets the painter up for an aliased GDI shape; false when nothing is to be drawn.
 bool PrepareShape(DCState* s) {
-    if (!s || !s->Ready() || s->a.rop2 == R2_NOP) return false;
+    if (!ShapeDrawable(s)) return false;
     QPainter* p = s->painter;
     // Lines and fills come in long runs with the same tools: the painter is told only what
     // changed, as each change costs it a state update.
@@ -1004,13 +1009,17 @@ bool PrepareShape(DCState* s) {
     return true;
 }
 
-// One GDI line from a to b without the end point.
-void DrawSegment(DCState* s, QPoint a, QPoint b) {
+// One GDI line from a to b without the end point. Lines written directly need none of the
+// painter's tools: the painter is set up (`prepared`) only before its first use.
+void DrawSegment(DCState* s, QPoint a, QPoint b, bool& prepared) {
     if (a == b || s->penNull) return;
-    QPainter* p = s->painter;
+    auto painter = [s, &prepared] {
+        if (!prepared) prepared = PrepareShape(s);
+        return s->painter;
+    };
     const bool solid = s->qpen.style() == Qt::SolidLine;
     if (!s->penCosmetic) {
-        p->drawLine(a, b);
+        painter()->drawLine(a, b);
         return;
     }
     if (solid && s->a.rop2 == R2_COPYPEN && (a.y() == b.y() || a.x() == b.x())) {
@@ -1019,7 +1028,7 @@ void DrawSegment(DCState* s, QPoint a, QPoint b) {
                                                     : QRect(b.x() + 1, a.y(), a.x() - b.x(), 1))
                                    : (a.y() < b.y() ? QRect(a.x(), a.y(), 1, b.y() - a.y())
                                                     : QRect(a.x(), b.y() + 1, 1, a.y() - b.y()));
-        if (!s->FastFill(run, s->penInk)) p->fillRect(run, s->qpen.color());
+        if (!s->FastFill(run, s->penInk)) painter()->fillRect(run, s->qpen.color());
         return;
     }
     if (s->dashes && s->a.rop2 == R2_COPYPEN && (a.y() == b.y() || a.x() == b.x())) {
@@ -1033,6 +1042,7 @@ void DrawSegment(DCState* s, QPoint a, QPoint b) {
         const int high = backwards ? from : to - 1;
         const QImage& strip = vertical ? (backwards ? d.backwardColumn : d.forwardColumn)
                                        : (backwards ? d.backwardRow : d.forwardRow);
+        QPainter* p = painter();
         for (int start = low; start <= high; start += DashStrips::kChunk) {
             const int len = std::min(DashStrips::kChunk, high - start + 1);
             int off = (start - from) % d.period;
@@ -1060,9 +1070,9 @@ void DrawSegment(DCState* s, QPoint a, QPoint b) {
     }
     const bool direct = solid && s->a.rop2 == R2_COPYPEN;
     if (last == a) {
-        if (!(direct && s->FastFill(QRect(a, a), s->penInk))) p->drawPoint(a);
+        if (!(direct && s->FastFill(QRect(a, a), s->penInk))) painter()->drawPoint(a);
     } else if (!(direct && s->FastLine(a, last, s->penInk))) {
-        p->drawLine(a, last);
+        painter()->drawLine(a, last);
     }
 }
 
@@ -1091,7 +1101,8 @@ BOOL CDC::LineTo(int x, int y) {
     if (!s) return FALSE;
     QPoint from = s->a.position;
     s->a.position = QPoint(x, y);
-    if (PrepareShape(s)) DrawSegment(s, from, QPoint(x, y));
+    bool prepared = false;
+    if (ShapeDrawable(s)) DrawSegment(s, from, QPoint(x, y), prepared);
     return TRUE;
 }
 
@@ -1107,10 +1118,11 @@ CPoint CDC::GetCurrentPosition() const {
 BOOL CDC::Polyline(const POINT* lpPoints, int nCount) {
     DCState* s = State();
     if (!s || !lpPoints || nCount < 2) return FALSE;
-    if (PrepareShape(s)) {
+    bool prepared = false;
+    if (ShapeDrawable(s)) {
         for (int i = 1; i < nCount; ++i) {
             DrawSegment(s, QPoint(lpPoints[i - 1].x, lpPoints[i - 1].y),
-                        QPoint(lpPoints[i].x, lpPoints[i].y));
+                        QPoint(lpPoints[i].x, lpPoints[i].y), prepared);
         }
     }
     return TRUE;
