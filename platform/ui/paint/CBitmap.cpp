@@ -14,9 +14,9 @@ constexpr int kMaxSide = 32768;
 }  // namespace
 
 CBitmap* CBitmap::FromHandle(HBITMAP hBitmap) {
-    return GdiObjectData::Lookup(hBitmap, OBJ_BITMAP)
-               ? static_cast<CBitmap*>(CGdiObject::FromHandle(hBitmap))
-               : nullptr;
+    // One look-up: selecting an object hands back the old one through here on every call.
+    GdiObjectData* d = GdiObjectData::Lookup(hBitmap, OBJ_BITMAP);
+    return d ? static_cast<CBitmap*>(d->Wrapper()) : nullptr;
 }
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC*, int nWidth, int nHeight) {

@@ -13,9 +13,9 @@ CBrush::CBrush(int nIndex, COLORREF crColor) {
 }
 
 CBrush* CBrush::FromHandle(HBRUSH hBrush) {
-    return GdiObjectData::Lookup(hBrush, OBJ_BRUSH)
-               ? static_cast<CBrush*>(CGdiObject::FromHandle(hBrush))
-               : nullptr;
+    // One look-up: selecting an object hands back the old one through here on every call.
+    GdiObjectData* d = GdiObjectData::Lookup(hBrush, OBJ_BRUSH);
+    return d ? static_cast<CBrush*>(d->Wrapper()) : nullptr;
 }
 
 BOOL CBrush::CreateSolidBrush(COLORREF crColor) {

@@ -144,19 +144,72 @@ void DCState::ApplyClipAndTransform() {
 }
 
 bool DCState::FastFill(const QRect& r, QRgb opaque) {
-    if (!fast || painter->opacity() != 1.0) return false;
-    const QPainter::CompositionMode mode = painter->compositionMode();
-    if (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source)
-        return false;
-    const QRect d = r.translated(fastOffset) & fastClip;
-    if (d.isEmpty()) return true;
+    if (!DirectWrites()) return false;
+    // Clipped by hand: these run once per bar and line, and QRect's operators are calls.
+    const int left = std::max(r.left() + fastOffset.x(), fastClip.left());
+    const int right = std::min(r.right() + fastOffset.x(), fastClip.right());
+    const int top = std::max(r.top() + fastOffset.y(), fastClip.top());
+    const int bottom = std::min(r.bottom() + fastOffset.y(), fastClip.bottom());
+    if (left > right || top > bottom) return true;
+    const QRect d(QPoint(left, top), QPoint(right, bottom));
     // The painter draws into the same pixels without a copy; so do these writes.
     uchar* bits = const_cast<uchar*>(target->constBits());
     const qsizetype stride = target->bytesPerLine();
     const QRgb pixel = opaque | 0xFF000000u;
-    for (int y = d.top(); y <= d.bottom(); ++y) {
+    // The first row is filled pixel by pixel, the others are copies of it (a wide copy is
+    // several times faster than a loop of 32-bit stores).
+    const QRgb* first = reinterpret_cast<QRgb*>(bits + stride * d.top()) + d.left();
+    std::fill_n(const_cast<QRgb*>(first), d.width(), pixel);
+    const size_t bytes = sizeof(QRgb) * static_cast<size_t>(d.width());
+    for (int y = d.top() + 1; y <= d.bottom(); ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(bits + stride * y) + d.left();
-        std::fill_n(row, d.width(), pixel);
+        if (bytes == sizeof(QRgb)) {
+            *row = pixel;
+        } else {
+            std::memcpy(row, first, bytes);
+        }
+    }
+    return true;
+}
+
+bool DCState::FastLine(QPoint a, QPoint b, QRgb opaque) {
+    if (!DirectWrites()) return false;
+    a += fastOffset;
+    b += fastOffset;
+    const int left = fastClip.left(), right = fastClip.right();
+    const int top = fastClip.top(), bottom = fastClip.bottom();
+    auto inside = [&](int x, int y) { return x >= left && x <= right && y >= top && y <= bottom; };
+    if (!inside(a.x(), a.y()) || !inside(b.x(), b.y())) return false;
+    uchar* bits = const_cast<uchar*>(target->constBits());
+    const qsizetype stride = target->bytesPerLine();
+    const QRgb pixel = opaque | 0xFF000000u;
+    auto put = [&](int x, int y) {
+        if (inside(x, y)) reinterpret_cast<QRgb*>(bits + stride * y)[x] = pixel;
+    };
+    // The engine steps along the major axis (x when the extents are equal) from the end with the
+    // smaller coordinate, in 26.6 fixed point with the minor coordinate in 16.16: the square caps
+    // move the start back by half a pixel, and the minor coordinate by half a step.
+    const bool alongX = std::abs(b.x() - a.x()) >= std::abs(b.y() - a.y());
+    if (alongX ? a.x() > b.x() : a.y() > b.y()) std::swap(a, b);
+    const int major1 = (alongX ? a.x() : a.y()) * 64;
+    const int major2 = (alongX ? b.x() : b.y()) * 64;
+    const int minor1 = (alongX ? a.y() : a.x()) * 64;
+    const int minor2 = (alongX ? b.y() : b.x()) * 64;
+    if (major1 == major2) return true;
+    const int inc =
+        static_cast<int>(static_cast<qint64>(minor2 - minor1) * 65536 / (major2 - major1));
+    const int start = major1 - 32;
+    int minor = minor1 * 1024 - (inc >> 1);
+    int step = (start + 32) >> 6;
+    const int end = (major2 + 32 + 32) >> 6;
+    const int round = inc > 0 ? 32 : 0;
+    minor += ((step * 64) + round - start) * inc >> 6;
+    for (; step < end; ++step, minor += inc) {
+        if (alongX) {
+            put(step, minor >> 16);
+        } else {
+            put(minor >> 16, step);
+        }
     }
     return true;
 }
@@ -173,6 +226,7 @@ void DCState::UpdatePen() {
     int width = lp.lopnWidth.x;
     penNull = lp.lopnStyle == PS_NULL;
     penCosmetic = width <= 1;
+    penInk = penColor.rgb();
     qpen = QPen(penColor, penCosmetic ? 1 : width);
     qpen.setCosmetic(penCosmetic);
     qpen.setCapStyle(penCosmetic ? Qt::SquareCap : Qt::RoundCap);
@@ -283,6 +337,11 @@ namespace {
 
 inline QColor ToQColor(COLORREF c) {
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+// The opaque pixel of a colour.
+inline QRgb ToQRgb(COLORREF c) {
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
 inline COLORREF FromQRgb(QRgb c) {
@@ -917,9 +976,14 @@ BOOL CDC::RestoreDC(int nSavedDC) {
 
 namespace {
 
+// Whether a GDI shape draws anything on this device.
+bool ShapeDrawable(DCState* s) {
+    return s && s->Ready() && s->a.rop2 != R2_NOP;
+}
+
 // Sets the painter up for an aliased GDI shape; false when nothing is to be drawn.
 bool PrepareShape(DCState* s) {
-    if (!s || !s->Ready() || s->a.rop2 == R2_NOP) return false;
+    if (!ShapeDrawable(s)) return false;
     QPainter* p = s->painter;
     // Lines and fills come in long runs with the same tools: the painter is told only what
     // changed, as each change costs it a state update.
@@ -945,13 +1009,17 @@ bool PrepareShape(DCState* s) {
     return true;
 }
 
-// One GDI line from a to b without the end point.
-void DrawSegment(DCState* s, QPoint a, QPoint b) {
+// One GDI line from a to b without the end point. Lines written directly need none of the
+// painter's tools: the painter is set up (`prepared`) only before its first use.
+void DrawSegment(DCState* s, QPoint a, QPoint b, bool& prepared) {
     if (a == b || s->penNull) return;
-    QPainter* p = s->painter;
+    auto painter = [s, &prepared] {
+        if (!prepared) prepared = PrepareShape(s);
+        return s->painter;
+    };
     const bool solid = s->qpen.style() == Qt::SolidLine;
     if (!s->penCosmetic) {
-        p->drawLine(a, b);
+        painter()->drawLine(a, b);
         return;
     }
     if (solid && s->a.rop2 == R2_COPYPEN && (a.y() == b.y() || a.x() == b.x())) {
@@ -960,7 +1028,7 @@ void DrawSegment(DCState* s, QPoint a, QPoint b) {
                                                     : QRect(b.x() + 1, a.y(), a.x() - b.x(), 1))
                                    : (a.y() < b.y() ? QRect(a.x(), a.y(), 1, b.y() - a.y())
                                                     : QRect(a.x(), b.y() + 1, 1, a.y() - b.y()));
-        if (!s->FastFill(run, s->qpen.color().rgb())) p->fillRect(run, s->qpen.color());
+        if (!s->FastFill(run, s->penInk)) painter()->fillRect(run, s->qpen.color());
         return;
     }
     if (s->dashes && s->a.rop2 == R2_COPYPEN && (a.y() == b.y() || a.x() == b.x())) {
@@ -974,6 +1042,7 @@ void DrawSegment(DCState* s, QPoint a, QPoint b) {
         const int high = backwards ? from : to - 1;
         const QImage& strip = vertical ? (backwards ? d.backwardColumn : d.forwardColumn)
                                        : (backwards ? d.backwardRow : d.forwardRow);
+        QPainter* p = painter();
         for (int start = low; start <= high; start += DashStrips::kChunk) {
             const int len = std::min(DashStrips::kChunk, high - start + 1);
             int off = (start - from) % d.period;
@@ -999,11 +1068,11 @@ void DrawSegment(DCState* s, QPoint a, QPoint b) {
         double t = static_cast<double>(y - a.y()) / dy;
         last = QPoint(static_cast<int>(std::lround(a.x() + t * dx)), y);
     }
+    const bool direct = solid && s->a.rop2 == R2_COPYPEN;
     if (last == a) {
-        if (!(solid && s->a.rop2 == R2_COPYPEN && s->FastFill(QRect(a, a), s->qpen.color().rgb())))
-            p->drawPoint(a);
-    } else {
-        p->drawLine(a, last);
+        if (!(direct && s->FastFill(QRect(a, a), s->penInk))) painter()->drawPoint(a);
+    } else if (!(direct && s->FastLine(a, last, s->penInk))) {
+        painter()->drawLine(a, last);
     }
 }
 
@@ -1032,7 +1101,8 @@ BOOL CDC::LineTo(int x, int y) {
     if (!s) return FALSE;
     QPoint from = s->a.position;
     s->a.position = QPoint(x, y);
-    if (PrepareShape(s)) DrawSegment(s, from, QPoint(x, y));
+    bool prepared = false;
+    if (ShapeDrawable(s)) DrawSegment(s, from, QPoint(x, y), prepared);
     return TRUE;
 }
 
@@ -1048,10 +1118,11 @@ CPoint CDC::GetCurrentPosition() const {
 BOOL CDC::Polyline(const POINT* lpPoints, int nCount) {
     DCState* s = State();
     if (!s || !lpPoints || nCount < 2) return FALSE;
-    if (PrepareShape(s)) {
+    bool prepared = false;
+    if (ShapeDrawable(s)) {
         for (int i = 1; i < nCount; ++i) {
             DrawSegment(s, QPoint(lpPoints[i - 1].x, lpPoints[i - 1].y),
-                        QPoint(lpPoints[i].x, lpPoints[i].y));
+                        QPoint(lpPoints[i].x, lpPoints[i].y), prepared);
         }
     }
     return TRUE;
@@ -1100,7 +1171,7 @@ BOOL CDC::Rectangle(int x1, int y1, int x2, int y2) {
     if (s->penNull) return TRUE;
     if (s->penCosmetic && s->qpen.style() == Qt::SolidLine && s->a.rop2 == R2_COPYPEN) {
         // The frame's four sides, each a run of pixels.
-        const QRgb ink = s->qpen.color().rgb();
+        const QRgb ink = s->penInk;
         const QRect sides[] = {
             QRect(r.left(), r.top(), r.width(), 1), QRect(r.left(), r.bottom(), r.width(), 1),
             QRect(r.left(), r.top(), 1, r.height()), QRect(r.right(), r.top(), 1, r.height())};
@@ -1190,8 +1261,8 @@ void CDC::FillRect(LPCRECT lpRect, CBrush* pBrush) {
     GdiObjectData* d = pBrush ? GdiObjectData::Lookup(pBrush->m_hObject, OBJ_BRUSH) : nullptr;
     if (d && d->brush.lbStyle == BS_SOLID) {
         // A solid brush fills with its colour, without making a brush for the call.
-        const QColor c = ToQColor(d->brush.lbColor);
-        if (!s->FastFill(r, c.rgb())) s->painter->fillRect(r, c);
+        const COLORREF c = d->brush.lbColor;
+        if (!s->FastFill(r, ToQRgb(c))) s->painter->fillRect(r, ToQColor(c));
         return;
     }
     QBrush brush = BrushOf(pBrush);
@@ -1213,8 +1284,7 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF clr) {
     if (!PrepareFill(s)) return;
     QRect r = NormalRect(x, y, x + cx, y + cy);
     if (r.isEmpty()) return;
-    const QColor c = ToQColor(clr);
-    if (!s->FastFill(r, c.rgb())) s->painter->fillRect(r, c);
+    if (!s->FastFill(r, ToQRgb(clr))) s->painter->fillRect(r, ToQColor(clr));
 }
 
 void CDC::FrameRect(LPCRECT lpRect, CBrush* pBrush) {

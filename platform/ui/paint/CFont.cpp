@@ -11,9 +11,9 @@
 using tzwin::detail::GdiObjectData;
 
 CFont* CFont::FromHandle(HFONT hFont) {
-    return GdiObjectData::Lookup(hFont, OBJ_FONT)
-               ? static_cast<CFont*>(CGdiObject::FromHandle(hFont))
-               : nullptr;
+    // One look-up: selecting an object hands back the old one through here on every call.
+    GdiObjectData* d = GdiObjectData::Lookup(hFont, OBJ_FONT);
+    return d ? static_cast<CFont*>(d->Wrapper()) : nullptr;
 }
 
 BOOL CFont::CreateFontIndirect(const LOGFONTW* lpLogFont) {

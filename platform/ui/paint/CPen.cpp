@@ -9,8 +9,9 @@ CPen::CPen(int nPenStyle, int nWidth, COLORREF crColor) {
 }
 
 CPen* CPen::FromHandle(HPEN hPen) {
-    return GdiObjectData::Lookup(hPen, OBJ_PEN) ? static_cast<CPen*>(CGdiObject::FromHandle(hPen))
-                                                : nullptr;
+    // One look-up: selecting an object hands back the old one through here on every call.
+    GdiObjectData* d = GdiObjectData::Lookup(hPen, OBJ_PEN);
+    return d ? static_cast<CPen*>(d->Wrapper()) : nullptr;
 }
 
 BOOL CPen::CreatePen(int nPenStyle, int nWidth, COLORREF crColor) {

@@ -96,6 +96,8 @@ public:
     QPen qpen;
     bool penNull = false;
     bool penCosmetic = true;
+    // The pen's colour as a pixel.
+    QRgb penInk = 0xFF000000u;
     QBrush qbrush;
     QFont qfont;
     std::unique_ptr<QFontMetrics> metrics;
@@ -110,8 +112,20 @@ public:
     QPoint fastOffset;
     // Fills the logical rectangle r with an opaque colour; false when the painter must do it.
     bool FastFill(const QRect& r, QRgb opaque);
+    // Draws the aliased one-pixel line from a to b, both ends included, in an opaque colour, with
+    // the pixels the raster engine's cosmetic square-capped line has; false when the painter must
+    // do it (a line that leaves the clip is cut by the engine, which moves its steps).
+    bool FastLine(QPoint a, QPoint b, QRgb opaque);
 
 private:
+    // Whether the painter's opacity and composition let an opaque colour be written directly.
+    bool DirectWrites() const {
+        if (!fast || painter->opacity() != 1.0) return false;
+        const QPainter::CompositionMode mode = painter->compositionMode();
+        return mode == QPainter::CompositionMode_SourceOver ||
+               mode == QPainter::CompositionMode_Source;
+    }
+
     explicit DCState(bool isMemory) : memory(isMemory) {}
     ~DCState();
 };

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 using painttest::MemoryDC;
 
 namespace {
@@ -461,4 +464,95 @@ TEST(GdiFill, DirectFillsDrawWhatThePainterDraws) {
                 ASSERT_EQ(direct.Pixel(x, y), painted.Pixel(x, y))
                     << c.name << " at " << x << "," << y;
     }
+}
+
+// Slanted one-pixel lines of a device with one clip rectangle write its pixels directly; every
+// pixel must be the one the painter draws, whatever the slope, direction and length, and lines
+// that leave the clip (which the painter cuts) must stay the painter's. Random polylines are drawn
+// into a device with the direct path and into one whose clip has a hole of one pixel (its last),
+// which makes it draw through the painter; the pictures are compared everywhere but the hole.
+TEST(GdiLine, DirectSlantedLinesDrawWhatThePainterDraws) {
+    constexpr int kSize = 72;
+    struct Case {
+        const char* name;
+        CRect area;     // the clip, in device coordinates
+        CPoint origin;  // the viewport origin
+        int reach;      // points fall in [-reach, kSize - 8 + reach) before the origin
+        int spread;     // the largest step between points
+    } cases[] = {{"short steps inside", {0, 0, kSize, kSize}, {0, 0}, 0, 4},
+                 {"long lines inside", {0, 0, kSize, kSize}, {0, 0}, 0, 64},
+                 {"crossing the clip, moved", {9, 5, 50, 61}, {3, -2}, 6, 30}};
+    std::mt19937 random(20261228);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryDC direct(kSize, kSize), painted(kSize, kSize);
+        CRgn one, hole, holed;
+        one.CreateRectRgn(c.area.left, c.area.top, c.area.right, c.area.bottom);
+        const QPoint gap(c.area.right - 1, c.area.bottom - 1);
+        hole.CreateRectRgn(gap.x(), gap.y(), gap.x() + 1, gap.y() + 1);
+        holed.CreateRectRgn(0, 0, 0, 0);
+        holed.CombineRgn(&one, &hole, RGN_DIFF);
+        direct.dc.SelectClipRgn(&one);
+        painted.dc.SelectClipRgn(&holed);
+        CPen pen(PS_SOLID, 1, RGB(200, 20, 120));
+        for (MemoryDC* m : {&direct, &painted}) {
+            m->dc.SetViewportOrg(c.origin.x, c.origin.y);
+            m->dc.SelectObject(&pen);
+        }
+        const int low = -c.reach, high = kSize - 8 + c.reach;
+        std::uniform_int_distribution<int> start(low, high - 1), step(-c.spread, c.spread);
+        for (int round = 0; round < 1500; ++round) {
+            POINT points[4];
+            points[0] = {start(random), start(random)};
+            for (int i = 1; i < 4; ++i)
+                points[i] = {std::clamp<int>(points[i - 1].x + step(random), low, high - 1),
+                             std::clamp<int>(points[i - 1].y + step(random), low, high - 1)};
+            for (MemoryDC* m : {&direct, &painted}) {
+                m->dc.FillSolidRect(-c.origin.x, -c.origin.y, kSize, kSize, kWhite);
+                m->dc.Polyline(points, 4);
+            }
+            QImage seen = direct.Image().copy(), want = painted.Image().copy();
+            seen.setPixel(gap, want.pixel(gap));
+            ASSERT_EQ(seen, want) << "round " << round << ": " << points[0].x << "," << points[0].y
+                                  << " " << points[1].x << "," << points[1].y << " " << points[2].x
+                                  << "," << points[2].y << " " << points[3].x << "," << points[3].y;
+        }
+    }
+}
+
+// The same through a window's painter, lent with its own move and clip: the direct path must add
+// the painter's move and keep to its clip.
+TEST(GdiLine, DirectSlantedLinesThroughALentPainter) {
+    painttest::EnsureApp();
+    constexpr int kSize = 72;
+    QImage direct(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
+    direct.fill(Qt::white);  // the painted device's hole stays white; the direct one fills it so
+    QImage painted = direct.copy();
+    QPainter directPainter(&direct), paintedPainter(&painted);
+    const QRect clip(2, 2, 58, 60);  // in the painter's coordinates, moved by (5, 3)
+    directPainter.translate(5, 3);
+    directPainter.setClipRect(clip);
+    paintedPainter.translate(5, 3);
+    paintedPainter.setClipRegion(QRegion(clip) - QRegion(clip.right(), clip.bottom(), 1, 1));
+    CDC directDc, paintedDc;
+    ASSERT_TRUE(tzwin::AttachPainter(&directDc, &directPainter));
+    ASSERT_TRUE(tzwin::AttachPainter(&paintedDc, &paintedPainter));
+    CPen pen(PS_SOLID, 1, RGB(20, 160, 220));
+    directDc.SelectObject(&pen);
+    paintedDc.SelectObject(&pen);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> at(-4, 58);  // never the hole at (59, 61)
+    for (int round = 0; round < 800; ++round) {
+        POINT points[3];
+        for (POINT& p : points) p = {at(random), at(random)};
+        for (CDC* dc : {&directDc, &paintedDc}) {
+            dc->FillSolidRect(-5, -3, kSize, kSize, kWhite);
+            dc->Polyline(points, 3);
+        }
+        ASSERT_EQ(direct, painted)
+            << "round " << round << ": " << points[0].x << "," << points[0].y << " " << points[1].x
+            << "," << points[1].y << " " << points[2].x << "," << points[2].y;
+    }
+    tzwin::DetachPainter(&directDc);
+    tzwin::DetachPainter(&paintedDc);
 }
