@@ -20,13 +20,13 @@
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
-#include <tztesting/Input.h>
 #include <tztesting/ModalAnswers.h>
 #include <tztesting/UiTestApp.h>
 #include <tztesting/WindowImage.h>
 #include <tzwin/ModalHooks.h>
 
 #include "CCmdCenter.h"
+#include "CDataCenter.h"
 #include "CGridCtrlEx.h"
 #include "CTzTermDlg.h"
 #include "CUserLoginWnd.h"
@@ -135,17 +135,16 @@ public:
           m_guest(guest),
           m_figures(f) {}
     void InstallCrashFilter() override {}
-    // The login window with the local service's demo account typed in; without a service, a
-    // guest login.
+    // The login window with the local service's demo account typed in.
     INT_PTR RunLoginDialog() override {
-        const bool guest = m_guest;
-        tztesting::DialogDriverScope driver([guest](CDialog* dlg) {
+        // Without a service no login can end: the floor runs the windows without one.
+        if (m_guest) {
+            CDataCenter::getInstance();  // as the login window makes it
+            return IDOK;
+        }
+        tztesting::DialogDriverScope driver([](CDialog* dlg) {
             auto* login = dynamic_cast<CUserLoginWnd*>(dlg);
             if (!login) return;
-            if (guest) {
-                tztesting::Click(login, login->GuestRect().CenterPoint());
-                return;
-            }
             login->GetEdit(CUserLoginWnd::kAccount)->SetInputString(L"8800000001");
             login->GetEdit(CUserLoginWnd::kPassword)->SetInputString(L"123456");
             login->OnOK();
