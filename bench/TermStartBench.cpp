@@ -1,5 +1,5 @@
 // tzterm_bench: the terminal's start-up against the local service on loopback (in-process), with
-// the quote list and a K-line window in its main window.
+// the quote list, then the K-line page and the trading window after a trade login.
 //   FirstQuote/data      from the start of the start-up sequence to the first quote drawn in the
 //                        quote list (login, load balancer, data centre and the list's 1-s merge)
 //   Resident/data        resident memory after a minute with those windows and live data
@@ -10,12 +10,17 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -27,20 +32,29 @@
 
 #include "CCmdCenter.h"
 #include "CDataCenter.h"
+#include "CMsgDipatch.h"
 #include "CGridCtrlEx.h"
 #include "CTzTermDlg.h"
 #include "CUserLoginWnd.h"
 #include "CQuotListWnd.h"
 #include "CStepManager.h"
+#include "CTradeSysWnd.h"
 #include "CTzTermApp.h"
 #include "CTzTermSteps.h"
 #include "SimBalanceServer.h"
 #include "SimIndicatorServer.h"
 #include "SimMarketModel.h"
 #include "SimMarketServer.h"
+#include "TradeServices.h"
+#include "TradeWndServices.h"
 #include "TzCfg.h"
+#include "TzNotifyIds.h"
+#include "trade/CTradeApi.h"
 #include "trade/CTradeCfgApi.h"
 #include "trade/SimConfigServer.h"
+#include "trade/SimKeyService.h"
+#include "trade/SimKeyStore.h"
+#include "trade/SimTradeServer.h"
 
 namespace {
 
@@ -58,7 +72,41 @@ long ResidentKb() {
 struct Figures {
     double firstQuoteMs = -1;
     long residentKb = 0;
+    std::string keyUrl;  // the key service, for the trade login of the memory run
+    bool tradingWindow = false;
 };
+
+// The trade login of the local service's paper account, as the trade login dialog makes it: the
+// key from the key service, then the account at the trade server. True once logged in.
+bool TradeLogin(const std::string& keyUrl) {
+    TUserInfo user;
+    TzCfg().GetUserInfo(user);
+    TradeSession::SetLogin("8800000001", user.token);
+    std::mutex lock;
+    std::condition_variable woken;
+    std::optional<std::string> body;
+    HttpKeyFetcher(keyUrl)([&](std::string b) {
+        std::lock_guard<std::mutex> g(lock);
+        body = std::move(b);
+        woken.notify_all();
+    });
+    {
+        std::unique_lock<std::mutex> g(lock);
+        if (!woken.wait_for(g, std::chrono::seconds(10), [&] { return body.has_value(); }))
+            return false;
+    }
+    rapidjson::Document key;
+    key.Parse(body->c_str());
+    if (!key.IsObject() || !key.HasMember("result")) return false;
+    CTradeApi* api = CTradeApi::GetTradeApi();
+    api->SetKeyAndIvparameter(key["result"]["key"].GetString(),
+                              key["result"]["ivParameter"].GetString());
+    std::atomic<bool> done{false};
+    api->Login("8800000001", "123456", [&](std::shared_ptr<tzproto::BaseMsg>) { done = true; });
+    for (int i = 0; i < 1000 && !done; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done;
+}
 
 // The terminal's main window, watched: its quote list (child 1006) for the first price, then, for
 // the memory figure, the K-line page shown beside it for the rest of the minute.
@@ -90,12 +138,20 @@ protected:
             if (const char* shot = getenv("TZ_BENCH_SHOT"))
                 tztesting::RenderWindowToPng(this, shot);
             if (m_holdMs == 0) EndDialog(IDOK);
-            // The K-line page of the first instrument: its chart and the right-hand panels.
+            // The K-line page of the first instrument (its chart and the right-hand panels) and,
+            // after a trade login, the trading window.
             std::string cmd = "klineMainWnd?Status=Open&Obj=Au(T+D).SGE";
             if (m_holdMs > 0) CCmdCenter::getInstance()->SendCmdToWnd(cmd);
+            if (m_holdMs > 0 && !m_figures.keyUrl.empty()) {
+                if (TradeLogin(m_figures.keyUrl))
+                    CMsgDipatch::GetInstance()->Dispatch(tzui_data::notify_proc_trade_login);
+                else
+                    std::fprintf(stderr, "tzterm_bench: the trade login failed\n");
+            }
         }
         if (m_holdMs > 0 && ms >= m_holdMs) {
             m_figures.residentKb = ResidentKb();
+            m_figures.tradingWindow = CTradeSysWnd::Instance() != nullptr;
             EndDialog(IDOK);
         }
         if (m_holdMs == 0 && ms > 30000) {  // no quote came
@@ -202,6 +258,9 @@ struct Service {
     std::shared_ptr<SimMarketModel> model;
     std::unique_ptr<SimMarketServer> market;
     std::unique_ptr<SimConfigServer> config;
+    std::shared_ptr<SimKeyStore> keys = std::make_shared<SimKeyStore>();
+    std::unique_ptr<SimTradeServer> trade;
+    std::unique_ptr<SimKeyService> keyService;
     SimIndicatorServer indicators;
     SimBalanceServer balance;
 
@@ -216,12 +275,25 @@ struct Service {
         std::string error;
         config->Open(root + "data", &error);
         config->Start(0);
+        trade = std::make_unique<SimTradeServer>(keys, model);
+        trade->AddAccount("8800000001", "123456");
+        trade->SetPrices(
+            [m = model](const std::string& code) { return m->LastPrice(code + ".SGE"); });
+        trade->Start(0);
+        keyService = std::make_unique<SimKeyService>(keys);
+        keyService->Start(0);
         indicators.Start(0);
         balance.Start(0);
-        balance.SetAddresses({"127.0.0.1:" + std::to_string(market->Port()), "127.0.0.1:1",
+        balance.SetAddresses({"127.0.0.1:" + std::to_string(market->Port()),
+                              "127.0.0.1:" + std::to_string(trade->Port()),
                               "127.0.0.1:" + std::to_string(config->Port())});
     }
+    std::string KeyUrl() const {
+        return "http://127.0.0.1:" + std::to_string(keyService->Port()) + "/key";
+    }
     ~Service() {
+        keyService->Stop();
+        trade->Stop();
         balance.Stop();
         indicators.Stop();
         config->Stop();
@@ -235,8 +307,10 @@ void StartApplication() {
     tzwin::ModalHooks::SetTestMode(false);
 }
 
-Figures RunTerminal(const Folder& folder, int holdMs, bool guest = false) {
+Figures RunTerminal(const Folder& folder, int holdMs, bool guest = false,
+                    const std::string& keyUrl = std::string()) {
     Figures figures;
+    figures.keyUrl = keyUrl;
     TzCfg::SetBaseDirectory(folder.Root());
     CTzTermSteps::Options options;
     options.instanceFolder = folder.Root() + "run";
@@ -246,6 +320,8 @@ Figures RunTerminal(const Folder& folder, int holdMs, bool guest = false) {
         app.InitInstance();
         app.ExitInstance();
     }
+    CTradeApi::DeleteTradeApi();
+    TradeSession::Clear();
     CTradeCfgApi::DestoryInstance();
     TzCfg::SetBaseDirectory("");
     return figures;
@@ -276,8 +352,9 @@ void Resident(benchmark::State& state) {
         } else {
             folder.SetPorts(1, 1, 1, 1);  // nothing listens: no login, no quotes
         }
-        Figures f = RunTerminal(folder, 60000, !withData);
+        Figures f = RunTerminal(folder, 60000, !withData, service ? service->KeyUrl() : "");
         state.counters["resident_MB"] = f.residentKb / 1024.0;
+        state.counters["trading_window"] = f.tradingWindow ? 1 : 0;
         state.counters["first_quote_ms"] = f.firstQuoteMs;
     }
 }
