@@ -29,14 +29,18 @@ KeyState& State() {
     return s;
 }
 
-std::string UserFolder() {
-    std::string base = TzCfg::BaseDirectory();
-    if (!base.empty()) return base + "userkey/";
+std::string HomeFolder() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg && *xdg == '/') return std::string(xdg) + "/tzterm/";
     const char* home = std::getenv("HOME");
     if (home && *home) return std::string(home) + "/.config/tzterm/";
     return std::string();
+}
+
+std::string UserFolder() {
+    std::string base = TzCfg::BaseDirectory();
+    if (!base.empty()) return base + "userkey/";
+    return HomeFolder();
 }
 
 bool ParseHex(const std::string& text, unsigned char key[16]) {
@@ -109,6 +113,10 @@ bool MakeKey(const std::string& folder, unsigned char key[16]) {
 }
 
 }  // namespace
+
+std::string CUserKey::UserConfigFolder() {
+    return HomeFolder();
+}
 
 std::string CUserKey::Folder() {
     KeyState& s = State();

@@ -18,4 +18,7 @@ public:
     // Points the key at another folder (tests) and forgets the key read so far; empty restores
     // the user's folder.
     static void SetFolder(const std::string& folder);
+    // The user's own configuration folder, wherever TzCfg's base folder points: the folder the
+    // terminal keeps its key in (tools that write a terminal's settings use it too).
+    static std::string UserConfigFolder();
 };

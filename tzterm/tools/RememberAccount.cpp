@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CDataStartup.h"
+#include "CUserKey.h"
 #include "TzCfg.h"
 
 int main(int argc, char** argv) {
@@ -29,12 +30,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tzterm_remember: %s\n", error.c_str());
         return 1;
     }
+    // The secrets are enciphered with the key the terminal reads them with: the user's own, not
+    // the one beside a configuration folder the loader pointed the settings at.
+    CUserKey::SetFolder(CUserKey::UserConfigFolder());
     TzCfg cfg;
     TUserInfo user;
     cfg.GetUserInfo(user);
     user.vrsusername = account;
     user.vrspasswad = password;
     user.remember = true;
+    user.isTourist = false;
     if (!cfg.SetUserInfo(user)) {
         std::fprintf(stderr, "tzterm_remember: cannot write %s/config.json\n", cfgFolder.c_str());
         return 1;
