@@ -540,15 +540,8 @@ void CKLineWnd::SwitchObject(int direction) {
         NotifyRightInfo(m_strObjId);
         return;
     }
-    const int n = static_cast<int>(m_instruments.size());
-    int at = -1;
-    for (int i = 0; i < n; ++i)
-        if (m_instruments[i].instrumentid() == m_strCode) {
-            at = i;
-            break;
-        }
-    if (at < 0) return;
-    const int next = direction == 1 ? (at + n - 1) % n : (at + 1) % n;
+    const int next = chartobj::NeighbourInstrument(m_instruments, m_strCode, direction);
+    if (next < 0) return;
     m_strCode = m_instruments[next].instrumentid();
     m_strName = m_instruments[next].instrumentname();
     m_strObjId = m_strCode + "." + m_strExchange;

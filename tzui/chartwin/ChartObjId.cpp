@@ -12,4 +12,13 @@ bool IsWellFormed(const std::string& objId) {
     return true;
 }
 
+int NeighbourInstrument(const std::vector<tzproto::InstrumentInfo>& instruments,
+                        const std::string& code, int direction) {
+    const int n = static_cast<int>(instruments.size());
+    for (int i = 0; i < n; ++i)
+        if (instruments[i].instrumentid() == code)
+            return direction == 1 ? (i + n - 1) % n : (i + 1) % n;
+    return -1;
+}
+
 }  // namespace chartobj
