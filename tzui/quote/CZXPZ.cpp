@@ -57,7 +57,13 @@ CZXPZ::~CZXPZ() {
 void CZXPZ::SetStore(std::shared_ptr<IZXPZStore> store) {
     m_store = store ? std::move(store) : std::make_shared<CZXPZDataStore>();
     m_zxpzs.clear();
-    if (!m_store->IsLogin(false)) m_zxpzs = m_defaults;
+    if (!m_store->IsLogin(false)) {
+        m_zxpzs = m_defaults;
+        return;
+    }
+    // The favourites the store holds already: their notice may have come before this store was
+    // set, and the list would stay empty until the next change.
+    for (const auto& c : m_store->GetOptionalContracts()) m_zxpzs.push_back(c.Key());
 }
 
 int CZXPZ::Register(Callback callback) {

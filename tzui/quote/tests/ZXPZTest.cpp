@@ -75,6 +75,18 @@ TEST_F(ZXPZTest, FollowsTheStoresNotificationsAndRunsTheCallbacks) {
     EXPECT_NE(again, 1);
 }
 
+// A store whose favourites came in before it was set (their notice already gone): the list takes
+// them at once, not at the next change.
+TEST_F(ZXPZTest, AStoreSetAfterItsFavouritesArrivedGivesThemAtOnce) {
+    auto loggedIn = std::make_shared<FakeStore>();
+    loggedIn->guest = false;
+    loggedIn->optional = {{"SGE", "Au99.99", "", 0}, {"SGE", "Ag(T+D)", "", 1}};
+    z()->SetStore(loggedIn);
+    EXPECT_EQ(List(), (std::vector<std::string>{"Au99.99.SGE", "Ag(T+D).SGE"}));
+    z()->SetStore(m_store);  // a guest again: the defaults
+    EXPECT_EQ(List(), kDefaults);
+}
+
 TEST_F(ZXPZTest, TogglingGoesThroughTheStore) {
     // A guest is asked to log in; nothing changes.
     EXPECT_TRUE(z()->HandleZXPZ("Au(T+D).SGE"));
