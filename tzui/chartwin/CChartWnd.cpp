@@ -69,3 +69,14 @@ void CChartWnd::OnPaint() {
 BOOL CChartWnd::OnEraseBkgnd(CDC*) {
     return TRUE;
 }
+
+void CChartWnd::ResetContexts(std::initializer_list<int> kinds) {
+    m_contexts.clear();
+    for (int kind : kinds)
+        m_contexts[kind] = std::make_shared<DrawContext>(static_cast<DrawContext::DataType>(kind));
+}
+
+std::shared_ptr<DrawContext> CChartWnd::Context(int kind) const {
+    auto it = m_contexts.find(kind);
+    return it == m_contexts.end() ? nullptr : it->second;
+}

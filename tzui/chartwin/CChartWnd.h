@@ -18,6 +18,7 @@
 
 #include <tzwin/Afx.h>
 
+#include <initializer_list>
 #include <memory>
 
 class CChartWnd : public CWnd {
@@ -45,6 +46,10 @@ protected:
     // False while a paint runs (the redraw is then run once after it).
     bool DeferWhilePainting();
     void PostRedraw() { PostMessage(m_redrawMsg); }
+    // A fresh drawing context of each kind, the previous ones dropped.
+    void ResetContexts(std::initializer_list<int> kinds);
+    // The context of a kind, null when the window has none.
+    std::shared_ptr<DrawContext> Context(int kind) const;
 
     virtual void PresentChart() = 0;
     virtual void DecodeMessage(const tzproto::BaseMsg& msg) = 0;

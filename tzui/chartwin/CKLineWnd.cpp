@@ -34,9 +34,6 @@ namespace {
 // by every K-line chart (all on the UI thread).
 CMyRWLock g_chartLock;
 
-constexpr int kContextKinds[] = {0,  2,  6,  7,  8,  9,  10, 11, 12, 13,
-                                 14, 15, 16, 17, 18, 19, 20, 39, 36, 35};
-
 // The context that holds an indicator's results.
 int KindOfIndicator(int type) {
     switch (type) {
@@ -90,14 +87,11 @@ CKLineWnd::~CKLineWnd() {
 }
 
 void CKLineWnd::CreateContexts() {
-    m_contexts.clear();
-    for (int kind : kContextKinds)
-        m_contexts[kind] = std::make_shared<DrawContext>(static_cast<DrawContext::DataType>(kind));
+    ResetContexts({0, 2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 39, 36, 35});
 }
 
 std::shared_ptr<DrawContext> CKLineWnd::Kline() const {
-    auto it = m_contexts.find(DrawContext::Kline);
-    return it == m_contexts.end() ? nullptr : it->second;
+    return Context(DrawContext::Kline);
 }
 
 std::shared_ptr<tzproto::QuoteKline> CKLineWnd::GetBars() const {

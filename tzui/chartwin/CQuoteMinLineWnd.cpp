@@ -33,8 +33,6 @@ namespace {
 CMyRWLock g_minChartLock;
 std::atomic<bool> g_singleSessionNextDay{false};
 
-constexpr int kContextKinds[] = {1, 2, 37, 38, 21, 22, 40};
-
 // Socket error codes a data centre puts into an answer's head.
 bool IsSocketError(int64_t code) {
     return code >= 101 && code <= 140;
@@ -69,14 +67,11 @@ void CQuoteMinLineWnd::SetSingleSessionNextDay(bool on) {
 }
 
 void CQuoteMinLineWnd::CreateContexts() {
-    m_contexts.clear();
-    for (int kind : kContextKinds)
-        m_contexts[kind] = std::make_shared<DrawContext>(static_cast<DrawContext::DataType>(kind));
+    ResetContexts({1, 2, 37, 38, 21, 22, 40});
 }
 
 std::shared_ptr<DrawContext> CQuoteMinLineWnd::Minute() const {
-    auto it = m_contexts.find(DrawContext::MinPrice);
-    return it == m_contexts.end() ? nullptr : it->second;
+    return Context(DrawContext::MinPrice);
 }
 
 std::shared_ptr<tzproto::QuoteData> CQuoteMinLineWnd::GetMinutes() const {
