@@ -27,7 +27,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$bin/simservice" --cfg "$bin/cfg" --data "$data" &
+# The demo account starts with a watch list of its own (kept by the service once the user changes it).
+"$bin/simservice" --cfg "$bin/cfg" --data "$data" \
+  --watch-list "8800000001:Au(T+D).SGE,Ag(T+D).SGE,mAu(T+D).SGE,Au99.99.SGE,au2606.SHFE" &
 pids+=($!)
 # The terminal asks the load balancer first: wait until it listens.
 port=$(sed -n '/"BL"/,/}/s/.*"port": *\([0-9]*\).*/\1/p' "$bin/cfg/config.json" | head -n 1)

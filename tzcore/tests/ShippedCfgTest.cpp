@@ -60,8 +60,13 @@ TEST_F(ShippedCfg, LoadsInStartUpOrderAndEveryStoreFindsValues) {
     EXPECT_EQ(cfg.GetKeyUrl().rfind("http://127.0.0.1:17005/", 0), 0u);
     std::vector<TMarketsInfo> markets;
     ASSERT_TRUE(cfg.GetShowMarkets(markets));
-    ASSERT_FALSE(markets.empty());
-    EXPECT_EQ(markets[0].id, "SGE");
+    // The watch list first (its contracts come from the favourites, not from a market's static
+    // data), then the exchanges.
+    ASSERT_GE(markets.size(), 2u);
+    EXPECT_EQ(markets[0].id, "ZXPZ");
+    EXPECT_FALSE(markets[0].bNeedReq);
+    EXPECT_EQ(markets[1].id, "SGE");
+    EXPECT_TRUE(markets[1].bNeedReq);
     std::vector<TTradePriceInfo> prices;
     EXPECT_TRUE(cfg.GetTradPriceInfo(prices));
     ShortKeyInfo sk;

@@ -276,7 +276,8 @@ void CDataStorage::ReqStatic() {
     TzCfg().GetShowMarkets(markets);
     auto market = Market();
     for (const TMarketsInfo& m : markets) {
-        if (m.id.empty()) continue;
+        // Lists without data of their own (the watch list) ask for nothing.
+        if (m.id.empty() || !m.bNeedReq) continue;
         tzproto::Request req;
         req.set_service(tzproto::ServiceStaticCode);
         req.set_sub(tzproto::SubOn);

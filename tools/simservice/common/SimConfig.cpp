@@ -35,7 +35,9 @@ bool SimConfig::Load(const std::string& cfgFolder, std::string* error) {
             for (auto& m : list->value.GetArray()) {
                 if (!m.IsObject()) continue;
                 auto id = m.FindMember("id");
-                if (id != m.MemberEnd() && id->value.IsString())
+                // "ZXPZ" is the terminal's watch list, not an exchange.
+                if (id != m.MemberEnd() && id->value.IsString() &&
+                    std::string(id->value.GetString()) != "ZXPZ")
                     m_markets.push_back(id->value.GetString());
             }
         }

@@ -70,6 +70,32 @@ bool SimConfigServer::Open(const std::string& dataFolder, std::string* error) {
     return m_store.Open(dataFolder, error);
 }
 
+bool SimConfigServer::SeedWatchList(const std::string& userId, const std::vector<std::string>& objs,
+                                    std::string* error) {
+    std::lock_guard<std::mutex> g(m_lock);
+    SimUserConfig& u = m_store.User(userId);
+    if (u.watchList.has_modifytime()) return true;  // seeded before, or changed by the user
+    u.watchList.clear_common();
+    for (const std::string& obj : objs) {
+        const size_t dot = obj.rfind('.');
+        if (dot == std::string::npos || dot == 0 || dot + 1 == obj.size()) {
+            if (error) *error = "not a contract id (code.exchange): " + obj;
+            return false;
+        }
+        CommonOptionalShare* s = u.watchList.add_common();
+        s->set_marketcode(obj.substr(dot + 1));
+        s->set_contractcode(obj.substr(0, dot));
+        s->set_orderby(u.watchList.common_size() - 1);
+        StaticCode codes;
+        if (m_model && m_model->FillStatic(s->marketcode(), &codes, std::time(nullptr)))
+            for (const auto& info : codes.instruments())
+                if (info.instrumentid() == s->contractcode())
+                    s->set_contractname(info.instrumentname());
+    }
+    u.watchList.set_modifytime(UtcMillis());
+    return m_store.Save(error);
+}
+
 void SimConfigServer::SetPrices(std::function<double(const std::string&)> prices,
                                 std::function<double(const std::string&)> preClose) {
     std::lock_guard<std::mutex> g(m_lock);
@@ -359,7 +385,7 @@ void SimConfigServer::Handle(const BaseMsg& req, BaseMsg* reply) {
                     if (!e) e = list->Add();
                     *e = s;
                 }
-                if (r.has_modifytime()) u.watchList.set_modifytime(r.modifytime());
+                u.watchList.set_modifytime(r.has_modifytime() ? r.modifytime() : UtcMillis());
                 changed = true;
             }
             RspOptionalShareSet rsp;
@@ -381,6 +407,7 @@ void SimConfigServer::Handle(const BaseMsg& req, BaseMsg* reply) {
                         if (list->Get(i).marketcode() == s.marketcode() &&
                             list->Get(i).contractcode() == s.contractcode())
                             list->DeleteSubrange(i, 1);
+                u.watchList.set_modifytime(UtcMillis());
                 changed = true;
             }
             RspOptionalShareDelete rsp;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "SimConfigStore.h"
 #include "SimFaults.h"
@@ -26,6 +27,10 @@ public:
 
     // Opens the store of the data folder; call before Start.
     bool Open(const std::string& dataFolder, std::string* error);
+    // Gives the user this watch list ("Au(T+D).SGE", ...) when the store holds none for them yet;
+    // a list the user has since changed, even emptied, is kept. Saved at once.
+    bool SeedWatchList(const std::string& userId, const std::vector<std::string>& objs,
+                       std::string* error);
     SimFaults& Faults() { return m_faults; }
     // Prices instead of the market model's (tests fix them); obj is "Au(T+D).SGE".
     void SetPrices(std::function<double(const std::string& obj)> prices,

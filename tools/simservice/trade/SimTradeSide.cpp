@@ -1,5 +1,6 @@
 #include "SimTradeSide.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -48,7 +49,8 @@ SimTradeSide::~SimTradeSide() {
 }
 
 const char* SimTradeSide::Usage() {
-    return "                  [--data <folder>] [--trade-account <account>:<password>]...\n";
+    return "                  [--data <folder>] [--trade-account <account>:<password>]...\n"
+           "                  [--watch-list <user>:<code.exchange>,...]...\n";
 }
 
 bool SimTradeSide::TakeOption(int argc, char** argv, int& i) {
@@ -66,6 +68,22 @@ bool SimTradeSide::TakeOption(int argc, char** argv, int& i) {
             return false;
         }
         m_accounts.emplace_back(v.substr(0, colon), v.substr(colon + 1));
+        return true;
+    }
+    if (a == "--watch-list") {
+        std::string v = argv[++i];
+        size_t colon = v.find(':');
+        if (colon == std::string::npos || colon == 0) {
+            std::fprintf(stderr, "simservice: --watch-list wants <user>:<code.exchange>,...\n");
+            return false;
+        }
+        std::vector<std::string> objs;
+        for (size_t at = colon + 1; at <= v.size();) {
+            size_t comma = std::min(v.find(',', at), v.size());
+            if (comma > at) objs.push_back(v.substr(at, comma - at));
+            at = comma + 1;
+        }
+        m_watchLists.emplace_back(v.substr(0, colon), std::move(objs));
         return true;
     }
     return false;
@@ -101,6 +119,8 @@ bool SimTradeSide::Start(const SimConfig& config, std::shared_ptr<SimMarketModel
     report("trade", tradePort, m_trade->Start(tradePort));
     uint16_t cfgPort = config.Port("TradeCfg", 17004);
     bool opened = m_config->Open(m_dataFolder, &error);
+    for (const auto& [user, objs] : m_watchLists)
+        opened = opened && m_config->SeedWatchList(user, objs, &error);
     if (!opened) std::fprintf(stderr, "simservice: %s\n", error.c_str());
     report("configuration", cfgPort, opened && m_config->Start(cfgPort));
     for (const auto& acc : m_accounts)

@@ -22,7 +22,8 @@ public:
     ~SimTradeSide();
 
     // Takes an option of its own at argv[i] ("--data <folder>", "--trade-account
-    // <account>:<password>", repeatable), advancing i; false when the option is not one of them.
+    // <account>:<password>", "--watch-list <user>:<code.exchange>,...", both repeatable),
+    // advancing i; false when the option is not one of them.
     bool TakeOption(int argc, char** argv, int& i);
     static const char* Usage();
 
@@ -34,6 +35,8 @@ public:
 private:
     std::string m_dataFolder = "simdata";
     std::vector<std::pair<std::string, std::string>> m_accounts;
+    // Users' first watch lists: kept by the configuration server once seeded.
+    std::vector<std::pair<std::string, std::vector<std::string>>> m_watchLists;
     std::shared_ptr<SimKeyStore> m_keys;
     std::unique_ptr<SimKeyService> m_keyService;
     std::unique_ptr<SimTradeServer> m_trade;

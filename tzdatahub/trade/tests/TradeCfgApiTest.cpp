@@ -293,3 +293,35 @@ TEST_F(TradeCfgApiTest, ADamagedStoreIsSetAsideAndTheServerStartsEmpty) {
                                   Config_RspOptionalShareGet);
     EXPECT_EQ(got.common_size(), 0);
 }
+
+TEST_F(TradeCfgApiTest, ASeededWatchListStaysTheUsersOnceChanged) {
+    auto get = [&] {
+        return Read<RspOptionalShareGet>(
+            Ask([&](MsgCallback cb) { return cfg->CfgOptionalShareGet(cb); }),
+            Config_RspOptionalShareGet);
+    };
+    std::string error;
+    ASSERT_TRUE(m_config->SeedWatchList("u-5001", {"Au(T+D).SGE", "Ag(T+D).SGE"}, &error)) << error;
+    auto seeded = get();
+    ASSERT_EQ(seeded.common_size(), 2);
+    EXPECT_EQ(ConfigReply::FavouriteKey(seeded.common(0)), "Au(T+D).SGE");
+    EXPECT_EQ(seeded.common(0).contractname(), "黄金延期");
+    EXPECT_EQ(seeded.common(1).orderby(), 1);
+
+    // The user removes one; a restart seeding the same list again keeps the user's list.
+    Read<RspOptionalShareDelete>(
+        Ask([&](MsgCallback cb) { return cfg->CfgOptionalShareDelete({seeded.common(1)}, cb); }),
+        Config_RspOptionalShareDelete);
+    CTradeCfgApi::DestoryInstance();
+    m_config.reset();
+    StartConfig();
+    ASSERT_TRUE(m_config->SeedWatchList("u-5001", {"Au(T+D).SGE", "Ag(T+D).SGE"}, &error)) << error;
+    PointClientsAt(m_trade->Port(), m_config->Port());
+    cfg = CTradeCfgApi::GetInstance();
+    auto kept = get();
+    ASSERT_EQ(kept.common_size(), 1);
+    EXPECT_EQ(ConfigReply::FavouriteKey(kept.common(0)), "Au(T+D).SGE");
+
+    EXPECT_FALSE(m_config->SeedWatchList("u-5002", {"Au(T+D)"}, &error));
+    EXPECT_NE(error.find("Au(T+D)"), std::string::npos) << error;
+}

@@ -56,7 +56,7 @@ protected:
         std::ofstream(m_root + "cfg/config.json")
             << "{\"TCP\":{\"ip\":\"127.0.0.1\",\"port\":" << m_market->Port() << "},"
             << "\"TradeCfg\":{\"ip\":\"127.0.0.1\",\"port\":1,\"delay\":5000},"
-            << R"("markets":{"market":[{"id":"SGE","name":"上金所","bShow":true}]}})";
+            << R"("markets":{"market":[{"id":"SGE","name":"上金所","bShow":true,"bNeedReq":true}]}})";
         TzCfg::SetBaseDirectory(m_root);
         TzCfg cfg;
         ASSERT_TRUE(cfg.LoadConfigFile("config.json"));

@@ -66,8 +66,9 @@ protected:
         m_root = std::string(mkdtemp(tmpl)) + "/";
         std::filesystem::create_directories(m_root + "cfg");
         std::ofstream(m_root + "cfg/config.json")
-            << R"({"markets":{"market":[{"id":"SGE","name":"上金所","bShow":true},)"
-            << R"({"id":"SHFE","name":"上期所","bShow":false}]}})";
+            << R"({"markets":{"market":[{"id":"ZXPZ","name":"自选","bShow":true},)"
+            << R"({"id":"SGE","name":"上金所","bShow":true,"bNeedReq":true},)"
+            << R"({"id":"SHFE","name":"上期所","bShow":false,"bNeedReq":true}]}})";
         TzCfg::SetBaseDirectory(m_root);
         TzCfg().LoadConfigFile("config.json");
         SetUser(false);
@@ -509,6 +510,7 @@ TEST_F(DataStorageTest, QuotesWaitForTheTimerAndEachSubscriptionIsMadeOnce) {
     EXPECT_DOUBLE_EQ(dyna.Change, 11);
     EXPECT_DOUBLE_EQ(dyna.ChangeRatio, 11.0 / 550);
     EXPECT_EQ(market->Count(ServiceStaticCode, "SHFE"), 0) << "only markets shown";
+    EXPECT_EQ(market->Count(ServiceStaticCode, "ZXPZ"), 0) << "only markets with data";
 
     vec[0]->GetDyna();
     S()->ReqDyna("Au(T+D).SGE");

@@ -61,7 +61,7 @@ protected:
         std::ofstream(m_root + "cfg/config.json")
             << "{\"TCP\":{\"ip\":\"127.0.0.1\",\"port\":" << m_market->Port() << "},"
             << "\"TradeCfg\":{\"ip\":\"127.0.0.1\",\"port\":1,\"delay\":5000},"
-            << R"("markets":{"market":[{"id":"SGE","name":"上金所","bShow":true}]}})";
+            << R"("markets":{"market":[{"id":"SGE","name":"上金所","bShow":true,"bNeedReq":true}]}})";
         std::ofstream(m_root + "cfg/warningcontract.json")
             << R"js({"Contracts":[{"name":"Au(T+D)"}]})js";
         TzCfg::SetBaseDirectory(m_root);

@@ -25,6 +25,8 @@
 #include "TzGlobal.h"
 #include "TzGlobalKey.h"
 #include "market/CDataCenter.h"
+#include "trade/CTradeCfgApi.h"
+#include "trade/SimConfigServer.h"
 
 #include <tzbase/CodePage.h>
 
@@ -132,6 +134,8 @@ protected:
         m_host.DestroyWindow();
         CTzCefBrowser::SetBackendFactory(nullptr);
         CDataStorage::GetInstance()->Exit();
+        CTradeCfgApi::DestoryInstance();
+        m_config.reset();
         CZXPZ::getInstance()->SetStore(nullptr);
         CDataCenter::DestroyDataCenter();
         CMsgDipatch::GetInstance()->UnInit();
@@ -163,6 +167,7 @@ protected:
     CFakeBrowserBackend::Record m_browser;
     std::shared_ptr<SimMarketModel> m_model;
     std::unique_ptr<SimMarketServer> m_server;
+    std::unique_ptr<SimConfigServer> m_config;
     MainHost m_host;
     std::unique_ptr<CQuotListWnd> m_list;
     std::unique_ptr<CStatusbar> m_bar;
@@ -257,6 +262,47 @@ TEST_F(QuoteServiceTest, LivePricesReachTheListAndTheBarAndTheWizardFindsTheGold
     const STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
     EXPECT_EQ(step.m_PageType, 3);
     EXPECT_EQ(step.m_strContract, CString(L"Au(T+D).SGE"));
+}
+
+// A user who logs in finds the watch list the configuration server keeps for them on the first
+// page, with live prices.
+TEST_F(QuoteServiceTest, TheUsersStoredWatchListIsTheFirstPageAfterTheLogin) {
+    m_config = std::make_unique<SimConfigServer>(m_model);
+    std::string error;
+    ASSERT_TRUE(m_config->Open(m_root + "configdata", &error)) << error;
+    const std::vector<std::string> watch = {"Ag(T+D).SGE", "Au(T+D).SGE", "au2606.SHFE"};
+    ASSERT_TRUE(m_config->SeedWatchList("u-watch-1", watch, &error)) << error;
+    ASSERT_TRUE(m_config->Start(0));
+    TzGlobal::GetInstance()->Set(GlobalKeyIpAddrConfig(),
+                                 "127.0.0.1:" + std::to_string(m_config->Port()), false);
+    STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
+    step.m_PageType = PAGE_OPTIONAL_LIST;
+    step.m_OptionalListSC.strExchageId = L"ZXPZ";
+    AfxGetStepManager()->GoStep(step);
+    tztesting::PumpUntilIdle();
+
+    TzCfg cfg;
+    TUserInfo user;
+    cfg.GetUserInfo(user);
+    user.id = "u-watch-1";
+    user.token = "tk-watch";
+    user.isTourist = false;
+    cfg.SetUserInfo(user);
+    ASSERT_TRUE(CDataStorage::GetInstance()->Init());
+    ASSERT_TRUE(tztesting::PumpUntil(
+        [&] {
+            return m_list->GetGrid()->GetRowCount() == static_cast<int>(watch.size()) + 1 &&
+                   Row(watch[0]) == 1;
+        },
+        20000));
+    for (size_t i = 0; i < watch.size(); ++i) EXPECT_EQ(Row(watch[i]), int(i) + 1) << watch[i];
+    const int last = Column("LastPrice");
+    ASSERT_TRUE(tztesting::PumpUntil(
+        [&] {
+            tztesting::FireTimer(m_list->GetSafeHwnd(), 1);
+            return Text(Row("au2606.SHFE"), last) != "-" && Text(Row("Ag(T+D).SGE"), last) != "-";
+        },
+        20000));
 }
 
 }  // namespace
