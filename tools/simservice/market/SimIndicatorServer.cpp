@@ -307,14 +307,20 @@ tzproto::IndiRsp SimIndicatorServer::Compute(const tzproto::IndiReq& req) {
                     S a, c, d;
                     SimIndicators::Vol(b, int(p.m1()), int(p.m2()), int(p.m3()), a, c, d);
                     auto* r = rsp.add_vol();
-                    size_t first = FirstValid({&a, &c, &d}, size_t(n));
                     r->set_errcode(tzproto::ErrIndiOK);
-                    for (size_t i = first; i < size_t(n); ++i) {
+                    // Volumes need no warm-up: every bar goes out, and an average whose window
+                    // is not full yet is the mean of the bars so far.
+                    double sum = 0;
+                    auto mean = [&](const S& ma, size_t i) {
+                        return std::isnan(ma[i]) ? sum / double(i + 1) : ma[i];
+                    };
+                    for (size_t i = 0; i < size_t(n); ++i) {
+                        sum += b.volume[i];
                         r->add_time(src.time(int(i)));
                         r->add_vol(int64_t(b.volume[i]));
-                        r->add_ma1(a[i]);
-                        r->add_ma2(c[i]);
-                        r->add_ma3(d[i]);
+                        r->add_ma1(mean(a, i));
+                        r->add_ma2(mean(c, i));
+                        r->add_ma3(mean(d, i));
                     }
                 }
                 break;

@@ -152,5 +152,11 @@ TEST(SimIndicators, EveryIndicatorAnswersAlignedWithTheNewestBars) {
         }
     }
     EXPECT_EQ(rsp.vol(0).vol(rsp.vol(0).vol_size() - 1), int64_t(b.volume[199]));
+    // Every bar's volume, the averages over the bars so far until their windows fill.
+    ASSERT_EQ(rsp.vol(0).vol_size(), 200);
+    EXPECT_EQ(rsp.vol(0).vol(0), int64_t(b.volume[0]));
+    EXPECT_DOUBLE_EQ(rsp.vol(0).ma3(1), (b.volume[0] + b.volume[1]) / 2);
+    EXPECT_DOUBLE_EQ(rsp.vol(0).ma1(4),
+                     (b.volume[0] + b.volume[1] + b.volume[2] + b.volume[3] + b.volume[4]) / 5);
 }
 }  // namespace
