@@ -551,10 +551,48 @@ BOOL DCState::AttachPainter(CDC* dc, QPainter* painter) {
     return TRUE;
 }
 
+std::vector<DCState*> DCState::AttachedTo(QPainter* painter) {
+    std::vector<DCState*> attached;
+    std::lock_guard<std::mutex> lock(DCMutex());
+    for (DCState* s : DCRegistry())
+        if (!s->memory && s->painter == painter) attached.push_back(s);
+    return attached;
+}
+
+void DCState::ResumeAttached(QPainter* painter) {
+    if (!painter || !painter->isActive()) return;
+    const std::vector<DCState*> attached = AttachedTo(painter);
+    if (attached.empty()) return;
+    // The painter's fresh state is the owner's: every device's base.
+    const QTransform base = painter->transform();
+    const bool baseHasClip = painter->hasClipping();
+    const QRegion baseClip = baseHasClip ? painter->clipRegion() : QRegion();
+    QPaintDevice* device = painter->device();
+    QImage* target =
+        device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    for (DCState* s : attached) {
+        painter->save();
+        s->base = base;
+        s->baseHasClip = baseHasClip;
+        s->baseClip = baseClip;
+        s->target = target;
+    }
+    for (DCState* s : attached) s->ApplyClipAndTransform();
+}
+
 }  // namespace tzwin::detail
 
 BOOL tzwin::AttachPainter(CDC* dc, QPainter* painter) {
     return DCState::AttachPainter(dc, painter);
+}
+
+void tzwin::SuspendAttachedDevices(QPainter* painter) {
+    if (!painter || !painter->isActive()) return;
+    for (size_t n = DCState::AttachedTo(painter).size(); n > 0; --n) painter->restore();
+}
+
+void tzwin::ResumeAttachedDevices(QPainter* painter) {
+    DCState::ResumeAttached(painter);
 }
 
 QPainter* tzwin::DetachPainter(CDC* dc) {

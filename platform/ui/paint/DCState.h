@@ -56,6 +56,9 @@ public:
     static DCState* Of(const CDC* dc) { return dc ? dc->State() : nullptr; }
     // Binds dc to a painter owned elsewhere (tzwin::AttachPainter).
     static BOOL AttachPainter(CDC* dc, QPainter* painter);
+    // The devices (not memory ones) attached to the painter.
+    static std::vector<DCState*> AttachedTo(QPainter* painter);
+    static void ResumeAttached(QPainter* painter);
 
     HDC Handle() { return reinterpret_cast<HDC>(this); }
 

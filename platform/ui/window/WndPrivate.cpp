@@ -5,6 +5,7 @@
 #include "SystemMetrics.h"
 
 #include <tzwin/private/QtConvert.h>
+#include <tzwin/private/QtPaint.h>
 
 #include <QPainter>
 #include <QWidget>
@@ -49,7 +50,10 @@ void WndPrivate::EnsureBacking() {
     if (s.isEmpty()) s = QSize(1, 1);
     if (backing.size() == s) return;
     bool active = painter && painter->isActive();
-    if (active) painter->end();
+    if (active) {
+        tzwin::SuspendAttachedDevices(painter.get());
+        painter->end();
+    }
     QImage img(s, QImage::Format_ARGB32_Premultiplied);
     bool topLevel = !(style & WS_CHILD);
     img.fill(topLevel ? ToQColor(kFaceColour) : QColor(Qt::transparent));
@@ -63,6 +67,8 @@ void WndPrivate::EnsureBacking() {
         painter->begin(&backing);
         painter->translate(ClientOrigin());
         painter->setClipRect(QRect(QPoint(0, 0), ClientRectInWidget().size()));
+        // Devices kept over the window (a chart's own DC) take up the new run.
+        tzwin::ResumeAttachedDevices(painter.get());
     }
 }
 

@@ -8,6 +8,8 @@
 #include <tztesting/UiTestApp.h>
 #include <tztesting/WindowImage.h>
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <string>
 #include <thread>
@@ -297,6 +299,35 @@ TEST_F(WindowTest, PaintingOutsideWmPaintIsKept) {
     tztesting::PumpUntilIdle();
     tztesting::RenderWindow(&w);
     EXPECT_EQ(w.paints, paints + 1);
+}
+
+// A DC kept over the window for its whole life (as the charts keep theirs) lives through the
+// window growing: it draws into the new backing at the client origin and lets go of the painter
+// with its saved state in balance (Qt warns of an unbalanced or unrestored state otherwise).
+std::vector<std::string> g_qtWarnings;
+
+TEST_F(WindowTest, AKeptDCLivesThroughTheWindowGrowing) {
+    g_qtWarnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            g_qtWarnings.push_back(text.toStdString());
+        });
+    Painter w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, nullptr, WS_POPUP | WS_VISIBLE | WS_BORDER,
+                           CRect(0, 0, 40, 30), nullptr, 0));
+    tztesting::RenderWindow(&w);
+    CDC* dc = w.GetDC();
+    const int paints = w.paints;
+    w.MoveWindow(0, 0, 120, 90);
+    tztesting::RenderWindow(&w);  // the window repaints into its larger backing
+    EXPECT_GT(w.paints, paints);
+    dc->FillSolidRect(60, 50, 10, 10, RGB(255, 0, 0));
+    w.ReleaseDC(dc);
+    tztesting::WindowImage image = tztesting::RenderWindow(&w);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(image.Pixel(1 + 65, 1 + 55), RGB(255, 0, 0));
+    EXPECT_EQ(image.Pixel(1 + 100, 1 + 80), RGB(0, 0, 255));
+    EXPECT_TRUE(g_qtWarnings.empty()) << g_qtWarnings.front();
 }
 
 // Destroys (and so deletes) itself from inside its own paint while device contexts over it are

@@ -24,6 +24,11 @@ namespace tzwin {
 BOOL AttachPainter(CDC* dc, QPainter* painter);
 // Lets go of the painter, restored; null when none is attached.
 QPainter* DetachPainter(CDC* dc);
+// A painter ended and begun again on a new device (a window's backing that changed size) while
+// devices are attached to it: before it ends, the states they saved are given back; after it
+// began again, each device takes it up as AttachPainter did, and lets go of it in balance later.
+void SuspendAttachedDevices(QPainter* painter);
+void ResumeAttachedDevices(QPainter* painter);
 // The painter the device paints with (its own for a memory device), or null.
 QPainter* GetPainter(const CDC* dc);
 // The image painted into (the selected bitmap, or the attached painter's device when it is an
