@@ -147,8 +147,9 @@ void CTitleBar::OnPaint() {
     }
     if (m_pPopup) {
         CRect text(x, 0, rc.right - kCloseWidth - 8, rc.bottom);
-        CWidgetSkin::DrawLabel(&mem, m_pPopup->GetTitleText(), CWidgetSkin::FontStyle(3), 0x333333,
-                               text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+        CWidgetSkin::DrawLabel(&mem, m_pPopup->GetTitleText(), CWidgetSkin::FontStyle(3),
+                               CWidgetSkin::kPopupTitleText, text,
+                               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
         m_pPopup->DrawTitle(this, &mem);
     }
 }

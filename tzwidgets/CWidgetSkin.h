@@ -40,7 +40,8 @@ public:
     static constexpr COLORREF kAccentHover = 0xFFA32E;
     static constexpr COLORREF kAccentPressed = 0xE17B06;
     static constexpr COLORREF kDisabledFill = 0xCCCCCC;
-    static constexpr COLORREF kPopupTitle = 0xF4F1EF;  // popup title band
+    static constexpr COLORREF kPopupTitle = 0xF4F1EF;      // popup title band
+    static constexpr COLORREF kPopupTitleText = 0x333333;  // text on the title band
     static constexpr COLORREF kPopupBorder = 0xC8C2BE;
     static constexpr COLORREF kHint = 0x8C8C8C;
 };

@@ -65,6 +65,7 @@ CTabTreeBar::CTabTreeBar() {
     m_back = cfg.GetColor("bg2");
     m_selected = cfg.GetColor("bg6");
     m_normal = cfg.GetColor("bg2");
+    m_normalText = cfg.GetColor("T1");
 }
 
 CTabTreeBar::~CTabTreeBar() = default;
@@ -109,6 +110,7 @@ int CTabTreeBar::OnCreate(LPCREATESTRUCT cs) {
             button->SetPureTextColor(txtSel, txtSel, 0, hot);
         } else if (item.parent == -1) {
             button->SetPureButton(true, m_normal, hot, hot, bk);
+            button->SetPureTextColor(m_normalText, txtHot, 0, hot);
         } else {
             button->SetDefAlign(0, 35, -1);
             button->SetPureButton(true, bk, hot, hot, bk);
@@ -147,7 +149,7 @@ void CTabTreeBar::PaintGroupRow(TabTreeItem& item, bool chosen) {
         item.button->SetPureTextColor(sel, sel, 0, hot);
     } else {
         item.button->SetPureButton(true, m_normal, hot, Skin("AppBarSecondLevelItemBkPres"), bk);
-        item.button->SetPureTextColor(0, Skin("AppbarTxtHot"), 0, hot);
+        item.button->SetPureTextColor(m_normalText, Skin("AppbarTxtHot"), 0, hot);
     }
 }
 

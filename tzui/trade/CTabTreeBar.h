@@ -64,4 +64,6 @@ private:
     std::map<int, Group> m_groups;  // id -> group (a child's own entry has no children)
     int m_current = 0;
     COLORREF m_back, m_selected, m_normal;
+    // The top-level rows' text: the light text of the dark windows, as their "bg2" is dark.
+    COLORREF m_normalText;
 };

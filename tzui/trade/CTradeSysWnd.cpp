@@ -396,7 +396,9 @@ void CTradeSysWnd::DrawTitle(CTitleBar* pBar, CDC* pDC) {
     if (!deal.ShowMonInfo) return;
     TzCfg cfg;
     const LOGFONTW font = cfg.GetFontStyle((EmFontStyle)2);
-    const COLORREF t1 = cfg.GetColor("T1");
+    // The band is the light one of the popups; the skin's "T1" is the light text of the dark
+    // windows and could not be read on it.
+    const COLORREF t1 = CWidgetSkin::kPopupTitleText;
     double floating = 0;
     if (auto it = m_model->Funds().find("1"); it != m_model->Funds().end())
         floating = it->second.FloatSurplus;
