@@ -502,7 +502,7 @@ def images():
         (O + "net_network.png", s16, icon(g_signal, NORMAL)),
         (O + "net_nonetwork.png", s16, lambda c: (g_signal(Pen(c), DIM),
                                                    g_win_close(Pen(c, (6, 0, 16, 10)), RISE))),
-        (O + "pic.png", s16, icon(g_picture, NORMAL)),
+        (O + "pic.png", (93, 92), trade_login_banner),
         (O + "scroll_down.png", s16, scroll_arrow("down", NORMAL)),
         (O + "scroll_mid.png", s16, scroll_thumb(BORDER, back=False)),
         (O + "scroll_up.png", s16, scroll_arrow("up", NORMAL)),
@@ -618,6 +618,13 @@ def trade_bracket_cell(enabled):
         g_bracket(Pen(c, (4, 2, c.w - 4, c.h - 2)), take, stop, mid)
 
     return draw
+
+
+def trade_login_banner(c):
+    """The trade login's picture beside its fields: the ingot on a pale rounded square."""
+    c.rect(0.5, 0.5, c.w - 0.5, c.h - 0.5, (236, 242, 255), 10)
+    c.frame(0.5, 0.5, c.w - 0.5, c.h - 0.5, 1.0, (204, 214, 235), 10)
+    g_logo(Pen(c, (14, 12, c.w - 14, c.h - 16)))
 
 
 def trade_images():
