@@ -8,6 +8,7 @@
 #include <CTZMessageBox.h>
 #include <CTZMessageBoxAnswerer.h>
 #include <CTZMessageBoxWnd.h>
+#include <CWidgetSkin.h>
 #include <WidgetMessages.h>
 
 #include <tztesting/MessagePump.h>
@@ -37,6 +38,7 @@ protected:
         SetTitleText(L"交易登录");
         info.Create(L"i", WS_VISIBLE, CRect(200, 5, 225, 30), GetTitleBar(), 1007);
         info.SetIndex(1007);
+        info.SetBackColor(CWidgetSkin::kPopupTitle);  // on the band, as the popups' own buttons
         GetTitleBar()->AddBtn(1007, &info);
         GetTitleBar()->SetBtnToolTip(1007, L"说明");
         return TRUE;
