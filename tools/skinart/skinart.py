@@ -493,8 +493,9 @@ def images():
         t.append((O + "maxminicon_%s.png" % corner, s16, icon(g_corner, NORMAL, corner=corner)))
     for name, glyph in (("heart", g_heart), ("info", g_info), ("live", g_live),
                         ("quot", g_quote)):
+        # The marked page's button is filled with the accent: its glyph is white.
         t.append((O + "navigation_%s_%s_down.png" % (name, name), (24, 24),
-                  icon_in(glyph, ACCENT, 2)))
+                  icon_in(glyph, WHITE, 2)))
         t.append((O + "navigation_%s_%s_nor.png" % (name, name), (24, 24),
                   icon_in(glyph, NORMAL, 2)))
     t += [
