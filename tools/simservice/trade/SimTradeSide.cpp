@@ -60,30 +60,33 @@ bool SimTradeSide::TakeOption(int argc, char** argv, int& i) {
         m_dataFolder = argv[++i];
         return true;
     }
-    if (a == "--trade-account") {
-        std::string v = argv[++i];
-        size_t colon = v.find(':');
+    // "<name>:<rest>" with a name.
+    auto split = [&](const char* wants, std::string& name, std::string& rest) {
+        const std::string v = argv[++i];
+        const size_t colon = v.find(':');
         if (colon == std::string::npos || colon == 0) {
-            std::fprintf(stderr, "simservice: --trade-account wants <account>:<password>\n");
+            std::fprintf(stderr, "simservice: %s wants %s\n", a.c_str(), wants);
             return false;
         }
-        m_accounts.emplace_back(v.substr(0, colon), v.substr(colon + 1));
+        name = v.substr(0, colon);
+        rest = v.substr(colon + 1);
+        return true;
+    };
+    std::string name, rest;
+    if (a == "--trade-account") {
+        if (!split("<account>:<password>", name, rest)) return false;
+        m_accounts.emplace_back(name, rest);
         return true;
     }
     if (a == "--watch-list") {
-        std::string v = argv[++i];
-        size_t colon = v.find(':');
-        if (colon == std::string::npos || colon == 0) {
-            std::fprintf(stderr, "simservice: --watch-list wants <user>:<code.exchange>,...\n");
-            return false;
-        }
+        if (!split("<user>:<code.exchange>,...", name, rest)) return false;
         std::vector<std::string> objs;
-        for (size_t at = colon + 1; at <= v.size();) {
-            size_t comma = std::min(v.find(',', at), v.size());
-            if (comma > at) objs.push_back(v.substr(at, comma - at));
+        for (size_t at = 0; at <= rest.size();) {
+            const size_t comma = std::min(rest.find(',', at), rest.size());
+            if (comma > at) objs.push_back(rest.substr(at, comma - at));
             at = comma + 1;
         }
-        m_watchLists.emplace_back(v.substr(0, colon), std::move(objs));
+        m_watchLists.emplace_back(name, std::move(objs));
         return true;
     }
     return false;
