@@ -15,7 +15,8 @@ struct SimTick {
 
 std::vector<SimInstrumentDef> Catalogue() {
     // SGE and SHFE: gold and platinum in yuan per gram, silver in yuan per kilogram. GOLD: spot
-    // metals in US dollars per troy ounce. FOREX: the dollar index and the dollar in yuan.
+    // metals in US dollars per troy ounce. FOREX: the dollar index and the dollar in yuan. The
+    // markets that trade round the clock move less a minute, for days of like ranges.
     return {
         {"Au(T+D)", "SGE", "黄金延期", 560.00, 0.01, 1000, 0.00035, 1},
         {"mAu(T+D)", "SGE", "迷你黄金延期", 560.10, 0.01, 100, 0.00035, 1},
@@ -30,12 +31,12 @@ std::vector<SimInstrumentDef> Catalogue() {
         {"Ag99.99", "SGE", "白银9999", 7338.0, 1.0, 15, 0.00045, 2},
         {"au2606", "SHFE", "黄金2606", 561.80, 0.02, 1000, 0.00035, 1},
         {"ag2606", "SHFE", "白银2606", 7405.0, 1.0, 15, 0.00050, 2},
-        {"XAU", "GOLD", "伦敦金", 2650.00, 0.01, 1, 0.00030, 2},
-        {"XAG", "GOLD", "伦敦银", 30.50, 0.01, 1, 0.00045, 2},
-        {"XAP", "GOLD", "伦敦铂", 960.00, 0.01, 1, 0.00045, 2},
-        {"XPD", "GOLD", "伦敦钯", 1010.00, 0.01, 1, 0.00050, 2},
+        {"XAU", "GOLD", "伦敦金", 2650.00, 0.01, 1, 0.00022, 2},
+        {"XAG", "GOLD", "伦敦银", 30.50, 0.01, 1, 0.00032, 2},
+        {"XAP", "GOLD", "伦敦铂", 960.00, 0.01, 1, 0.00030, 2},
+        {"XPD", "GOLD", "伦敦钯", 1010.00, 0.01, 1, 0.00035, 2},
         {"USD", "FOREX", "美元指数", 104.00, 0.01, 1, 0.00010, 0},
-        {"USDCNY", "FOREX", "美元人民币", 7.2000, 0.0001, 1, 0.00008, 0},
+        {"USDCNY", "FOREX", "美元人民币", 7.2000, 0.0001, 1, 0.00003, 0},
     };
 }
 

@@ -1,11 +1,13 @@
 // Trading sessions, the market model and the framing of the local service.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
 #include "SimMarketModel.h"
 #include "SimSession.h"
+#include "common/SimConfig.h"
 #include "common/SimFrame.h"
 
 namespace {
@@ -65,6 +67,22 @@ TEST(SimSession, InternationalMarketsTradeRoundTheClockOnWeekdays) {
             EXPECT_EQ(s.InSession(m.at), m.open) << exchange << " " << m.at;
         }
     }
+}
+
+// The service serves the markets of the shipped configuration, the watch list excepted: among
+// them those the terminal names outside its tabs (the status bar's dollar index).
+TEST(SimMarketModel, ServesTheShippedMarkets) {
+    SimConfig config;
+    std::string error;
+    ASSERT_TRUE(config.Load(TZ_SHIPPED_CFG, &error)) << error;
+    const auto& markets = config.Markets();
+    EXPECT_EQ(std::count(markets.begin(), markets.end(), "ZXPZ"), 0);
+    SimMarketModel::Options opt;
+    opt.markets = markets;
+    opt.historyDays = 1;
+    SimMarketModel model(opt);
+    for (const char* obj : {"Au(T+D).SGE", "au2606.SHFE", "XAU.GOLD", "XAG.GOLD", "USD.FOREX"})
+        EXPECT_TRUE(model.HasInstrument(obj)) << obj;
 }
 
 // Every market's static answer carries the detail block the terminal reads for its kind of
