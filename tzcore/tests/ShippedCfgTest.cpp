@@ -67,6 +67,22 @@ TEST_F(ShippedCfg, LoadsInStartUpOrderAndEveryStoreFindsValues) {
     EXPECT_FALSE(markets[0].bNeedReq);
     EXPECT_EQ(markets[1].id, "SGE");
     EXPECT_TRUE(markets[1].bNeedReq);
+    // The international metals have a tab; the foreign exchange (the status bar's dollar index)
+    // is asked for without one.
+    std::vector<TMarketsInfo> all;
+    ASSERT_TRUE(cfg.GetAllMarkets(all));
+    auto find = [](const std::vector<TMarketsInfo>& list, const std::string& id) {
+        for (const auto& m : list)
+            if (m.id == id) return &m;
+        return static_cast<const TMarketsInfo*>(nullptr);
+    };
+    const TMarketsInfo* gold = find(markets, "GOLD");
+    ASSERT_NE(gold, nullptr);
+    EXPECT_TRUE(gold->bNeedReq);
+    EXPECT_EQ(find(markets, "FOREX"), nullptr);
+    const TMarketsInfo* forex = find(all, "FOREX");
+    ASSERT_NE(forex, nullptr);
+    EXPECT_TRUE(forex->bNeedReq);
     std::vector<TTradePriceInfo> prices;
     EXPECT_TRUE(cfg.GetTradPriceInfo(prices));
     ShortKeyInfo sk;

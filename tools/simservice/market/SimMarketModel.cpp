@@ -14,7 +14,9 @@ struct SimTick {
 };
 
 std::vector<SimInstrumentDef> Catalogue() {
-    // Gold in yuan per gram, silver in yuan per kilogram, platinum in yuan per gram.
+    // SGE and SHFE: gold and platinum in yuan per gram, silver in yuan per kilogram. GOLD: spot
+    // metals in US dollars per troy ounce. FOREX: the dollar index and the dollar in yuan. The
+    // markets that trade round the clock move less a minute, for days of like ranges.
     return {
         {"Au(T+D)", "SGE", "黄金延期", 560.00, 0.01, 1000, 0.00035, 1},
         {"mAu(T+D)", "SGE", "迷你黄金延期", 560.10, 0.01, 100, 0.00035, 1},
@@ -29,13 +31,28 @@ std::vector<SimInstrumentDef> Catalogue() {
         {"Ag99.99", "SGE", "白银9999", 7338.0, 1.0, 15, 0.00045, 2},
         {"au2606", "SHFE", "黄金2606", 561.80, 0.02, 1000, 0.00035, 1},
         {"ag2606", "SHFE", "白银2606", 7405.0, 1.0, 15, 0.00050, 2},
+        {"XAU", "GOLD", "伦敦金", 2650.00, 0.01, 1, 0.00022, 2},
+        {"XAG", "GOLD", "伦敦银", 30.50, 0.01, 1, 0.00032, 2},
+        {"XAP", "GOLD", "伦敦铂", 960.00, 0.01, 1, 0.00030, 2},
+        {"XPD", "GOLD", "伦敦钯", 1010.00, 0.01, 1, 0.00035, 2},
+        {"USD", "FOREX", "美元指数", 104.00, 0.01, 1, 0.00010, 0},
+        {"USDCNY", "FOREX", "美元人民币", 7.2000, 0.0001, 1, 0.00003, 0},
     };
 }
 
 std::string ExchangeName(const std::string& exchange) {
     if (exchange == "SGE") return "上海黄金交易所";
     if (exchange == "SHFE") return "上海期货交易所";
+    if (exchange == "GOLD") return "国际贵金属";
+    if (exchange == "FOREX") return "外汇";
     return exchange;
+}
+
+// Digits after the point of prices on a grid of the given step (0.01: 2, 0.0001: 4, 1: 0).
+int DecimalsOf(double tick) {
+    int decimals = 0;
+    for (double t = tick; decimals < 8 && std::fabs(t - std::round(t)) > 1e-9; t *= 10) ++decimals;
+    return decimals;
 }
 
 uint64_t Hash(const std::string& s) {
@@ -309,10 +326,10 @@ bool SimMarketModel::FillStatic(const std::string& exchange, tzproto::StaticCode
         info->set_exchangeinstid(in.def.code);
         info->set_presettlementprice(in.preClose);
         info->set_precloseprice(in.preClose);
-        info->set_upperlimitprice(in.Round(in.preClose * 1.07));
-        info->set_lowerlimitprice(in.Round(in.preClose * 0.93));
-        int decimals = in.def.tick < 1.0 ? 2 : 0;
+        const int decimals = DecimalsOf(in.def.tick);
         if (exchange == "SGE") {
+            info->set_upperlimitprice(in.Round(in.preClose * 1.07));
+            info->set_lowerlimitprice(in.Round(in.preClose * 0.93));
             auto* s = info->mutable_sgeinfo();
             s->set_instrumentid(in.def.code);
             *s->mutable_tradetime() = *tt;
@@ -324,7 +341,9 @@ bool SimMarketModel::FillStatic(const std::string& exchange, tzproto::StaticCode
             s->set_maxpricelimitperc(0.07);
             s->set_marginperc(0.1);
             s->set_pricedecimalbitnum(decimals);
-        } else {
+        } else if (exchange == "SHFE") {
+            info->set_upperlimitprice(in.Round(in.preClose * 1.07));
+            info->set_lowerlimitprice(in.Round(in.preClose * 0.93));
             auto* c = info->mutable_ctpinfo();
             c->set_instrumentid(in.def.code);
             *c->mutable_tradetime() = *tt;
@@ -336,6 +355,16 @@ bool SimMarketModel::FillStatic(const std::string& exchange, tzproto::StaticCode
             c->set_maxpricelimitperc(0.07);
             c->set_marginperc(0.08);
             c->set_pricedecimalbitnum(decimals);
+        } else {
+            // The international markets have no daily price limits.
+            auto* h = info->mutable_intgoldinfo();
+            h->set_instrumentid(in.def.code);
+            *h->mutable_tradetime() = *tt;
+            h->set_tradingvariety(in.def.code);
+            if (in.def.weightType > 0) h->set_weighttype(in.def.weightType);
+            h->set_tradingunit(in.def.unit);
+            h->set_minpricechange(in.def.tick);
+            h->set_pricedecimalbitnum(decimals);
         }
     }
     return true;

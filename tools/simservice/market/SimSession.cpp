@@ -9,6 +9,10 @@ SimSession SimSession::ForExchange(const std::string& exchange) {
     if (exchange == "SHFE" || exchange == "DCE" || exchange == "CZCE") {
         return SimSession({{-180, 150}, {540, 615}, {630, 690}, {810, 900}});
     }
+    // The international markets trade round the clock: from 06:00 of the day before to 06:00 of
+    // the trading day, split at the midnight between into a night and a day period (the terminal
+    // reads a lone period as falling one day later).
+    if (exchange == "GOLD" || exchange == "FOREX") return SimSession({{-1080, 0}, {0, 360}});
     return SimSession({{-240, 150}, {540, 690}, {810, 930}});
 }
 

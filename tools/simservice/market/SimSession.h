@@ -1,5 +1,5 @@
 // Trading calendar of one exchange in China standard time (UTC+8, no daylight saving): a night
-// period that opens on the evening before the trading day (on Friday for a Monday) and the day
+// period that opens on the day before the trading day (on Friday for a Monday) and the day
 // periods, each as minutes from the midnight that starts the trading day.
 #pragma once
 
@@ -23,7 +23,8 @@ public:
     static std::string DayText(int64_t day);  // YYYYMMDD
     static void DayToCivil(int64_t day, int& y, int& m, int& d);
 
-    // The trading day a moment belongs to (the evening belongs to the next weekday).
+    // The trading day a moment belongs to (from the night period's opening time on, the next
+    // weekday's).
     int64_t TradingDayOf(int64_t utcSeconds) const;
     // Start times (UTC seconds) of every trading minute of a trading day, in order.
     std::vector<int64_t> Minutes(int64_t tradingDay) const;
@@ -31,7 +32,7 @@ public:
     // The trading minute a moment falls in, or the last one before it; 0 when none yet.
     int64_t SessionMinute(int64_t utcSeconds) const;
     // The Duration values of the static codes: start and end of each period as hhmm, negative
-    // for the evening before the trading day.
+    // for the day before the trading day.
     std::vector<int64_t> DurationCodes() const;
     int NightStartMinute() const;
 

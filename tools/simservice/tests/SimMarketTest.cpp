@@ -1,8 +1,13 @@
 // Trading sessions, the market model and the framing of the local service.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+
 #include "SimMarketModel.h"
 #include "SimSession.h"
+#include "common/SimConfig.h"
 #include "common/SimFrame.h"
 
 namespace {
@@ -27,6 +32,165 @@ TEST(SimSession, GoldExchangeCalendar) {
     EXPECT_FALSE(sge.InSession(At(kFriday, 12, 0)));
     EXPECT_FALSE(sge.InSession(At(kFriday + 1, 10, 0)));
     EXPECT_EQ(sge.SessionMinute(At(kFriday, 12, 5)), At(kFriday, 11, 29));
+}
+
+TEST(SimSession, InternationalMarketsTradeRoundTheClockOnWeekdays) {
+    for (const char* exchange : {"GOLD", "FOREX"}) {
+        SimSession s = SimSession::ForExchange(exchange);
+        EXPECT_EQ(s.DurationCodes(), (std::vector<int64_t>{-600, 0, 0, 600})) << exchange;
+        // A whole day of minutes without a gap: 06:00 of the day before to 05:59.
+        auto thursdayToFriday = s.Minutes(kFriday);
+        ASSERT_EQ(thursdayToFriday.size(), 1440u) << exchange;
+        EXPECT_EQ(thursdayToFriday.front(), At(kFriday - 1, 6, 0));
+        EXPECT_EQ(thursdayToFriday.back(), At(kFriday, 5, 59));
+        for (size_t i = 1; i < thursdayToFriday.size(); ++i)
+            ASSERT_EQ(thursdayToFriday[i] - thursdayToFriday[i - 1], 60) << exchange << " " << i;
+        // Monday's day opens on Friday morning, as the night periods of the gold exchange do.
+        auto monday = s.Minutes(kFriday + 3);
+        ASSERT_EQ(monday.size(), 1440u);
+        EXPECT_EQ(monday.front(), At(kFriday, 6, 0));
+        EXPECT_EQ(monday.back(), At(kFriday + 3, 5, 59));
+        const struct {
+            int64_t at, tradingDay;
+            bool open;
+        } moments[] = {
+            {At(kFriday, 5, 59), kFriday, true},
+            {At(kFriday, 6, 0), kFriday + 3, true},
+            {At(kFriday, 23, 59), kFriday + 3, true},
+            {At(kFriday + 1, 3, 0), kFriday + 3, false},
+            {At(kFriday + 2, 12, 0), kFriday + 3, false},
+            {At(kFriday + 3, 0, 30), kFriday + 3, true},
+            {At(kFriday + 3, 6, 0), kFriday + 4, true},
+        };
+        for (const auto& m : moments) {
+            EXPECT_EQ(s.TradingDayOf(m.at), m.tradingDay) << exchange << " " << m.at;
+            EXPECT_EQ(s.InSession(m.at), m.open) << exchange << " " << m.at;
+        }
+    }
+}
+
+// The service serves the markets of the shipped configuration, the watch list excepted: among
+// them those the terminal names outside its tabs (the status bar's dollar index).
+TEST(SimMarketModel, ServesTheShippedMarkets) {
+    SimConfig config;
+    std::string error;
+    ASSERT_TRUE(config.Load(TZ_SHIPPED_CFG, &error)) << error;
+    const auto& markets = config.Markets();
+    EXPECT_EQ(std::count(markets.begin(), markets.end(), "ZXPZ"), 0);
+    SimMarketModel::Options opt;
+    opt.markets = markets;
+    opt.historyDays = 1;
+    SimMarketModel model(opt);
+    for (const char* obj : {"Au(T+D).SGE", "au2606.SHFE", "XAU.GOLD", "XAG.GOLD", "USD.FOREX"})
+        EXPECT_TRUE(model.HasInstrument(obj)) << obj;
+}
+
+// Every market's static answer carries the detail block the terminal reads for its kind of
+// instrument, with the market's own trading periods.
+TEST(SimMarketModel, EachMarketAnswersWithItsOwnInstrumentBlock) {
+    SimMarketModel::Options opt;
+    opt.markets = {"SGE", "SHFE", "GOLD", "FOREX"};
+    opt.historyDays = 1;
+    SimMarketModel model(opt);
+    const int64_t now = At(kFriday, 14, 0);
+    const struct {
+        const char* exchange;
+        const char* name;
+        const char* tradingDay;
+        int block;  // 0 Sgeinfo, 1 ctpinfo, 2 intgoldinfo
+        bool limits;
+    } markets[] = {
+        {"SGE", "上海黄金交易所", "20261225", 0, true},
+        {"SHFE", "上海期货交易所", "20261225", 1, true},
+        // Round the clock: Friday afternoon trades for Monday; no daily price limits.
+        {"GOLD", "国际贵金属", "20261228", 2, false},
+        {"FOREX", "外汇", "20261228", 2, false},
+    };
+    for (const auto& m : markets) {
+        tzproto::StaticCode sc;
+        ASSERT_TRUE(model.FillStatic(m.exchange, &sc, now)) << m.exchange;
+        EXPECT_TRUE(sc.IsInitialized()) << sc.InitializationErrorString();
+        EXPECT_EQ(sc.exchangename(), m.name);
+        EXPECT_EQ(sc.tradingday(), m.tradingDay) << m.exchange;
+        ASSERT_GT(sc.instruments_size(), 0) << m.exchange;
+        for (const auto& info : sc.instruments()) {
+            EXPECT_EQ(info.has_sgeinfo(), m.block == 0) << info.instrumentid();
+            EXPECT_EQ(info.has_ctpinfo(), m.block == 1) << info.instrumentid();
+            EXPECT_EQ(info.has_intgoldinfo(), m.block == 2) << info.instrumentid();
+            EXPECT_EQ(info.has_upperlimitprice(), m.limits) << info.instrumentid();
+            const tzproto::TradeTime& tt = m.block == 0   ? info.sgeinfo().tradetime()
+                                           : m.block == 1 ? info.ctpinfo().tradetime()
+                                                          : info.intgoldinfo().tradetime();
+            EXPECT_EQ(tt.SerializeAsString(), sc.tradetime().SerializeAsString())
+                << info.instrumentid();
+        }
+    }
+}
+
+// The international instruments: their static details, prices near the market's and on its
+// grid, and the minutes of a day that runs round the clock.
+TEST(SimMarketModel, InternationalInstrumentsQuoteThroughTheirDay) {
+    SimMarketModel::Options opt;
+    opt.markets = {"GOLD", "FOREX"};
+    opt.historyDays = 2;
+    SimMarketModel model(opt);
+    const int64_t now = At(kFriday, 14, 0);  // eight hours into Monday's day
+    for (int i = 0; i < 5; ++i) model.Step(now + i);
+    const struct {
+        const char* obj;
+        const char* name;
+        double low, high, tick;
+        int weightType, decimals;
+    } instruments[] = {
+        {"XAU.GOLD", "伦敦金", 2400, 2900, 0.01, 2, 2},
+        {"XAG.GOLD", "伦敦银", 26, 35, 0.01, 2, 2},
+        {"XAP.GOLD", "伦敦铂", 850, 1100, 0.01, 2, 2},
+        {"XPD.GOLD", "伦敦钯", 900, 1150, 0.01, 2, 2},
+        {"USD.FOREX", "美元指数", 98, 110, 0.01, 0, 2},
+        {"USDCNY.FOREX", "美元人民币", 6.9, 7.5, 0.0001, 0, 4},
+    };
+    std::map<std::string, tzproto::StaticCode> statics;
+    for (const char* exchange : {"GOLD", "FOREX"})
+        ASSERT_TRUE(model.FillStatic(exchange, &statics[exchange], now + 5));
+    for (const auto& c : instruments) {
+        const std::string obj = c.obj;
+        const std::string code = obj.substr(0, obj.find('.'));
+        const tzproto::StaticCode& sc = statics[obj.substr(obj.find('.') + 1)];
+        const tzproto::InstrumentInfo* info = nullptr;
+        for (const auto& i : sc.instruments())
+            if (i.instrumentid() == code) info = &i;
+        ASSERT_NE(info, nullptr) << obj;
+        EXPECT_EQ(info->instrumentname(), c.name);
+        const tzproto::HTInstrmentInfo& ht = info->intgoldinfo();
+        EXPECT_EQ(ht.has_weighttype(), c.weightType > 0) << obj;
+        EXPECT_EQ(ht.weighttype(), c.weightType) << obj;
+        EXPECT_EQ(ht.tradingunit(), 1) << obj;
+        EXPECT_DOUBLE_EQ(ht.minpricechange(), c.tick) << obj;
+        EXPECT_EQ(ht.pricedecimalbitnum(), c.decimals) << obj;
+        EXPECT_GT(info->precloseprice(), c.low) << obj;
+        EXPECT_LT(info->precloseprice(), c.high) << obj;
+
+        tzproto::QuoteDyna dyna;
+        ASSERT_TRUE(model.FillDyna(obj, &dyna, now + 5));
+        const double last = dyna.lastprice(0);
+        EXPECT_GT(last, c.low) << obj;
+        EXPECT_LT(last, c.high) << obj;
+        EXPECT_NEAR(last / c.tick, std::round(last / c.tick), 1e-6) << obj << " " << last;
+        EXPECT_LE(dyna.lowestprice(0), last);
+        EXPECT_GE(dyna.highestprice(0), last);
+
+        // Today's minutes from 06:00 to the forming one, yesterday's over the whole day.
+        tzproto::QuoteMin today, prev;
+        ASSERT_TRUE(model.FillMinutes(obj, false, &today, now + 5));
+        ASSERT_TRUE(model.FillPrevDayMinutes(obj, &prev, now + 5));
+        ASSERT_EQ(today.time_size(), 8 * 60 + 1) << obj;
+        EXPECT_EQ(today.time(0), At(kFriday, 6, 0));
+        EXPECT_EQ(today.time(today.time_size() - 1), now);
+        ASSERT_EQ(prev.time_size(), 1440) << obj;
+        EXPECT_EQ(prev.time(0), At(kFriday - 1, 6, 0));
+        EXPECT_EQ(prev.time(1439), At(kFriday, 5, 59));
+        EXPECT_EQ(dyna.volume(0), today.volume(today.volume_size() - 1)) << obj;
+    }
 }
 
 TEST(SimMarketModel, PeriodsComeFromOneStreamOfMinutes) {

@@ -1,9 +1,12 @@
 // The quote list, the status bar and the keyboard wizard against the local service's market-data
 // server, in-process on loopback, through the real data centre and UI data store: the SGE list
 // fills with every instrument of the service and its prices follow the pushes, the ticker shows
-// the service's gold price, and typing "au" over the main window lists the gold contracts.
+// the service's gold price, and typing "au" over the main window lists the gold contracts; the
+// guest's watch list, the dollar index of the bar and the gold ratio strip take the international
+// markets' prices.
 #include "CQuotListWnd.h"
 #include "CStatusbar.h"
+#include "CUnivGoldIndiInfoWnd.h"
 #include "CWizardCfg.h"
 #include "CWizardShortKeyData.h"
 #include "CWizardSrvContractData.h"
@@ -67,7 +70,7 @@ protected:
     void SetUp() override {
         tztesting::UiTest::SetUp();
         SimMarketModel::Options options;
-        options.markets = {"SGE", "SHFE"};
+        options.markets = {"SGE", "SHFE", "GOLD", "FOREX"};
         options.historyDays = 1;
         m_model = std::make_shared<SimMarketModel>(options);
         m_server = std::make_unique<SimMarketServer>(m_model);
@@ -149,9 +152,9 @@ protected:
         return tzbase::WideToUtf8(
             std::wstring(m_list->GetGrid()->GetItemText(row, col).GetString()));
     }
-    int Column(const std::string& field) {
-        const auto& layout =
-            CGridItemMgr::GetInstance()->GetCGridItemLayout(CGridItemMgr::GridLayoutDefault);
+    int Column(const std::string& field,
+               CGridItemMgr::EmCGridLayout kind = CGridItemMgr::GridLayoutDefault) {
+        const auto& layout = CGridItemMgr::GetInstance()->GetCGridItemLayout(kind);
         for (int c = 0; c < layout.GetSize(); ++c)
             if (layout[c]->GetFieldSize() > 0 && layout[c]->GetField(0).field == field) return c;
         ADD_FAILURE() << "no column " << field;
@@ -227,12 +230,13 @@ TEST_F(QuoteServiceTest, LivePricesReachTheListAndTheBarAndTheWizardFindsTheGold
     EXPECT_TRUE(tztesting::RenderWindowToPng(
         &m_host, tztesting::GalleryDir() + "quote_terminal_service.png"));
 
-    // The wizard's contracts come from the data store's static codes.
+    // The wizard's contracts come from the data store's static codes of the shown markets.
     CDataStorage::GetInstance()->ReqStatic();
     ASSERT_TRUE(tztesting::PumpUntil(
         [&] {
             return m_contracts->Load().Size() ==
-                   static_cast<int>(sge.size() + m_model->InstrumentIds("SHFE").size());
+                   static_cast<int>(sge.size() + m_model->InstrumentIds("SHFE").size() +
+                                    m_model->InstrumentIds("GOLD").size());
         },
         20000));
     m_list->GetGrid()->SetFocus();
@@ -262,6 +266,86 @@ TEST_F(QuoteServiceTest, LivePricesReachTheListAndTheBarAndTheWizardFindsTheGold
     const STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
     EXPECT_EQ(step.m_PageType, 3);
     EXPECT_EQ(step.m_strContract, CString(L"Au(T+D).SGE"));
+}
+
+// A guest's watch list holds instruments of the international markets: their rows, the bar's
+// dollar index and, on the international tab, the gold ratio strip show the service's prices.
+TEST_F(QuoteServiceTest, TheInternationalMarketsShowTheirPrices) {
+    const int last = Column("LastPrice");
+    // Within a tick or two of the service's price (the list rounds to its own format).
+    auto shows = [&](int row, int col, const std::string& obj) {
+        const std::string text = Text(row, col);
+        return text != "-" && !text.empty() &&
+               std::abs(std::atof(text.c_str()) - m_model->LastPrice(obj)) < 0.02;
+    };
+    m_list->ShowList("ZXPZ");
+    const std::vector<std::string> international = {"XAU.GOLD", "XAG.GOLD", "USD.FOREX"};
+    ASSERT_TRUE(tztesting::PumpUntil(
+        [&] {
+            tztesting::FireTimer(m_list->GetSafeHwnd(), 1);
+            for (const auto& obj : international)
+                if (Row(obj) < 0 || !shows(Row(obj), last, obj)) return false;
+            return true;
+        },
+        20000))
+        << Text(Row("XAU.GOLD"), last) << " " << Text(Row("XAG.GOLD"), last) << " "
+        << Text(Row("USD.FOREX"), last);
+    // The change against the previous close of the static answer, at the next push at the latest.
+    const int change = Column("Change");
+    ASSERT_TRUE(tztesting::PumpUntil(
+        [&] {
+            m_server->PushNow();
+            tztesting::FireTimer(m_list->GetSafeHwnd(), 1);
+            return std::none_of(
+                international.begin(), international.end(),
+                [&](const std::string& obj) { return Text(Row(obj), change) == "-"; });
+        },
+        20000));
+    ASSERT_TRUE(tztesting::PumpUntil(
+        [&] {
+            const auto info = m_bar->GetStatusBarInfo("USD");
+            return info.last > 0 && std::abs(info.last - m_model->LastPrice("USD.FOREX")) < 0.01;
+        },
+        20000));
+    const auto usd = m_bar->GetStatusBarInfo("USD");
+    EXPECT_EQ(usd.name, L"美元指数");
+    EXPECT_NEAR(usd.change, usd.last - m_model->PreClose("USD.FOREX"), 0.01);
+    const auto shown = CStatusbar::FormatInfo("USD", usd);
+    EXPECT_NE(shown[0], L"--");
+    EXPECT_NE(shown[2], L"--");
+    tztesting::PumpUntilIdle();
+    EXPECT_TRUE(tztesting::RenderWindowToPng(
+        &m_host, tztesting::GalleryDir() + "quote_terminal_watchlist.png"));
+
+    // The international tab: its instruments with prices, and the strip's four figures.
+    m_list->ShowList("GOLD");
+    const int globalLast = Column("LastPrice", CGridItemMgr::GridLayoutGlobal);
+    const auto gold = m_model->InstrumentIds("GOLD");
+    ASSERT_TRUE(tztesting::PumpUntil(
+        [&] {
+            tztesting::FireTimer(m_list->GetSafeHwnd(), 1);
+            if (m_list->GetGrid()->GetRowCount() != static_cast<int>(gold.size()) + 1) return false;
+            for (const auto& obj : gold)
+                if (Row(obj) < 0 || !shows(Row(obj), globalLast, obj)) return false;
+            return true;
+        },
+        20000));
+    CUnivGoldIndiInfoWnd* strip = m_list->GetGoldStrip();
+    ASSERT_TRUE(strip && strip->IsWindowVisible());
+    ASSERT_TRUE(tztesting::PumpUntil(
+        [&] {
+            tztesting::FireTimer(strip->GetSafeHwnd(), 0);
+            const auto figures = strip->GetFigures();
+            return std::none_of(figures.begin(), figures.end(),
+                                [](const std::string& f) { return f == "-"; });
+        },
+        20000));
+    const auto figures = strip->GetFigures();
+    EXPECT_NEAR(std::atof(figures[0].c_str()),
+                m_model->LastPrice("XAU.GOLD") / m_model->LastPrice("XAG.GOLD"), 0.5);
+    tztesting::PumpUntilIdle();
+    EXPECT_TRUE(
+        tztesting::RenderWindowToPng(&m_host, tztesting::GalleryDir() + "quote_terminal_gold.png"));
 }
 
 // A user who logs in finds the watch list the configuration server keeps for them on the first
