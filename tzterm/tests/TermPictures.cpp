@@ -71,7 +71,7 @@ protected:
         TermDlgFixture::SetUp();
         ASSERT_TRUE(CMsgDipatch::GetInstance()->Init());  // the trade login's notice
         SimMarketModel::Options opt;
-        opt.markets = {"SGE", "SHFE"};
+        opt.markets = {"SGE", "SHFE", "GOLD", "FOREX"};
         m_model = std::make_shared<SimMarketModel>(opt);
         m_market = std::make_unique<SimMarketServer>(m_model);
         ASSERT_TRUE(m_market->Start(0));

@@ -128,7 +128,8 @@ void CUnivGoldIndiInfoWnd::OnPaint() {
     dc.FillSolidRect(&rc, m_bkColor);
     TzCfg cfg;
     LOGFONTW valueLf = cfg.GetFontStyle(static_cast<EmFontStyle>(4));
-    valueLf.lfHeight += 2;
+    // Two pixels larger: a negative height is a character height, grown by going further down.
+    valueLf.lfHeight += valueLf.lfHeight < 0 ? -2 : 2;
     LOGFONTW labelLf = cfg.GetFontStyle(static_cast<EmFontStyle>(5));
     {
         Gdiplus::Graphics g(dc.GetSafeHdc());
