@@ -124,11 +124,11 @@ struct Fixture {
 
     static double Value(double v) { return v == v ? v : 0; }
 
-    // One paint of the window: layer 0 filled and painted, composed into the target.
+    // One paint of the window: layer 0 filled with the background and painted, composed into the
+    // target.
     void Paint() {
         const CRect rc(0, 0, kWidth, kHeight);
-        CDC* base = layers.GetLayer(0, rc);
-        base->FillSolidRect(&rc, GetChartColorBg8());
+        CDC* base = layers.GetLayer(0, rc, GetChartColorBg8());
         charttest::PaintPanes(engine, chart.contexts, chart.layout, base);
         layers.Present(0, 0, kWidth, kHeight);
     }

@@ -22,8 +22,12 @@ public:
     CLayerDC& operator=(const CLayerDC&) = delete;
 
     // The layer's device context over a fresh bitmap of rc's size filled with the key colour;
-    // null for a negative layer number or one at or beyond the count.
+    // null for a negative layer number, one at or beyond the count, or an empty rc.
     CDC* GetLayer(int layer, RECT rc);
+    // The same for a layer its owner paints whole and opaque (the bottom layer under the panes):
+    // it is filled with that background instead, with FillSolidRect, so the context is left as
+    // after a fill with the key colour and then with the background.
+    CDC* GetLayer(int layer, RECT rc, COLORREF background);
     // Composes the visible layers (0 first) at the target's origin; a surface without any
     // layer drawn gives black, as an empty composition would.
     void Present(int left, int top, int right, int bottom);
@@ -33,6 +37,8 @@ public:
     int GetLayerCount() const { return static_cast<int>(vecLayerDC.size()); }
 
 private:
+    CDC* Layer(int layer, RECT rc, COLORREF fill);
+
     CDC* pTargetDC;
     std::vector<CDC*> vecLayerDC;
     std::vector<CBitmap*> vecOldBitmap;

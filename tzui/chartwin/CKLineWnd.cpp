@@ -397,9 +397,9 @@ void CKLineWnd::DrawPanes() {
     if (!m_layers) return;
     CRect r;
     GetClientRect(&r);
-    CDC* layer0 = m_layers->GetLayer(0, r);
+    // The panes paint the bottom layer whole over the background: it needs no key colour.
+    CDC* layer0 = m_layers->GetLayer(0, r, GetChartColorBg8());
     if (!layer0) return;
-    layer0->FillSolidRect(&r, GetChartColorBg8());
     CChartReadGuard g(g_chartLock);
     const bool mainPane = m_panes.Find(6) || m_panes.Find(7);
     for (auto& [kind, ctx] : m_contexts) {

@@ -415,9 +415,9 @@ void CQuoteMinLineWnd::DrawPanes() {
     if (!m_layers) return;
     CRect c;
     GetClientRect(&c);
-    CDC* layer0 = m_layers->GetLayer(0, c);
+    // The panes paint the bottom layer whole over the background: it needs no key colour.
+    CDC* layer0 = m_layers->GetLayer(0, c, GetChartColorBg8());
     if (!layer0) return;
-    layer0->FillSolidRect(&c, GetChartColorBg8());
     CRect lower = c;
     lower.bottom -= 8;
     CChartReadGuard g(g_minChartLock);

@@ -19,8 +19,32 @@ TEST(CLayerDCTest, UnknownLayersAreRefused) {
     EXPECT_EQ(layers.GetLayer(-1, rc), nullptr);
     CLayerDC none(&target.dc, 0);
     EXPECT_EQ(none.GetLayer(0, rc), nullptr);
+    // An empty rectangle is refused too: composing such a layer blacked out the whole chart.
+    const RECT empty[] = {{0, 0, 0, 30}, {0, 0, 40, 0}, {10, 10, 5, 20}, {0, 0, -1, -1}};
+    for (const RECT& e : empty) {
+        EXPECT_EQ(layers.GetLayer(0, e), nullptr) << e.right << "x" << e.bottom;
+        EXPECT_EQ(layers.GetLayer(0, e, RGB(1, 2, 3)), nullptr) << e.right << "x" << e.bottom;
+    }
     layers.Release();
     EXPECT_EQ(layers.GetLayer(0, rc), nullptr);
+}
+
+TEST(CLayerDCTest, AnOpaqueBottomLayerIsFilledWithItsBackground) {
+    charttest::EnsureChartEnvironment();
+    Canvas target(40, 30, RGB(0, 0, 0));
+    CLayerDC layers(&target.dc, 2);
+    const RECT rc{0, 0, 40, 30};
+    // First a layer of the key colour with ink, then the same layer asked for opaque: no pixel of
+    // the earlier picture or of the key colour is left.
+    layers.GetLayer(0, rc)->FillSolidRect(5, 5, 10, 10, RGB(0, 0, 255));
+    CDC* bottom = layers.GetLayer(0, rc, RGB(20, 30, 40));
+    ASSERT_NE(bottom, nullptr);
+    EXPECT_EQ(bottom->GetBkColor(), RGB(20, 30, 40));
+    CDC* top = layers.GetLayer(1, rc);
+    top->SetPixel(3, 4, RGB(200, 0, 0));
+    layers.Present(0, 0, 40, 30);
+    EXPECT_EQ(target.Count(RGB(20, 30, 40), rc), 40 * 30 - 1);
+    EXPECT_EQ(target.Pixel(3, 4), RGB(200, 0, 0));
 }
 
 TEST(CLayerDCTest, KeyColourPixelsShowTheLayersBelow) {
