@@ -5,6 +5,7 @@
 #include <tzwin/Gdiplus.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace chartpaint {
@@ -18,11 +19,18 @@ std::shared_ptr<DrawContext> FindContext(DrawContextMap* contexts, int kind) {
 void PaintTexts(CDC* dc, const std::vector<TextItemSpec>& items, Shift shift, size_t shiftedCount) {
     if (!dc || items.empty()) return;
     Gdiplus::Graphics g(dc->GetSafeHdc());
+    // The texts of a chart mostly share one font: it is made again only when an item's differs.
+    std::unique_ptr<Gdiplus::Font> made;
+    LOGFONTW madeFrom{};
     for (size_t i = 0; i < items.size(); ++i) {
         const TextItemSpec& t = items[i];
         const std::wstring text = AnsiText(t.strText);
         if (text.empty()) continue;
-        Gdiplus::Font font(dc->GetSafeHdc(), &t.font);
+        if (!made || std::memcmp(&madeFrom, &t.font, sizeof madeFrom) != 0) {
+            made = std::make_unique<Gdiplus::Font>(dc->GetSafeHdc(), &t.font);
+            madeFrom = t.font;
+        }
+        Gdiplus::Font& font = *made;
         // Chart texts are single lines: a narrow box never wraps them.
         Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoWrap);
         format.SetAlignment(static_cast<Gdiplus::StringAlignment>(t.nAlign));
@@ -70,6 +78,27 @@ int Px(double v) {
     if (v > std::numeric_limits<int>::max() / 2) return std::numeric_limits<int>::max() / 2;
     if (v < std::numeric_limits<int>::min() / 2) return std::numeric_limits<int>::min() / 2;
     return static_cast<int>(v);
+}
+
+void DropRedundantPoints(std::vector<POINT>* points) {
+    if (!points) return;
+    std::vector<POINT>& p = *points;
+    size_t n = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        const POINT q = p[i];
+        if (n >= 1 && q.x == p[n - 1].x && q.y == p[n - 1].y) continue;
+        if (n >= 2) {
+            const POINT a = p[n - 2], b = p[n - 1];
+            const bool vertical = a.x == b.x && b.x == q.x && (a.y < b.y) == (b.y < q.y);
+            const bool horizontal = a.y == b.y && b.y == q.y && (a.x < b.x) == (b.x < q.x);
+            if (vertical || horizontal) {
+                p[n - 1] = q;
+                continue;
+            }
+        }
+        p[n++] = q;
+    }
+    p.resize(n);
 }
 
 }  // namespace chartpaint

@@ -37,6 +37,11 @@ std::string Ansi(const wchar_t* text);
 // A float pixel truncated toward zero; values outside the int range are pinned.
 int Px(double v);
 
+// Leaves out the points a polyline of a solid one-pixel pen draws the same without: a point
+// repeated (its segment has no length) and a point inside a horizontal or vertical run that goes
+// one way (each segment leaves out its end point, so the two segments are the one).
+void DropRedundantPoints(std::vector<POINT>* points);
+
 }  // namespace chartpaint
 
 namespace tzproto {
