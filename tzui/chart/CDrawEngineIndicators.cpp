@@ -127,9 +127,8 @@ bool CDrawEngine::DrawIndicator(DrawContextMap* contexts, RECT* pane, int kind, 
         points.clear();
         const int segments = std::min(vis[s].count - 1, m - 1);
         for (int k = 0; k <= segments && segments > 0; ++k)
-            points.push_back({barX(k), YOf(l.values->Get(vis[s].last - 1 - k), bottom, top, plotTop,
-                                           plotBottom)});
-        chartpaint::DropRedundantPoints(&points);
+            chartpaint::AddLinePoint(&points, {barX(k), YOf(l.values->Get(vis[s].last - 1 - k),
+                                                            bottom, top, plotTop, plotBottom)});
         BeginPen(dc, PS_SOLID, GetChartColorByKey(l.colorKey));
         if (points.size() >= 2) dc->Polyline(points.data(), static_cast<int>(points.size()));
         EndPen(dc);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <optional>
 
+using chartpaint::AddLinePoint;
 using chartpaint::Px;
 
 namespace {
@@ -246,13 +247,12 @@ bool CDrawEngine::DrawKlineMain(DrawContextMap* contexts, RECT* pane, int kind, 
         for (int t2 = 1; t2 < l.a.m && N - t2 - 1 >= 0; ++t2) {
             const CandleRecord& a = candles->vecBars[static_cast<size_t>(N - t2)];
             if (points.empty())
-                points.push_back(
-                    {Px(a.ptLow.x), Px(MapY(l.values->Get(l.a.k - t2), omin, omax, bottom, H))});
+                AddLinePoint(&points, {Px(a.ptLow.x),
+                                       Px(MapY(l.values->Get(l.a.k - t2), omin, omax, bottom, H))});
             const CandleRecord& b = candles->vecBars[static_cast<size_t>(N - t2 - 1)];
-            points.push_back(
-                {Px(b.ptLow.x), Px(MapY(l.values->Get(l.a.k - t2 - 1), omin, omax, bottom, H))});
+            AddLinePoint(&points, {Px(b.ptLow.x),
+                                   Px(MapY(l.values->Get(l.a.k - t2 - 1), omin, omax, bottom, H))});
         }
-        chartpaint::DropRedundantPoints(&points);
         BeginPen(dc, PS_SOLID, l.clr);
         if (points.size() >= 2) dc->Polyline(points.data(), static_cast<int>(points.size()));
         EndPen(dc);
@@ -408,13 +408,12 @@ bool CDrawEngine::DrawVolPane(DrawContextMap* contexts, RECT* pane, int kind, CD
         for (int t = 1; t < a[i].m && N - t - 1 >= 0; ++t) {
             const CandleRecord& p = candles->vecBars[static_cast<size_t>(N - t)];
             if (points.empty())
-                points.push_back(
-                    {Px(p.ptLow.x), Px(MapY(series[i]->Get(a[i].k - t), min, max, bottom, H))});
+                AddLinePoint(&points, {Px(p.ptLow.x),
+                                       Px(MapY(series[i]->Get(a[i].k - t), min, max, bottom, H))});
             const CandleRecord& q = candles->vecBars[static_cast<size_t>(N - t - 1)];
-            points.push_back(
-                {Px(q.ptLow.x), Px(MapY(series[i]->Get(a[i].k - t - 1), min, max, bottom, H))});
+            AddLinePoint(&points, {Px(q.ptLow.x),
+                                   Px(MapY(series[i]->Get(a[i].k - t - 1), min, max, bottom, H))});
         }
-        chartpaint::DropRedundantPoints(&points);
         BeginPen(dc, PS_SOLID, colors[i]);
         if (points.size() >= 2) dc->Polyline(points.data(), static_cast<int>(points.size()));
         EndPen(dc);

@@ -1,7 +1,8 @@
 // The drawing surface of a chart window: a fixed number of memory layers of the window's size,
-// composed into the window's device context in one blit. Every layer is filled with the key colour
-// RGB(253, 253, 253) when it is (re)sized; pixels still of that colour let the layers below show
-// through, so nothing drawn may use the key colour itself. Layer 0 is the bottom.
+// composed into the window's device context in one blit. A layer is filled with the key colour
+// RGB(253, 253, 253) each time it is asked for (or, when its owner paints it whole, with the
+// owner's background); pixels still of the key colour let the layers below show through, so
+// nothing drawn may use the key colour itself. Layer 0 is the bottom.
 //
 // Threads: UI thread only. Ownership: the surface owns its layers; the target is the window's.
 #pragma once

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace chartpaint {
 
@@ -71,34 +70,6 @@ TextItemSpec MakeText(const std::string& text, COLORREF clr, float x, float y, f
 
 std::string Ansi(const wchar_t* text) {
     return WideToAnsi(text);
-}
-
-int Px(double v) {
-    if (!(v == v)) return 0;
-    if (v > std::numeric_limits<int>::max() / 2) return std::numeric_limits<int>::max() / 2;
-    if (v < std::numeric_limits<int>::min() / 2) return std::numeric_limits<int>::min() / 2;
-    return static_cast<int>(v);
-}
-
-void DropRedundantPoints(std::vector<POINT>* points) {
-    if (!points) return;
-    std::vector<POINT>& p = *points;
-    size_t n = 0;
-    for (size_t i = 0; i < p.size(); ++i) {
-        const POINT q = p[i];
-        if (n >= 1 && q.x == p[n - 1].x && q.y == p[n - 1].y) continue;
-        if (n >= 2) {
-            const POINT a = p[n - 2], b = p[n - 1];
-            const bool vertical = a.x == b.x && b.x == q.x && (a.y < b.y) == (b.y < q.y);
-            const bool horizontal = a.y == b.y && b.y == q.y && (a.x < b.x) == (b.x < q.x);
-            if (vertical || horizontal) {
-                p[n - 1] = q;
-                continue;
-            }
-        }
-        p[n++] = q;
-    }
-    p.resize(n);
 }
 
 }  // namespace chartpaint

@@ -125,6 +125,13 @@ TEST(NarrowCandlesTest, SameAsDrawingEveryBarByItself) {
     }
 }
 
+// The points of a polyline added one by one.
+std::vector<POINT> Kept(const std::vector<POINT>& points) {
+    std::vector<POINT> kept;
+    for (const POINT& p : points) chartpaint::AddLinePoint(&kept, p);
+    return kept;
+}
+
 TEST(PolylinePointsTest, DroppedPointsDrawTheSameLine) {
     charttest::EnsureChartEnvironment();
     struct Case {
@@ -139,12 +146,11 @@ TEST(PolylinePointsTest, DroppedPointsDrawTheSameLine) {
         {{{4, 4}, {4, 4}}, {{4, 4}}},
     };
     for (Case& c : cases) {
-        const std::vector<POINT> before = c.points;
-        chartpaint::DropRedundantPoints(&c.points);
-        ASSERT_EQ(c.points.size(), c.kept.size()) << before.size();
+        const std::vector<POINT> kept = Kept(c.points);
+        ASSERT_EQ(kept.size(), c.kept.size()) << c.points.size();
         for (size_t i = 0; i < c.kept.size(); ++i) {
-            EXPECT_EQ(c.points[i].x, c.kept[i].x);
-            EXPECT_EQ(c.points[i].y, c.kept[i].y);
+            EXPECT_EQ(kept[i].x, c.kept[i].x);
+            EXPECT_EQ(kept[i].y, c.kept[i].y);
         }
     }
     // Lines of many points a column, as a moving average over narrow bars, inside and across the
@@ -164,8 +170,7 @@ TEST(PolylinePointsTest, DroppedPointsDrawTheSameLine) {
             if (round % 2 ? pick(0, 9) == 0 : pick(0, 1) == 0) direction = -direction;
             p.y += direction * pick(0, 4);
         }
-        std::vector<POINT> kept = points;
-        chartpaint::DropRedundantPoints(&kept);
+        std::vector<POINT> kept = Kept(points);
         EXPECT_LT(kept.size(), points.size() * (round % 2 ? 10 : 12) / 15) << "round " << round;
         Canvas all(200, 80, RGB(9, 9, 9)), fewer(200, 80, RGB(9, 9, 9));
         for (auto [canvas, line] : {std::pair{&all, &points}, std::pair{&fewer, &kept}}) {
