@@ -132,6 +132,8 @@ bool CDrawEngine::DrawIndicator(DrawContextMap* contexts, RECT* pane, int kind, 
         BeginPen(dc, PS_SOLID, GetChartColorByKey(l.colorKey));
         if (points.size() >= 2) dc->Polyline(points.data(), static_cast<int>(points.size()));
         EndPen(dc);
+        // Where the segments drawn one by one left the current position.
+        if (!points.empty()) dc->MoveTo(points.back());
     }
     if (macd) {
         const IndicatorLine& sticks = series.lines[2];

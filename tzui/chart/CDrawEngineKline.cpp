@@ -264,7 +264,7 @@ void CDrawEngine::DrawCandles(CDC* dc, const std::shared_ptr<CDrawItem>& item) {
     if (!dc || !item) return;
     const float w = item->fBarWidth;
     const int half = static_cast<int>(w * 0.5f);
-    if (half == 0 && CColumnRuns::Usable(dc)) {
+    if (half == 0 && pFallBrush && CColumnRuns::Usable(dc)) {
         // Every candle is one pixel column: its wick, the frame of a rising body and the fill of a
         // falling one are runs of that column, and bars sharing a column are written together.
         const COLORREF rise = GetChartColorK7(), fall = GetChartColorK8();
@@ -373,7 +373,7 @@ bool CDrawEngine::DrawVolPane(DrawContextMap* contexts, RECT* pane, int kind, CD
         // Bars one pixel wide are runs of their column, written a column at a time.
         std::optional<CColumnRuns> runs;
         LOGBRUSH riseBar{}, fallBar{};
-        if (half == 0 && CColumnRuns::Usable(dc)) {
+        if (half == 0 && pRiseBrush && pFallBrush && CColumnRuns::Usable(dc)) {
             runs.emplace(dc);
             pRiseBrush->GetLogBrush(&riseBar);
             pFallBrush->GetLogBrush(&fallBar);
