@@ -42,7 +42,14 @@ CDC* CLayerDC::Layer(int layer, RECT rc, COLORREF fill) {
         vecOldBitmap[i] = vecLayerDC[i]->SelectObject(vecBitmap[i]);
     }
     vecLayerDC[i]->FillSolidRect(0, 0, w, h, fill);
+    vecVisible[i] = 1;
     return vecLayerDC[i];
+}
+
+bool CLayerDC::ClearLayer(int layer) {
+    if (layer < 1 || layer >= GetLayerCount()) return false;
+    vecVisible[static_cast<size_t>(layer)] = 0;
+    return true;
 }
 
 void CLayerDC::Present(int left, int top, int right, int bottom) {

@@ -29,6 +29,10 @@ public:
     // it is filled with that background instead, with FillSolidRect, so the context is left as
     // after a fill with the key colour and then with the background.
     CDC* GetLayer(int layer, RECT rc, COLORREF background);
+    // An upper layer that is to hold nothing: it is left out of the composition, as a layer of the
+    // key colour alone would show nothing, until it is asked for again (its context is not drawn
+    // on in between). False for the bottom layer, which is opaque, and for an unknown layer.
+    bool ClearLayer(int layer);
     // Composes the visible layers (0 first) at the target's origin; a surface without any
     // layer drawn gives black, as an empty composition would.
     void Present(int left, int top, int right, int bottom);
@@ -44,5 +48,5 @@ private:
     std::vector<CDC*> vecLayerDC;
     std::vector<CBitmap*> vecOldBitmap;
     std::vector<CBitmap*> vecBitmap;  // the bitmap selected into each layer
-    std::vector<int> vecVisible;
+    std::vector<int> vecVisible;      // 0 for a cleared layer
 };

@@ -78,6 +78,28 @@ TEST(CLayerDCTest, KeyColourPixelsShowTheLayersBelow) {
     EXPECT_EQ(again->GetPixel(12, 12), CLayerDC::kKeyColor);
 }
 
+TEST(CLayerDCTest, AClearedLayerIsLeftOutUntilAskedForAgain) {
+    charttest::EnsureChartEnvironment();
+    Canvas target(20, 20, RGB(0, 0, 0));
+    CLayerDC layers(&target.dc, 3);
+    const RECT rc{0, 0, 20, 20};
+    layers.GetLayer(0, rc, RGB(200, 0, 0));
+    layers.GetLayer(1, rc)->SetPixel(5, 5, RGB(0, 0, 255));
+    layers.GetLayer(2, rc)->SetPixel(6, 6, RGB(0, 255, 0));
+    EXPECT_FALSE(layers.ClearLayer(0));  // the bottom layer is opaque
+    EXPECT_FALSE(layers.ClearLayer(3));
+    EXPECT_FALSE(layers.ClearLayer(-1));
+    ASSERT_TRUE(layers.ClearLayer(1));
+    layers.Present(0, 0, 20, 20);
+    EXPECT_EQ(target.Pixel(5, 5), RGB(200, 0, 0));
+    EXPECT_EQ(target.Pixel(6, 6), RGB(0, 255, 0));
+    // Asked for again, the layer is composed again, fresh.
+    layers.GetLayer(1, rc)->SetPixel(7, 7, RGB(0, 0, 255));
+    layers.Present(0, 0, 20, 20);
+    EXPECT_EQ(target.Pixel(5, 5), RGB(200, 0, 0));
+    EXPECT_EQ(target.Pixel(7, 7), RGB(0, 0, 255));
+}
+
 TEST(ChartColorsTest, SkinColoursAndDefaults) {
     charttest::EnsureChartEnvironment();
     // The shipped skin: "K7" 0xFF3B3B, "k10" (lower case) 0x0E87FF.
