@@ -124,11 +124,11 @@ struct Fixture {
 
     static double Value(double v) { return v == v ? v : 0; }
 
-    // One paint of the window: layer 0 filled and painted, composed into the target.
+    // One paint of the window: layer 0 filled with the background and painted, composed into the
+    // target.
     void Paint() {
         const CRect rc(0, 0, kWidth, kHeight);
-        CDC* base = layers.GetLayer(0, rc);
-        base->FillSolidRect(&rc, GetChartColorBg8());
+        CDC* base = layers.GetLayer(0, rc, GetChartColorBg8());
         charttest::PaintPanes(engine, chart.contexts, chart.layout, base);
         layers.Present(0, 0, kWidth, kHeight);
     }
@@ -241,10 +241,49 @@ bool BrowserFigures(double* full, double* newBar, std::string* why) {
     return true;
 }
 
+// --checksum: checksums of the picture of a full repaint and of one after a new bar, and the pixel
+// columns the new bar changes, so that two builds can be compared pixel for pixel.
+int Checksums() {
+    Fixture& f = Get();
+    auto picture = [&f] {
+        std::vector<COLORREF> px;
+        px.reserve(static_cast<size_t>(kWidth) * kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) px.push_back(f.target.Pixel(x, y));
+        return px;
+    };
+    auto checksum = [](const std::vector<COLORREF>& px) {
+        uint64_t h = 1469598103934665603ULL;  // FNV-1a
+        for (COLORREF c : px) h = (h ^ c) * 1099511628211ULL;
+        return static_cast<unsigned long long>(h);
+    };
+    f.Paint();
+    const std::vector<COLORREF> full = picture();
+    f.AppendBar(kBars);
+    f.Paint();
+    const std::vector<COLORREF> newBar = picture();
+    f.RemoveLastBar();
+    int columns = 0;
+    for (int x = 0; x < kWidth; ++x) {
+        for (int y = 0; y < kHeight; ++y) {
+            const size_t i = static_cast<size_t>(y) * kWidth + x;
+            if (full[i] != newBar[i]) {
+                ++columns;
+                break;
+            }
+        }
+    }
+    std::printf(
+        "full repaint %016llx, after a new bar %016llx; the new bar changes %d of %d columns\n",
+        checksum(full), checksum(newBar), columns, kWidth);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    if (argc > 1 && std::string(argv[1]) == "--checksum") return Checksums();
     // --engine-only: the Google Benchmark figures alone (for profiling).
     const bool engineOnly = argc > 1 && std::string(argv[1]) == "--engine-only";
     benchmark::RunSpecifiedBenchmarks();

@@ -1,6 +1,7 @@
 // The indicator panes on the bar scale (kinds 9 to 20) and on the minute scale (23 to 34).
 #include "CDrawEngine.h"
 
+#include "CColumnRuns.h"
 #include "ChartColors.h"
 #include "ChartPaint.h"
 #include "IndicatorSeries.h"
@@ -118,36 +119,52 @@ bool CDrawEngine::DrawIndicator(DrawContextMap* contexts, RECT* pane, int kind, 
     auto barX = [&](int k) { return Px(candles->vecBars[static_cast<size_t>(m - 1 - k)].ptLow.x); };
 
     const size_t lineCount = macd ? 2 : series.lines.size();
+    std::vector<POINT> points;
+    points.reserve(static_cast<size_t>(m));
     for (size_t s = 0; s < lineCount; ++s) {
         const IndicatorLine& l = series.lines[s];
-        BeginPen(dc, PS_SOLID, GetChartColorByKey(l.colorKey));
+        // The segments from the newest value back, as one polyline.
+        points.clear();
         const int segments = std::min(vis[s].count - 1, m - 1);
-        for (int k = 0; k < segments; ++k) {
-            dc->MoveTo(barX(k),
-                       YOf(l.values->Get(vis[s].last - 1 - k), bottom, top, plotTop, plotBottom));
-            dc->LineTo(barX(k + 1),
-                       YOf(l.values->Get(vis[s].last - 2 - k), bottom, top, plotTop, plotBottom));
-        }
+        for (int k = 0; k <= segments && segments > 0; ++k)
+            chartpaint::AddLinePoint(&points, {barX(k), YOf(l.values->Get(vis[s].last - 1 - k),
+                                                            bottom, top, plotTop, plotBottom)});
+        BeginPen(dc, PS_SOLID, GetChartColorByKey(l.colorKey));
+        if (points.size() >= 2) dc->Polyline(points.data(), static_cast<int>(points.size()));
         EndPen(dc);
+        // Where the segments drawn one by one left the current position.
+        if (!points.empty()) dc->MoveTo(points.back());
     }
     if (macd) {
         const IndicatorLine& sticks = series.lines[2];
         const int mid = Px(plotBottom - static_cast<int>(plotBottom - plotTop) / 2);
         const int count = std::min(vis[2].count, m);
-        // The pen changes only where the sign of the sticks does.
-        int penSign = 0;
-        for (int k = 0; k < count; ++k) {
-            const double v = sticks.values->Get(vis[2].last - 1 - k);
-            const int sign = v >= 0 ? 1 : -1;
-            if (sign != penSign) {
-                if (penSign) EndPen(dc);
-                BeginPen(dc, PS_SOLID, sign > 0 ? GetChartColorK7() : GetChartColorK8());
-                penSign = sign;
+        const COLORREF rise = GetChartColorK7(), fall = GetChartColorK8();
+        if (CColumnRuns::Usable(dc)) {
+            // Each stick is a run of its column; sticks sharing a column are written together.
+            CColumnRuns runs(dc);
+            for (int k = 0; k < count; ++k) {
+                const double v = sticks.values->Get(vis[2].last - 1 - k);
+                runs.AddSegment(barX(k), YOf(v, bottom, top, plotTop, plotBottom), mid,
+                                v >= 0 ? rise : fall);
             }
-            dc->MoveTo(barX(k), YOf(v, bottom, top, plotTop, plotBottom));
-            dc->LineTo(barX(k), mid);
+            if (count > 0) dc->MoveTo(barX(count - 1), mid);
+        } else {
+            // The pen changes only where the sign of the sticks does.
+            int penSign = 0;
+            for (int k = 0; k < count; ++k) {
+                const double v = sticks.values->Get(vis[2].last - 1 - k);
+                const int sign = v >= 0 ? 1 : -1;
+                if (sign != penSign) {
+                    if (penSign) EndPen(dc);
+                    BeginPen(dc, PS_SOLID, sign > 0 ? rise : fall);
+                    penSign = sign;
+                }
+                dc->MoveTo(barX(k), YOf(v, bottom, top, plotTop, plotBottom));
+                dc->LineTo(barX(k), mid);
+            }
+            if (penSign) EndPen(dc);
         }
-        if (penSign) EndPen(dc);
     }
     DrawValueLabels(*pane, dc, top, bottom);
     own->display.dMaxPrice = top;

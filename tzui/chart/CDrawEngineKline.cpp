@@ -1,6 +1,7 @@
 // The K-line main panes (kinds 0, 6, 7), the candle painter, the volume pane and the date axis.
 #include "CDrawEngine.h"
 
+#include "CColumnRuns.h"
 #include "ChartColors.h"
 #include "ChartFormats.h"
 #include "ChartPaint.h"
@@ -11,7 +12,9 @@
 #include <tzwin/Gdiplus.h>
 
 #include <algorithm>
+#include <optional>
 
+using chartpaint::AddLinePoint;
 using chartpaint::Px;
 
 namespace {
@@ -237,17 +240,18 @@ bool CDrawEngine::DrawKlineMain(DrawContextMap* contexts, RECT* pane, int kind, 
         Widen(b.lb(), widenLow, &ignore, &omin);
     }
     std::vector<POINT> points;
+    points.reserve(static_cast<size_t>(N));
     for (const Line& l : lines) {
         // Segments from the newest candle backwards, as one polyline.
         points.clear();
         for (int t2 = 1; t2 < l.a.m && N - t2 - 1 >= 0; ++t2) {
             const CandleRecord& a = candles->vecBars[static_cast<size_t>(N - t2)];
             if (points.empty())
-                points.push_back(
-                    {Px(a.ptLow.x), Px(MapY(l.values->Get(l.a.k - t2), omin, omax, bottom, H))});
+                AddLinePoint(&points, {Px(a.ptLow.x),
+                                       Px(MapY(l.values->Get(l.a.k - t2), omin, omax, bottom, H))});
             const CandleRecord& b = candles->vecBars[static_cast<size_t>(N - t2 - 1)];
-            points.push_back(
-                {Px(b.ptLow.x), Px(MapY(l.values->Get(l.a.k - t2 - 1), omin, omax, bottom, H))});
+            AddLinePoint(&points, {Px(b.ptLow.x),
+                                   Px(MapY(l.values->Get(l.a.k - t2 - 1), omin, omax, bottom, H))});
         }
         BeginPen(dc, PS_SOLID, l.clr);
         if (points.size() >= 2) dc->Polyline(points.data(), static_cast<int>(points.size()));
@@ -260,6 +264,37 @@ void CDrawEngine::DrawCandles(CDC* dc, const std::shared_ptr<CDrawItem>& item) {
     if (!dc || !item) return;
     const float w = item->fBarWidth;
     const int half = static_cast<int>(w * 0.5f);
+    if (half == 0 && pFallBrush && CColumnRuns::Usable(dc)) {
+        // Every candle is one pixel column: its wick, the frame of a rising body and the fill of a
+        // falling one are runs of that column, and bars sharing a column are written together.
+        const COLORREF rise = GetChartColorK7(), fall = GetChartColorK8();
+        LOGBRUSH fallBody{};
+        pFallBrush->GetLogBrush(&fallBody);
+        CColumnRuns runs(dc);
+        POINT end{};
+        for (const CandleRecord& r : item->vecBars) {
+            const int x = Px(r.ptClose.x);
+            const int hy = Px(r.ptHigh.y), ly = Px(r.ptLow.y);
+            const int oy = Px(r.ptOpen.y), cy = Px(r.ptClose.y);
+            if (r.ptOpen.y > r.ptClose.y) {
+                const int bottom = cy + std::max(1, oy - cy);
+                runs.AddSegment(x, hy, cy, rise);
+                runs.Add(x, std::min(cy, bottom), std::max(cy, bottom), rise);
+                runs.AddSegment(x, oy, ly, rise);
+                end = {x, ly};
+            } else if (r.ptOpen.y < r.ptClose.y) {
+                runs.AddSegment(x, hy, ly, fall);
+                runs.Add(x, oy, oy + std::max(1, cy - oy), fallBody.lbColor);
+                end = {x, ly};
+            } else {
+                // The body of a doji is a line from x to x: no pixel.
+                runs.AddSegment(x, hy, ly, rise);
+                end = {x, oy};
+            }
+        }
+        if (!item->vecBars.empty()) dc->MoveTo(end);
+        return;
+    }
     // One pen per colour for the whole item; a bar selects the one it needs.
     CPen rise(PS_SOLID, 1, GetChartColorK7());
     CPen fall(PS_SOLID, 1, GetChartColorK8());
@@ -335,13 +370,26 @@ bool CDrawEngine::DrawVolPane(DrawContextMap* contexts, RECT* pane, int kind, CD
         // server leaves out the first bars, before its averages have values) starts further right.
         const int visible = std::min(c - s, show);
         const int first = std::max(0, static_cast<int>(records) - visible);
+        // Bars one pixel wide are runs of their column, written a column at a time.
+        std::optional<CColumnRuns> runs;
+        LOGBRUSH riseBar{}, fallBar{};
+        if (half == 0 && pRiseBrush && pFallBrush && CColumnRuns::Usable(dc)) {
+            runs.emplace(dc);
+            pRiseBrush->GetLogBrush(&riseBar);
+            pFallBrush->GetLogBrush(&fallBar);
+        }
         for (int i = s, j = first; i < c && j < first + show && static_cast<size_t>(j) < records;
              ++i, ++j) {
             const CandleRecord& r = candles->vecBars[static_cast<size_t>(j)];
             const int x = Px(r.ptClose.x);
             const int y = Px(MapY(static_cast<double>(vol.vol(i)), min, max, bottom, H));
+            const bool rising = r.ptOpen.y >= r.ptClose.y;
+            if (runs) {
+                runs->Add(x, y, R.bottom, rising ? riseBar.lbColor : fallBar.lbColor);
+                continue;
+            }
             CRect bar(x - half, y, x + half + 1, R.bottom);
-            dc->FillRect(&bar, r.ptOpen.y >= r.ptClose.y ? pRiseBrush : pFallBrush);
+            dc->FillRect(&bar, rising ? pRiseBrush : pFallBrush);
         }
     }
     if (vol.ma1_size() < 1 || vol.ma2_size() < 1 || vol.ma3_size() < 1) return false;
@@ -354,16 +402,17 @@ bool CDrawEngine::DrawVolPane(DrawContextMap* contexts, RECT* pane, int kind, CD
     }
     const int N = static_cast<int>(candles->vecBars.size());
     std::vector<POINT> points;
+    points.reserve(static_cast<size_t>(N));
     for (int i = 0; i < 3; ++i) {
         points.clear();
         for (int t = 1; t < a[i].m && N - t - 1 >= 0; ++t) {
             const CandleRecord& p = candles->vecBars[static_cast<size_t>(N - t)];
             if (points.empty())
-                points.push_back(
-                    {Px(p.ptLow.x), Px(MapY(series[i]->Get(a[i].k - t), min, max, bottom, H))});
+                AddLinePoint(&points, {Px(p.ptLow.x),
+                                       Px(MapY(series[i]->Get(a[i].k - t), min, max, bottom, H))});
             const CandleRecord& q = candles->vecBars[static_cast<size_t>(N - t - 1)];
-            points.push_back(
-                {Px(q.ptLow.x), Px(MapY(series[i]->Get(a[i].k - t - 1), min, max, bottom, H))});
+            AddLinePoint(&points, {Px(q.ptLow.x),
+                                   Px(MapY(series[i]->Get(a[i].k - t - 1), min, max, bottom, H))});
         }
         BeginPen(dc, PS_SOLID, colors[i]);
         if (points.size() >= 2) dc->Polyline(points.data(), static_cast<int>(points.size()));

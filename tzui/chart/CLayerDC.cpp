@@ -1,7 +1,5 @@
 #include "CLayerDC.h"
 
-#include <algorithm>
-
 CLayerDC::CLayerDC(CDC* target, int layerCount) : pTargetDC(target) {
     const size_t n = layerCount > 0 ? static_cast<size_t>(layerCount) : 0;
     vecLayerDC.assign(n, nullptr);
@@ -15,10 +13,20 @@ CLayerDC::~CLayerDC() {
 }
 
 CDC* CLayerDC::GetLayer(int layer, RECT rc) {
+    return Layer(layer, rc, kKeyColor);
+}
+
+CDC* CLayerDC::GetLayer(int layer, RECT rc, COLORREF background) {
+    return Layer(layer, rc, background);
+}
+
+CDC* CLayerDC::Layer(int layer, RECT rc, COLORREF fill) {
     if (layer < 0 || layer >= GetLayerCount()) return nullptr;
+    const int w = static_cast<int>(rc.right - rc.left);
+    const int h = static_cast<int>(rc.bottom - rc.top);
+    // An empty layer would be composed as a picture of its own size: the chart went black.
+    if (w <= 0 || h <= 0) return nullptr;
     const size_t i = static_cast<size_t>(layer);
-    const int w = std::max(1, static_cast<int>(rc.right - rc.left));
-    const int h = std::max(1, static_cast<int>(rc.bottom - rc.top));
     if (!vecLayerDC[i]) {
         vecLayerDC[i] = new CDC();
         vecLayerDC[i]->CreateCompatibleDC(pTargetDC);
@@ -33,8 +41,15 @@ CDC* CLayerDC::GetLayer(int layer, RECT rc) {
         vecBitmap[i]->CreateCompatibleBitmap(pTargetDC ? pTargetDC : vecLayerDC[i], w, h);
         vecOldBitmap[i] = vecLayerDC[i]->SelectObject(vecBitmap[i]);
     }
-    vecLayerDC[i]->FillSolidRect(0, 0, w, h, kKeyColor);
+    vecLayerDC[i]->FillSolidRect(0, 0, w, h, fill);
+    vecVisible[i] = 1;
     return vecLayerDC[i];
+}
+
+bool CLayerDC::ClearLayer(int layer) {
+    if (layer < 1 || layer >= GetLayerCount()) return false;
+    vecVisible[static_cast<size_t>(layer)] = 0;
+    return true;
 }
 
 void CLayerDC::Present(int left, int top, int right, int bottom) {

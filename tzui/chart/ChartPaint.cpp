@@ -5,7 +5,7 @@
 #include <tzwin/Gdiplus.h>
 
 #include <cmath>
-#include <limits>
+#include <cstring>
 
 namespace chartpaint {
 
@@ -18,11 +18,18 @@ std::shared_ptr<DrawContext> FindContext(DrawContextMap* contexts, int kind) {
 void PaintTexts(CDC* dc, const std::vector<TextItemSpec>& items, Shift shift, size_t shiftedCount) {
     if (!dc || items.empty()) return;
     Gdiplus::Graphics g(dc->GetSafeHdc());
+    // The texts of a chart mostly share one font: it is made again only when an item's differs.
+    std::unique_ptr<Gdiplus::Font> made;
+    LOGFONTW madeFrom{};
     for (size_t i = 0; i < items.size(); ++i) {
         const TextItemSpec& t = items[i];
         const std::wstring text = AnsiText(t.strText);
         if (text.empty()) continue;
-        Gdiplus::Font font(dc->GetSafeHdc(), &t.font);
+        if (!made || std::memcmp(&madeFrom, &t.font, sizeof madeFrom) != 0) {
+            made = std::make_unique<Gdiplus::Font>(dc->GetSafeHdc(), &t.font);
+            madeFrom = t.font;
+        }
+        Gdiplus::Font& font = *made;
         // Chart texts are single lines: a narrow box never wraps them.
         Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoWrap);
         format.SetAlignment(static_cast<Gdiplus::StringAlignment>(t.nAlign));
@@ -63,13 +70,6 @@ TextItemSpec MakeText(const std::string& text, COLORREF clr, float x, float y, f
 
 std::string Ansi(const wchar_t* text) {
     return WideToAnsi(text);
-}
-
-int Px(double v) {
-    if (!(v == v)) return 0;
-    if (v > std::numeric_limits<int>::max() / 2) return std::numeric_limits<int>::max() / 2;
-    if (v < std::numeric_limits<int>::min() / 2) return std::numeric_limits<int>::min() / 2;
-    return static_cast<int>(v);
 }
 
 }  // namespace chartpaint

@@ -8,6 +8,7 @@
 
 #include <google/protobuf/repeated_field.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,7 +36,34 @@ TextItemSpec MakeText(const std::string& text, COLORREF clr, float x, float y, f
 std::string Ansi(const wchar_t* text);
 
 // A float pixel truncated toward zero; values outside the int range are pinned.
-int Px(double v);
+inline int Px(double v) {
+    if (!(v == v)) return 0;
+    if (v > std::numeric_limits<int>::max() / 2) return std::numeric_limits<int>::max() / 2;
+    if (v < std::numeric_limits<int>::min() / 2) return std::numeric_limits<int>::min() / 2;
+    return static_cast<int>(v);
+}
+
+// Appends a point to a polyline of a solid one-pixel pen, leaving out what the line draws the
+// same without: a point repeated (its segment has no length), and the middle point of a
+// horizontal or vertical run that goes one way (each segment leaves out its end point, so the two
+// segments are the one), which the new point then replaces.
+inline void AddLinePoint(std::vector<POINT>* points, POINT p) {
+    std::vector<POINT>& v = *points;
+    const size_t n = v.size();
+    if (n >= 1) {
+        const POINT b = v[n - 1];
+        if (p.x == b.x && p.y == b.y) return;
+        if (n >= 2) {
+            const POINT a = v[n - 2];
+            if ((a.x == b.x && b.x == p.x && (a.y < b.y) == (b.y < p.y)) ||
+                (a.y == b.y && b.y == p.y && (a.x < b.x) == (b.x < p.x))) {
+                v[n - 1] = p;
+                return;
+            }
+        }
+    }
+    v.push_back(p);
+}
 
 }  // namespace chartpaint
 

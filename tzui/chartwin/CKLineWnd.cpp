@@ -397,9 +397,9 @@ void CKLineWnd::DrawPanes() {
     if (!m_layers) return;
     CRect r;
     GetClientRect(&r);
-    CDC* layer0 = m_layers->GetLayer(0, r);
+    // The panes paint the bottom layer whole over the background: it needs no key colour.
+    CDC* layer0 = m_layers->GetLayer(0, r, GetChartColorBg8());
     if (!layer0) return;
-    layer0->FillSolidRect(&r, GetChartColorBg8());
     CChartReadGuard g(g_chartLock);
     const bool mainPane = m_panes.Find(6) || m_panes.Find(7);
     for (auto& [kind, ctx] : m_contexts) {
@@ -410,10 +410,12 @@ void CKLineWnd::DrawPanes() {
     // background, so they go onto the bottom layer over it (over the key colour of an upper layer
     // their light edge pixels would stay as a fringe). Every layer has the client's size, as the
     // composition reads each of them over the whole client.
-    CDC* layer1 = m_layers->GetLayer(1, r);
+    // A layer without lines or tags is left out of the composition instead of being filled with
+    // the key colour and composed for nothing.
     CRect area = m_rcLaidOut;
     const bool lines = m_bCrossShown && (m_bCrossInside || m_bMovedByKey);
-    if (layer1)
+    CDC* layer1 = lines ? m_layers->GetLayer(1, r) : nullptr;
+    if (layer1 || (!lines && m_layers->ClearLayer(1)))
         m_engine.DrawKlineCross(&m_contexts, &area, 0, layer1, lines, &m_legends, layer0,
                                 m_bMovedByKey);
     if (!m_variant.standalone) return;
@@ -421,8 +423,9 @@ void CKLineWnd::DrawPanes() {
     CRect x = ChartArea(r);
     auto tag = m_contexts.find(DrawContext::KlineCrossTag);
     const bool byKey = m_bCrossShown && m_bMovedByKey;
-    if (CDC* layer3 = m_layers->GetLayer(3, r);
-        layer3 && tag != m_contexts.end() && (m_bCursorInChart || byKey))
+    if (tag == m_contexts.end() || !(m_bCursorInChart || byKey))
+        m_layers->ClearLayer(3);
+    else if (CDC* layer3 = m_layers->GetLayer(3, r))
         DrawKlineCrossLabels(&m_contexts, &x, 0, layer3, byKey);
     DrawSelectionFrame();
 }
@@ -923,7 +926,7 @@ void CKLineWnd::DrawSelectionFrame() {
     GetClientRect(&c);
     auto area = m_areas.GetAt(m_nSelectedPane);
     if (!area) {
-        m_layers->GetLayer(2, c);  // a fresh layer: no frame
+        m_layers->ClearLayer(2);  // no frame
         if (m_pIndexTab) m_pIndexTab->SetCurrentItem(-1);
         m_nSelectedPane = 0;
         m_nDrawnSelection = -1;

@@ -415,9 +415,9 @@ void CQuoteMinLineWnd::DrawPanes() {
     if (!m_layers) return;
     CRect c;
     GetClientRect(&c);
-    CDC* layer0 = m_layers->GetLayer(0, c);
+    // The panes paint the bottom layer whole over the background: it needs no key colour.
+    CDC* layer0 = m_layers->GetLayer(0, c, GetChartColorBg8());
     if (!layer0) return;
-    layer0->FillSolidRect(&c, GetChartColorBg8());
     CRect lower = c;
     lower.bottom -= 8;
     CChartReadGuard g(g_minChartLock);
@@ -427,13 +427,13 @@ void CQuoteMinLineWnd::DrawPanes() {
         if (kind == DrawContext::MinAvgLine && !drawAverage) continue;
         for (CRect rc : m_panes.GetRectsOfType(kind)) m_engine.Draw(&m_contexts, &rc, kind, layer0);
     }
-    CDC* layer1 = m_layers->GetLayer(1, c);
-    if (layer1)
-        // Cross lines on their own layer, the readout texts on the bottom layer over the
-        // background they are smoothed against.
-        m_engine.DrawMinCross(&m_contexts, &lower, 0, layer1,
-                              m_bCrossShown && (m_bMouseInChart || m_bMovedByKey), &m_strips,
-                              layer0, m_bMovedByKey);
+    // Cross lines on their own layer (left out of the composition while there are none), the
+    // readout texts on the bottom layer over the background they are smoothed against.
+    const bool lines = m_bCrossShown && (m_bMouseInChart || m_bMovedByKey);
+    CDC* layer1 = lines ? m_layers->GetLayer(1, c) : nullptr;
+    if (layer1 || (!lines && m_layers->ClearLayer(1)))
+        m_engine.DrawMinCross(&m_contexts, &lower, 0, layer1, lines, &m_strips, layer0,
+                              m_bMovedByKey);
 }
 
 void CQuoteMinLineWnd::PresentChart() {

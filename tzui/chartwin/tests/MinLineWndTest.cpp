@@ -610,6 +610,12 @@ TEST_F(MinLineWndTest, DoubleClickTogglesTheCrossHairInsideTheChartOnly) {
     const auto img = tztesting::RenderWindow(wnd.get());
     ASSERT_FALSE(img.IsNull());
     EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "chartwin_minute_cross.png"));
+    // The horizontal cross line runs through the cursor's row, and goes with the cross-hair.
+    const RECT row{100, 150, 700, 151};
+    EXPECT_GT(img.CountNear(row, GetChartColorCrossline(), 0), 400);
+    wnd->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(400, 200));
+    ASSERT_FALSE(wnd->IsCrossShown());
+    EXPECT_EQ(tztesting::RenderWindow(wnd.get()).CountNear(row, GetChartColorCrossline(), 0), 0);
     CCmdCenter::getInstance()->UnRegister("tracecrossinfoDlg");
 }
 
