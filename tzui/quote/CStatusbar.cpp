@@ -1,5 +1,7 @@
 #include "CStatusbar.h"
 
+#include <algorithm>
+
 #include <strings.h>
 
 #include <cstdio>
@@ -313,7 +315,11 @@ void CStatusbar::OnTimer(UINT_PTR nIDEvent) {
     CWnd::OnTimer(nIDEvent);
 }
 
-LRESULT CStatusbar::OnStatusUpdate(WPARAM, LPARAM) {
+LRESULT CStatusbar::OnStatusUpdate(WPARAM wParam, LPARAM) {
+    if (wParam == 1) {
+        ReSize();
+        return 0;
+    }
     Invalidate(TRUE);
     return 0;
 }
@@ -329,12 +335,14 @@ void CStatusbar::ReSize() {
     GetClientRect(&r);
     const int h = r.bottom - r.top;
     if (m_pNews && m_pNews->GetSafeHwnd()) {
-        const int width = r.right - 890;
+        // From 620 to 270 before the right edge, unless the ticker's prices reach further.
+        const int left = std::max(620, m_tickerRight);
+        const int width = r.right - 270 - left;
         if (width <= 100)
             m_pNews->ShowWindow(SW_HIDE);
         else if (!m_pNews->IsWindowVisible())
             m_pNews->ShowWindow(SW_SHOW);
-        m_pNews->MoveWindow(620, r.top, width, h, TRUE);
+        m_pNews->MoveWindow(left, r.top, width, h, TRUE);
     }
     if (m_pClock && m_pClock->GetSafeHwnd()) m_pClock->MoveWindow(r.right - 135, r.top, 90, h);
     if (m_pConnect && m_pConnect->GetSafeHwnd()) m_pConnect->MoveWindow(r.right - 45, r.top, 45, h);
@@ -411,5 +419,9 @@ void CStatusbar::DrawStatusBarInfo(CDC* pDC, const CRect& rc) {
         }
         x = static_cast<int>(x + draw(texts[1], colour) + 3);
         x = static_cast<int>(x + draw(texts[2], colour) + 10);
+    }
+    if (x != m_tickerRight) {
+        m_tickerRight = x;
+        PostMessage(WM_STATUSBAR_UPDATE, 1, 0);
     }
 }

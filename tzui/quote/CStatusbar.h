@@ -46,7 +46,8 @@ public:
         float trend = 0;
     };
     enum { kSearchId = 1000, kClockId = 1001, kConnectId = 1002, kNewsId = 1003 };
-    // Posted to the bar after every ticker update.
+    // Posted to the bar after every ticker update (wParam 0), and by its paint when the ticker
+    // ends elsewhere than before (wParam 1: the news strip moves).
     static constexpr UINT WM_STATUSBAR_UPDATE = 2024;
     // 0 while the data centre is connected.
     using ConStatusFn = std::function<int()>;
@@ -105,6 +106,8 @@ private:
     static void Insert(State& state, const tagMarketInfo& info);
 
     int m_nextCtrlId = 1000;
+    // Where the ticker's last paint ended: the news strip starts after it.
+    int m_tickerRight = 0;
     COLORREF m_bkColor;
     CEditEx* m_pSearch = nullptr;
     CRollNews* m_pNews = nullptr;

@@ -214,6 +214,30 @@ TEST_F(StatusbarTest, ClockConnectionAndLayout) {
     }
 }
 
+// Prices that reach past the news strip's place move the strip after them.
+TEST_F(StatusbarTest, TheNewsStripStartsAfterTheTicker) {
+    m_bar->MoveWindow(0, 0, 1400, 28);
+    AnswerStatics({{"Au(T+D)", 0, 3000}, {"Ag(T+D)", 0, 4000}});
+    std::thread feed([&] {
+        m_market->Answer(tzproto::ServiceDyna, "Au(T+D).SGE", Last("Au(T+D).SGE", 123456.78));
+        m_market->Answer(tzproto::ServiceDyna, "Ag(T+D).SGE", Last("Ag(T+D).SGE", 1234567));
+        m_market->Answer(tzproto::ServiceDyna, "USD.FOREX", Last("USD.FOREX", 123456.78));
+    });
+    feed.join();
+    auto news = [&] {
+        tztesting::RenderWindow(m_bar.get());
+        tztesting::PumpUntilIdle();
+        CRect rc;
+        m_bar->GetRollNews()->GetWindowRect(&rc);
+        m_bar->ScreenToClient(&rc);
+        return rc;
+    };
+    CRect first = news();
+    EXPECT_GT(first.left, 620);
+    EXPECT_EQ(first.right, 1400 - 270);
+    EXPECT_EQ(news(), first) << "settled after one move";
+}
+
 TEST_F(StatusbarTest, SearchBoxOpensTheWizard) {
     std::vector<std::string> cmds;
     ASSERT_TRUE(CCmdCenter::getInstance()->Register("wizardWnd", [&](std::string, std::string p) {
