@@ -110,9 +110,16 @@ void CDataCenter::SetTuning(const Tuning& tuning) {
 }
 
 CDataCenter* CDataCenter::getInstance() {
-    std::lock_guard<std::mutex> g(s_instanceLock);
-    if (!s_instance) s_instance = new CDataCenter();
-    return s_instance;
+    CDataCenter* made = nullptr;
+    {
+        std::lock_guard<std::mutex> g(s_instanceLock);
+        if (s_instance) return s_instance;
+        made = s_instance = new CDataCenter();
+    }
+    // Out of the instance lock: connecting takes the centre's own lock, which callbacks that ask
+    // for the instance hold their listener's lock under.
+    made->Begin();
+    return made;
 }
 
 void CDataCenter::DestroyDataCenter() {
@@ -155,6 +162,9 @@ CDataCenter::CDataCenter()
     m_zmq.reset(new CZmqTransport([this](const std::string& payload) { OnIndicator(payload); }));
     m_deliveryThread = std::thread([this] { DeliveryLoop(); });
     m_resetThread = std::thread([this] { ResetLoop(); });
+}
+
+void CDataCenter::Begin() {
     m_link->ConnectNow();  // the first attempt is made before getInstance returns
     m_link->Start();
     std::string ip;
@@ -300,6 +310,10 @@ int CDataCenter::ReqQuote(tzproto::Request req, DataCallback cb) {
     l->cb = std::move(cb);
     tzproto::BaseMsg answer;
     bool hit = false;
+    // Held before any other thread can know the listener, so that a store answer runs before
+    // its first delivery; taken before the centre's lock, in the order of every callback that
+    // makes a request.
+    std::unique_lock<std::recursive_mutex> call(l->callLock);
     {
         std::lock_guard<std::mutex> g(m_lock);
         hit = Stored(req.service()) && StoreAnswerLocked(req, answer);
@@ -330,9 +344,8 @@ int CDataCenter::ReqQuote(tzproto::Request req, DataCallback cb) {
                 }
             }
         }
-        // Taken before any other thread can know the listener: the store answer runs first.
-        if (hit) l->callLock.lock();
     }
+    if (!hit) call.unlock();
     CMarketEnv::Debug("request " + std::to_string(l->id) + " service " +
                       std::to_string(req.service()) + (hit ? " answered from the store" : ""));
     if (hit) {
@@ -344,7 +357,6 @@ int CDataCenter::ReqQuote(tzproto::Request req, DataCallback cb) {
                 CMarketEnv::Warn("a market-data callback threw");
             }
         }
-        l->callLock.unlock();
     }
     return l->id;
 }

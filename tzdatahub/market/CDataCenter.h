@@ -87,6 +87,8 @@ private:
 
     CDataCenter();
     ~CDataCenter();
+    // Connects and starts the links; once, by the getInstance that made the centre.
+    void Begin();
     CDataCenter(const CDataCenter&) = delete;
     CDataCenter& operator=(const CDataCenter&) = delete;
 
