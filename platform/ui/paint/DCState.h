@@ -6,6 +6,8 @@
 
 #include "GdiObjectData.h"
 
+#include <tzwin/private/ShapedLine.h>
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
@@ -116,6 +118,12 @@ public:
     // the pixels the raster engine's cosmetic square-capped line has; false when the painter must
     // do it (a line that leaves the clip is cut by the engine, which moves its steps).
     bool FastLine(QPoint a, QPoint b, QRgb opaque);
+
+    // Draws a line of text from its glyph runs (ShapedLine::Glyphs) in the painter's pen colour by
+    // copying what TextPixelCache kept of it, with its pen point at origin (logical) and clipped
+    // also by clip (logical) where given; false when the painter must draw it.
+    bool FastText(const tzwin::ShapedLine& line, const QList<QGlyphRun>& glyphs,
+                  const QPointF& origin, const QRect* clip);
 
 private:
     // Whether the painter's opacity and composition let an opaque colour be written directly.

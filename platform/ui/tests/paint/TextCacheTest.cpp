@@ -5,11 +5,14 @@
 #include <tzwin/CDC.h>
 #include <tzwin/Gdiplus.h>
 #include <tzwin/private/TextLayoutCache.h>
+#include <tzwin/private/TextPixelCache.h>
 
 #include <QImage>
+#include <QPainter>
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -17,6 +20,7 @@
 
 using painttest::MemoryDC;
 using tzwin::TextLayoutCache;
+using tzwin::TextPixelCache;
 
 namespace {
 
@@ -406,4 +410,179 @@ TEST_F(TextCacheTest, AnotherThreadLaysItsTextOutItselfAndLeavesTheCacheAlone) {
     EXPECT_FALSE(inUse);
     EXPECT_EQ(Difference(painted, reference), "");
     EXPECT_EQ(TextLayoutCache::Size(), kept);
+}
+
+namespace {
+
+// A device that draws text straight into its pixels where it can, beside one that must draw
+// through the painter: its clip is the same rectangle less one pixel that no drawing reaches.
+// Either over a memory bitmap or lent a window-like painter (moved, clipped) on an RGB32 image.
+class DevicePair {
+public:
+    static constexpr int kWidth = 300;
+    static constexpr int kHeight = 120;
+
+    DevicePair(bool lent, const CRect& area, CPoint origin) : m_hole(area.right - 1, area.top) {
+        if (!lent) {
+            for (auto& m : m_memory) m = std::make_unique<MemoryDC>(kWidth, kHeight);
+            CRgn one, hole, holed;
+            one.CreateRectRgn(area.left, area.top, area.right, area.bottom);
+            hole.CreateRectRgn(m_hole.x(), m_hole.y(), m_hole.x() + 1, m_hole.y() + 1);
+            holed.CreateRectRgn(0, 0, 0, 0);
+            holed.CombineRgn(&one, &hole, RGN_DIFF);
+            m_memory[0]->dc.SelectClipRgn(&one);
+            m_memory[1]->dc.SelectClipRgn(&holed);
+            for (auto& m : m_memory) m->dc.SetViewportOrg(origin.x, origin.y);
+            return;
+        }
+        // The painter moves by (7, 4); the clip is given in its coordinates.
+        const QRect clip =
+            QRect(area.left, area.top, area.Width(), area.Height()).translated(-7, -4);
+        m_hole -= QPoint(7, 4);
+        for (int i = 0; i < 2; ++i) {
+            m_images[i] = QImage(kWidth, kHeight, QImage::Format_RGB32);
+            m_images[i].fill(Qt::white);
+            m_painters[i] = std::make_unique<QPainter>(&m_images[i]);
+            m_painters[i]->translate(7, 4);
+            if (i == 0) {
+                m_painters[i]->setClipRect(clip);
+            } else {
+                m_painters[i]->setClipRegion(QRegion(clip) - QRegion(m_hole.x(), m_hole.y(), 1, 1));
+            }
+            m_lent[i] = std::make_unique<CDC>();
+            tzwin::AttachPainter(m_lent[i].get(), m_painters[i].get());
+            m_lent[i]->SetViewportOrg(origin.x, origin.y);
+        }
+        m_hole += QPoint(7, 4);
+    }
+    ~DevicePair() {
+        for (int i = 0; i < 2; ++i) {
+            if (m_lent[i]) tzwin::DetachPainter(m_lent[i].get());
+        }
+    }
+    CDC& Direct() { return m_lent[0] ? *m_lent[0] : m_memory[0]->dc; }
+    CDC& Painted() { return m_lent[1] ? *m_lent[1] : m_memory[1]->dc; }
+    // Where the pictures differ, the hole left out.
+    std::string Difference() {
+        QImage direct = (m_lent[0] ? m_images[0] : m_memory[0]->Image()).copy();
+        const QImage painted = m_lent[1] ? m_images[1] : m_memory[1]->Image();
+        direct.setPixel(m_hole, painted.pixel(m_hole));
+        return ::Difference(direct, painted);
+    }
+
+private:
+    QPoint m_hole;  // in image pixels
+    std::unique_ptr<MemoryDC> m_memory[2];
+    QImage m_images[2];
+    std::unique_ptr<QPainter> m_painters[2];
+    std::unique_ptr<CDC> m_lent[2];
+};
+
+// Grid-like cells on alternating rows, the selected row moving with the round; then texts over
+// two backgrounds, over a line, cut by their boxes, opaque, partly off the device, clipped.
+void PaintGrid(CDC& dc, CFont& font, int round) {
+    const wchar_t* const texts[] = {L"1234.56", L"黄金T+D", L"-0.35%", L"Au(T+D) 白银",
+                                    L"8899.01", L"0",       L"  ",     L"iiiWWW"};
+    const UINT formats[] = {DT_LEFT | DT_SINGLELINE | DT_VCENTER, DT_CENTER | DT_SINGLELINE,
+                            DT_RIGHT | DT_SINGLELINE | DT_VCENTER, DT_RIGHT | DT_BOTTOM};
+    CFont* old = dc.SelectObject(&font);
+    dc.SetBkMode(TRANSPARENT);
+    for (int row = 0; row < 4; ++row) {
+        const bool selected = row == round % 4;
+        const COLORREF back =
+            selected ? RGB(20, 60, 140) : (row % 2 ? RGB(235, 240, 250) : RGB(250, 250, 245));
+        dc.FillSolidRect(0, row * 24, DevicePair::kWidth, 24, back);
+        for (int col = 0; col < 4; ++col) {
+            dc.SetTextColor(selected          ? RGB(255, 255, 255)
+                            : (row + col) % 3 ? RGB(230, 40, 40)
+                                              : RGB(20, 160, 60));
+            CRect cell(col * 75 + 2, row * 24, (col + 1) * 75 - 2, (row + 1) * 24);
+            dc.DrawText(texts[(row * 4 + col) % std::size(texts)], -1, &cell, formats[col]);
+        }
+    }
+    dc.SetTextColor(RGB(0, 0, 0));
+    dc.FillSolidRect(0, 96, 150, 24, RGB(255, 255, 255));
+    dc.FillSolidRect(150, 96, 150, 24, RGB(255, 240, 200));
+    CRect across(95, 96, 205, 120);
+    dc.DrawText(L"跨越 1234.56", -1, &across, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    CPen pen(PS_SOLID, 1, RGB(120, 120, 120));
+    CPen* oldPen = dc.SelectObject(&pen);
+    dc.MoveTo(150, 108);
+    dc.LineTo(200, 108);
+    dc.SelectObject(oldPen);
+    CRect lined(150, 96, 200, 120);
+    dc.DrawText(L"线上 77", -1, &lined, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    CRect narrow(205, 98, 245, 118);
+    dc.DrawText(L"a long text cut by its box", -1, &narrow, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
+    dc.SetBkMode(OPAQUE);
+    dc.SetBkColor(RGB(255, 255, 0));
+    dc.TextOut(-6, 100, L"8899.01", 7);
+    dc.SetBkMode(TRANSPARENT);
+    CRect box(250, 98, 290, 118);
+    dc.ExtTextOut(252, 100, ETO_CLIPPED | ETO_OPAQUE, &box, L"clipped 12.5", 12, nullptr);
+    dc.SelectObject(old);
+}
+
+}  // namespace
+
+// Text drawn again on a background of one colour is copied from pixels the raster engine drew
+// before; the pictures must be those the painter draws, on the first drawing (laid out), the
+// second (glyph pixels kept) and later ones (copied), on a memory bitmap and through a lent
+// painter, with every font of the cache tests.
+TEST_F(TextCacheTest, DirectTextDrawsWhatThePainterDraws) {
+    struct Case {
+        const char* name;
+        bool lent;
+        CRect area;     // the clip, in device pixels
+        CPoint origin;  // the viewport origin
+    } cases[] = {
+        {"memory, whole device", false, {0, 0, DevicePair::kWidth, DevicePair::kHeight}, {0, 0}},
+        {"memory, clip and origin", false, {4, 3, 280, 110}, {3, -2}},
+        {"lent painter on RGB32", true, {10, 6, 290, 116}, {-2, 1}},
+    };
+    for (const Case& c : cases) {
+        int fontIndex = 0;
+        for (const FontCase& f : kFonts) {
+            SCOPED_TRACE(std::string(c.name) + ", font " + std::to_string(fontIndex++));
+            TextLayoutCache::Clear();
+            CFont font;
+            MakeFont(&font, f);
+            DevicePair pair(c.lent, c.area, c.origin);
+            for (int round = 0; round < 5; ++round) {
+                PaintGrid(pair.Direct(), font, round);
+                PaintGrid(pair.Painted(), font, round);
+                EXPECT_EQ(pair.Difference(), "") << "round " << round;
+            }
+            // Underlined text is drawn as text, never from glyphs.
+            if (!f.underline) {
+                EXPECT_GT(TextPixelCache::Bytes(), 0u);
+            }
+        }
+    }
+}
+
+// Kept pixels are bounded; a line whose pixels went is drawn again the same.
+TEST_F(TextCacheTest, KeepsTextPixelsUpToTheirBound) {
+    CFont font;
+    MakeFont(&font, kFonts[6]);  // large: about 0.1 MB a line
+    auto paint = [&](CDC& dc, int i) {
+        dc.FillSolidRect(0, 0, 700, 110, RGB(250, 250, 245));
+        dc.SelectObject(&font);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(RGB(20, 40, 120));
+        const std::wstring text = L"bound " + std::to_wstring(i) + L" 8888";
+        dc.TextOut(4, 4, text.c_str(), static_cast<int>(text.size()));
+    };
+    MemoryDC direct(700, 110);
+    for (int i = 0; i < 260; ++i) {
+        for (int time = 0; time < 3; ++time) paint(direct.dc, i);
+        ASSERT_LE(TextPixelCache::Bytes(), TextPixelCache::kMaxBytes);
+    }
+    EXPECT_GT(TextPixelCache::Bytes(), TextPixelCache::kMaxBytes / 2);
+    const QImage reference = Render(700, 110, false, [&](CDC& dc) { paint(dc, 0); });
+    for (int time = 0; time < 3; ++time) {
+        MemoryDC again(700, 110, RGB(250, 250, 245));
+        paint(again.dc, 0);
+        EXPECT_EQ(Difference(again.Image(), reference), "") << "time " << time;
+    }
 }

@@ -1,0 +1,245 @@
+#include <tzwin/private/TextPixelCache.h>
+
+#include <QColor>
+#include <QHashFunctions>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <list>
+#include <unordered_map>
+#include <vector>
+
+namespace tzwin {
+
+namespace {
+
+constexpr QRgb kBlack = 0xFF000000u;
+constexpr QRgb kWhite = 0xFFFFFFFFu;
+
+struct Key {
+    quint64 id = 0;
+    QRgb ink = 0;
+    int format = 0;
+    bool operator==(const Key& o) const { return id == o.id && ink == o.ink && format == o.format; }
+};
+
+struct KeyHash {
+    std::size_t operator()(const Key& k) const noexcept {
+        return qHashMulti(0, k.id, k.ink, k.format);
+    }
+};
+
+// The line drawn on one background: the rows of its box.
+struct Painted {
+    QRgb background = 0;
+    std::vector<QRgb> pixels;
+};
+
+struct Entry {
+    Key key;
+    // The glyphs reach the edge of the scratch image or cover pixels the white-on-black drawing
+    // did not show: drawn through the painter.
+    bool unusable = false;
+    // The pixels the glyphs cover, from the whole-pixel part of the pen point.
+    QRect box;
+    // Most recently used first.
+    std::vector<Painted> painted;
+    std::size_t bytes = 0;
+};
+
+// What an entry costs besides its pixels (so that entries without pixels are bounded too).
+constexpr std::size_t kEntryBytes = sizeof(Entry) + 64;
+
+struct Store {
+    std::list<Entry> entries;  // most recently used first
+    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index;
+    std::size_t bytes = 0;
+    QImage scratch;
+};
+
+Store& TheStore() {
+    static Store* store = new Store;
+    return *store;
+}
+
+QRgb* Row(QImage* image, int y) {
+    // The painter draws into the same pixels without a copy; so do these writes.
+    return reinterpret_cast<QRgb*>(const_cast<uchar*>(image->constBits()) +
+                                   image->bytesPerLine() * y);
+}
+
+// The scratch image, at least size and of format.
+QImage& Scratch(Store& s, QSize size, QImage::Format format) {
+    if (s.scratch.format() != format || s.scratch.width() < size.width() ||
+        s.scratch.height() < size.height()) {
+        if (s.scratch.format() == format) size = size.expandedTo(s.scratch.size());
+        s.scratch = QImage(size, format);
+    }
+    return s.scratch;
+}
+
+// The scratch image's top-left `size` filled with background, and the line drawn on it with its
+// pen point at pen, as the painter of the target would draw it.
+QImage& Render(Store& s, QImage::Format format, QSize size, QPointF pen, QRgb background, QRgb ink,
+               const TextPixelCache::Line& line) {
+    QImage& image = Scratch(s, size, format);
+    for (int y = 0; y < size.height(); ++y) std::fill_n(Row(&image, y), size.width(), background);
+    QPainter p(&image);
+    p.setRenderHints(p.renderHints(), false);
+    p.setRenderHints(line.hints, true);
+    p.setPen(QColor::fromRgb(ink));
+    for (const QGlyphRun& run : *line.glyphs) p.drawGlyphRun(pen, run);
+    p.end();
+    return image;
+}
+
+void Drop(Store& s, std::list<Entry>::iterator it) {
+    s.bytes -= it->bytes;
+    s.index.erase(it->key);
+    s.entries.erase(it);
+}
+
+// Finds the pixels the glyphs cover: white ink lifts any covered black pixel, gamma-corrected
+// or not.
+void Measure(Store& s, Entry& e, const TextPixelCache::Line& line, QImage::Format format) {
+    const int margin = line.height + 2;
+    const QSize size(line.width + 2 * margin, line.height + 2 * margin);
+    const QPoint origin(margin, margin + line.ascent);
+    QImage& image = Render(s, format, size, QPointF(origin), kBlack, kWhite, line);
+    int left = size.width(), right = -1, top = size.height(), bottom = -1;
+    for (int y = 0; y < size.height(); ++y) {
+        const QRgb* row = Row(&image, y);
+        for (int x = 0; x < size.width(); ++x) {
+            if (row[x] == kBlack) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0) return;  // nothing covered
+    if (left == 0 || top == 0 || right == size.width() - 1 || bottom == size.height() - 1) {
+        e.unusable = true;
+        return;
+    }
+    e.box = QRect(QPoint(left, top), QPoint(right, bottom)).translated(-origin);
+}
+
+// The line drawn on background, or null when it covers pixels outside the measured box.
+const Painted* Paint(Store& s, Entry& e, const TextPixelCache::Line& line, QImage::Format format,
+                     QRgb background) {
+    const int margin = line.height + 2;
+    const QSize size(line.width + 2 * margin, line.height + 2 * margin);
+    const QPoint origin(margin, margin + line.ascent);
+    QImage& image = Render(s, format, size, QPointF(origin), background, line.ink, line);
+    const QRect box = e.box.translated(origin);
+    for (int y = 0; y < size.height(); ++y) {
+        const QRgb* row = Row(&image, y);
+        for (int x = 0; x < size.width(); ++x) {
+            if (row[x] != background && !box.contains(x, y)) {
+                e.unusable = true;
+                return nullptr;
+            }
+        }
+    }
+    if (static_cast<int>(e.painted.size()) == TextPixelCache::kMaxBackgrounds) {
+        const std::size_t freed = e.painted.back().pixels.size() * sizeof(QRgb);
+        e.bytes -= freed;
+        s.bytes -= freed;
+        e.painted.pop_back();
+    }
+    Painted p;
+    p.background = background;
+    p.pixels.resize(static_cast<std::size_t>(box.width()) * box.height());
+    for (int y = 0; y < box.height(); ++y) {
+        std::memcpy(p.pixels.data() + static_cast<std::size_t>(y) * box.width(),
+                    Row(&image, box.top() + y) + box.left(), sizeof(QRgb) * box.width());
+    }
+    const std::size_t bytes = p.pixels.size() * sizeof(QRgb);
+    e.bytes += bytes;
+    s.bytes += bytes;
+    e.painted.insert(e.painted.begin(), std::move(p));
+    return &e.painted.front();
+}
+
+}  // namespace
+
+bool TextPixelCache::Draw(QImage* target, const QRect& clip, const Line& line) {
+    const qreal penX = std::floor(line.pen.x()), penY = std::floor(line.pen.y());
+    if (penX != line.pen.x() || penY != line.pen.y() || std::abs(penX) > 1e6 ||
+        std::abs(penY) > 1e6 || line.height <= 0 || line.width < 0) {
+        return false;
+    }
+    const QPoint whole(static_cast<int>(penX), static_cast<int>(penY));
+    const QImage::Format format = target->format();
+    Store& s = TheStore();
+    const Key key{line.id, line.ink, static_cast<int>(format)};
+    auto found = s.index.find(key);
+    std::list<Entry>::iterator it;
+    if (found != s.index.end()) {
+        it = found->second;
+        if (it != s.entries.begin()) s.entries.splice(s.entries.begin(), s.entries, it);
+    } else {
+        s.entries.emplace_front();
+        it = s.entries.begin();
+        it->key = key;
+        it->bytes = kEntryBytes;
+        s.bytes += kEntryBytes;
+        s.index.emplace(key, it);
+        Measure(s, *it, line, format);
+    }
+    Entry& e = *it;
+    if (e.unusable) return false;
+    const QRect area = e.box.translated(whole) & clip;
+    bool drawn = true;
+    if (!area.isEmpty()) {
+        // Every pixel of the box inside the clip must have the colour of the first.
+        const QRgb background = Row(target, area.top())[area.left()];
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const QRgb* row = Row(target, y) + area.left();
+            if (std::find_if(row, row + area.width(), [=](QRgb c) { return c != background; }) !=
+                row + area.width()) {
+                drawn = false;
+                break;
+            }
+        }
+        const Painted* painted = nullptr;
+        if (drawn) {
+            for (auto p = e.painted.begin(); p != e.painted.end(); ++p) {
+                if (p->background != background) continue;
+                if (p != e.painted.begin()) std::rotate(e.painted.begin(), p, p + 1);
+                painted = &e.painted.front();
+                break;
+            }
+            if (!painted) painted = Paint(s, e, line, format, background);
+            drawn = painted != nullptr;
+        }
+        if (drawn) {
+            const QRect box = e.box.translated(whole);
+            const int skip = area.left() - box.left();
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                const QRgb* from = painted->pixels.data() +
+                                   static_cast<std::size_t>(y - box.top()) * box.width() + skip;
+                std::memcpy(Row(target, y) + area.left(), from, sizeof(QRgb) * area.width());
+            }
+        }
+    }
+    while (s.bytes > kMaxBytes && std::prev(s.entries.end()) != s.entries.begin())
+        Drop(s, std::prev(s.entries.end()));
+    return drawn;
+}
+
+void TextPixelCache::Clear() {
+    Store& s = TheStore();
+    s.index.clear();
+    s.entries.clear();
+    s.bytes = 0;
+    s.scratch = QImage();
+}
+
+std::size_t TextPixelCache::Bytes() {
+    return TheStore().bytes;
+}
+
+}  // namespace tzwin
