@@ -7,6 +7,7 @@
 
 #include "DCState.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QTextLayout>
 
@@ -80,7 +81,7 @@ DCState::~DCState() {
 
 void DCState::BindBitmap() {
     if (!memory) return;
-    fast = false;
+    fast = fastRegion = false;
     ownPainter.reset();
     painter = nullptr;
     target = nullptr;
@@ -102,7 +103,7 @@ void DCState::BindBitmap() {
 }
 
 void DCState::ApplyClipAndTransform() {
-    fast = false;
+    fast = fastRegion = false;
     if (!Ready()) return;
     painter->setTransform(base);
     if (baseHasClip) {
@@ -130,17 +131,21 @@ void DCState::ApplyClipAndTransform() {
     }
     const QPoint shift(static_cast<int>(base.dx()), static_cast<int>(base.dy()));
     const QRect bounds(QPoint(0, 0), target->size());
-    QRect clip = bounds;
-    if (baseHasClip) {
-        if (baseClip.rectCount() > 1) return;
-        clip &= baseClip.boundingRect().translated(shift);
-    }
-    if (a.hasClip) {
-        if (a.clip.rectCount() > 1) return;
-        clip &= a.clip.boundingRect().translated(shift);
-    }
-    fastClip = clip;
     fastOffset = off + shift;
+    if ((baseHasClip && baseClip.rectCount() > 1) || (a.hasClip && a.clip.rectCount() > 1)) {
+        // Text alone is written directly into a clip of several rectangles (a grid's changed
+        // rows), one rectangle at a time.
+        QRegion region(bounds);
+        if (baseHasClip) region &= baseClip.translated(shift);
+        if (a.hasClip) region &= a.clip.translated(shift);
+        fastRects.assign(region.begin(), region.end());
+        fastRegion = true;
+        return;
+    }
+    QRect clip = bounds;
+    if (baseHasClip) clip &= baseClip.boundingRect().translated(shift);
+    if (a.hasClip) clip &= a.clip.boundingRect().translated(shift);
+    fastClip = clip;
     fast = true;
 }
 
@@ -217,7 +222,12 @@ bool DCState::FastLine(QPoint a, QPoint b, QRgb opaque) {
 
 bool DCState::FastText(const ShapedLine& line, const QList<QGlyphRun>& glyphs,
                        const QPointF& origin, const QRect* clip) {
-    if (!DirectWrites() || !TextLayoutCache::InUse()) return false;
+    // Qt draws glyphs larger than its glyph cache takes as outlines, not always the same way.
+    constexpr int kLargestCachedGlyph = 64;
+    if (!(fast || fastRegion) || !OpaqueSourceOver() || fontPixels > kLargestCachedGlyph ||
+        !TextPixelCache::Enabled() || !TextLayoutCache::InUse()) {
+        return false;
+    }
     const QTransform t = painter->combinedTransform();
     if (t.type() > QTransform::TxTranslate || t.dx() != fastOffset.x() ||
         t.dy() != fastOffset.y()) {
@@ -228,18 +238,28 @@ bool DCState::FastText(const ShapedLine& line, const QList<QGlyphRun>& glyphs,
         pen.color().alpha() != 255) {
         return false;
     }
-    QRect area = fastClip;
-    if (clip) area &= clip->translated(fastOffset);
+    // The areas the painter's clip lets through, in image pixels.
+    QRect one[1];
+    const QRect* areas = fast ? one : fastRects.data();
+    const int count = fast ? 1 : static_cast<int>(fastRects.size());
+    std::vector<QRect> narrowed;
+    if (fast) one[0] = fastClip;
+    if (clip) {
+        const QRect limit = clip->translated(fastOffset);
+        narrowed.reserve(count);
+        for (int i = 0; i < count; ++i) narrowed.push_back(areas[i] & limit);
+        areas = narrowed.data();
+    }
     TextPixelCache::Line text;
     text.id = line.GlyphsId();
     text.glyphs = &glyphs;
     text.pen = ShapedLine::PenPoint(origin, t) + QPointF(t.dx(), t.dy());
     text.ink = pen.color().rgb();
-    text.ascent = metrics->ascent();
-    text.height = metrics->height();
+    text.ascent = fontAscent;
+    text.height = fontHeight;
     text.width = static_cast<int>(std::ceil(line.width));
     text.hints = painter->renderHints();
-    return TextPixelCache::Draw(target, area, text);
+    return TextPixelCache::Draw(target, areas, count, text);
 }
 
 void DCState::UpdateTools() {
@@ -312,6 +332,9 @@ void DCState::UpdateFont() {
     if (!metrics || qfont != a.font->font) {
         qfont = a.font->font;
         metrics = std::make_unique<QFontMetrics>(qfont);
+        fontAscent = metrics->ascent();
+        fontHeight = metrics->height();
+        fontPixels = QFontInfo(qfont).pixelSize();
     }
 }
 
@@ -592,7 +615,7 @@ QPainter* tzwin::DetachPainter(CDC* dc) {
     if (p->isActive()) p->restore();
     s->painter = nullptr;
     s->target = nullptr;
-    s->fast = false;
+    s->fast = s->fastRegion = false;
     return p;
 }
 
@@ -601,7 +624,7 @@ void CDC::ForgetPainter() {
     if (!s || s->memory) return;
     s->painter = nullptr;
     s->target = nullptr;
-    s->fast = false;
+    s->fast = s->fastRegion = false;
 }
 
 QPainter* tzwin::GetPainter(const CDC* dc) {

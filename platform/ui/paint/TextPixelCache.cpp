@@ -4,6 +4,7 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <list>
@@ -19,19 +20,17 @@ constexpr QRgb kWhite = 0xFFFFFFFFu;
 
 struct Key {
     quint64 id = 0;
-    QRgb ink = 0;
     int format = 0;
-    bool operator==(const Key& o) const { return id == o.id && ink == o.ink && format == o.format; }
+    bool operator==(const Key& o) const { return id == o.id && format == o.format; }
 };
 
 struct KeyHash {
-    std::size_t operator()(const Key& k) const noexcept {
-        return qHashMulti(0, k.id, k.ink, k.format);
-    }
+    std::size_t operator()(const Key& k) const noexcept { return qHashMulti(0, k.id, k.format); }
 };
 
-// The line drawn on one background: the rows of its box.
+// The line drawn in one ink on one background: the rows of its box.
 struct Painted {
+    QRgb ink = 0;
     QRgb background = 0;
     std::vector<QRgb> pixels;
 };
@@ -55,7 +54,9 @@ struct Store {
     std::list<Entry> entries;  // most recently used first
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index;
     std::size_t bytes = 0;
+    // Kept painting between lines: beginning a painter costs as much as drawing a short line.
     QImage scratch;
+    QPainter painter;
 };
 
 Store& TheStore() {
@@ -69,28 +70,38 @@ QRgb* Row(QImage* image, int y) {
                                    image->bytesPerLine() * y);
 }
 
-// The scratch image, at least size and of format.
-QImage& Scratch(Store& s, QSize size, QImage::Format format) {
-    if (s.scratch.format() != format || s.scratch.width() < size.width() ||
-        s.scratch.height() < size.height()) {
+// The scratch image of a line: room around the line's box for glyphs that reach beyond it, the
+// pen point at origin.
+struct Layout {
+    explicit Layout(const TextPixelCache::Line& line)
+        : margin(std::max(4, line.height / 3)),
+          size(line.width + 2 * margin, line.height + 2 * margin),
+          origin(margin, margin + line.ascent) {}
+    int margin;
+    QSize size;
+    QPoint origin;
+};
+
+// The scratch image's top-left `size` filled with background, and the line drawn on it in ink
+// with its pen point at the layout's origin, as the painter of the target would draw it.
+QImage& Render(Store& s, QImage::Format format, const Layout& at, QRgb background, QRgb ink,
+               const TextPixelCache::Line& line) {
+    if (s.scratch.format() != format || s.scratch.width() < at.size.width() ||
+        s.scratch.height() < at.size.height()) {
+        if (s.painter.isActive()) s.painter.end();
+        QSize size = at.size;
         if (s.scratch.format() == format) size = size.expandedTo(s.scratch.size());
         s.scratch = QImage(size, format);
     }
-    return s.scratch;
-}
-
-// The scratch image's top-left `size` filled with background, and the line drawn on it with its
-// pen point at pen, as the painter of the target would draw it.
-QImage& Render(Store& s, QImage::Format format, QSize size, QPointF pen, QRgb background, QRgb ink,
-               const TextPixelCache::Line& line) {
-    QImage& image = Scratch(s, size, format);
-    for (int y = 0; y < size.height(); ++y) std::fill_n(Row(&image, y), size.width(), background);
-    QPainter p(&image);
-    p.setRenderHints(p.renderHints(), false);
+    QImage& image = s.scratch;
+    for (int y = 0; y < at.size.height(); ++y)
+        std::fill_n(Row(&image, y), at.size.width(), background);
+    QPainter& p = s.painter;
+    if (!p.isActive()) p.begin(&image);
+    p.setRenderHints(p.renderHints() & ~line.hints, false);
     p.setRenderHints(line.hints, true);
     p.setPen(QColor::fromRgb(ink));
-    for (const QGlyphRun& run : *line.glyphs) p.drawGlyphRun(pen, run);
-    p.end();
+    for (const QGlyphRun& run : *line.glyphs) p.drawGlyphRun(QPointF(at.origin), run);
     return image;
 }
 
@@ -103,10 +114,9 @@ void Drop(Store& s, std::list<Entry>::iterator it) {
 // Finds the pixels the glyphs cover: white ink lifts any covered black pixel, gamma-corrected
 // or not.
 void Measure(Store& s, Entry& e, const TextPixelCache::Line& line, QImage::Format format) {
-    const int margin = line.height + 2;
-    const QSize size(line.width + 2 * margin, line.height + 2 * margin);
-    const QPoint origin(margin, margin + line.ascent);
-    QImage& image = Render(s, format, size, QPointF(origin), kBlack, kWhite, line);
+    const Layout at(line);
+    const QSize size = at.size;
+    QImage& image = Render(s, format, at, kBlack, kWhite, line);
     int left = size.width(), right = -1, top = size.height(), bottom = -1;
     for (int y = 0; y < size.height(); ++y) {
         const QRgb* row = Row(&image, y);
@@ -123,33 +133,33 @@ void Measure(Store& s, Entry& e, const TextPixelCache::Line& line, QImage::Forma
         e.unusable = true;
         return;
     }
-    e.box = QRect(QPoint(left, top), QPoint(right, bottom)).translated(-origin);
+    e.box = QRect(QPoint(left, top), QPoint(right, bottom)).translated(-at.origin);
 }
 
-// The line drawn on background, or null when it covers pixels outside the measured box.
+// The line drawn in the line's ink on background, or null when it covers pixels outside the
+// measured box.
 const Painted* Paint(Store& s, Entry& e, const TextPixelCache::Line& line, QImage::Format format,
                      QRgb background) {
-    const int margin = line.height + 2;
-    const QSize size(line.width + 2 * margin, line.height + 2 * margin);
-    const QPoint origin(margin, margin + line.ascent);
-    QImage& image = Render(s, format, size, QPointF(origin), background, line.ink, line);
-    const QRect box = e.box.translated(origin);
-    for (int y = 0; y < size.height(); ++y) {
+    const Layout at(line);
+    QImage& image = Render(s, format, at, background, line.ink, line);
+    const QRect box = e.box.translated(at.origin);
+    for (int y = 0; y < at.size.height(); ++y) {
         const QRgb* row = Row(&image, y);
-        for (int x = 0; x < size.width(); ++x) {
+        for (int x = 0; x < at.size.width(); ++x) {
             if (row[x] != background && !box.contains(x, y)) {
                 e.unusable = true;
                 return nullptr;
             }
         }
     }
-    if (static_cast<int>(e.painted.size()) == TextPixelCache::kMaxBackgrounds) {
+    if (static_cast<int>(e.painted.size()) == TextPixelCache::kMaxLooks) {
         const std::size_t freed = e.painted.back().pixels.size() * sizeof(QRgb);
         e.bytes -= freed;
         s.bytes -= freed;
         e.painted.pop_back();
     }
     Painted p;
+    p.ink = line.ink;
     p.background = background;
     p.pixels.resize(static_cast<std::size_t>(box.width()) * box.height());
     for (int y = 0; y < box.height(); ++y) {
@@ -165,7 +175,7 @@ const Painted* Paint(Store& s, Entry& e, const TextPixelCache::Line& line, QImag
 
 }  // namespace
 
-bool TextPixelCache::Draw(QImage* target, const QRect& clip, const Line& line) {
+bool TextPixelCache::Draw(QImage* target, const QRect* clip, int count, const Line& line) {
     const qreal penX = std::floor(line.pen.x()), penY = std::floor(line.pen.y());
     if (penX != line.pen.x() || penY != line.pen.y() || std::abs(penX) > 1e6 ||
         std::abs(penY) > 1e6 || line.height <= 0 || line.width < 0) {
@@ -174,7 +184,7 @@ bool TextPixelCache::Draw(QImage* target, const QRect& clip, const Line& line) {
     const QPoint whole(static_cast<int>(penX), static_cast<int>(penY));
     const QImage::Format format = target->format();
     Store& s = TheStore();
-    const Key key{line.id, line.ink, static_cast<int>(format)};
+    const Key key{line.id, static_cast<int>(format)};
     auto found = s.index.find(key);
     std::list<Entry>::iterator it;
     if (found != s.index.end()) {
@@ -191,32 +201,36 @@ bool TextPixelCache::Draw(QImage* target, const QRect& clip, const Line& line) {
     }
     Entry& e = *it;
     if (e.unusable) return false;
-    const QRect area = e.box.translated(whole) & clip;
+    const QRect box = e.box.translated(whole);
+    // Every pixel of the box inside the clip must have one colour, that of the first.
     bool drawn = true;
-    if (!area.isEmpty()) {
-        // Every pixel of the box inside the clip must have the colour of the first.
-        const QRgb background = Row(target, area.top())[area.left()];
-        for (int y = area.top(); y <= area.bottom(); ++y) {
+    bool any = false;
+    QRgb background = 0;
+    for (int i = 0; i < count && drawn; ++i) {
+        const QRect area = box & clip[i];
+        if (area.isEmpty()) continue;
+        if (!any) background = Row(target, area.top())[area.left()];
+        any = true;
+        for (int y = area.top(); y <= area.bottom() && drawn; ++y) {
             const QRgb* row = Row(target, y) + area.left();
-            if (std::find_if(row, row + area.width(), [=](QRgb c) { return c != background; }) !=
-                row + area.width()) {
-                drawn = false;
-                break;
-            }
+            QRgb differ = 0;  // without a branch a pixel, so that the loop is vectorised
+            for (int x = 0; x < area.width(); ++x) differ |= row[x] ^ background;
+            drawn = differ == 0;
         }
+    }
+    if (any && drawn) {
         const Painted* painted = nullptr;
-        if (drawn) {
-            for (auto p = e.painted.begin(); p != e.painted.end(); ++p) {
-                if (p->background != background) continue;
-                if (p != e.painted.begin()) std::rotate(e.painted.begin(), p, p + 1);
-                painted = &e.painted.front();
-                break;
-            }
-            if (!painted) painted = Paint(s, e, line, format, background);
-            drawn = painted != nullptr;
+        for (auto p = e.painted.begin(); p != e.painted.end(); ++p) {
+            if (p->ink != line.ink || p->background != background) continue;
+            if (p != e.painted.begin()) std::rotate(e.painted.begin(), p, p + 1);
+            painted = &e.painted.front();
+            break;
         }
-        if (drawn) {
-            const QRect box = e.box.translated(whole);
+        if (!painted) painted = Paint(s, e, line, format, background);
+        drawn = painted != nullptr;
+        for (int i = 0; i < count && drawn; ++i) {
+            const QRect area = box & clip[i];
+            if (area.isEmpty()) continue;
             const int skip = area.left() - box.left();
             for (int y = area.top(); y <= area.bottom(); ++y) {
                 const QRgb* from = painted->pixels.data() +
@@ -230,11 +244,24 @@ bool TextPixelCache::Draw(QImage* target, const QRect& clip, const Line& line) {
     return drawn;
 }
 
+namespace {
+std::atomic<bool> g_enabled{true};
+}  // namespace
+
+void TextPixelCache::SetEnabled(bool enabled) {
+    g_enabled.store(enabled);
+}
+
+bool TextPixelCache::Enabled() {
+    return g_enabled.load(std::memory_order_relaxed);
+}
+
 void TextPixelCache::Clear() {
     Store& s = TheStore();
     s.index.clear();
     s.entries.clear();
     s.bytes = 0;
+    if (s.painter.isActive()) s.painter.end();
     s.scratch = QImage();
 }
 

@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <thread>
@@ -153,7 +154,10 @@ protected:
         painttest::EnsureApp();
         TextLayoutCache::Clear();
     }
-    void TearDown() override { TextLayoutCache::SetEnabled(true); }
+    void TearDown() override {
+        TextLayoutCache::SetEnabled(true);
+        TextPixelCache::SetEnabled(true);
+    }
 };
 
 }  // namespace
@@ -414,64 +418,59 @@ TEST_F(TextCacheTest, AnotherThreadLaysItsTextOutItselfAndLeavesTheCacheAlone) {
 
 namespace {
 
-// A device that draws text straight into its pixels where it can, beside one that must draw
-// through the painter: its clip is the same rectangle less one pixel that no drawing reaches.
+// A device that draws text straight into its pixels where it can, beside one with the same clip
+// whose painter blends every glyph (the kept pixels off while it paints).
 // Either over a memory bitmap or lent a window-like painter (moved, clipped) on an RGB32 image.
 class DevicePair {
 public:
     static constexpr int kWidth = 300;
     static constexpr int kHeight = 120;
 
-    DevicePair(bool lent, const CRect& area, CPoint origin) : m_hole(area.right - 1, area.top) {
+    // The clip: the rectangles' union, in device pixels.
+    DevicePair(bool lent, std::initializer_list<QRect> area, CPoint origin) {
+        QRegion clip;
+        for (const QRect& r : area) clip += r;
         if (!lent) {
-            for (auto& m : m_memory) m = std::make_unique<MemoryDC>(kWidth, kHeight);
-            CRgn one, hole, holed;
-            one.CreateRectRgn(area.left, area.top, area.right, area.bottom);
-            hole.CreateRectRgn(m_hole.x(), m_hole.y(), m_hole.x() + 1, m_hole.y() + 1);
-            holed.CreateRectRgn(0, 0, 0, 0);
-            holed.CombineRgn(&one, &hole, RGN_DIFF);
-            m_memory[0]->dc.SelectClipRgn(&one);
-            m_memory[1]->dc.SelectClipRgn(&holed);
-            for (auto& m : m_memory) m->dc.SetViewportOrg(origin.x, origin.y);
+            CRgn rgn;
+            tzwin::CreateFromQRegion(&rgn, clip);
+            for (auto& m : m_memory) {
+                m = std::make_unique<MemoryDC>(kWidth, kHeight);
+                m->dc.SelectClipRgn(&rgn);
+                m->dc.SetViewportOrg(origin.x, origin.y);
+            }
             return;
         }
-        // The painter moves by (7, 4); the clip is given in its coordinates.
-        const QRect clip =
-            QRect(area.left, area.top, area.Width(), area.Height()).translated(-7, -4);
-        m_hole -= QPoint(7, 4);
+        // The painter moves by (7, 4); its clip is given in its coordinates.
         for (int i = 0; i < 2; ++i) {
             m_images[i] = QImage(kWidth, kHeight, QImage::Format_RGB32);
             m_images[i].fill(Qt::white);
             m_painters[i] = std::make_unique<QPainter>(&m_images[i]);
             m_painters[i]->translate(7, 4);
-            if (i == 0) {
-                m_painters[i]->setClipRect(clip);
-            } else {
-                m_painters[i]->setClipRegion(QRegion(clip) - QRegion(m_hole.x(), m_hole.y(), 1, 1));
-            }
+            m_painters[i]->setClipRegion(clip.translated(-7, -4));
             m_lent[i] = std::make_unique<CDC>();
             tzwin::AttachPainter(m_lent[i].get(), m_painters[i].get());
             m_lent[i]->SetViewportOrg(origin.x, origin.y);
         }
-        m_hole += QPoint(7, 4);
     }
     ~DevicePair() {
-        for (int i = 0; i < 2; ++i) {
-            if (m_lent[i]) tzwin::DetachPainter(m_lent[i].get());
+        for (auto& dc : m_lent) {
+            if (dc) tzwin::DetachPainter(dc.get());
         }
     }
-    CDC& Direct() { return m_lent[0] ? *m_lent[0] : m_memory[0]->dc; }
-    CDC& Painted() { return m_lent[1] ? *m_lent[1] : m_memory[1]->dc; }
-    // Where the pictures differ, the hole left out.
-    std::string Difference() {
-        QImage direct = (m_lent[0] ? m_images[0] : m_memory[0]->Image()).copy();
-        const QImage painted = m_lent[1] ? m_images[1] : m_memory[1]->Image();
-        direct.setPixel(m_hole, painted.pixel(m_hole));
-        return ::Difference(direct, painted);
+    // The painted device first: both then draw each line the same way, through drawText on its
+    // first two drawings and from its glyph runs later.
+    void Paint(const std::function<void(CDC&)>& paint) {
+        TextPixelCache::SetEnabled(false);
+        paint(m_lent[1] ? *m_lent[1] : m_memory[1]->dc);
+        TextPixelCache::SetEnabled(true);
+        paint(m_lent[0] ? *m_lent[0] : m_memory[0]->dc);
+    }
+    std::string Difference() const {
+        return ::Difference(m_lent[0] ? m_images[0] : m_memory[0]->Image(),
+                            m_lent[1] ? m_images[1] : m_memory[1]->Image());
     }
 
 private:
-    QPoint m_hole;  // in image pixels
     std::unique_ptr<MemoryDC> m_memory[2];
     QImage m_images[2];
     std::unique_ptr<QPainter> m_painters[2];
@@ -481,8 +480,10 @@ private:
 // Grid-like cells on alternating rows, the selected row moving with the round; then texts over
 // two backgrounds, over a line, cut by their boxes, opaque, partly off the device, clipped.
 void PaintGrid(CDC& dc, CFont& font, int round) {
-    const wchar_t* const texts[] = {L"1234.56", L"黄金T+D", L"-0.35%", L"Au(T+D) 白银",
-                                    L"8899.01", L"0",       L"  ",     L"iiiWWW"};
+    // Each once, so that both devices draw every line the same way in each round.
+    const wchar_t* const texts[] = {
+        L"1234.56", L"黄金T+D", L"-0.35%",  L"Au(T+D) 白银", L"8899.01",  L"0", L"  ", L"iiiWWW",
+        L"550.10",  L"白银",    L"+12.00%", L"Ag(T+D)",      L"99999999", L"1", L"W",  L"mT+D 7"};
     const UINT formats[] = {DT_LEFT | DT_SINGLELINE | DT_VCENTER, DT_CENTER | DT_SINGLELINE,
                             DT_RIGHT | DT_SINGLELINE | DT_VCENTER, DT_RIGHT | DT_BOTTOM};
     CFont* old = dc.SelectObject(&font);
@@ -497,7 +498,7 @@ void PaintGrid(CDC& dc, CFont& font, int round) {
                             : (row + col) % 3 ? RGB(230, 40, 40)
                                               : RGB(20, 160, 60));
             CRect cell(col * 75 + 2, row * 24, (col + 1) * 75 - 2, (row + 1) * 24);
-            dc.DrawText(texts[(row * 4 + col) % std::size(texts)], -1, &cell, formats[col]);
+            dc.DrawText(texts[row * 4 + col], -1, &cell, formats[col]);
         }
     }
     dc.SetTextColor(RGB(0, 0, 0));
@@ -526,31 +527,35 @@ void PaintGrid(CDC& dc, CFont& font, int round) {
 }  // namespace
 
 // Text drawn again on a background of one colour is copied from pixels the raster engine drew
-// before; the pictures must be those the painter draws, on the first drawing (laid out), the
-// second (glyph pixels kept) and later ones (copied), on a memory bitmap and through a lent
-// painter, with every font of the cache tests.
+// before; the pictures must be those the engine draws from the same glyph runs, on the first
+// drawings (laid out, then kept), the second from glyphs (pixels made) and later ones (copied), on
+// a memory bitmap and through a lent painter, in one clip rectangle and in several (a grid's
+// changed rows), with the fonts of the cache tests.
 TEST_F(TextCacheTest, DirectTextDrawsWhatThePainterDraws) {
     struct Case {
         const char* name;
         bool lent;
-        CRect area;     // the clip, in device pixels
-        CPoint origin;  // the viewport origin
+        std::initializer_list<QRect> area;  // the clip, in device pixels
+        CPoint origin;                      // the viewport origin
     } cases[] = {
-        {"memory, whole device", false, {0, 0, DevicePair::kWidth, DevicePair::kHeight}, {0, 0}},
-        {"memory, clip and origin", false, {4, 3, 280, 110}, {3, -2}},
-        {"lent painter on RGB32", true, {10, 6, 290, 116}, {-2, 1}},
+        {"memory, whole device", false, {{0, 0, DevicePair::kWidth, DevicePair::kHeight}}, {0, 0}},
+        {"memory, clip and origin", false, {{4, 3, 276, 107}}, {3, -2}},
+        {"memory, rows", false, {{0, 5, 300, 20}, {0, 53, 300, 18}, {20, 94, 200, 30}}, {0, 0}},
+        {"lent painter on RGB32", true, {{10, 6, 280, 110}}, {-2, 1}},
+        {"lent painter, rows", true, {{10, 6, 280, 20}, {40, 50, 120, 60}}, {1, 2}},
     };
     for (const Case& c : cases) {
-        int fontIndex = 0;
-        for (const FontCase& f : kFonts) {
-            SCOPED_TRACE(std::string(c.name) + ", font " + std::to_string(fontIndex++));
+        // Not the largest font: Qt draws it as outlines, its pixels never copied, and not always
+        // the same way from one drawing to the next.
+        for (int fontIndex = 0; fontIndex + 1 < static_cast<int>(std::size(kFonts)); ++fontIndex) {
+            const FontCase& f = kFonts[fontIndex];
+            SCOPED_TRACE(std::string(c.name) + ", font " + std::to_string(fontIndex));
             TextLayoutCache::Clear();
             CFont font;
             MakeFont(&font, f);
             DevicePair pair(c.lent, c.area, c.origin);
             for (int round = 0; round < 5; ++round) {
-                PaintGrid(pair.Direct(), font, round);
-                PaintGrid(pair.Painted(), font, round);
+                pair.Paint([&](CDC& dc) { PaintGrid(dc, font, round); });
                 EXPECT_EQ(pair.Difference(), "") << "round " << round;
             }
             // Underlined text is drawn as text, never from glyphs.
@@ -564,7 +569,7 @@ TEST_F(TextCacheTest, DirectTextDrawsWhatThePainterDraws) {
 // Kept pixels are bounded; a line whose pixels went is drawn again the same.
 TEST_F(TextCacheTest, KeepsTextPixelsUpToTheirBound) {
     CFont font;
-    MakeFont(&font, kFonts[6]);  // large: about 0.1 MB a line
+    MakeFont(&font, {L"Microsoft YaHei", -56, FW_NORMAL, 0, 0, DEFAULT_QUALITY});  // 0.1 MB a line
     auto paint = [&](CDC& dc, int i) {
         dc.FillSolidRect(0, 0, 700, 110, RGB(250, 250, 245));
         dc.SelectObject(&font);

@@ -4,14 +4,14 @@
 // Why it gives the engine's pixels: the engine blends each glyph into each pixel by a function of
 // that pixel alone (the glyph's coverage, the ink and the pixel's old value, gamma-corrected), and
 // the coverage moves with the pen point by whole pixels. So a line drawn once by the engine into a
-// scratch image filled with a colour holds
-// exactly the pixels the engine would write into any image of the same format where every pixel
-// the glyphs cover has that colour. A copy is made only there, and only inside one clip rectangle;
-// elsewhere the caller draws through the painter. Which pixels the glyphs cover is found once per
-// line by drawing it white on black (the least coverage still lifts black).
+// scratch image filled with a colour holds exactly the pixels the engine would write into any
+// image of the same format where every pixel the glyphs cover has that colour. A copy is made only
+// there, and only inside the clip's rectangles; elsewhere the caller draws through the painter.
+// Which pixels the glyphs cover is found once per line by drawing it white on black (the least
+// coverage still lifts black).
 //
-// Bound: kMaxBytes of pixels; the least recently used line goes first. A line keeps its pixels on
-// up to kMaxBackgrounds backgrounds (a grid's two row colours, the selection and the hover).
+// Bound: kMaxBytes of pixels; the least recently used line goes first. A line keeps its pixels in
+// up to kMaxLooks inks and backgrounds (a grid's two row colours, the selection and the hover).
 //
 // Threads: UI thread only (the caller checks TextLayoutCache::InUse). Emptied with the text layout
 // cache.
@@ -31,7 +31,7 @@ namespace tzwin {
 class TextPixelCache {
 public:
     static constexpr std::size_t kMaxBytes = std::size_t(16) << 20;
-    static constexpr int kMaxBackgrounds = 4;
+    static constexpr int kMaxLooks = 6;
 
     struct Line {
         // ShapedLine::GlyphsId of the glyph runs.
@@ -50,11 +50,16 @@ public:
         QPainter::RenderHints hints;
     };
 
-    // Draws line into target (32 bits a pixel, device pixel ratio 1) inside clip (image pixels,
-    // within the image) with the pixels the raster engine would give it; false, with nothing
-    // drawn, when the pixels under the glyphs are not of one colour or the line cannot be kept.
-    static bool Draw(QImage* target, const QRect& clip, const Line& line);
+    // Draws line into target (32 bits a pixel, device pixel ratio 1) inside the clip, count
+    // rectangles that do not overlap (image pixels, within the image), with the pixels the raster
+    // engine would give it; false, with nothing drawn, when the pixels under the glyphs are not of
+    // one colour or the line cannot be kept.
+    static bool Draw(QImage* target, const QRect* clip, int count, const Line& line);
 
+    // Off, lines are drawn by the painter from their glyph runs (tests compare the two); on by
+    // default.
+    static void SetEnabled(bool enabled);
+    static bool Enabled();
     static void Clear();
     // Bytes of pixels held.
     static std::size_t Bytes();
