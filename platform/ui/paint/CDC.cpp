@@ -252,6 +252,7 @@ bool DCState::FastText(const ShapedLine& line, const QList<QGlyphRun>& glyphs,
     }
     TextPixelCache::Line text;
     text.id = line.GlyphsId();
+    text.handle = &line.pixels;
     text.glyphs = &glyphs;
     text.pen = ShapedLine::PenPoint(origin, t) + QPointF(t.dx(), t.dy());
     text.ink = pen.color().rgb();

@@ -45,14 +45,25 @@ struct Entry {
     // Most recently used first.
     std::vector<Painted> painted;
     std::size_t bytes = 0;
+    // Its place in Store::places, where a line's handle finds it.
+    quint32 slot = 0;
+    quint64 serial = 0;
 };
 
 // What an entry costs besides its pixels (so that entries without pixels are bounded too).
 constexpr std::size_t kEntryBytes = sizeof(Entry) + 64;
 
+struct Slot {
+    quint64 serial = 0;  // 0: free
+    std::list<Entry>::iterator entry;
+};
+
 struct Store {
     std::list<Entry> entries;  // most recently used first
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index;
+    std::vector<Slot> places;
+    std::vector<quint32> freePlaces;
+    quint64 serials = 0;
     std::size_t bytes = 0;
     // Kept painting between lines: beginning a painter costs as much as drawing a short line.
     QImage scratch;
@@ -107,6 +118,8 @@ QImage& Render(Store& s, QImage::Format format, const Layout& at, QRgb backgroun
 
 void Drop(Store& s, std::list<Entry>::iterator it) {
     s.bytes -= it->bytes;
+    s.places[it->slot].serial = 0;
+    s.freePlaces.push_back(it->slot);
     s.index.erase(it->key);
     s.entries.erase(it);
 }
@@ -185,10 +198,20 @@ bool TextPixelCache::Draw(QImage* target, const QRect* clip, int count, const Li
     const QImage::Format format = target->format();
     Store& s = TheStore();
     const Key key{line.id, static_cast<int>(format)};
-    auto found = s.index.find(key);
+    // The line's handle, where still good, saves looking the entry up.
+    Handle unused;
+    Handle& handle = line.handle ? *line.handle : unused;
     std::list<Entry>::iterator it;
-    if (found != s.index.end()) {
-        it = found->second;
+    bool found = handle.serial && handle.slot < s.places.size() &&
+                 s.places[handle.slot].serial == handle.serial &&
+                 s.places[handle.slot].entry->key == key;
+    if (found) {
+        it = s.places[handle.slot].entry;
+    } else if (auto at = s.index.find(key); at != s.index.end()) {
+        it = at->second;
+        found = true;
+    }
+    if (found) {
         if (it != s.entries.begin()) s.entries.splice(s.entries.begin(), s.entries, it);
     } else {
         s.entries.emplace_front();
@@ -197,8 +220,19 @@ bool TextPixelCache::Draw(QImage* target, const QRect* clip, int count, const Li
         it->bytes = kEntryBytes;
         s.bytes += kEntryBytes;
         s.index.emplace(key, it);
+        if (s.freePlaces.empty()) {
+            it->slot = static_cast<quint32>(s.places.size());
+            s.places.emplace_back();
+        } else {
+            it->slot = s.freePlaces.back();
+            s.freePlaces.pop_back();
+        }
+        it->serial = ++s.serials;
+        s.places[it->slot] = Slot{it->serial, it};
         Measure(s, *it, line, format);
     }
+    handle.slot = it->slot;
+    handle.serial = it->serial;
     Entry& e = *it;
     if (e.unusable) return false;
     const QRect box = e.box.translated(whole);
@@ -260,6 +294,8 @@ void TextPixelCache::Clear() {
     Store& s = TheStore();
     s.index.clear();
     s.entries.clear();
+    s.places.clear();
+    s.freePlaces.clear();
     s.bytes = 0;
     if (s.painter.isActive()) s.painter.end();
     s.scratch = QImage();

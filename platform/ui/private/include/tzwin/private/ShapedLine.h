@@ -2,6 +2,8 @@
 // drawn again without shaping.
 #pragma once
 
+#include <tzwin/private/TextPixelCache.h>
+
 #include <QFont>
 #include <QGlyphRun>
 #include <QList>
@@ -48,6 +50,8 @@ struct ShapedLine {
     static QPointF PenPoint(const QPointF& origin, const QTransform& t);
     // Tells one shaping of the glyphs from every other (0 before the first).
     quint64 GlyphsId() const { return m_id; }
+    // Where TextPixelCache keeps the line's pixels (UI thread).
+    mutable TextPixelCache::Handle pixels;
 
 private:
     void ShapeGlyphs(const QFont& font, Qt::LayoutDirection direction) const;

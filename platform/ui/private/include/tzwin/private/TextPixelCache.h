@@ -33,9 +33,18 @@ public:
     static constexpr std::size_t kMaxBytes = std::size_t(16) << 20;
     static constexpr int kMaxLooks = 6;
 
+    // Where a line's pixels are kept, held by the line so that the next drawing finds them at
+    // once (a handle to pixels that went since is told apart).
+    struct Handle {
+        quint32 slot = 0;
+        quint64 serial = 0;
+    };
+
     struct Line {
         // ShapedLine::GlyphsId of the glyph runs.
         quint64 id = 0;
+        // The line's own handle, or null.
+        Handle* handle = nullptr;
         const QList<QGlyphRun>* glyphs = nullptr;
         // The pen point in image pixels (lines at a fraction of a pixel are left to the painter).
         QPointF pen;
