@@ -3,9 +3,11 @@
 #include <tzwin/private/QtFontMapper.h>
 #include <tzwin/private/QtPaint.h>
 #include <tzwin/private/TextLayoutCache.h>
+#include <tzwin/private/TextPixelCache.h>
 
 #include "DCState.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QTextLayout>
 
@@ -79,7 +81,7 @@ DCState::~DCState() {
 
 void DCState::BindBitmap() {
     if (!memory) return;
-    fast = false;
+    fast = fastRegion = false;
     ownPainter.reset();
     painter = nullptr;
     target = nullptr;
@@ -101,7 +103,7 @@ void DCState::BindBitmap() {
 }
 
 void DCState::ApplyClipAndTransform() {
-    fast = false;
+    fast = fastRegion = false;
     if (!Ready()) return;
     painter->setTransform(base);
     if (baseHasClip) {
@@ -129,17 +131,21 @@ void DCState::ApplyClipAndTransform() {
     }
     const QPoint shift(static_cast<int>(base.dx()), static_cast<int>(base.dy()));
     const QRect bounds(QPoint(0, 0), target->size());
-    QRect clip = bounds;
-    if (baseHasClip) {
-        if (baseClip.rectCount() > 1) return;
-        clip &= baseClip.boundingRect().translated(shift);
-    }
-    if (a.hasClip) {
-        if (a.clip.rectCount() > 1) return;
-        clip &= a.clip.boundingRect().translated(shift);
-    }
-    fastClip = clip;
     fastOffset = off + shift;
+    if ((baseHasClip && baseClip.rectCount() > 1) || (a.hasClip && a.clip.rectCount() > 1)) {
+        // Text alone is written directly into a clip of several rectangles (a grid's changed
+        // rows), one rectangle at a time.
+        QRegion region(bounds);
+        if (baseHasClip) region &= baseClip.translated(shift);
+        if (a.hasClip) region &= a.clip.translated(shift);
+        fastRects.assign(region.begin(), region.end());
+        fastRegion = true;
+        return;
+    }
+    QRect clip = bounds;
+    if (baseHasClip) clip &= baseClip.boundingRect().translated(shift);
+    if (a.hasClip) clip &= a.clip.boundingRect().translated(shift);
+    fastClip = clip;
     fast = true;
 }
 
@@ -214,6 +220,49 @@ bool DCState::FastLine(QPoint a, QPoint b, QRgb opaque) {
     return true;
 }
 
+bool DCState::FastText(const ShapedLine& line, const QList<QGlyphRun>& glyphs,
+                       const QPointF& origin, const QRect* clip) {
+    // Qt draws glyphs larger than its glyph cache takes as outlines, not always the same way.
+    constexpr int kLargestCachedGlyph = 64;
+    if (!(fast || fastRegion) || !OpaqueSourceOver() || fontPixels > kLargestCachedGlyph ||
+        !TextPixelCache::Enabled() || !TextLayoutCache::InUse()) {
+        return false;
+    }
+    const QTransform t = painter->combinedTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != fastOffset.x() ||
+        t.dy() != fastOffset.y()) {
+        return false;
+    }
+    const QPen& pen = painter->pen();
+    if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern ||
+        pen.color().alpha() != 255) {
+        return false;
+    }
+    // The areas the painter's clip lets through, in image pixels.
+    QRect one[1];
+    const QRect* areas = fast ? one : fastRects.data();
+    const int count = fast ? 1 : static_cast<int>(fastRects.size());
+    std::vector<QRect> narrowed;
+    if (fast) one[0] = fastClip;
+    if (clip) {
+        const QRect limit = clip->translated(fastOffset);
+        narrowed.reserve(count);
+        for (int i = 0; i < count; ++i) narrowed.push_back(areas[i] & limit);
+        areas = narrowed.data();
+    }
+    TextPixelCache::Line text;
+    text.id = line.GlyphsId();
+    text.handle = &line.pixels;
+    text.glyphs = &glyphs;
+    text.pen = ShapedLine::PenPoint(origin, t) + QPointF(t.dx(), t.dy());
+    text.ink = pen.color().rgb();
+    text.ascent = fontAscent;
+    text.height = fontHeight;
+    text.width = static_cast<int>(std::ceil(line.width));
+    text.hints = painter->renderHints();
+    return TextPixelCache::Draw(target, areas, count, text);
+}
+
 void DCState::UpdateTools() {
     UpdatePen();
     UpdateBrush();
@@ -284,6 +333,9 @@ void DCState::UpdateFont() {
     if (!metrics || qfont != a.font->font) {
         qfont = a.font->font;
         metrics = std::make_unique<QFontMetrics>(qfont);
+        fontAscent = metrics->ascent();
+        fontHeight = metrics->height();
+        fontPixels = QFontInfo(qfont).pixelSize();
     }
 }
 
@@ -602,7 +654,7 @@ QPainter* tzwin::DetachPainter(CDC* dc) {
     if (p->isActive()) p->restore();
     s->painter = nullptr;
     s->target = nullptr;
-    s->fast = false;
+    s->fast = s->fastRegion = false;
     return p;
 }
 
@@ -611,7 +663,7 @@ void CDC::ForgetPainter() {
     if (!s || s->memory) return;
     s->painter = nullptr;
     s->target = nullptr;
-    s->fast = false;
+    s->fast = s->fastRegion = false;
 }
 
 QPainter* tzwin::GetPainter(const CDC* dc) {
@@ -1484,13 +1536,19 @@ bool PrepareText(DCState* s) {
 
 // One line of text with its top-left corner at (x, y), its background filled in opaque mode and the
 // prefixed character underlined (unless hidden).
+// clip (logical, or null) is what the caller narrowed the painter's clip to.
 void DrawLine(DCState* s, const QFontMetrics& fm, int x, int y, const ShapedLine& line,
-              bool underline) {
+              bool underline, const QRect* clip) {
     QPainter* p = s->painter;
     if (s->a.bkMode == OPAQUE) {
-        p->fillRect(QRect(x, y, static_cast<int>(line.width), fm.height()), ToQColor(s->a.bkColor));
+        const QRect back(x, y, static_cast<int>(line.width), fm.height());
+        if (!s->FastFill(clip ? back & *clip : back, ToQRgb(s->a.bkColor)))
+            p->fillRect(back, ToQColor(s->a.bkColor));
     }
-    line.Draw(p, QPointF(x, y + fm.ascent()), s->qfont);
+    const QPointF origin(x, y + fm.ascent());
+    const QList<QGlyphRun>* glyphs = line.Glyphs(p, s->qfont);
+    if (!(glyphs && s->FastText(line, *glyphs, origin, clip)))
+        line.Draw(p, origin, s->qfont, glyphs);
     if (underline && line.underline >= 0) {
         int uy = y + fm.ascent() + std::max(1, fm.underlinePos());
         p->fillRect(
@@ -1584,10 +1642,8 @@ TextBlock LayOutLines(const QString& text, const QFont& font, const QFontMetrics
     return lines;
 }
 
-}  // namespace
-
-BOOL CDC::TextOut(int x, int y, LPCTSTR lpszString, int nCount) {
-    DCState* s = State();
+// TextOut, with the painter's clip narrowed to clip (logical) by the caller where given.
+BOOL TextOutClipped(DCState* s, int x, int y, LPCTSTR lpszString, int nCount, const QRect* clip) {
     if (!s || !lpszString || nCount < 0) return FALSE;
     std::shared_ptr<const TextBlock> block = OneLine(s, ToQString(lpszString, nCount));
     const ShapedLine& line = block->front();
@@ -1612,8 +1668,14 @@ BOOL CDC::TextOut(int x, int y, LPCTSTR lpszString, int nCount) {
         s->a.position.setX(
             x + ((align & TA_RIGHT) && (align & TA_CENTER) != TA_CENTER ? -advance : advance));
     }
-    if (PrepareText(s)) DrawLine(s, fm, left, top, line, false);
+    if (PrepareText(s)) DrawLine(s, fm, left, top, line, false, clip);
     return TRUE;
+}
+
+}  // namespace
+
+BOOL CDC::TextOut(int x, int y, LPCTSTR lpszString, int nCount) {
+    return TextOutClipped(State(), x, y, lpszString, nCount, nullptr);
 }
 
 BOOL CDC::ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCTSTR lpszString, UINT nCount,
@@ -1626,14 +1688,16 @@ BOOL CDC::ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCTSTR lpszSt
     }
     if (!lpszString || nCount == 0) return TRUE;
     bool clipped = lpRect && (nOptions & ETO_CLIPPED) && s->Ready();
+    const QRect clip =
+        lpRect ? ToQRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom) : QRect();
     if (clipped) {
         s->painter->save();
-        s->painter->setClipRect(ToQRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom),
-                                Qt::IntersectClip);
+        s->painter->setClipRect(clip, Qt::IntersectClip);
     }
     int mode = s->a.bkMode;
     if (lpRect && (nOptions & ETO_OPAQUE)) s->a.bkMode = TRANSPARENT;
-    BOOL ok = TextOut(x, y, lpszString, static_cast<int>(nCount));
+    BOOL ok =
+        TextOutClipped(s, x, y, lpszString, static_cast<int>(nCount), clipped ? &clip : nullptr);
     s->a.bkMode = mode;
     if (clipped) s->painter->restore();
     return ok;
@@ -1680,10 +1744,10 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat) {
     // Clipping costs; it is needed only when the text reaches outside the rectangle.
     const bool clip = !(nFormat & DT_NOCLIP) &&
                       (widest > boxWidth || y < lpRect->top || y + total > lpRect->bottom);
+    const QRect box = ToQRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
     if (clip) {
         p->save();
-        p->setClipRect(ToQRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom),
-                       Qt::IntersectClip);
+        p->setClipRect(box, Qt::IntersectClip);
     }
     const int top = y;
     for (const ShapedLine& line : lines) {
@@ -1694,7 +1758,7 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat) {
         } else if (nFormat & DT_RIGHT) {
             x = lpRect->right - w;
         }
-        DrawLine(s, fm, x, y, line, !(nFormat & DT_HIDEPREFIX));
+        DrawLine(s, fm, x, y, line, !(nFormat & DT_HIDEPREFIX), clip ? &box : nullptr);
         y += lineHeight;
     }
     if (clip) p->restore();

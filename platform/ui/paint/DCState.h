@@ -6,6 +6,8 @@
 
 #include "GdiObjectData.h"
 
+#include <tzwin/private/ShapedLine.h>
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
@@ -104,6 +106,10 @@ public:
     QBrush qbrush;
     QFont qfont;
     std::unique_ptr<QFontMetrics> metrics;
+    // The metrics' ascent and height and the font's pixel size, read once per font.
+    int fontAscent = 0;
+    int fontHeight = 0;
+    int fontPixels = 0;
     // A dashed cosmetic pen's pattern, ready for rows and columns.
     std::shared_ptr<const DashStrips> dashes;
 
@@ -113,6 +119,10 @@ public:
     bool fast = false;
     QRect fastClip;
     QPoint fastOffset;
+    // Where the clip has several rectangles, fast is false and fastRects holds them (image pixels)
+    // for text, which alone is written directly there.
+    bool fastRegion = false;
+    std::vector<QRect> fastRects;
     // Fills the logical rectangle r with an opaque colour; false when the painter must do it.
     bool FastFill(const QRect& r, QRgb opaque);
     // Draws the aliased one-pixel line from a to b, both ends included, in an opaque colour, with
@@ -120,10 +130,18 @@ public:
     // do it (a line that leaves the clip is cut by the engine, which moves its steps).
     bool FastLine(QPoint a, QPoint b, QRgb opaque);
 
+    // Draws a line of text from its glyph runs (ShapedLine::Glyphs) in the painter's pen colour by
+    // copying what TextPixelCache kept of it, with its pen point at origin (logical) and clipped
+    // also by clip (logical) where given; false when the painter must draw it. Also where the
+    // clip has several rectangles.
+    bool FastText(const tzwin::ShapedLine& line, const QList<QGlyphRun>& glyphs,
+                  const QPointF& origin, const QRect* clip);
+
 private:
     // Whether the painter's opacity and composition let an opaque colour be written directly.
-    bool DirectWrites() const {
-        if (!fast || painter->opacity() != 1.0) return false;
+    bool DirectWrites() const { return fast && OpaqueSourceOver(); }
+    bool OpaqueSourceOver() const {
+        if (painter->opacity() != 1.0) return false;
         const QPainter::CompositionMode mode = painter->compositionMode();
         return mode == QPainter::CompositionMode_SourceOver ||
                mode == QPainter::CompositionMode_Source;

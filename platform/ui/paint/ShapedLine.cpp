@@ -4,6 +4,7 @@
 #include <QTextLayout>
 #include <QTransform>
 
+#include <atomic>
 #include <cmath>
 
 namespace tzwin {
@@ -36,6 +37,8 @@ bool LaysOutAsOneRun(const QString& text) {
 }  // namespace
 
 void ShapedLine::ShapeGlyphs(const QFont& font, Qt::LayoutDirection direction) const {
+    static std::atomic<quint64> shapings{0};
+    m_id = ++shapings;
     m_shaped = true;
     m_direction = direction;
     m_runs.clear();
@@ -67,26 +70,40 @@ void ShapedLine::ShapeGlyphs(const QFont& font, Qt::LayoutDirection direction) c
     }
 }
 
-void ShapedLine::Draw(QPainter* painter, const QPointF& origin, const QFont& font) const {
+const QList<QGlyphRun>* ShapedLine::Glyphs(QPainter* painter, const QFont& font) const {
     // A line drawn once (a price that changes on the next tick) is not worth shaping: glyphs are
     // made when it is drawn a second time.
     const Qt::LayoutDirection direction = painter->layoutDirection();
     const bool again = m_drawn;
     m_drawn = true;
     if (shape && again && (!m_shaped || m_direction != direction)) ShapeGlyphs(font, direction);
+    if (!shape || !m_shaped || m_asText || m_direction != direction) return nullptr;
+    return &m_runs;
+}
+
+void ShapedLine::Draw(QPainter* painter, const QPointF& origin, const QFont& font) const {
+    Draw(painter, origin, font, Glyphs(painter, font));
+}
+
+QPointF ShapedLine::PenPoint(const QPointF& origin, const QTransform& t) {
+    // drawText puts the pen point at x cut to the grid in the painter's coordinates and at y cut to
+    // the grid after the translation; glyph runs add their positions to the point given before the
+    // translation, so the point is chosen to land on the same grid positions.
+    return QPointF(ToFixedGrid(origin.x()), ToFixedGrid(origin.y() + t.dy()) - t.dy());
+}
+
+void ShapedLine::Draw(QPainter* painter, const QPointF& origin, const QFont& font,
+                      const QList<QGlyphRun>* glyphs) const {
     const QTransform t = painter->combinedTransform();
-    const bool exact = shape && m_shaped && !m_asText && t.type() <= QTransform::TxTranslate &&
-                       OnFixedGrid(t.dx()) && OnFixedGrid(t.dy());
+    const bool exact =
+        glyphs && t.type() <= QTransform::TxTranslate && OnFixedGrid(t.dx()) && OnFixedGrid(t.dy());
     if (!exact) {
         if (painter->font() != font) painter->setFont(font);
         painter->drawText(origin, text);
         return;
     }
-    // drawText puts the pen point at x cut to the grid in the painter's coordinates and at y cut to
-    // the grid after the translation; glyph runs add their positions to the point given before the
-    // translation, so the point is chosen to land on the same grid positions.
-    const QPointF at(ToFixedGrid(origin.x()), ToFixedGrid(origin.y() + t.dy()) - t.dy());
-    for (const QGlyphRun& run : m_runs) painter->drawGlyphRun(at, run);
+    const QPointF at = PenPoint(origin, t);
+    for (const QGlyphRun& run : *glyphs) painter->drawGlyphRun(at, run);
 }
 
 }  // namespace tzwin

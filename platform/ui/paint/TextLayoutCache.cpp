@@ -1,4 +1,5 @@
 #include <tzwin/private/TextLayoutCache.h>
+#include <tzwin/private/TextPixelCache.h>
 
 #include <QCoreApplication>
 #include <QHashFunctions>
@@ -44,6 +45,7 @@ void ClearStore() {
     s.index.clear();
     s.entries.clear();
     std::fill(s.seen.begin(), s.seen.end(), 0);
+    TextPixelCache::Clear();
 }
 
 void OnApplicationGone() {

@@ -5,11 +5,15 @@
 #include <tzwin/CDC.h>
 #include <tzwin/Gdiplus.h>
 #include <tzwin/private/TextLayoutCache.h>
+#include <tzwin/private/TextPixelCache.h>
 
 #include <QImage>
+#include <QPainter>
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -17,6 +21,7 @@
 
 using painttest::MemoryDC;
 using tzwin::TextLayoutCache;
+using tzwin::TextPixelCache;
 
 namespace {
 
@@ -149,7 +154,10 @@ protected:
         painttest::EnsureApp();
         TextLayoutCache::Clear();
     }
-    void TearDown() override { TextLayoutCache::SetEnabled(true); }
+    void TearDown() override {
+        TextLayoutCache::SetEnabled(true);
+        TextPixelCache::SetEnabled(true);
+    }
 };
 
 }  // namespace
@@ -406,4 +414,180 @@ TEST_F(TextCacheTest, AnotherThreadLaysItsTextOutItselfAndLeavesTheCacheAlone) {
     EXPECT_FALSE(inUse);
     EXPECT_EQ(Difference(painted, reference), "");
     EXPECT_EQ(TextLayoutCache::Size(), kept);
+}
+
+namespace {
+
+// A device that draws text straight into its pixels where it can, beside one with the same clip
+// whose painter blends every glyph (the kept pixels off while it paints).
+// Either over a memory bitmap or lent a window-like painter (moved, clipped) on an RGB32 image.
+class DevicePair {
+public:
+    static constexpr int kWidth = 300;
+    static constexpr int kHeight = 120;
+
+    // The clip: the rectangles' union, in device pixels.
+    DevicePair(bool lent, std::initializer_list<QRect> area, CPoint origin) {
+        QRegion clip;
+        for (const QRect& r : area) clip += r;
+        if (!lent) {
+            CRgn rgn;
+            tzwin::CreateFromQRegion(&rgn, clip);
+            for (auto& m : m_memory) {
+                m = std::make_unique<MemoryDC>(kWidth, kHeight);
+                m->dc.SelectClipRgn(&rgn);
+                m->dc.SetViewportOrg(origin.x, origin.y);
+            }
+            return;
+        }
+        // The painter moves by (7, 4); its clip is given in its coordinates.
+        for (int i = 0; i < 2; ++i) {
+            m_images[i] = QImage(kWidth, kHeight, QImage::Format_RGB32);
+            m_images[i].fill(Qt::white);
+            m_painters[i] = std::make_unique<QPainter>(&m_images[i]);
+            m_painters[i]->translate(7, 4);
+            m_painters[i]->setClipRegion(clip.translated(-7, -4));
+            m_lent[i] = std::make_unique<CDC>();
+            tzwin::AttachPainter(m_lent[i].get(), m_painters[i].get());
+            m_lent[i]->SetViewportOrg(origin.x, origin.y);
+        }
+    }
+    ~DevicePair() {
+        for (auto& dc : m_lent) {
+            if (dc) tzwin::DetachPainter(dc.get());
+        }
+    }
+    // The painted device first: both then draw each line the same way, through drawText on its
+    // first two drawings and from its glyph runs later.
+    void Paint(const std::function<void(CDC&)>& paint) {
+        TextPixelCache::SetEnabled(false);
+        paint(m_lent[1] ? *m_lent[1] : m_memory[1]->dc);
+        TextPixelCache::SetEnabled(true);
+        paint(m_lent[0] ? *m_lent[0] : m_memory[0]->dc);
+    }
+    std::string Difference() const {
+        return ::Difference(m_lent[0] ? m_images[0] : m_memory[0]->Image(),
+                            m_lent[1] ? m_images[1] : m_memory[1]->Image());
+    }
+
+private:
+    std::unique_ptr<MemoryDC> m_memory[2];
+    QImage m_images[2];
+    std::unique_ptr<QPainter> m_painters[2];
+    std::unique_ptr<CDC> m_lent[2];
+};
+
+// Grid-like cells on alternating rows, the selected row moving with the round; then texts over
+// two backgrounds, over a line, cut by their boxes, opaque, partly off the device, clipped.
+void PaintGrid(CDC& dc, CFont& font, int round) {
+    // Each once, so that both devices draw every line the same way in each round.
+    const wchar_t* const texts[] = {
+        L"1234.56", L"黄金T+D", L"-0.35%",  L"Au(T+D) 白银", L"8899.01",  L"0", L"  ", L"iiiWWW",
+        L"550.10",  L"白银",    L"+12.00%", L"Ag(T+D)",      L"99999999", L"1", L"W",  L"mT+D 7"};
+    const UINT formats[] = {DT_LEFT | DT_SINGLELINE | DT_VCENTER, DT_CENTER | DT_SINGLELINE,
+                            DT_RIGHT | DT_SINGLELINE | DT_VCENTER, DT_RIGHT | DT_BOTTOM};
+    CFont* old = dc.SelectObject(&font);
+    dc.SetBkMode(TRANSPARENT);
+    for (int row = 0; row < 4; ++row) {
+        const bool selected = row == round % 4;
+        const COLORREF back =
+            selected ? RGB(20, 60, 140) : (row % 2 ? RGB(235, 240, 250) : RGB(250, 250, 245));
+        dc.FillSolidRect(0, row * 24, DevicePair::kWidth, 24, back);
+        for (int col = 0; col < 4; ++col) {
+            dc.SetTextColor(selected          ? RGB(255, 255, 255)
+                            : (row + col) % 3 ? RGB(230, 40, 40)
+                                              : RGB(20, 160, 60));
+            CRect cell(col * 75 + 2, row * 24, (col + 1) * 75 - 2, (row + 1) * 24);
+            dc.DrawText(texts[row * 4 + col], -1, &cell, formats[col]);
+        }
+    }
+    dc.SetTextColor(RGB(0, 0, 0));
+    dc.FillSolidRect(0, 96, 150, 24, RGB(255, 255, 255));
+    dc.FillSolidRect(150, 96, 150, 24, RGB(255, 240, 200));
+    CRect across(95, 96, 205, 120);
+    dc.DrawText(L"跨越 1234.56", -1, &across, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    CPen pen(PS_SOLID, 1, RGB(120, 120, 120));
+    CPen* oldPen = dc.SelectObject(&pen);
+    dc.MoveTo(150, 108);
+    dc.LineTo(200, 108);
+    dc.SelectObject(oldPen);
+    CRect lined(150, 96, 200, 120);
+    dc.DrawText(L"线上 77", -1, &lined, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    CRect narrow(205, 98, 245, 118);
+    dc.DrawText(L"a long text cut by its box", -1, &narrow, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
+    dc.SetBkMode(OPAQUE);
+    dc.SetBkColor(RGB(255, 255, 0));
+    dc.TextOut(-6, 100, L"8899.01", 7);
+    dc.SetBkMode(TRANSPARENT);
+    CRect box(250, 98, 290, 118);
+    dc.ExtTextOut(252, 100, ETO_CLIPPED | ETO_OPAQUE, &box, L"clipped 12.5", 12, nullptr);
+    dc.SelectObject(old);
+}
+
+}  // namespace
+
+// Text drawn again on a background of one colour is copied from pixels the raster engine drew
+// before; the pictures must be those the engine draws from the same glyph runs, on the first
+// drawings (laid out, then kept), the second from glyphs (pixels made) and later ones (copied), on
+// a memory bitmap and through a lent painter, in one clip rectangle and in several (a grid's
+// changed rows), with the fonts of the cache tests.
+TEST_F(TextCacheTest, DirectTextDrawsWhatThePainterDraws) {
+    struct Case {
+        const char* name;
+        bool lent;
+        std::initializer_list<QRect> area;  // the clip, in device pixels
+        CPoint origin;                      // the viewport origin
+    } cases[] = {
+        {"memory, whole device", false, {{0, 0, DevicePair::kWidth, DevicePair::kHeight}}, {0, 0}},
+        {"memory, clip and origin", false, {{4, 3, 276, 107}}, {3, -2}},
+        {"memory, rows", false, {{0, 5, 300, 20}, {0, 53, 300, 18}, {20, 94, 200, 30}}, {0, 0}},
+        {"lent painter on RGB32", true, {{10, 6, 280, 110}}, {-2, 1}},
+        {"lent painter, rows", true, {{10, 6, 280, 20}, {40, 50, 120, 60}}, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        // Not the largest font: Qt draws it as outlines, its pixels never copied, and not always
+        // the same way from one drawing to the next.
+        for (int fontIndex = 0; fontIndex + 1 < static_cast<int>(std::size(kFonts)); ++fontIndex) {
+            const FontCase& f = kFonts[fontIndex];
+            SCOPED_TRACE(std::string(c.name) + ", font " + std::to_string(fontIndex));
+            TextLayoutCache::Clear();
+            CFont font;
+            MakeFont(&font, f);
+            DevicePair pair(c.lent, c.area, c.origin);
+            for (int round = 0; round < 5; ++round) {
+                pair.Paint([&](CDC& dc) { PaintGrid(dc, font, round); });
+                EXPECT_EQ(pair.Difference(), "") << "round " << round;
+            }
+            // Underlined text is drawn as text, never from glyphs.
+            if (!f.underline) {
+                EXPECT_GT(TextPixelCache::Bytes(), 0u);
+            }
+        }
+    }
+}
+
+// Kept pixels are bounded; a line whose pixels went is drawn again the same.
+TEST_F(TextCacheTest, KeepsTextPixelsUpToTheirBound) {
+    CFont font;
+    MakeFont(&font, {L"Microsoft YaHei", -56, FW_NORMAL, 0, 0, DEFAULT_QUALITY});  // 0.1 MB a line
+    auto paint = [&](CDC& dc, int i) {
+        dc.FillSolidRect(0, 0, 700, 110, RGB(250, 250, 245));
+        dc.SelectObject(&font);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(RGB(20, 40, 120));
+        const std::wstring text = L"bound " + std::to_wstring(i) + L" 8888";
+        dc.TextOut(4, 4, text.c_str(), static_cast<int>(text.size()));
+    };
+    MemoryDC direct(700, 110);
+    for (int i = 0; i < 260; ++i) {
+        for (int time = 0; time < 3; ++time) paint(direct.dc, i);
+        ASSERT_LE(TextPixelCache::Bytes(), TextPixelCache::kMaxBytes);
+    }
+    EXPECT_GT(TextPixelCache::Bytes(), TextPixelCache::kMaxBytes / 2);
+    const QImage reference = Render(700, 110, false, [&](CDC& dc) { paint(dc, 0); });
+    for (int time = 0; time < 3; ++time) {
+        MemoryDC again(700, 110, RGB(250, 250, 245));
+        paint(again.dc, 0);
+        EXPECT_EQ(Difference(again.Image(), reference), "") << "time " << time;
+    }
 }

@@ -2,6 +2,8 @@
 // drawn again without shaping.
 #pragma once
 
+#include <tzwin/private/TextPixelCache.h>
+
 #include <QFont>
 #include <QGlyphRun>
 #include <QList>
@@ -11,6 +13,7 @@
 #include <vector>
 
 class QPainter;
+class QTransform;
 
 namespace tzwin {
 
@@ -35,6 +38,21 @@ struct ShapedLine {
     // drawn through drawText.
     void Draw(QPainter* painter, const QPointF& origin, const QFont& font) const;
 
+    // Draw in two steps, for callers that may put the glyphs' pixels on the target themselves.
+    // Glyphs counts a drawing and gives the glyph runs that draw the line in painter's direction
+    // (shaped on the second drawing), or null while the line is drawn through drawText.
+    const QList<QGlyphRun>* Glyphs(QPainter* painter, const QFont& font) const;
+    // Draws with the glyphs Glyphs gave (null: through drawText).
+    void Draw(QPainter* painter, const QPointF& origin, const QFont& font,
+              const QList<QGlyphRun>* glyphs) const;
+    // The point glyph runs are drawn from under the translation t so that they land where
+    // drawText(origin) puts the glyphs; on Qt's 1/64 pixel grid where t's translation is.
+    static QPointF PenPoint(const QPointF& origin, const QTransform& t);
+    // Tells one shaping of the glyphs from every other (0 before the first).
+    quint64 GlyphsId() const { return m_id; }
+    // Where TextPixelCache keeps the line's pixels (UI thread).
+    mutable TextPixelCache::Handle pixels;
+
 private:
     void ShapeGlyphs(const QFont& font, Qt::LayoutDirection direction) const;
 
@@ -44,6 +62,7 @@ private:
     mutable bool m_asText = false;
     mutable Qt::LayoutDirection m_direction = Qt::LayoutDirectionAuto;
     mutable QList<QGlyphRun> m_runs;
+    mutable quint64 m_id = 0;
 };
 
 // The lines one text call made of one text.
