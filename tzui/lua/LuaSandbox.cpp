@@ -27,6 +27,9 @@ constexpr int kGcStepMul = 200;
 // library has newproxy). Scripts cannot replace the strings' metatable (only its contents).
 const char kSnapshotKey = 0;
 constexpr int kStride = 4;
+// The registry key of the functions made of script texts, by text.
+const char kChunksKey = 0;
+constexpr int kMaxChunks = 16;
 
 void* LimitedAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
     auto* limits = static_cast<LuaSandbox::Limits*>(ud);
@@ -125,6 +128,26 @@ void Record(lua_State* L, int snap, int seen) {
     lua_pop(L, 1);
 }
 
+// Sets the value on top of the stack (popped) in the registry and in the registry's copy (one
+// entry more), so that resets keep it.
+void Anchor(lua_State* L, int snap, const char* key) {
+    const int value = lua_gettop(L);
+    lua_pushlightuserdata(L, const_cast<char*>(key));
+    lua_pushvalue(L, value);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    lua_rawgeti(L, snap, 2);
+    lua_pushlightuserdata(L, const_cast<char*>(key));
+    lua_pushvalue(L, value);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+    lua_rawgeti(L, snap, 4);
+    const lua_Integer entries = lua_tointeger(L, -1);
+    lua_pop(L, 1);
+    lua_pushinteger(L, entries + 1);
+    lua_rawseti(L, snap, 4);
+    lua_pop(L, 1);
+}
+
 int OpenPristine(lua_State* L) {
     OpenLibraries(L);
     lua_newtable(L);
@@ -150,20 +173,10 @@ int OpenPristine(lua_State* L) {
     }
     lua_pop(L, 1);
     lua_pop(L, 1);  // seen
-    // Anchored in the registry and in its copy (one entry more), so that a reset keeps it.
-    lua_pushlightuserdata(L, const_cast<char*>(&kSnapshotKey));
+    lua_newtable(L);
+    Anchor(L, snap, &kChunksKey);
     lua_pushvalue(L, snap);
-    lua_rawset(L, LUA_REGISTRYINDEX);
-    lua_rawgeti(L, snap, 2);
-    lua_pushlightuserdata(L, const_cast<char*>(&kSnapshotKey));
-    lua_pushvalue(L, snap);
-    lua_rawset(L, -3);
-    lua_pop(L, 1);
-    lua_rawgeti(L, snap, 4);
-    const lua_Integer entries = lua_tointeger(L, -1);
-    lua_pop(L, 1);
-    lua_pushinteger(L, entries + 1);
-    lua_rawseti(L, snap, 4);
+    Anchor(L, snap, &kSnapshotKey);
     lua_pop(L, 1);
     return 0;
 }
@@ -210,8 +223,38 @@ void RestoreTable(lua_State* L, int t, int copy, int mt, int entries) {
     lua_setmetatable(L, t);
 }
 
+// Keeps the function at index 2, made of the text (light userdata) at index 3.
+void KeepChunk(lua_State* L) {
+    lua_pushlightuserdata(L, const_cast<char*>(&kChunksKey));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const int chunks = lua_gettop(L);
+    int count = 0;
+    lua_pushnil(L);
+    while (lua_next(L, chunks) != 0) {
+        lua_pop(L, 1);
+        ++count;
+    }
+    if (count >= kMaxChunks) {
+        lua_pushnil(L);
+        while (lua_next(L, chunks) != 0) {
+            lua_pop(L, 1);
+            lua_pushvalue(L, -1);
+            lua_pushnil(L);
+            lua_rawset(L, chunks);
+        }
+    }
+    const auto* text = static_cast<const std::string*>(lua_touserdata(L, 3));
+    lua_pushlstring(L, text->data(), text->size());
+    lua_pushvalue(L, 2);
+    lua_rawset(L, chunks);
+    lua_pop(L, 1);
+}
+
+// Arguments: whether to collect the whole heap, then a function to keep and its text.
 int ResetPristine(lua_State* L) {
     const bool collect = lua_toboolean(L, 1) != 0;
+    if (lua_isfunction(L, 2) && lua_islightuserdata(L, 3)) KeepChunk(L);
+    lua_settop(L, 1);
     lua_pushlightuserdata(L, const_cast<char*>(&kSnapshotKey));
     lua_rawget(L, LUA_REGISTRYINDEX);
     const int snap = lua_gettop(L);
@@ -287,6 +330,7 @@ bool LuaSandbox::Open(std::string& error) {
 lua_State* LuaSandbox::Begin(std::string& error) {
     if (!m_L && !Open(error)) return nullptr;
     m_busy = true;
+    m_keep = nullptr;
     StopBudget();
     lua_settop(m_L, 0);
     return m_L;
@@ -305,18 +349,51 @@ void LuaSandbox::StopBudget() {
     m_limits.instructionLimit = kNoInstructionLimit;
 }
 
+bool LuaSandbox::PushKeptChunk(const std::string& text) {
+    lua_pushlightuserdata(m_L, const_cast<char*>(&kChunksKey));
+    lua_rawget(m_L, LUA_REGISTRYINDEX);
+    lua_pushlstring(m_L, text.data(), text.size());
+    lua_rawget(m_L, -2);
+    if (!lua_isfunction(m_L, -1)) {
+        lua_pop(m_L, 2);
+        return false;
+    }
+    lua_remove(m_L, -2);
+    // The run before may have given it other globals (setfenv(1, ...)).
+    lua_pushvalue(m_L, LUA_GLOBALSINDEX);
+    lua_setfenv(m_L, -2);
+    return true;
+}
+
+void LuaSandbox::KeepChunk(const std::string& text) {
+    lua_pushvalue(m_L, -1);
+    lua_insert(m_L, 1);
+    m_keep = &text;
+}
+
 void LuaSandbox::End(bool runFailed) {
     m_busy = false;
     if (!m_L) return;
     StopBudget();
-    lua_settop(m_L, 0);
-    if (HoldsProxies(m_L) || !Reset(runFailed || m_limits.used > kCollectAbove)) Close();
+    const std::string* keep = m_keep;
+    m_keep = nullptr;
+    if (HoldsProxies(m_L) || !Reset(runFailed || m_limits.used > kCollectAbove, keep)) Close();
 }
 
-bool LuaSandbox::Reset(bool collect) {
+bool LuaSandbox::Reset(bool collect, const std::string* keep) {
+    // The function to keep (KeepChunk) is the first on the stack.
+    if (keep && lua_isfunction(m_L, 1))
+        lua_pushvalue(m_L, 1);
+    else
+        keep = nullptr;
+    const int top = lua_gettop(m_L);
     lua_pushcfunction(m_L, ResetPristine);
     lua_pushboolean(m_L, collect);
-    const bool ok = lua_pcall(m_L, 1, 0, 0) == 0;
+    if (keep) {
+        lua_pushvalue(m_L, top);
+        lua_pushlightuserdata(m_L, const_cast<std::string*>(keep));
+    }
+    const bool ok = lua_pcall(m_L, keep ? 3 : 1, 0, 0) == 0;
     lua_settop(m_L, 0);
     return ok;
 }

@@ -1,6 +1,9 @@
 // A sandboxed Lua 5.1 state that is made once and brought back to its pristine form after every
 // run, so that each run starts as if in a fresh state without paying for opening the libraries.
 //
+// The functions made of script texts are kept in the state (their compiled form needs loading
+// only once per state); a run's function gets the pristine globals as its environment.
+//
 // Pristine means: only the base library (without dofile, loadfile, load and loadstring), string,
 // math and table; every table reachable from the globals, the registry and the strings' metatable
 // holds exactly what it held after opening, with the metatable it had; the thread's globals are
@@ -44,6 +47,13 @@ public:
     // The run's budget: memory beyond what the state holds now, instructions from zero.
     void StartBudget(size_t memory, uint64_t instructions);
     void StopBudget();
+    // Between Begin() and StartBudget(): pushes the function this state made of the text in an
+    // earlier run, its environment set back to the globals; false (nothing pushed) when it has
+    // none.
+    bool PushKeptChunk(const std::string& text);
+    // Keeps the function on top of the stack, just made of the text, for later runs (the text
+    // must live until End()).
+    void KeepChunk(const std::string& text);
     // Brings the state back to its pristine form for the next Begin(), or closes it.
     void End(bool runFailed);
 
@@ -52,10 +62,11 @@ public:
 
 private:
     bool Open(std::string& error);
-    bool Reset(bool collect);
+    bool Reset(bool collect, const std::string* keep);
     void Close();
 
     lua_State* m_L = nullptr;
     Limits m_limits;
     bool m_busy = false;
+    const std::string* m_keep = nullptr;
 };

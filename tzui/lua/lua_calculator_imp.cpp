@@ -178,9 +178,14 @@ bool lua_calculator_imp::run_script(const std::string& text, std::vector<std::st
         }
         lua_setfield(L, LUA_GLOBALSINDEX, name.c_str());
     }
+    const bool kept = sandbox->PushKeptChunk(text);
     // The inputs and libraries are not the script's: its budget starts after them.
     sandbox->StartBudget(kMemoryLimit, kInstructionLimit);
-    int status = LoadScript(L, text);
+    int status = 0;
+    if (!kept) {
+        status = LoadScript(L, text);
+        if (status == 0) sandbox->KeepChunk(text);
+    }
     if (status == 0) status = lua_pcall(L, 0, LUA_MULTRET, 0);
     if (status == 0) {
         ok = true;

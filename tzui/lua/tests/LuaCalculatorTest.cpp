@@ -229,6 +229,9 @@ TEST_F(LuaCalculatorTest, RunsSeeNothingAnEarlierRunLeft) {
          "and 1 or 0",
          true, true},
         {"setfenv(0, {})", "Result = (string ~= nil and print ~= nil) and 1 or 0", true, true},
+        // The same text again runs the function kept from the run before, with fresh globals.
+        {"Result = (Marker == nil) and 1 or 0; setfenv(1, { Marker = 1 })",
+         "Result = (Marker == nil) and 1 or 0; setfenv(1, { Marker = 1 })", true, true},
         {"local p = newproxy(true); getmetatable(p).__gc = function() Left = 1 end; Keep = p",
          "collectgarbage('collect'); " + untouched, true, false},
     };
