@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "TzCfg.h"
 #include "quote.pb.h"
@@ -26,20 +27,22 @@ bool Last(const List& list, typename List::value_type& out) {
     return true;
 }
 
-// Stores the last element of a list the answer holds, and notes its name.
+// Stores a value and notes its name, unless the row holds exactly that value already (answers
+// repeat what has not changed).
+template <typename T>
+void Take(lua_calculator& row, const std::string& name, T value, std::set<std::string>& names) {
+    T old{};
+    if (row.get(name, old) && old == value) return;
+    row.set(name, std::move(value));
+    names.insert(name);
+}
+
+// The same for the last element of a list the answer holds.
 template <typename List>
 void TakeLast(lua_calculator& row, const char* name, const List& list,
               std::set<std::string>& names) {
     typename List::value_type v;
-    if (!Last(list, v)) return;
-    row.set(name, v);
-    names.insert(name);
-}
-
-template <typename T>
-void Take(lua_calculator& row, const char* name, T value, std::set<std::string>& names) {
-    row.set(name, std::move(value));
-    names.insert(name);
+    if (Last(list, v)) Take(row, name, v, names);
 }
 
 template <typename Info>
@@ -50,7 +53,7 @@ void TakeExchangeInfo(const Info& info, lua_calculator& row, std::set<std::strin
         Take(row, "PriceMoneyType", static_cast<int64_t>(info.pricemoneytype()), names);
 }
 
-const std::vector<std::string> kScriptOutputs = {"Change", "ChangeRatio", "Amplitude"};
+const std::string kScriptOutputs[] = {"Change", "ChangeRatio", "Amplitude"};
 
 }  // namespace
 
@@ -170,8 +173,17 @@ void CExchange::MergeResponse(const tzproto::Response& rsp, Merged& merged) {
                 TakeLast(*row, "LastPrice", d.lastprice(), names);
                 TakeLast(*row, "Volume", d.volume(), names);
                 TakeLast(*row, "Amount", d.amount(), names);
-                row->run_file(m_scriptPath, kScriptOutputs);
-                names.insert(kScriptOutputs.begin(), kScriptOutputs.end());
+                double before[std::size(kScriptOutputs)] = {};
+                bool had[std::size(kScriptOutputs)] = {};
+                for (size_t i = 0; i < std::size(kScriptOutputs); ++i)
+                    had[i] = row->get(kScriptOutputs[i], before[i]);
+                row->run_file(m_scriptPath, {std::begin(kScriptOutputs), std::end(kScriptOutputs)});
+                for (size_t i = 0; i < std::size(kScriptOutputs); ++i) {
+                    double now = 0;
+                    const bool has = row->get(kScriptOutputs[i], now);
+                    if (has != had[i] || (has && !(now == before[i])))
+                        names.insert(kScriptOutputs[i]);
+                }
                 break;
             }
             case tzproto::ServiceMmp: {

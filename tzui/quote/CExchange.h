@@ -43,8 +43,8 @@ public:
     // Sorts the display order by a named value; direction is the column's sort mode (-1, 0, 1).
     // Numbers: -1 puts the greatest first, 0 and 1 the smallest; texts run the other way.
     void Sort(const std::string& name, int direction);
-    // The rows that took values in a merge, with the names of the values each took (the
-    // outputs of the script count as taken whenever it ran).
+    // The rows that took values in a merge, with the names of the values that changed (a value
+    // an answer repeats is not taken again; the script's outputs count when they changed).
     using Merged = std::map<const lua_calculator*, std::set<std::string>>;
     // Merges every answer stored since the last merge into the rows (UI thread).
     Merged UpdateData();
