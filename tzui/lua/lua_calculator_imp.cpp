@@ -193,10 +193,12 @@ bool lua_calculator_imp::run_script(const std::string& text, std::vector<std::st
         const char* msg = lua_tostring(L, -1);
         m_lastError = msg ? msg : (status == LUA_ERRMEM ? "not enough memory" : "script error");
     }
-    // Reading the outputs must not fail on the script's exhausted budget.
+    // Reading the outputs must not fail on the script's exhausted budget, nor run code of the
+    // script (a metamethod of its globals) outside the budget and unprotected.
     sandbox->StopBudget();
     for (const std::string& name : outputs) {
-        lua_getfield(L, LUA_GLOBALSINDEX, name.c_str());
+        lua_pushstring(L, name.c_str());
+        lua_rawget(L, LUA_GLOBALSINDEX);
         if (lua_type(L, -1) == LUA_TNUMBER)
             m_store[name] = static_cast<double>(lua_tonumber(L, -1));
         lua_pop(L, 1);

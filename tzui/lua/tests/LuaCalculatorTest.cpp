@@ -182,6 +182,9 @@ TEST_F(LuaCalculatorTest, SandboxAndLimits) {
         {"dofile('" + secret + "')", false},
         {"while true do end", false},
         {"local t = {} for i = 1, 1e9 do t[i] = string.rep('x', 1024) .. i end", false},
+        // The outputs are read as they stand: no code of the script runs after it ended.
+        {"Result = 1; setmetatable(_G, { __index = function() while true do end end })", true},
+        {"Result = 1; setmetatable(_G, { __index = function() error('late') end })", true},
     };
     // Twice: the limits hold for a text run from its compiled form too.
     for (int run = 0; run < 2; ++run)
