@@ -2,9 +2,10 @@
 // skin's Lua script over them: every value becomes a Lua global of its name, and the outputs the
 // script leaves as numbers are read back as doubles.
 //
-// Scripts run sandboxed in a fresh Lua state per run: only the base library (without dofile,
-// loadfile, load and loadstring), string, math and table; an instruction limit and a memory limit
-// end a runaway script with an error the caller sees through the result and last_error().
+// Scripts run sandboxed, each run in a state as fresh as a new one (nothing an earlier run left
+// is visible; see LuaSandbox.h): only the base library (without dofile, loadfile, load and
+// loadstring), string, math and table; an instruction limit and a memory limit end a runaway
+// script with an error the caller sees through the result and last_error().
 //
 // Threads: one calculator is used by one thread at a time; hand finished calculators to others
 // and keep working on clones. The script cache is shared and locked.

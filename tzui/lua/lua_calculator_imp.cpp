@@ -1,5 +1,6 @@
 #include "lua_calculator_imp.h"
 
+#include "LuaSandbox.h"
 #include "TzCfg.h"
 
 #include <google/protobuf/descriptor.h>
@@ -11,8 +12,8 @@ extern "C" {
 #include <lualib.h>
 }
 
-#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <sstream>
 
@@ -56,60 +57,6 @@ std::mutex g_cacheLock;
 std::map<std::string, std::string>& ScriptCache() {
     static std::map<std::string, std::string> cache;
     return cache;
-}
-
-// The budget of one run, reached through the state's allocator data.
-struct RunLimits {
-    size_t used = 0;
-    size_t memoryLimit = 0;
-    uint64_t instructions = 0;
-    uint64_t instructionLimit = 0;
-};
-
-void* LimitedAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
-    RunLimits* limits = static_cast<RunLimits*>(ud);
-    if (nsize == 0) {
-        limits->used -= ptr ? osize : 0;
-        std::free(ptr);
-        return nullptr;
-    }
-    const size_t old = ptr ? osize : 0;
-    if (nsize > old && limits->used - old + nsize > limits->memoryLimit) return nullptr;
-    void* p = std::realloc(ptr, nsize);
-    if (p) limits->used = limits->used - old + nsize;
-    return p;
-}
-
-constexpr int kHookStep = 1000;
-
-void CountHook(lua_State* L, lua_Debug*) {
-    void* ud = nullptr;
-    lua_getallocf(L, &ud);
-    RunLimits* limits = static_cast<RunLimits*>(ud);
-    limits->instructions += kHookStep;
-    if (limits->instructions > limits->instructionLimit)
-        luaL_error(L, "script stopped: more than %d instructions",
-                   static_cast<int>(limits->instructionLimit));
-}
-
-void OpenSandbox(lua_State* L) {
-    const struct {
-        const char* name;
-        lua_CFunction open;
-    } libs[] = {{"", luaopen_base},
-                {LUA_STRLIBNAME, luaopen_string},
-                {LUA_MATHLIBNAME, luaopen_math},
-                {LUA_TABLIBNAME, luaopen_table}};
-    for (const auto& lib : libs) {
-        lua_pushcfunction(L, lib.open);
-        lua_pushstring(L, lib.name);
-        lua_call(L, 1, 0);
-    }
-    // No file access and no loading of chunks (precompiled ones could break the interpreter).
-    for (const char* name : {"dofile", "loadfile", "load", "loadstring"}) {
-        lua_pushnil(L);
-        lua_setfield(L, LUA_GLOBALSINDEX, name);
-    }
 }
 
 }  // namespace
@@ -203,28 +150,17 @@ void lua_calculator_imp::set_message(const google::protobuf::Message& message) {
 
 bool lua_calculator_imp::run_script(const std::string& text, std::vector<std::string> outputs) {
     m_lastError.clear();
-    RunLimits limits;
-    // The inputs and libraries are not the script's: its budget starts after them.
-    limits.memoryLimit = static_cast<size_t>(-1);
-    limits.instructionLimit = kInstructionLimit;
-    lua_State* L = lua_newstate(LimitedAlloc, &limits);
-    if (!L) {
-        m_lastError = "cannot create a Lua state";
-        return false;
+    // Every run starts from a pristine state: the thread's own, reset after each run, or (should
+    // a run ever start inside another) one of its own.
+    LuaSandbox* sandbox = LuaSandbox::ForThisThread();
+    std::unique_ptr<LuaSandbox> own;
+    if (!sandbox) {
+        own = std::make_unique<LuaSandbox>();
+        sandbox = own.get();
     }
+    lua_State* L = sandbox->Begin(m_lastError);
+    if (!L) return false;
     bool ok = false;
-    // Opening the libraries can itself run out of memory: run it protected.
-    if (lua_cpcall(
-            L,
-            [](lua_State* s) {
-                OpenSandbox(s);
-                return 0;
-            },
-            nullptr) != 0) {
-        m_lastError = lua_isstring(L, -1) ? lua_tostring(L, -1) : "cannot open the libraries";
-        lua_close(L);
-        return false;
-    }
     for (const auto& [name, value] : m_store) {
         switch (value.index()) {
             case 0:
@@ -242,9 +178,14 @@ bool lua_calculator_imp::run_script(const std::string& text, std::vector<std::st
         }
         lua_setfield(L, LUA_GLOBALSINDEX, name.c_str());
     }
-    limits.memoryLimit = limits.used + kMemoryLimit;
-    lua_sethook(L, CountHook, LUA_MASKCOUNT, kHookStep);
-    int status = LoadScript(L, text);
+    const bool kept = sandbox->PushKeptChunk(text);
+    // The inputs and libraries are not the script's: its budget starts after them.
+    sandbox->StartBudget(kMemoryLimit, kInstructionLimit);
+    int status = 0;
+    if (!kept) {
+        status = LoadScript(L, text);
+        if (status == 0) sandbox->KeepChunk(text);
+    }
     if (status == 0) status = lua_pcall(L, 0, LUA_MULTRET, 0);
     if (status == 0) {
         ok = true;
@@ -252,16 +193,17 @@ bool lua_calculator_imp::run_script(const std::string& text, std::vector<std::st
         const char* msg = lua_tostring(L, -1);
         m_lastError = msg ? msg : (status == LUA_ERRMEM ? "not enough memory" : "script error");
     }
-    lua_sethook(L, nullptr, 0, 0);
-    // Reading the outputs must not fail on the script's exhausted budget.
-    limits.memoryLimit = static_cast<size_t>(-1);
+    // Reading the outputs must not fail on the script's exhausted budget, nor run code of the
+    // script (a metamethod of its globals) outside the budget and unprotected.
+    sandbox->StopBudget();
     for (const std::string& name : outputs) {
-        lua_getfield(L, LUA_GLOBALSINDEX, name.c_str());
+        lua_pushstring(L, name.c_str());
+        lua_rawget(L, LUA_GLOBALSINDEX);
         if (lua_type(L, -1) == LUA_TNUMBER)
             m_store[name] = static_cast<double>(lua_tonumber(L, -1));
         lua_pop(L, 1);
     }
-    lua_close(L);
+    sandbox->End(!ok);
     return ok;
 }
 

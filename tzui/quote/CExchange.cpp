@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "TzCfg.h"
 #include "quote.pb.h"
@@ -26,12 +27,33 @@ bool Last(const List& list, typename List::value_type& out) {
     return true;
 }
 
-template <typename Info>
-void TakeExchangeInfo(const Info& info, lua_calculator& row) {
-    if (info.has_weighttype()) row.set("WeightType", static_cast<int64_t>(info.weighttype()));
-    if (info.has_pricemoneytype())
-        row.set("PriceMoneyType", static_cast<int64_t>(info.pricemoneytype()));
+// Stores a value and notes its name, unless the row holds exactly that value already (answers
+// repeat what has not changed).
+template <typename T>
+void Take(lua_calculator& row, const std::string& name, T value, std::set<std::string>& names) {
+    T old{};
+    if (row.get(name, old) && old == value) return;
+    row.set(name, std::move(value));
+    names.insert(name);
 }
+
+// The same for the last element of a list the answer holds.
+template <typename List>
+void TakeLast(lua_calculator& row, const char* name, const List& list,
+              std::set<std::string>& names) {
+    typename List::value_type v;
+    if (Last(list, v)) Take(row, name, v, names);
+}
+
+template <typename Info>
+void TakeExchangeInfo(const Info& info, lua_calculator& row, std::set<std::string>& names) {
+    if (info.has_weighttype())
+        Take(row, "WeightType", static_cast<int64_t>(info.weighttype()), names);
+    if (info.has_pricemoneytype())
+        Take(row, "PriceMoneyType", static_cast<int64_t>(info.pricemoneytype()), names);
+}
+
+const std::string kScriptOutputs[] = {"Change", "ChangeRatio", "Amplitude"};
 
 }  // namespace
 
@@ -120,8 +142,8 @@ std::shared_ptr<lua_calculator> CExchange::Row(const std::string& objId) const {
     return it == m_objMap.end() ? nullptr : it->second;
 }
 
-std::set<const lua_calculator*> CExchange::UpdateData() {
-    std::set<const lua_calculator*> merged;
+CExchange::Merged CExchange::UpdateData() {
+    Merged merged;
     std::map<int, std::shared_ptr<tzproto::BaseMsg>> rsps;
     {
         std::lock_guard<std::mutex> lock(m_store->lock);
@@ -137,45 +159,49 @@ std::set<const lua_calculator*> CExchange::UpdateData() {
     return merged;
 }
 
-void CExchange::MergeResponse(const tzproto::Response& rsp,
-                              std::set<const lua_calculator*>& merged) {
+void CExchange::MergeResponse(const tzproto::Response& rsp, Merged& merged) {
     for (const auto& data : rsp.data()) {
         switch (rsp.service()) {
             case tzproto::ServiceDyna: {
                 auto row = Row(data.obj());
                 if (!row || !data.has_dynas()) break;
-                merged.insert(row.get());
+                std::set<std::string>& names = merged[row.get()];
                 const auto& d = data.dynas();
-                double v = 0;
-                int64_t n = 0;
-                if (Last(d.openprice(), v)) row->set("OpenPrice", v);
-                if (Last(d.highestprice(), v)) row->set("HighestPrice", v);
-                if (Last(d.lowestprice(), v)) row->set("LowestPrice", v);
-                if (Last(d.lastprice(), v)) row->set("LastPrice", v);
-                if (Last(d.volume(), n)) row->set("Volume", n);
-                if (Last(d.amount(), v)) row->set("Amount", v);
-                row->run_file(m_scriptPath, {"Change", "ChangeRatio", "Amplitude"});
+                TakeLast(*row, "OpenPrice", d.openprice(), names);
+                TakeLast(*row, "HighestPrice", d.highestprice(), names);
+                TakeLast(*row, "LowestPrice", d.lowestprice(), names);
+                TakeLast(*row, "LastPrice", d.lastprice(), names);
+                TakeLast(*row, "Volume", d.volume(), names);
+                TakeLast(*row, "Amount", d.amount(), names);
+                double before[std::size(kScriptOutputs)] = {};
+                bool had[std::size(kScriptOutputs)] = {};
+                for (size_t i = 0; i < std::size(kScriptOutputs); ++i)
+                    had[i] = row->get(kScriptOutputs[i], before[i]);
+                row->run_file(m_scriptPath, {std::begin(kScriptOutputs), std::end(kScriptOutputs)});
+                for (size_t i = 0; i < std::size(kScriptOutputs); ++i) {
+                    double now = 0;
+                    const bool has = row->get(kScriptOutputs[i], now);
+                    if (has != had[i] || (has && !(now == before[i])))
+                        names.insert(kScriptOutputs[i]);
+                }
                 break;
             }
             case tzproto::ServiceMmp: {
                 auto row = Row(data.obj());
                 if (!row || !data.has_mmps()) break;
-                merged.insert(row.get());
+                std::set<std::string>& names = merged[row.get()];
                 const auto& m = data.mmps();
-                double v = 0;
-                int64_t n = 0;
-                if (Last(m.buyprice1(), v)) row->set("BuyPrice1", v);
-                if (Last(m.buyvolume1(), n)) row->set("BuyVolume1", n);
-                if (Last(m.sellprice1(), v)) row->set("SellPrice1", v);
-                if (Last(m.sellvolume1(), n)) row->set("SellVolume1", n);
+                TakeLast(*row, "BuyPrice1", m.buyprice1(), names);
+                TakeLast(*row, "BuyVolume1", m.buyvolume1(), names);
+                TakeLast(*row, "SellPrice1", m.sellprice1(), names);
+                TakeLast(*row, "SellVolume1", m.sellvolume1(), names);
                 break;
             }
             case tzproto::ServiceTick: {
                 auto row = Row(data.obj());
                 int64_t n = 0;
                 if (!row || !Last(data.ticks().volume(), n)) break;
-                row->set("NowVolume", n);
-                merged.insert(row.get());
+                Take(*row, "NowVolume", n, merged[row.get()]);
                 break;
             }
             case tzproto::ServiceStaticCode: {
@@ -183,25 +209,27 @@ void CExchange::MergeResponse(const tzproto::Response& rsp,
                 for (const auto& info : data.staticcodes().instruments()) {
                     auto row = Row(info.instrumentid() + "." + data.obj());
                     if (!row) continue;
-                    merged.insert(row.get());
-                    if (info.has_instrumentid()) row->set("InstrumentID", info.instrumentid());
+                    std::set<std::string>& names = merged[row.get()];
+                    if (info.has_instrumentid())
+                        Take(*row, "InstrumentID", info.instrumentid(), names);
                     if (info.has_instrumentname())
-                        row->set("InstrumentName", info.instrumentname());
+                        Take(*row, "InstrumentName", info.instrumentname(), names);
                     if (info.has_exchangeinstid())
-                        row->set("ExchangeInstID", info.exchangeinstid());
+                        Take(*row, "ExchangeInstID", info.exchangeinstid(), names);
                     if (info.has_presettlementprice())
-                        row->set("PreSettlementPrice", info.presettlementprice());
-                    if (info.has_precloseprice()) row->set("PreClosePrice", info.precloseprice());
+                        Take(*row, "PreSettlementPrice", info.presettlementprice(), names);
+                    if (info.has_precloseprice())
+                        Take(*row, "PreClosePrice", info.precloseprice(), names);
                     if (info.has_upperlimitprice())
-                        row->set("UpperLimitPrice", info.upperlimitprice());
+                        Take(*row, "UpperLimitPrice", info.upperlimitprice(), names);
                     if (info.has_lowerlimitprice())
-                        row->set("LowerLimitPrice", info.lowerlimitprice());
+                        Take(*row, "LowerLimitPrice", info.lowerlimitprice(), names);
                     if (info.has_sgeinfo())
-                        TakeExchangeInfo(info.sgeinfo(), *row);
+                        TakeExchangeInfo(info.sgeinfo(), *row, names);
                     else if (info.has_intgoldinfo())
-                        TakeExchangeInfo(info.intgoldinfo(), *row);
+                        TakeExchangeInfo(info.intgoldinfo(), *row, names);
                     else if (info.has_ctpinfo())
-                        TakeExchangeInfo(info.ctpinfo(), *row);
+                        TakeExchangeInfo(info.ctpinfo(), *row, names);
                 }
                 break;
             }

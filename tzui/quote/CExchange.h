@@ -43,9 +43,11 @@ public:
     // Sorts the display order by a named value; direction is the column's sort mode (-1, 0, 1).
     // Numbers: -1 puts the greatest first, 0 and 1 the smallest; texts run the other way.
     void Sort(const std::string& name, int direction);
-    // Merges every answer stored since the last merge into the rows (UI thread); gives the rows
-    // that took a value.
-    std::set<const lua_calculator*> UpdateData();
+    // The rows that took values in a merge, with the names of the values that changed (a value
+    // an answer repeats is not taken again; the script's outputs count when they changed).
+    using Merged = std::map<const lua_calculator*, std::set<std::string>>;
+    // Merges every answer stored since the last merge into the rows (UI thread).
+    Merged UpdateData();
 
     const std::string& MarketId() const { return m_marketId; }
 
@@ -59,7 +61,7 @@ private:
     void ReqStaticCode(const std::string& exchange);
     void ReqObjQuote(const std::string& objId);
     int ReqService(const std::string& id, tzproto::ServiceType service);
-    void MergeResponse(const tzproto::Response& rsp, std::set<const lua_calculator*>& merged);
+    void MergeResponse(const tzproto::Response& rsp, Merged& merged);
     std::shared_ptr<lua_calculator> Row(const std::string& objId) const;
 
     std::shared_ptr<ITzMarketSource> m_market;

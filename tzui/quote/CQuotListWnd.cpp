@@ -366,11 +366,12 @@ void CQuotListWnd::ZXPZCallback(UINT, LPARAM) {
 
 void CQuotListWnd::RedrawGrid() {
     if (!m_pGrid || !m_exchange) return;
-    const std::set<const lua_calculator*> merged = m_exchange->UpdateData();
+    const CExchange::Merged merged = m_exchange->UpdateData();
     const int cols = m_layout.GetSize();
     const int rows = static_cast<int>(m_exchange->m_objs.size()) + 1;
-    // A row is built again when its values, its place or the columns changed; of what is built,
-    // only what differs from the grid is stored and repainted.
+    // A row is built again when its place or the columns changed, and of a row that only took
+    // values, the cells that show or are coloured by one of them; of what is built, only what
+    // differs from the grid is stored and repainted.
     bool reshaped = m_bLayoutDirty;
     m_bLayoutDirty = false;
     if (m_pGrid->GetColumnCount() != cols) {
@@ -390,20 +391,33 @@ void CQuotListWnd::RedrawGrid() {
     };
     const LOGFONTW font = cfg.GetFontStyle(static_cast<EmFontStyle>(5));
     CDataFormatter* fmt = CDataFormatter::GetInstance();
-    std::vector<int> changedRows;
+    auto uses = [](const CGridColumn& column, const std::set<std::string>& names) {
+        for (int i = 0; i < column.GetFieldSize(); ++i)
+            if (names.count(column.GetField(static_cast<unsigned>(i)).field)) return true;
+        for (int i = 0; i < column.GetRefFieldSize(); ++i)
+            if (names.count(column.GetRefField(static_cast<unsigned>(i)).field)) return true;
+        return false;
+    };
+    std::vector<std::pair<int, std::vector<int>>> changedCells;
     m_shownRows.resize(rows - 1, nullptr);
     for (int r = 0; r < rows; ++r) {
         lua_calculator* row = r > 0 ? m_exchange->m_objs[r - 1].get() : nullptr;
-        if (row && !reshaped && m_shownRows[r - 1] == row && !merged.count(row)) continue;
+        const std::set<std::string>* taken = nullptr;
+        if (row && !reshaped && m_shownRows[r - 1] == row) {
+            auto it = merged.find(row);
+            if (it == merged.end()) continue;
+            taken = &it->second;
+        }
         if (row) m_shownRows[r - 1] = row;
         if (row) {
             std::string obj;
             row->get("Obj", obj);
             fmt->SelectFmtObj(obj);
         }
-        bool changed = false;
+        std::vector<int> changed;
         for (int c = 0; c < cols; ++c) {
             const CGridColumn& column = *m_layout[c];
+            if (taken && !uses(column, *taken)) continue;
             GV_ITEM item;
             item.mask = GVIF_TEXT | GVIF_FGCLR | GVIF_FORMAT | GVIF_MARGIN;
             item.row = r;
@@ -434,18 +448,24 @@ void CQuotListWnd::RedrawGrid() {
             item.mask |= GVIF_FONT;
             item.lfFont = font;
             m_pGrid->SetItem(&item);
-            changed = true;
+            changed.push_back(c);
         }
         if (m_pGrid->GetRowHeight(r) != kRowHeight) {
             m_pGrid->SetRowHeight(r, kRowHeight);
             reshaped = true;
         }
-        if (changed) changedRows.push_back(r);
+        if (!changed.empty()) changedCells.emplace_back(r, std::move(changed));
     }
     if (reshaped) {
         m_pGrid->Refresh();
-    } else {
-        for (int r : changedRows) m_pGrid->RedrawRow(r);
+        return;
+    }
+    // Only the changed cells are repainted, of rows in view: a row whose first cell (a fixed
+    // column's, never scrolled away) is out of view is out of view.
+    CRect first;
+    for (const auto& [r, changed] : changedCells) {
+        if (!m_pGrid->GetCellRect(r, 0, &first)) continue;
+        for (int c : changed) m_pGrid->RedrawCell(r, c);
     }
 }
 

@@ -724,7 +724,11 @@ void CWnd::ValidateRect(LPCRECT lpRect) {
 void CWnd::UpdateWindow() {
     WndPrivate* d = m_pPrivate;
     if (!d || !d->widget || !d->widget->isVisible()) return;
-    if (!d->invalid.isEmpty() || d->ncInvalid) d->widget->repaint();
+    // Like the system's: only what is invalid gets painted (and shown), unless the frame is too.
+    if (d->ncInvalid)
+        d->widget->repaint();
+    else if (!d->invalid.isEmpty())
+        d->widget->repaint(d->invalid.translated(d->ClientOrigin()));
 }
 
 BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, void*, UINT) {

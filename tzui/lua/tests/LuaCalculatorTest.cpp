@@ -1,5 +1,6 @@
 // The Lua calculator: its value store, scripts from files and texts, the script cache, filling
 // from messages, and the sandbox with its limits.
+#include "LuaSandbox.h"
 #include "lua_calculator_imp.h"
 
 #include "quote.pb.h"
@@ -11,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -179,6 +182,9 @@ TEST_F(LuaCalculatorTest, SandboxAndLimits) {
         {"dofile('" + secret + "')", false},
         {"while true do end", false},
         {"local t = {} for i = 1, 1e9 do t[i] = string.rep('x', 1024) .. i end", false},
+        // The outputs are read as they stand: no code of the script runs after it ended.
+        {"Result = 1; setmetatable(_G, { __index = function() while true do end end })", true},
+        {"Result = 1; setmetatable(_G, { __index = function() error('late') end })", true},
     };
     // Twice: the limits hold for a text run from its compiled form too.
     for (int run = 0; run < 2; ++run)
@@ -194,6 +200,76 @@ TEST_F(LuaCalculatorTest, SandboxAndLimits) {
             }
             EXPECT_FALSE(calc->has("Leaked"));
         }
+}
+
+// Runs on one thread share one state, brought back to its pristine form after each run: a run
+// sees nothing an earlier one left, whether it ended well, failed or was stopped by a limit.
+TEST_F(LuaCalculatorTest, RunsSeeNothingAnEarlierRunLeft) {
+    const std::string untouched = "Result = (Left == nil and Secret == nil) and 1 or 0";
+    struct Case {
+        std::string leave;
+        std::string probe;
+        bool leaveOk;
+        bool stateKept;  // a state that may run code of the earlier run later is closed
+    } cases[] = {
+        {"Left = 1", untouched, true, true},
+        {"Left = 1; error('stop')", untouched, false, true},
+        {"Left = 1; while true do end", untouched, false, true},
+        {"Left = {} for i = 1, 1e9 do Left[i] = string.rep('x', 1048576) .. i end", untouched,
+         false, true},
+        {"string.x = 1; math.y = {}; table.insert = nil; coroutine.wrap = nil",
+         "Result = (string.x == nil and math.y == nil and table.insert ~= nil and "
+         "coroutine.wrap ~= nil) and 1 or 0",
+         true, true},
+        {"string.len = function() return 99 end; string = nil; _G._G = nil",
+         "Result = (string.len('abc') == 3 and _G == getfenv(0)) and 1 or 0", true, true},
+        {"getmetatable('').__index = { upper = function() return 'x' end }; "
+         "getmetatable('').__add = function() return 7 end",
+         "Result = (('a'):upper() == 'A' and getmetatable('').__add == nil) and 1 or 0", true,
+         true},
+        {"setmetatable(_G, { __index = function() return 1 end }); setmetatable(math, {})",
+         "Result = (Undefined == nil and getmetatable(_G) == nil and getmetatable(math) == nil) "
+         "and 1 or 0",
+         true, true},
+        {"setfenv(0, {})", "Result = (string ~= nil and print ~= nil) and 1 or 0", true, true},
+        // The same text again runs the function kept from the run before, with fresh globals.
+        {"Result = (Marker == nil) and 1 or 0; setfenv(1, { Marker = 1 })",
+         "Result = (Marker == nil) and 1 or 0; setfenv(1, { Marker = 1 })", true, true},
+        {"local p = newproxy(true); getmetatable(p).__gc = function() Left = 1 end; Keep = p",
+         "collectgarbage('collect'); " + untouched, true, false},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.leave);
+            auto earlier = std::make_shared<lua_calculator_imp>();
+            earlier->set("Secret", std::string("earlier input"));
+            EXPECT_EQ(earlier->run_script(c.leave, {}), c.leaveOk) << earlier->last_error();
+            EXPECT_EQ(LuaSandbox::ForThisThread()->HasState(), c.stateKept);
+            auto later = std::make_shared<lua_calculator_imp>();
+            EXPECT_TRUE(later->run_script(c.probe, {"Result"})) << later->last_error();
+            double result = 0;
+            EXPECT_TRUE(later->get("Result", result));
+            EXPECT_EQ(result, 1);
+            EXPECT_TRUE(LuaSandbox::ForThisThread()->HasState());
+        }
+}
+
+// Every thread runs in a state of its own.
+TEST_F(LuaCalculatorTest, ThreadsRunInStatesOfTheirOwn) {
+    std::vector<std::thread> threads;
+    std::vector<int> clean(4, 0);
+    for (size_t t = 0; t < clean.size(); ++t)
+        threads.emplace_back([&clean, t] {
+            for (int i = 0; i < 50; ++i) {
+                auto run = std::make_shared<lua_calculator_imp>();
+                run->set("Mine", static_cast<double>(t));
+                run->run_script("Result = (Other == nil) and 1 or 0; Other = Mine", {"Result"});
+                double result = 0;
+                if (run->get("Result", result) && result == 1) ++clean[t];
+            }
+        });
+    for (auto& thread : threads) thread.join();
+    for (int n : clean) EXPECT_EQ(n, 50);
 }
 
 TEST_F(LuaCalculatorTest, ShippedScriptsRun) {

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <limits>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace {
@@ -179,8 +180,34 @@ TEST_F(ExchangeTest, MergesTheLatestAnswersFromAnotherThreadOnUpdate) {
     EXPECT_DOUBLE_EQ(Num(*x, 1, "Amplitude"), 1.0);
 
     // Nothing new: a second merge changes nothing.
-    x->UpdateData();
+    EXPECT_TRUE(x->UpdateData().empty());
     EXPECT_DOUBLE_EQ(Num(*x, 0, "Amplitude"), 1.0);
+}
+
+// A merge names, per row, the values that changed: not those an answer repeats, and the
+// script's outputs only when the script changed them.
+TEST_F(ExchangeTest, AMergeNamesTheValuesThatChanged) {
+    auto x = Make();
+    x->AddObj("Au(T+D).SGE");
+    x->AddObj("Ag(T+D).SGE");
+    auto answer = [&](const std::string& obj, double open, double last) {
+        tzproto::Response rsp = Dyna(obj, {last});
+        rsp.mutable_data(0)->mutable_dynas()->add_openprice(open);
+        m_market->Answer(tzproto::ServiceDyna, obj, rsp);
+    };
+    using Names = std::set<std::string>;
+    answer("Au(T+D).SGE", 250, 251);
+    auto merged = x->UpdateData();
+    ASSERT_EQ(merged.size(), 1u);
+    EXPECT_EQ(merged[x->m_objs[0].get()], (Names{"Amplitude", "LastPrice", "OpenPrice"}));
+    // The same open price again, another last price; the script (without a previous close)
+    // leaves Change alone but counts its runs in Amplitude.
+    answer("Au(T+D).SGE", 250, 252);
+    answer("Ag(T+D).SGE", 5800, 5801);
+    merged = x->UpdateData();
+    ASSERT_EQ(merged.size(), 2u);
+    EXPECT_EQ(merged[x->m_objs[0].get()], (Names{"Amplitude", "LastPrice"}));
+    EXPECT_EQ(merged[x->m_objs[1].get()], (Names{"Amplitude", "LastPrice", "OpenPrice"}));
 }
 
 TEST_F(ExchangeTest, SortsInAStrictOrder) {

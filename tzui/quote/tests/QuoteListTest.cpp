@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <thread>
 
 #include <tztesting/MessagePump.h>
@@ -157,6 +158,66 @@ TEST_F(QuoteListTest, SgeListFillsFromAnotherThreadAndFollowsPrices) {
     EXPECT_EQ(Text(1, ColumnOf("InstrumentName")), "黄金9999");
     EXPECT_TRUE(
         tztesting::RenderWindowToPng(m_wnd.get(), tztesting::GalleryDir() + "quote_list_sge.png"));
+}
+
+// The one-second update repaints only what changed: the picture it leaves is the one a full
+// repaint of the grid gives, through texts growing and shrinking, colours flipping, values
+// appearing and the order book's columns.
+TEST_F(QuoteListTest, UpdatesLeaveThePictureOfAFullRepaint) {
+    LoadSge();
+    auto dyna = [](const std::string& obj, double last, double high, double low, int64_t volume) {
+        tzproto::Response rsp = Last(obj, last);
+        auto* d = rsp.mutable_data(0)->mutable_dynas();
+        d->add_highestprice(high);
+        d->add_lowestprice(low);
+        d->add_volume(volume);
+        return rsp;
+    };
+    auto mmp = [](const std::string& obj, double bid, int64_t bidVolume) {
+        tzproto::Response rsp;
+        rsp.set_service(tzproto::ServiceMmp);
+        auto* data = rsp.add_data();
+        data->set_obj(obj);
+        data->mutable_mmps()->add_buyprice1(bid);
+        data->mutable_mmps()->add_buyvolume1(bidVolume);
+        return rsp;
+    };
+    struct Step {
+        std::vector<std::pair<tzproto::ServiceType, tzproto::Response>> answers;
+    } steps[] = {
+        {{{tzproto::ServiceDyna, dyna("Au99.99.SGE", 452.5, 453, 449, 1200)},
+          {tzproto::ServiceDyna, dyna("Ag99.99.SGE", 5790, 5801, 5788, 30)}}},
+        {{{tzproto::ServiceDyna, dyna("Au99.99.SGE", 449, 453, 448.5, 1250)},
+          {tzproto::ServiceDyna, dyna("Ag99.99.SGE", 12345.5, 12346, 5788, 123456789)},
+          {tzproto::ServiceMmp, mmp("Pt99.95.SGE", 209.5, 7)}}},
+        {{{tzproto::ServiceDyna, dyna("Ag99.99.SGE", 1, 12346, 1, 31)},
+          {tzproto::ServiceMmp, mmp("Pt99.95.SGE", 211, 1234567)}}},
+    };
+    auto differences = [](const tztesting::WindowImage& a, const tztesting::WindowImage& b) {
+        if (a.Width() != b.Width() || a.Height() != b.Height()) return -1;
+        int n = 0;
+        for (int y = 0; y < a.Height(); ++y)
+            for (int x = 0; x < a.Width(); ++x) n += a.Pixel(x, y) != b.Pixel(x, y);
+        return n;
+    };
+    tztesting::WindowImage before = tztesting::RenderWindow(Grid());
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        std::thread feed([&] {
+            for (const auto& [service, rsp] : steps[i].answers)
+                m_market->Answer(service, rsp.data(0).obj(), rsp);
+        });
+        feed.join();
+        ASSERT_TRUE(tztesting::FireTimer(m_wnd->GetSafeHwnd(), 1));
+        const tztesting::WindowImage updated = tztesting::RenderWindow(Grid());
+        EXPECT_GT(differences(before, updated), 0);
+        Grid()->Invalidate(FALSE);
+        Grid()->UpdateWindow();
+        const tztesting::WindowImage full = tztesting::RenderWindow(Grid());
+        EXPECT_EQ(differences(updated, full), 0);
+        before = full;
+    }
+    EXPECT_EQ(Text(2, ColumnOf("LastPrice")), "1.00");
 }
 
 TEST_F(QuoteListTest, ClicksMakeTheRowsInstrumentCurrent) {

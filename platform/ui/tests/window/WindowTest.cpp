@@ -2,6 +2,9 @@
 // tracking, painting outside WM_PAINT.
 #include <tzwin/Afx.h>
 #include <tzwin/private/QtPaint.h>
+#include <tzwin/private/WndAccess.h>
+
+#include <QPaintEvent>
 
 #include <tztesting/Input.h>
 #include <tztesting/MessagePump.h>
@@ -328,6 +331,36 @@ TEST_F(WindowTest, AKeptDCLivesThroughTheWindowGrowing) {
     EXPECT_EQ(image.Pixel(1 + 65, 1 + 55), RGB(255, 0, 0));
     EXPECT_EQ(image.Pixel(1 + 100, 1 + 80), RGB(0, 0, 255));
     EXPECT_TRUE(g_qtWarnings.empty()) << g_qtWarnings.front();
+}
+
+// UpdateWindow paints (and shows) what is invalid, not the whole window; the frame only when it
+// is invalid itself.
+TEST_F(WindowTest, UpdateWindowPaintsOnlyTheInvalidRegion) {
+    struct Spy : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    };
+    for (int inset : {0, 1}) {
+        SCOPED_TRACE(inset);
+        CWnd w;
+        ASSERT_TRUE(w.CreateEx(0, nullptr, nullptr, WS_POPUP | WS_VISIBLE | (inset ? WS_BORDER : 0),
+                               CRect(0, 0, 120, 80), nullptr, 0));
+        tztesting::PumpUntilIdle();
+        Spy spy;
+        tzwin::WidgetOf(&w)->installEventFilter(&spy);
+        w.InvalidateRect(CRect(10, 20, 30, 25), FALSE);
+        w.InvalidateRect(CRect(50, 5, 60, 10), FALSE);
+        w.UpdateWindow();
+        EXPECT_EQ(spy.painted,
+                  QRegion(10 + inset, 20 + inset, 20, 5) + QRegion(50 + inset, 5 + inset, 10, 5));
+        spy.painted = QRegion();
+        w.UpdateWindow();  // nothing invalid: nothing painted
+        EXPECT_TRUE(spy.painted.isEmpty());
+        tzwin::WidgetOf(&w)->removeEventFilter(&spy);
+    }
 }
 
 // Destroys (and so deletes) itself from inside its own paint while device contexts over it are
