@@ -217,7 +217,7 @@ TEST_F(QuoteListTest, UpdatesLeaveThePictureOfAFullRepaint) {
         EXPECT_EQ(differences(updated, full), 0);
         before = full;
     }
-    EXPECT_EQ(Text(2, ColumnOf("LastPrice")), "1.00");
+    EXPECT_EQ(Text(2, ColumnOf("LastPrice")), "1");  // silver 9999 in whole yuan
 }
 
 TEST_F(QuoteListTest, ClicksMakeTheRowsInstrumentCurrent) {
