@@ -133,6 +133,14 @@ protected:
     static std::string Port(const Server& server) {
         return std::to_string(server.Port());
     }
+    // The averages and the volumes of a K-line chart have come (with the indicator answers).
+    static bool IndicatorsIn(const DrawContextMap& contexts) {
+        for (int kind : {DrawContext::KlineMa, DrawContext::Vol}) {
+            auto it = contexts.find(kind);
+            if (it != contexts.end() && it->second && !it->second->slot.GetData()) return false;
+        }
+        return true;
+    }
     static void Save(CTzTermDlg* dlg, const char* page) {
         EXPECT_TRUE(tztesting::RenderWindowToPng(
             dlg, tztesting::GalleryDir() + "tzterm_" + std::string(page) + ".png"))
@@ -180,7 +188,8 @@ TEST_F(TermPictures, TheMainPagesAgainstTheLocalService) {
         });
         ASSERT_TRUE(tztesting::PumpUntil([&] {
             auto bars = detail->GetKLineWnd()->GetBars();
-            return detail->GetKLineWnd()->IsWindowVisible() && bars && bars->time_size() > 20;
+            return detail->GetKLineWnd()->IsWindowVisible() && bars && bars->time_size() > 20 &&
+                   IndicatorsIn(detail->GetKLineWnd()->GetContexts());
         }));
         detail->GetKLineWnd()->Invalidate();
         tztesting::PumpUntilIdle();
@@ -216,6 +225,9 @@ TEST_F(TermPictures, TheMainPagesAgainstTheLocalService) {
                                         : cell->GetKlineWnd()->GetBars() &&
                                               cell->GetKlineWnd()->GetBars()->time_size() > 5;
                 if (!filled) return false;
+                // A K-line cell's averages and volumes come with the indicator answers.
+                if (cell->GetShownPeriod() == 0) continue;
+                if (!IndicatorsIn(cell->GetKlineWnd()->GetContexts())) return false;
             }
             return true;
         }));
