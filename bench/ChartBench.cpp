@@ -13,6 +13,7 @@
 #include "SimIndicators.h"
 
 #include <benchmark/benchmark.h>
+#include <tztesting/UiTestApp.h>
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
@@ -282,6 +283,7 @@ int Checksums() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tztesting::EnsureApplication();  // fonts are loaded through the application
     benchmark::Initialize(&argc, argv);
     if (argc > 1 && std::string(argv[1]) == "--checksum") return Checksums();
     // --engine-only: the Google Benchmark figures alone (for profiling).
