@@ -437,13 +437,9 @@ void CQuotListWnd::RedrawGrid() {
                 item.strText = CString(tzbase::Utf8ToWide(cell.text));
                 item.crFgClr = colour(cell.colorKey);
             }
-            GV_ITEM now;
-            now.mask = item.mask;
-            now.row = r;
-            now.col = c;
-            if (!reshaped && m_pGrid->GetItem(&now) && now.strText == item.strText &&
-                now.crFgClr == item.crFgClr && now.nFormat == item.nFormat &&
-                now.nMargin == item.nMargin)
+            const CGridCellBase* now = reshaped ? nullptr : m_pGrid->GetCell(r, c);
+            if (now && now->GetText() == item.strText && now->GetTextClr() == item.crFgClr &&
+                now->GetFormat() == item.nFormat && now->GetMargin() == item.nMargin)
                 continue;
             item.mask |= GVIF_FONT;
             item.lfFont = font;
