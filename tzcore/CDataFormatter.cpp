@@ -1,8 +1,11 @@
 #include "CDataFormatter.h"
 
+#include <langinfo.h>
+
 #include <atomic>
+#include <charconv>
+#include <cfenv>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <ctime>
 
@@ -12,27 +15,36 @@ namespace {
 // Decimals above this are refused from format.json: no quote figure carries more.
 const unsigned kMaxDigits = 12;
 
-std::string Print(const char* pattern, ...) {
-    va_list args;
-    va_start(args, pattern);
-    va_list copy;
-    va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, pattern, copy);
-    va_end(copy);
-    std::string out;
-    if (n > 0) {
-        out.resize(static_cast<size_t>(n) + 1);
-        std::vsnprintf(&out[0], out.size(), pattern, args);
-        out.resize(static_cast<size_t>(n));
-    }
-    va_end(args);
-    return out.empty() ? "-" : out;
+// Whether std::to_chars prints exactly what printf would: printf takes the decimal point of the
+// thread's locale and rounds in the current rounding mode, to_chars always a '.' and to nearest.
+bool PlainPrintf() {
+    const char* radix = nl_langinfo(RADIXCHAR);
+    return std::fegetround() == FE_TONEAREST && radix && radix[0] == '.' && radix[1] == '\0';
 }
 
-std::string Pattern(const char* tmpl, unsigned digits) {
-    char buf[32];
-    std::snprintf(buf, sizeof(buf), tmpl, digits > kMaxDigits ? kMaxDigits : digits);
-    return buf;
+// The text printf gives v by "%.<digits>f" ("%+.<digits>f" when plus), with the suffix after it.
+std::string Fixed(double v, unsigned digits, bool plus, const char* suffix = "") {
+    if (digits > kMaxDigits) digits = kMaxDigits;
+    // The longest fixed form of a double: a sign, 309 integer digits, the point and the decimals.
+    char buf[1 + 1 + 309 + 1 + kMaxDigits + 8];
+    if (PlainPrintf()) {
+        auto [end, ec] = std::to_chars(buf + 1, buf + sizeof(buf), v, std::chars_format::fixed,
+                                       static_cast<int>(digits));
+        if (ec == std::errc()) {
+            char* begin = buf + 1;
+            if (plus && *begin != '-') *--begin = '+';
+            std::string out(begin, end);
+            out += suffix;
+            return out;
+        }
+    }
+    const char* pattern = plus ? "%+.*f" : "%.*f";
+    const int n = std::snprintf(nullptr, 0, pattern, static_cast<int>(digits), v);
+    if (n <= 0) return "-";
+    std::string out(static_cast<size_t>(n), '\0');
+    std::snprintf(&out[0], out.size() + 1, pattern, static_cast<int>(digits), v);
+    out += suffix;
+    return out;
 }
 
 bool Invalid(double v) {
@@ -41,25 +53,25 @@ bool Invalid(double v) {
 
 std::string FmtPrice(double v, unsigned d) {
     if (Invalid(v)) return "-";
-    return Print(Pattern("%%.%uf", d).c_str(), v);
+    return Fixed(v, d, false);
 }
 
 std::string FmtChg(double v, unsigned d) {
     if (Invalid(v)) return "-";
-    return Print(Pattern(v == 0 ? "%%.%uf" : "%%+.%uf", d).c_str(), v);
+    return Fixed(v, d, v != 0);
 }
 
 std::string FmtRatio(double v, unsigned d) {
-    return Print(Pattern("%%.%uf%%%%", d).c_str(), v);
+    return Fixed(v, d, false, "%");
 }
 
 std::string FmtChgRatio(double v, unsigned d) {
-    return Print(Pattern(v == 0 ? "%%.%uf%%%%" : "%%+.%uf%%%%", d).c_str(), v);
+    return Fixed(v, d, v != 0, "%");
 }
 
 std::string FmtCmtPoor(double v) {
     if (Invalid(v)) return "-";
-    return Print("%.0f", v);
+    return Fixed(v, 0, false);
 }
 
 std::string FmtScaled(int64_t v, unsigned d) {
@@ -73,8 +85,7 @@ std::string FmtScaled(int64_t v, unsigned d) {
             unit = "\xE4\xBA\xBF";  // 亿
         }
     }
-    std::string text = *unit ? Print(Pattern("%%.%uf", d).c_str(), x) : Print("%.0f", x);
-    return text + unit;
+    return Fixed(x, *unit ? d : 0, false, unit);
 }
 
 std::string FmtClock(int64_t v, const char* pattern) {
@@ -120,10 +131,16 @@ std::string FmtMoney(unsigned code) {
     }
 }
 
-std::string Lower(std::string s) {
-    for (char& c : s)
+// Whether the name is the key (lower case ASCII), ignoring the case of ASCII letters.
+bool Is(const std::string& name, const char* key) {
+    size_t i = 0;
+    for (; key[i]; ++i) {
+        if (i >= name.size()) return false;
+        char c = name[i];
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
+        if (c != key[i]) return false;
+    }
+    return i == name.size();
 }
 }  // namespace
 
@@ -148,7 +165,7 @@ std::atomic<uint64_t> g_nextSerial{1};
 // One thread's selection: the instance it was made on and the object selected.
 struct Selection {
     uint64_t serial = 0;
-    FMT_OBJ current;
+    const FMT_OBJ* current = nullptr;  // in the instance of that serial
 };
 thread_local Selection t_selection;
 
@@ -191,12 +208,12 @@ bool CDataFormatter::LoadCfg() {
 }
 
 const FMT_OBJ& CDataFormatter::Current() const {
-    return t_selection.serial == m_serial ? t_selection.current : m_default;
+    return t_selection.serial == m_serial && t_selection.current ? *t_selection.current : m_default;
 }
 
 void CDataFormatter::SelectFmtObj(std::string obj) {
     t_selection.serial = m_serial;
-    t_selection.current = m_default;
+    t_selection.current = &m_default;
     if (obj.empty()) return;
     std::string code, exchange;
     TzCfg::SplitObj(obj, code, exchange);
@@ -204,36 +221,34 @@ void CDataFormatter::SelectFmtObj(std::string obj) {
     if (ex == m_fmtObjs.end()) return;
     auto it = ex->second.find(obj);
     if (it == ex->second.end()) it = ex->second.find("default");
-    if (it != ex->second.end()) t_selection.current = it->second;
+    if (it != ex->second.end()) t_selection.current = &it->second;
 }
 
 std::string CDataFormatter::Format(std::string name, double value) {
     const FMT_OBJ& f = Current();
-    name = Lower(name);
-    if (name == "fmt_price") return f.fmt_price(value, f.price_digits);
-    if (name == "fmt_chg") return f.fmt_chg(value, f.price_digits);
-    if (name == "fmt_ratio") return f.fmt_ratio(value, f.ratio_digits);
-    if (name == "fmt_cmtratio") return f.fmt_cmtratio(value, f.ratio_digits);
-    if (name == "fmt_chgratio") return f.fmt_chgratio(value, f.ratio_digits);
-    if (name == "fmt_cmtpoor") return f.fmt_cmtpoor(value);
-    if (name == "fmt_amount") {
+    if (Is(name, "fmt_price")) return f.fmt_price(value, f.price_digits);
+    if (Is(name, "fmt_chg")) return f.fmt_chg(value, f.price_digits);
+    if (Is(name, "fmt_ratio")) return f.fmt_ratio(value, f.ratio_digits);
+    if (Is(name, "fmt_cmtratio")) return f.fmt_cmtratio(value, f.ratio_digits);
+    if (Is(name, "fmt_chgratio")) return f.fmt_chgratio(value, f.ratio_digits);
+    if (Is(name, "fmt_cmtpoor")) return f.fmt_cmtpoor(value);
+    if (Is(name, "fmt_amount")) {
         // Truncated toward zero; a value without a 64-bit integer form has no text.
         if (std::isnan(value) || value >= 9223372036854775807.0 || value < -9223372036854775807.0)
             return "-";
         return f.fmt_amount(static_cast<int64_t>(value), f.amount_digits);
     }
     if (Invalid(value)) return "-";
-    return Print("%.2f", value);
+    return Fixed(value, 2, false);
 }
 
 std::string CDataFormatter::Format(std::string name, int64_t value) {
     const FMT_OBJ& f = Current();
-    name = Lower(name);
-    if (name == "fmt_volume") return f.fmt_volume(value, f.volume_digits);
-    if (name == "fmt_amount") return f.fmt_amount(value, f.amount_digits);
-    if (name == "fmt_date") return f.fmt_date(value);
-    if (name == "fmt_time") return f.fmt_time(value);
-    if (name == "m_fmtweighttype") return f.m_fmtweighttype(static_cast<uint32_t>(value));
-    if (name == "m_fmtpricemoneytype") return f.m_fmtpricemoneytype(static_cast<uint32_t>(value));
+    if (Is(name, "fmt_volume")) return f.fmt_volume(value, f.volume_digits);
+    if (Is(name, "fmt_amount")) return f.fmt_amount(value, f.amount_digits);
+    if (Is(name, "fmt_date")) return f.fmt_date(value);
+    if (Is(name, "fmt_time")) return f.fmt_time(value);
+    if (Is(name, "m_fmtweighttype")) return f.m_fmtweighttype(static_cast<uint32_t>(value));
+    if (Is(name, "m_fmtpricemoneytype")) return f.m_fmtpricemoneytype(static_cast<uint32_t>(value));
     return std::to_string(value);
 }

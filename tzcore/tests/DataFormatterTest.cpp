@@ -1,6 +1,12 @@
+#include <cfenv>
+#include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -8,6 +14,56 @@
 
 namespace {
 class DataFormatterTest : public TempCfgDir {};
+
+std::string Printf(const char* pattern, double v) {
+    char buf[512];
+    std::snprintf(buf, sizeof(buf), pattern, v);
+    return buf;
+}
+
+// The texts the formats have always given, spelled as printf patterns of the digits.
+std::string Expected(const std::string& name, double v, unsigned digits) {
+    const std::string d = std::to_string(digits);
+    const bool invalid = std::isnan(v) || v >= 4294967295.0;
+    if (name == "fmt_price") return invalid ? "-" : Printf(("%." + d + "f").c_str(), v);
+    if (name == "fmt_chg")
+        return invalid ? "-" : Printf((v == 0 ? "%." + d + "f" : "%+." + d + "f").c_str(), v);
+    if (name == "fmt_chgratio")
+        return Printf((v == 0 ? "%." + d + "f%%" : "%+." + d + "f%%").c_str(), v);
+    if (name == "fmt_ratio") return Printf(("%." + d + "f%%").c_str(), v);
+    if (name == "fmt_cmtpoor") return invalid ? "-" : Printf("%.0f", v);
+    return invalid ? "-" : Printf("%.2f", v);
+}
+
+// Values where a printer goes wrong: signs and zeros, halves at every place (exact in binary and
+// not), carries into a new digit, the missing-value limit, huge and tiny magnitudes, NaN, inf.
+std::vector<double> TrickyValues() {
+    std::vector<double> values = {0.0,          -0.0,         0.5,
+                                  1.5,          2.5,          0.125,
+                                  0.375,        1.005,        2.675,
+                                  0.045,        9.995,        99.5,
+                                  999.9999,     0.0049999999, 1e-7,
+                                  5e-13,        1e-300,       4.9e-324,
+                                  550.0,        550.1,        4294967294.995,
+                                  4294967295.0, 1e15 + 0.5,   9007199254740993.0,
+                                  1e20,         1e300,        DBL_MAX,
+                                  NAN,          INFINITY};
+    std::mt19937_64 random(7);
+    std::uniform_int_distribution<int64_t> cents(0, 100000000);
+    std::uniform_int_distribution<int> place(0, 8);
+    for (int i = 0; i < 400; ++i) {
+        // n + 0.5 at a random decimal place, and values drawn over the whole range of doubles.
+        values.push_back((static_cast<double>(cents(random)) + 0.5) /
+                         std::pow(10.0, place(random)));
+        double any;
+        const uint64_t bits = random();
+        std::memcpy(&any, &bits, sizeof(any));
+        values.push_back(any);
+    }
+    const size_t n = values.size();
+    for (size_t i = 0; i < n; ++i) values.push_back(-values[i]);
+    return values;
+}
 }  // namespace
 
 TEST_F(DataFormatterTest, DoubleFormatsOfTheDefaultObject) {
@@ -137,4 +193,60 @@ TEST_F(DataFormatterTest, EachThreadFormatsByItsOwnSelection) {
     // default object.
     EXPECT_EQ(f->Format("fmt_price", 1.5), "1.500");
     EXPECT_EQ(TzCoreTestAccess::NewFormatter()->Format("fmt_price", 1.5), "1.50");
+}
+
+TEST_F(DataFormatterTest, DoubleFormatsGiveWhatPrintfGivesForEveryDigitCount) {
+    std::string json = R"({"SGE": [)";
+    for (unsigned d = 0; d <= 12; ++d)
+        json += (d ? "," : "") + std::string(R"({"obj": "D)") + std::to_string(d) +
+                R"(.SGE", "fmt_price": )" + std::to_string(d) + "}";
+    WriteCfg("skin/modules/format/format.json", json + "]}");
+    auto f = TzCoreTestAccess::NewFormatter();
+    const std::vector<double> values = TrickyValues();
+    const char* names[] = {"fmt_price",   "fmt_chg",      "fmt_chgratio", "fmt_ratio",
+                           "fmt_cmtpoor", "fmt_cmtratio", "unknown"};
+    // printf's own rounding mode is followed too (the nearest is the only one the program uses).
+    for (int mode : {FE_TONEAREST, FE_UPWARD}) {
+        ASSERT_EQ(std::fesetround(mode), 0);
+        for (unsigned d = 0; d <= 12; ++d) {
+            f->SelectFmtObj("D" + std::to_string(d) + ".SGE");
+            int wrong = 0;
+            for (const char* name : names) {
+                // Only prices and changes take the instrument's digits; ratios keep two.
+                const std::string kind = name;
+                const bool ratio = kind.find("ratio") != std::string::npos;
+                const unsigned digits = ratio ? 2 : d;
+                for (double v : values) {
+                    const std::string want =
+                        Expected(kind == "fmt_cmtratio" ? "fmt_ratio" : kind, v, digits);
+                    const std::string got = f->Format(name, v);
+                    if (got != want && ++wrong <= 5)
+                        ADD_FAILURE() << name << " digits " << digits << " mode " << mode << " "
+                                      << Printf("%a", v) << ": " << got << " want " << want;
+                }
+            }
+        }
+    }
+    std::fesetround(FE_TONEAREST);
+}
+
+TEST_F(DataFormatterTest, ScaledIntegersGiveWhatPrintfGives) {
+    auto f = TzCoreTestAccess::NewFormatter();
+    std::vector<int64_t> values = {0,          1,         9999,      10000,     10001,
+                                   99995,      100005,    123456,    100000000, 100000001,
+                                   1000050000, 123456789, INT64_MAX, INT64_MIN, -10001};
+    std::mt19937_64 random(11);
+    for (int i = 0; i < 300; ++i) values.push_back(static_cast<int64_t>(random() >> (i % 60)));
+    for (int64_t v : values) {
+        double x = static_cast<double>(v);
+        std::string want;
+        if (x > 10000 * 10000.0)
+            want = Printf("%.2f", x / 10000 / 10000) + "\xE4\xBA\xBF";
+        else if (x > 10000)
+            want = Printf("%.2f", x / 10000) + "\xE4\xB8\x87";
+        else
+            want = Printf("%.0f", x);
+        EXPECT_EQ(f->Format("fmt_volume", v), want) << v;
+        EXPECT_EQ(f->Format("fmt_amount", v), want) << v;
+    }
 }

@@ -53,9 +53,10 @@ int LoadScript(lua_State* L, const std::string& text) {
     return status;
 }
 
+// Texts by path; a run holds its text, so forgetting the cache never pulls it from under a run.
 std::mutex g_cacheLock;
-std::map<std::string, std::string>& ScriptCache() {
-    static std::map<std::string, std::string> cache;
+std::map<std::string, std::shared_ptr<const std::string>>& ScriptCache() {
+    static std::map<std::string, std::shared_ptr<const std::string>> cache;
     return cache;
 }
 
@@ -208,17 +209,13 @@ bool lua_calculator_imp::run_script(const std::string& text, std::vector<std::st
 }
 
 bool lua_calculator_imp::run_file(std::string path, std::vector<std::string> outputs) {
-    std::string text;
-    bool cached = false;
+    std::shared_ptr<const std::string> text;
     {
         std::lock_guard<std::mutex> lock(g_cacheLock);
         auto it = ScriptCache().find(path);
-        if (it != ScriptCache().end()) {
-            text = it->second;
-            cached = true;
-        }
+        if (it != ScriptCache().end()) text = it->second;
     }
-    if (!cached) {
+    if (!text) {
         // Callers build paths the way the skin writes them, with backslashes.
         std::ifstream in(TzCfg::NormalizePath(path), std::ios::binary);
         if (!in) {
@@ -227,11 +224,11 @@ bool lua_calculator_imp::run_file(std::string path, std::vector<std::string> out
         }
         std::ostringstream content;
         content << in.rdbuf();
-        text = content.str();
+        text = std::make_shared<const std::string>(content.str());
         std::lock_guard<std::mutex> lock(g_cacheLock);
         ScriptCache().emplace(path, text);
     }
-    return run_script(text, std::move(outputs));
+    return run_script(*text, std::move(outputs));
 }
 
 void lua_calculator_imp::ClearScriptCache() {

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -391,13 +392,17 @@ void CQuotListWnd::RedrawGrid() {
     };
     const LOGFONTW font = cfg.GetFontStyle(static_cast<EmFontStyle>(5));
     CDataFormatter* fmt = CDataFormatter::GetInstance();
-    auto uses = [](const CGridColumn& column, const std::set<std::string>& names) {
-        for (int i = 0; i < column.GetFieldSize(); ++i)
-            if (names.count(column.GetField(static_cast<unsigned>(i)).field)) return true;
-        for (int i = 0; i < column.GetRefFieldSize(); ++i)
-            if (names.count(column.GetRefField(static_cast<unsigned>(i)).field)) return true;
-        return false;
-    };
+    if (reshaped) {
+        m_columnsOf.clear();
+        for (int c = 0; c < cols; ++c) {
+            const CGridColumn& column = *m_layout[c];
+            for (int i = 0; i < column.GetFieldSize(); ++i)
+                m_columnsOf[column.GetField(static_cast<unsigned>(i)).field].push_back(c);
+            for (int i = 0; i < column.GetRefFieldSize(); ++i)
+                m_columnsOf[column.GetRefField(static_cast<unsigned>(i)).field].push_back(c);
+        }
+    }
+    std::vector<char> uses(static_cast<size_t>(cols));
     std::vector<std::pair<int, std::vector<int>>> changedCells;
     m_shownRows.resize(rows - 1, nullptr);
     for (int r = 0; r < rows; ++r) {
@@ -407,6 +412,12 @@ void CQuotListWnd::RedrawGrid() {
             auto it = merged.find(row);
             if (it == merged.end()) continue;
             taken = &it->second;
+            std::fill(uses.begin(), uses.end(), 0);
+            for (const std::string& name : *taken) {
+                auto at = m_columnsOf.find(name);
+                if (at != m_columnsOf.end())
+                    for (int c : at->second) uses[static_cast<size_t>(c)] = 1;
+            }
         }
         if (row) m_shownRows[r - 1] = row;
         if (row) {
@@ -417,7 +428,7 @@ void CQuotListWnd::RedrawGrid() {
         std::vector<int> changed;
         for (int c = 0; c < cols; ++c) {
             const CGridColumn& column = *m_layout[c];
-            if (taken && !uses(column, *taken)) continue;
+            if (taken && !uses[static_cast<size_t>(c)]) continue;
             GV_ITEM item;
             item.mask = GVIF_TEXT | GVIF_FGCLR | GVIF_FORMAT | GVIF_MARGIN;
             item.row = r;
@@ -437,13 +448,9 @@ void CQuotListWnd::RedrawGrid() {
                 item.strText = CString(tzbase::Utf8ToWide(cell.text));
                 item.crFgClr = colour(cell.colorKey);
             }
-            GV_ITEM now;
-            now.mask = item.mask;
-            now.row = r;
-            now.col = c;
-            if (!reshaped && m_pGrid->GetItem(&now) && now.strText == item.strText &&
-                now.crFgClr == item.crFgClr && now.nFormat == item.nFormat &&
-                now.nMargin == item.nMargin)
+            const CGridCellBase* now = reshaped ? nullptr : m_pGrid->GetCell(r, c);
+            if (now && now->GetText() == item.strText && now->GetTextClr() == item.crFgClr &&
+                now->GetFormat() == item.nFormat && now->GetMargin() == item.nMargin)
                 continue;
             item.mask |= GVIF_FONT;
             item.lfFont = font;

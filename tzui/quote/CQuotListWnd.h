@@ -9,6 +9,7 @@
 #pragma once
 
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -119,6 +120,8 @@ private:
     bool m_bLayoutDirty = true;  // the columns changed since the grid was built
     // The model row each grid row was built from (grid row i + 1).
     std::vector<const lua_calculator*> m_shownRows;
+    // The columns that show or are coloured by each value, as of the last grid build.
+    std::map<std::string, std::vector<int>> m_columnsOf;
     std::shared_ptr<CExchange> m_exchange;
     int m_staticReqId = -1;
     int m_zxpzRegId = -1;

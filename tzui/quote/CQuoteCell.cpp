@@ -30,13 +30,14 @@ CQuoteCell CQuoteCell::Build(lua_calculator& row, const CGridColumn& column, CDa
         uint64_t u = 0;
         double d = 0;
         std::string s;
-        if (row.get(f.field, n)) {
+        // A name holds one kind of value: the commonest kind (prices) is looked for first.
+        if (row.get(f.field, d)) {
+            ColourOf(row, column, f.field, d, cell.colorKey);
+            cell.text += fmt.Format(f.fmt_func, d);
+        } else if (row.get(f.field, n)) {
             cell.text += fmt.Format(f.fmt_func, n);
         } else if (row.get(f.field, u)) {
             cell.text += fmt.Format(f.fmt_func, static_cast<double>(u));
-        } else if (row.get(f.field, d)) {
-            ColourOf(row, column, f.field, d, cell.colorKey);
-            cell.text += fmt.Format(f.fmt_func, d);
         } else if (row.get(f.field, s)) {
             cell.text += s;
         } else {
