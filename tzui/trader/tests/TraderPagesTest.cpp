@@ -15,6 +15,7 @@
 #include "CDetailTransactionView.h"
 #include "CComBoxEx.h"
 #include "CEditEx.h"
+#include "TradeSkin.h"
 #include "CInformationDlg.h"
 #include <tztesting/ModalAnswers.h>
 #include "CPswEditEx.h"
@@ -70,6 +71,7 @@ class TraderPagesTest : public tztesting::UiTest {
 protected:
     void SetUp() override {
         tztesting::UiTest::SetUp();
+        LoadTradeSkinConfig();  // as the trade login does before these pages open
         seams = std::make_unique<TraderSeamsScope>();
     }
     void TearDown() override {
