@@ -49,7 +49,8 @@ struct MoreInfoSC {
 struct STEP_CONF : public CJsonObj {
     int m_PageType = PAGE_CONTRACT_DETAIL;
     CString m_strContract = L"Au(T+D).SGE";
-    ContractListSC m_ContractListSC;
+    // The contract list opens on the gold exchange until a tab chooses another market.
+    ContractListSC m_ContractListSC{L"SGE", true};
     ContractListSC m_OptionalListSC;
     ContractDetailsSC m_ContractDetailsSC;
     DealDetailSC m_DealDetailSC;

@@ -180,16 +180,18 @@ protected:
 
 TEST_F(QuoteServiceTest, LivePricesReachTheListAndTheBarAndTheWizardFindsTheGold) {
     m_list->ShowList("SGE");
-    // Every instrument of the service but the black-listed ones.
+    // Every instrument of the service but the black-listed ones; the shipped list hides none of
+    // what the service trades (the two deferred contracts of later delivery among them).
     const auto black = TzCfg().GetBlackStaticCodes();
     std::vector<std::string> sge;
     for (const auto& id : m_model->InstrumentIds("SGE"))
         if (std::find(black.begin(), black.end(), id) == black.end()) sge.push_back(id);
-    ASSERT_LT(sge.size(), m_model->InstrumentIds("SGE").size());
+    EXPECT_EQ(sge.size(), m_model->InstrumentIds("SGE").size());
     ASSERT_TRUE(tztesting::PumpUntil(
         [&] { return m_list->GetGrid()->GetRowCount() == static_cast<int>(sge.size()) + 1; },
         20000));
     for (const auto& id : sge) EXPECT_GT(Row(id), 0) << id;
+    for (const char* id : {"Au(T+N1).SGE", "Au(T+N2).SGE"}) EXPECT_GT(Row(id), 0) << id;
 
     // The first prices, then a change pushed by the service, as the list shows them.
     const std::string au = "Au(T+D).SGE";
