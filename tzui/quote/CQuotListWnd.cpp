@@ -579,8 +579,23 @@ LRESULT CQuotListWnd::OnSswmGridctrlKeydown(WPARAM wParam, LPARAM) {
 
 LRESULT CQuotListWnd::OnSswmGridctrlDblclkoncell(WPARAM wParam, LPARAM) {
     if (GridParamCol(wParam) < 0) return -1;
+    return OpenRow(GridParamRow(wParam));
+}
+
+BOOL CQuotListWnd::PreTranslateMessage(MSG* pMsg) {
+    // The main window would take Enter as its (empty) default button before the grid saw it.
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && m_pGrid &&
+        m_pGrid->GetSafeHwnd() && pMsg->hwnd == m_pGrid->GetSafeHwnd()) {
+        const CCellID focus = m_pGrid->GetFocusCell();
+        if (focus.IsValid()) OpenRow(focus.row);
+        return TRUE;
+    }
+    return CWnd::PreTranslateMessage(pMsg);
+}
+
+int CQuotListWnd::OpenRow(int row) {
     std::string obj;
-    const int rc = ObjOfRow(GridParamRow(wParam), obj);
+    const int rc = ObjOfRow(row, obj);
     if (rc != 0 || obj.empty()) return rc;
     CStepManager* steps = AfxGetStepManager();
     STEP_CONF step = steps->GetCurrentStep();

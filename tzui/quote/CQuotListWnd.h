@@ -63,6 +63,9 @@ public:
     bool IsTabsFromLeft() const { return m_bTabsFromLeft; }
     CExchange* GetModel() const { return m_exchange.get(); }
 
+    // Enter in the grid opens the focus row's contract, as a double click on it does.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnDestroy() override;
@@ -102,6 +105,8 @@ private:
     const TMarketsInfo* FindMarket(const std::string& id) const;
     // Row checks shared by click, key and double click: 0 with the id, else -1, -2 or -3.
     int ObjOfRow(int row, std::string& objId) const;
+    // The detail page of the row's contract (the minute chart): the result of ObjOfRow.
+    int OpenRow(int row);
     void SelectLoaded(const std::vector<std::string>& ids);
 
     COLORREF m_borderColor;
