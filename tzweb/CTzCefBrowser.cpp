@@ -1,6 +1,7 @@
 #include "CTzCefBrowser.h"
 
 #include "CLog.h"
+#include "CUrlParameter.h"
 #include "CWebEngineBackend.h"
 #include "TzCfg.h"
 
@@ -75,7 +76,11 @@ void CTzCefBrowser::Navigate(CUrlHandle::URL_TYPE type, std::string param) {
     if (!m_client) return;
     std::string url;
     CUrlHandle::GetUrlByType(url, type);
-    if (type == CUrlHandle::f10) url += param;
+    // The contract goes into the page's address as one escaped component: "Au(T+D)" must not
+    // reach the server as "Au(T D)", nor a '&' or '#' of it change the address.
+    if (type == CUrlHandle::f10)
+        url += PercentEncode(
+            param, eUrlParseDigit | eUrlParseLower | eUrlParseUpper | eUrlParseUnreserved);
     Load(TzCfg::UTF8toUNICODE(url));
 }
 

@@ -5,6 +5,9 @@
 #include "CCefPopupWndManager.h"
 #include "CCmdCenter.h"
 #include "CMsgDipatch.h"
+#include "CExchange.h"
+#include "CGridCtrlEx.h"
+#include "CQuotListWnd.h"
 #include "CStepManager.h"
 #include "CUrlParameter.h"
 #include "CWarner.h"
@@ -13,9 +16,12 @@
 #include "TermMessages.h"
 #include "TermTestSupport.h"
 #include "TzCfg.h"
+#include "TzGlobal.h"
+#include "TzGlobalKey.h"
 #include "TzUiMessages.h"
 
 #include <tzbase/Process.h>
+#include <tztesting/Input.h>
 #include <tztesting/MessagePump.h>
 
 #include <set>
@@ -183,8 +189,8 @@ TEST_F(TermCommandsTest, TheCommandTableActsAndAnswers) {
                 EXPECT_FALSE(Send(std::string("tztermDlg?") + params)) << params;
             EXPECT_EQ(kline.params.size(), 1u);
 
-            // The navigation bar's buttons push their pages; 特色F10 and 客服 push none.
-            const int pages[] = {2, 1, 4, 5, -1, 8, -1, -1};
+            // The navigation bar's buttons push their pages; 客服 pushes none.
+            const int pages[] = {2, 1, 4, 5, 6, 8, -1, -1};
             for (int button = 0; button < 8; ++button) {
                 GoPage(9);
                 const size_t steps = AfxGetStepManager()->GetCurrentIndex();
@@ -207,6 +213,56 @@ TEST_F(TermCommandsTest, TheCommandTableActsAndAnswers) {
             EXPECT_EQ(Browser(11).backs, 1);
             GoPage(5);
             EXPECT_EQ(dlg->SendMessage(WM_TITLE_GOBACK), 0);
+        },
+        sources);
+}
+
+TEST_F(TermCommandsTest, NavigationFromTheStartReachesTheGoldExchangeAndTheContractsF10) {
+    Run(
+        [&](CTzTermDlg* dlg) {
+            // The terminal starts on the watch list.
+            STEP_CONF start;
+            start.m_PageType = 2;
+            AfxGetStepManager()->GoStep(start);
+            tztesting::PumpUntilIdle();
+            EXPECT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurExchangeID()), "ZXPZ");
+
+            // 行情: the list of the gold exchange.
+            dlg->SendMessage(WM_NAV_BUTTON, 0, 1);
+            tztesting::PumpUntilIdle();
+            const STEP_CONF now = AfxGetStepManager()->GetCurrentStep();
+            EXPECT_EQ(now.m_PageType, 1);
+            EXPECT_EQ(std::wstring(now.m_ContractListSC.strExchageId.GetString()), L"SGE");
+            EXPECT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurExchangeID()), "SGE");
+            EXPECT_TRUE(Shown(dlg).count(kChildQuoteList));
+
+            // Enter on a row of the list opens that contract's chart (the dialog around the
+            // list must not take it first).
+            dlg->SendMessage(WM_NAV_BUTTON, 0, 0);
+            tztesting::PumpUntilIdle();
+            auto* list = dynamic_cast<CQuotListWnd*>(dlg->GetChild(kChildQuoteList));
+            ASSERT_TRUE(list);
+            ASSERT_GE(list->GetGrid()->GetRowCount(), 3);
+            const std::string second = list->GetModel()->GetObj(1);
+            list->GetGrid()->SetFocusCell(2, 2);
+            list->GetGrid()->SetFocus();
+            tztesting::PressKey(VK_RETURN);
+            tztesting::PumpUntilIdle();
+            EXPECT_EQ(AfxGetStepManager()->GetCurrentStep().m_PageType, 3);
+            EXPECT_EQ(TzCfg::UNICODEtoUTF8(
+                          AfxGetStepManager()->GetCurrentStep().m_strContract.GetString()),
+                      second);
+            EXPECT_TRUE(Shown(dlg).count(kChildKLineMain));
+
+            // 特色F10: the information page of the current contract, its code escaped.
+            TzGlobal::GetInstance()->Set("QuoteCurObj", "Au(T+N1)", false);
+            dlg->SendMessage(WM_NAV_BUTTON, 0, 4);
+            tztesting::PumpUntilIdle();
+            EXPECT_EQ(AfxGetStepManager()->GetCurrentStep().m_PageType, 6);
+            EXPECT_EQ(Shown(dlg), (std::set<int>{0, 1, 3, 13}));
+            ASSERT_FALSE(Browser(13).loads.empty());
+            EXPECT_EQ(Browser(13).loads.back(),
+                      TzCfg::UTF8toUNICODE(termtest::kSite) + L"/f10?obj=Au%28T%2BN1%29");
         },
         sources);
 }

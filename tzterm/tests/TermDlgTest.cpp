@@ -238,11 +238,11 @@ TEST_F(TermDlgTest, BrowserPagesLoadOnceAndTheF10PageOncePerContract) {
             GoPage(1);
             GoPage(6);
             ASSERT_EQ(Browser(13).loads.size(), 1u);
-            EXPECT_EQ(Browser(13).loads[0], site + L"/f10?obj=Au(T+D).SGE");
+            EXPECT_EQ(Browser(13).loads[0], site + L"/f10?obj=Au%28T%2BD%29.SGE");
             TzGlobal::GetInstance()->Set("QuoteCurObj", "Ag(T+D).SGE", false);
             GoPage(6);
             ASSERT_EQ(Browser(13).loads.size(), 2u);
-            EXPECT_EQ(Browser(13).loads[1], site + L"/f10?obj=Ag(T+D).SGE");
+            EXPECT_EQ(Browser(13).loads[1], site + L"/f10?obj=Ag%28T%2BD%29.SGE");
 
             // Pages with an address already are not loaded again.
             for (int i = 0; i < 2; ++i) {

@@ -37,6 +37,66 @@ std::string NewsList() {
            "<li><a href=\"/newsIndex\">上海金交所公布本周交割量</a></li></ul>";
 }
 
+// Where a page shows the contract its address names ("?code=Au%28T%2BD%29").
+const char kCodeMark[] = "<!--code-->";
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The value of a query parameter, its escapes and '+' decoded as a form's.
+std::string QueryParam(const std::string& target, const std::string& name) {
+    size_t q = target.find('?');
+    if (q == std::string::npos) return std::string();
+    std::string query = target.substr(q + 1, target.find('#', q) - q - 1);
+    for (size_t at = 0; at <= query.size();) {
+        size_t end = query.find('&', at);
+        if (end == std::string::npos) end = query.size();
+        std::string pair = query.substr(at, end - at);
+        at = end + 1;
+        if (pair.compare(0, name.size() + 1, name + "=") != 0) continue;
+        std::string raw = pair.substr(name.size() + 1), out;
+        for (size_t i = 0; i < raw.size(); ++i) {
+            int hi = raw[i] == '%' && i + 2 < raw.size() ? HexDigit(raw[i + 1]) : -1;
+            int lo = hi >= 0 ? HexDigit(raw[i + 2]) : -1;
+            if (raw[i] == '%' && hi >= 0 && lo >= 0) {
+                out += static_cast<char>(hi * 16 + lo);
+                i += 2;
+            } else {
+                out += raw[i] == '+' ? ' ' : raw[i];
+            }
+        }
+        return out;
+    }
+    return std::string();
+}
+
+std::string HtmlText(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 SimWebPages::SimWebPages() {
@@ -51,8 +111,9 @@ SimWebPages::SimWebPages() {
         {"/newslist", Page("资讯列表", "<h1>资讯</h1>" + NewsList() +
                                            "<p><a href=\"gw://fold?status=open;\">展开</a></p>")},
         {"/newsIndex", Page("资讯", "<h1>今日资讯</h1>" + NewsList() + OwnLinks())},
-        {"/f10", Page("合约资料",
-                      "<h1>合约资料</h1><p>交易单位 1 千克/手，报价单位 元/克。</p>" + OwnLinks())},
+        {"/f10",
+         Page("合约资料", std::string("<h1>合约资料 ") + kCodeMark +
+                              "</h1><p>交易单位 1 千克/手，报价单位 元/克。</p>" + OwnLinks())},
         {"/feature", Page("特色功能", "<h1>特色功能</h1>" + OwnLinks())},
         {"/entrance", Page("直播", "<h1>直播间</h1><p>分析师正在解读今日金价。</p>" + OwnLinks())},
         {"/kfIndex", Page("客服",
@@ -91,6 +152,11 @@ bool SimWebPages::Answer(const std::string& target, const std::string& cookie, s
     auto it = m_pages.find(path);
     if (it == m_pages.end()) return false;
     *html = it->second;
+    size_t mark = html->find(kCodeMark);
+    if (mark != std::string::npos) {
+        std::string code = QueryParam(target, "code");
+        html->replace(mark, sizeof kCodeMark - 1, code.empty() ? "（未指定合约）" : HtmlText(code));
+    }
     m_cookies[path] = cookie;
     ++m_hits[path];
     return true;
