@@ -3,6 +3,7 @@
 #include "CCmdCenter.h"
 #include "CStepManager.h"
 #include "CWarner.h"
+#include "CZXPZ.h"
 #include "CDataStorage.h"
 #include "CUrlParameter.h"
 #include "ChartCommands.h"
@@ -718,8 +719,8 @@ void CQuoteMinLineWnd::OnContextMenu(CWnd*, CPoint pos) {
     CMenu menu;
     menu.CreatePopupMenu();
     menu.AppendMenu(MF_STRING, 22222, L"下单");
-    // The watch list is not held by this window yet: the item always offers to add.
-    menu.AppendMenu(MF_STRING, 22223, L"加入自选");
+    menu.AppendMenu(MF_STRING, 22223,
+                    CZXPZ::getInstance()->IsZXPZ(m_strObjId) ? L"删除自选" : L"加入自选");
     menu.AppendMenu(MF_STRING | MF_GRAYED, 22224, L"画线预警");
     menu.AppendMenu(MF_SEPARATOR);
     menu.AppendMenu(MF_STRING | ((warn == 0 || warn == 2) ? MF_GRAYED : 0), 22225, L"雷达预警");
@@ -730,7 +731,8 @@ void CQuoteMinLineWnd::OnContextMenu(CWnd*, CPoint pos) {
     menu.AppendMenu(MF_POPUP | MF_GRAYED, reinterpret_cast<UINT_PTR>(none.Detach()), L"取消叠加");
     menu.AppendMenu(MF_SEPARATOR);
     menu.AppendMenu(MF_STRING, 22229, rightShown ? L"隐藏右侧盘口信息" : L"显示右侧盘口信息");
-    menu.AppendMenu(MF_STRING | MF_GRAYED, 22230, L"多周期同列");
+    // The multi-period page of the contract: the one road to it from the charts.
+    menu.AppendMenu(MF_STRING, 22230, L"多周期同列");
     menu.AppendMenu(MF_STRING, 22231, L"F10");
     menu.AppendMenu(MF_STRING, 22232, L"成交明细");
     menu.AppendMenu(MF_POPUP | MF_GRAYED, reinterpret_cast<UINT_PTR>(indicators.Detach()),
@@ -747,6 +749,9 @@ void CQuoteMinLineWnd::OnMenuCommand(UINT id) {
     switch (id) {
         case 22222:
             chartcmd::PlaceOrder(m_strObjId);
+            break;
+        case 22223:
+            CZXPZ::getInstance()->HandleZXPZ(m_strObjId);
             break;
         case 22225:
             CWarner::AfxGetWarnManager().ShowWarningSettingWnd(m_strObjId);

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include <tztesting/MessagePump.h>
+#include <tztesting/ModalAnswers.h>
 #include <tztesting/UiTestApp.h>
 #include <tztesting/WindowImage.h>
 #include <tzwin/Afx.h>
@@ -13,6 +14,9 @@
 #include "ChartAnswers.h"
 #include "CCmdCenter.h"
 #include "CQuoteMinLineWnd.h"
+#include "CStepManager.h"
+#include "CZXPZ.h"
+#include "../../quote/tests/FakeZXPZStore.h"
 #include "CUrlParameter.h"
 #include "ChartColors.h"
 #include "ChartFixture.h"
@@ -564,12 +568,67 @@ TEST_F(MinLineWndTest, ContextMenuModelAndCommands) {
         ASSERT_EQ(shown.size(), 18u);  // fifteen entries and three separators
         EXPECT_TRUE(find(22222)->enabled);
         EXPECT_FALSE(find(22224)->enabled);
-        EXPECT_FALSE(find(22230)->enabled);
+        EXPECT_TRUE(find(22230)->enabled);
         EXPECT_EQ(std::wstring(find(22229)->text.GetString()), L"隐藏右侧盘口信息");
     }
     TzGlobal::GetInstance()->Set(GlobalKeyTradeIsLogin(), false, false);
     tzwin::ModalHooks::SetMenuChooser(nullptr);
     for (const char* t : targets) CCmdCenter::getInstance()->UnRegister(t);
+}
+
+TEST_F(MinLineWndTest, TheMenuTogglesTheWatchListAndLeadsToTheMultiPeriodPage) {
+    auto store = std::make_shared<FakeStore>();
+    store->guest = false;
+    CZXPZ::getInstance()->SetStore(store);
+    const auto listed = [&](std::vector<tzui_data::OptionalContract> held) {
+        store->optional = std::move(held);
+        const auto* entry =
+            CTzCmdTarget::FindEntry(CZXPZ::getInstance()->TzGetMessageMap(),
+                                    tzui_data::notify_proc_optional_contract_update);
+        ASSERT_TRUE(entry);
+        entry->pfn(CZXPZ::getInstance(), tzui_data::notify_proc_optional_contract_update);
+    };
+    const auto text = [](const tztesting::MenuAnswerer& menu, UINT id) {
+        for (const auto& item : menu.Menus().at(0).items)
+            if (item.id == id) return std::wstring(item.text.GetString());
+        return std::wstring();
+    };
+    Open();
+    wnd->SetObject(kObj, 0);
+
+    // Not in the watch list: the item adds it.
+    listed({{"SGE", "Ag(T+D)", "", 0}});
+    {
+        tztesting::MenuAnswerer menu(22223);
+        wnd->SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(10, 10));
+        EXPECT_EQ(text(menu, 22223), L"加入自选");
+    }
+    ASSERT_EQ(store->added.size(), 1u);
+    EXPECT_EQ(store->added[0].code, "Au(T+D)");
+    EXPECT_EQ(store->added[0].exchangeId, "SGE");
+
+    // In it: the item reads and does the removal.
+    listed({{"SGE", "Ag(T+D)", "", 0}, {"SGE", "Au(T+D)", "", 1}});
+    {
+        tztesting::MenuAnswerer menu(22223);
+        wnd->SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(10, 10));
+        EXPECT_EQ(text(menu, 22223), L"删除自选");
+    }
+    EXPECT_EQ(store->deleted, std::vector<std::string>{"Au(T+D)"});
+
+    // "多周期同列": the multi-period page of the same contract.
+    STEP_CONF step;
+    step.m_PageType = 3;
+    step.m_strContract = L"Au(T+D).SGE";
+    AfxGetStepManager()->GoStep(step);
+    {
+        tztesting::MenuAnswerer menu(22230);
+        wnd->SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(10, 10));
+    }
+    EXPECT_EQ(AfxGetStepManager()->GetCurrentStep().m_PageType, 10);
+    EXPECT_EQ(std::wstring(AfxGetStepManager()->GetCurrentStep().m_strContract.GetString()),
+              L"Au(T+D).SGE");
+    CZXPZ::getInstance()->SetStore(std::make_shared<FakeStore>());
 }
 
 TEST_F(MinLineWndTest, DoubleClickTogglesTheCrossHairInsideTheChartOnly) {
