@@ -134,8 +134,6 @@ bool CTzTermSteps::IsUserLoggedIn() {
 
 void CTzTermSteps::InitDataStorage() {
     CDataStorage::GetInstance()->Init();
-    // Price warnings: the warner reads and writes through the store and the configuration client.
-    CWarnStoreLink::Install();
 }
 
 void CTzTermSteps::StartFeedService() {
@@ -157,6 +155,9 @@ void CTzTermSteps::MakeCalcCenter() {
 }
 
 void CTzTermSteps::RunMainDialog() {
+    // Price warnings: the warner reads and writes through the store and the configuration client,
+    // whoever logged in; a guest who logs in to an account later has them at once.
+    CWarnStoreLink::Install();
     tzwin::ResourceScope resources("tzterm");
     CTzTermDlg dlg;
     tzwin::CResumeNotifier resume(tzwin::PostResumeToMainWindow);

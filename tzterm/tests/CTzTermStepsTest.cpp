@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <tzbase/Process.h>
+#include <tztesting/Input.h>
 #include <tztesting/MessagePump.h>
 #include <tztesting/ModalAnswers.h>
 #include <tztesting/UiTestApp.h>
@@ -23,6 +24,9 @@
 #include "CTzCefBrowser.h"
 #include "CTzTermDlg.h"
 #include "CUserLoginWnd.h"
+#include "CWarner.h"
+#include "CWarningWnd.h"
+#include "CCmdCenter.h"
 #include "CMsgDipatch.h"
 #include "CTzTermApp.h"
 #include "CTzTermSteps.h"
@@ -249,6 +253,54 @@ TEST_F(TermServiceTest, LogsInRunsTheMainWindowAndStopsEverythingAtItsClose) {
     EXPECT_FALSE(user.token.empty());
     EXPECT_EQ(CMsgDipatch::GetInstance()->GetDispatchWnd(), nullptr);
     EXPECT_TRUE(tzbase::FindProcessesByPath(Program(m_root)).empty());
+}
+
+TEST_F(TermServiceTest, AGuestWhoLogsInToAnAccountLaterReachesTheirPriceWarnings) {
+    int logins = 0, warningWindows = 0, otherDialogs = 0;
+    unsigned state = 0;
+    bool guestAtStart = false;
+    tztesting::DialogDriverScope driver([&](CDialog* dlg) {
+        if (auto* login = dynamic_cast<CUserLoginWnd*>(dlg)) {
+            if (logins++ == 0) {
+                tztesting::Click(login, login->GuestRect().CenterPoint());
+            } else {
+                login->GetEdit(CUserLoginWnd::kAccount)->SetInputString(L"8800000001");
+                login->GetEdit(CUserLoginWnd::kPassword)->SetInputString(L"123456");
+                login->OnOK();
+            }
+            return;
+        }
+        if (dynamic_cast<CWarningWnd*>(dlg)) {
+            ++warningWindows;
+            dlg->EndDialog(IDCANCEL);
+            return;
+        }
+        if (!dynamic_cast<CTzTermDlg*>(dlg)) {
+            ++otherDialogs;
+            dlg->EndDialog(IDCANCEL);
+            return;
+        }
+        TUserInfo user;
+        TzCfg().GetUserInfo(user);
+        guestAtStart = user.isTourist;
+        // The title bar's user name opens the login window; the user logs in to the account.
+        std::string open = "tztermDlg?Status=Open&Wnd=userLoginWnd";
+        CCmdCenter::getInstance()->SendCmdToWnd(open);
+        state = CWarner::AfxGetWarnManager().GetCurInstStateforWarn("Au(T+D).SGE");
+        CWarner::AfxGetWarnManager().ShowWarningListWnd(true);
+        dlg->EndDialog(IDOK);
+    });
+    {
+        CTzTermApp app(std::make_unique<ServiceSteps>(Options(), false));
+        EXPECT_FALSE(app.InitInstance());
+        EXPECT_TRUE(app.MainDialogRan());
+        app.ExitInstance();
+    }
+    EXPECT_TRUE(guestAtStart);
+    EXPECT_EQ(logins, 2);
+    EXPECT_EQ(state, 1u) << "no warning of the contract yet: one may be set";
+    EXPECT_EQ(warningWindows, 1);
+    EXPECT_EQ(otherDialogs, 0) << "a message came up";
 }
 
 TEST_F(TermServiceTest, CancelledLoginStartsNoDataServiceAndStopsWhatRan) {
