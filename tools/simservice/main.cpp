@@ -100,8 +100,14 @@ int main(int argc, char** argv) {
     if (!allOk) return 1;
     market.SetPushRate(rate);
     market.SetWarningInterval(warnSeconds);
+    // A pushed warning is one of the user's warning results too.
+    market.SetWarningSink([&tradeSide](const std::string& uid, const std::string& obj, double price,
+                                       const std::string& json) {
+        tradeSide.RecordPushedWarning(uid, obj, price, json);
+    });
     market.SetDamagedUpdates(damaged);
     while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    market.SetWarningSink(nullptr);
     tradeSide.Stop();
     indicators.Stop();
     market.Stop();

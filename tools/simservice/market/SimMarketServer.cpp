@@ -54,6 +54,11 @@ void SimMarketServer::SetWarningInterval(int seconds) {
     m_warnSeconds = seconds;
 }
 
+void SimMarketServer::SetWarningSink(WarningSink sink) {
+    std::lock_guard<std::mutex> g(m_sinkLock);
+    m_warningSink = std::move(sink);
+}
+
 void SimMarketServer::PushLoop() {
     auto lastWarning = std::chrono::steady_clock::now();
     int warningNo = 0;
@@ -75,10 +80,16 @@ void SimMarketServer::PushLoop() {
             std::snprintf(score, sizeof score, "%.2f", price);
             ++warningNo;
             std::string flag = (warningNo % 2) ? "1" : "2";
+            WarningSink sink;
+            {
+                std::lock_guard<std::mutex> g(m_sinkLock);
+                sink = m_warningSink;
+            }
             for (auto& p : PushSubscriptions()) {
                 std::string json = "{\"contractCode\":\"Au(T+D)\",\"directionFlag\":\"" + flag +
                                    "\",\"idNum\":\"" + std::to_string(warningNo) +
                                    "\",\"score\":\"" + score + "\",\"userI\":\"" + p.uid + "\"}";
+                if (sink) sink(p.uid, "Au(T+D).SGE", price, json);
                 SendPushData(json, p.reqId);
             }
         }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -48,6 +49,12 @@ public:
     void PushBurst(int rounds);
     // A price-warning push to every push subscription every `seconds` (0: never).
     void SetWarningInterval(int seconds);
+    // Told of every such warning before it is pushed: the user it goes to, the contract
+    // ("Au(T+D).SGE"), the price it fired at and the warning's text (as pushed), so that the
+    // configuration server lists it among the user's warning results. From the push thread.
+    using WarningSink = std::function<void(const std::string& uid, const std::string& obj,
+                                           double price, const std::string& json)>;
+    void SetWarningSink(WarningSink sink);
     void SendMarketReset(const std::vector<std::string>& markets, uint64_t reqId = 0);
     void SendPushData(const std::string& json, uint64_t onlyReqId = 0);
     // An information item to every information subscription of the exchange.
@@ -105,6 +112,8 @@ private:
     size_t m_nextDamage = 0;  // under m_roundLock
     std::atomic<double> m_hz{0};
     std::atomic<int> m_warnSeconds{0};
+    std::mutex m_sinkLock;
+    WarningSink m_warningSink;
     std::atomic<bool> m_running{false};
     std::thread m_pushThread;
     std::mutex m_wakeLock;

@@ -96,6 +96,20 @@ bool SimConfigServer::SeedWatchList(const std::string& userId, const std::vector
     return m_store.Save(error);
 }
 
+bool SimConfigServer::RecordPushedWarning(const std::string& userId, const std::string& obj,
+                                          double price, const std::string& reason,
+                                          std::string* error) {
+    (void)price;
+    if (userId.empty()) return true;
+    std::lock_guard<std::mutex> g(m_lock);
+    auto* r = m_store.User(userId).results.add_warningresultget();
+    r->set_contractcode(obj);
+    r->set_warningtime(NowText());
+    r->set_warningreason(reason);
+    r->set_updatetime(std::to_string(UtcMillis()));
+    return m_store.Save(error);
+}
+
 void SimConfigServer::SetPrices(std::function<double(const std::string&)> prices,
                                 std::function<double(const std::string&)> preClose) {
     std::lock_guard<std::mutex> g(m_lock);

@@ -31,6 +31,11 @@ public:
     // a list the user has since changed, even emptied, is kept. Saved at once.
     bool SeedWatchList(const std::string& userId, const std::vector<std::string>& objs,
                        std::string* error);
+    // A warning the market-data server pushed to the user, kept among the user's warning
+    // results as a fired warning of theirs would be (the pushed text as its reason). Saved at
+    // once; false with a reason when the store cannot be written.
+    bool RecordPushedWarning(const std::string& userId, const std::string& obj, double price,
+                             const std::string& reason, std::string* error);
     SimFaults& Faults() { return m_faults; }
     // Prices instead of the market model's (tests fix them); obj is "Au(T+D).SGE".
     void SetPrices(std::function<double(const std::string& obj)> prices,

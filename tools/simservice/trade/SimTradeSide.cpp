@@ -131,6 +131,13 @@ bool SimTradeSide::Start(const SimConfig& config, std::shared_ptr<SimMarketModel
     return ok;
 }
 
+void SimTradeSide::RecordPushedWarning(const std::string& userId, const std::string& obj,
+                                       double price, const std::string& reason) {
+    std::string error;
+    if (m_config && !m_config->RecordPushedWarning(userId, obj, price, reason, &error))
+        std::fprintf(stderr, "simservice: warning result not kept: %s\n", error.c_str());
+}
+
 void SimTradeSide::Stop() {
     if (m_config) m_config->Stop();
     if (m_trade) m_trade->Stop();

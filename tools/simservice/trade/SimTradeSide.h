@@ -31,6 +31,9 @@ public:
     // could not start.
     bool Start(const SimConfig& config, std::shared_ptr<SimMarketModel> model);
     void Stop();
+    // A pushed price warning among the user's warning results (nothing before Start).
+    void RecordPushedWarning(const std::string& userId, const std::string& obj, double price,
+                             const std::string& reason);
 
 private:
     std::string m_dataFolder = "simdata";

@@ -169,6 +169,25 @@ TEST_F(TradeCfgApiTest, PriceWarningsFireIntoResultsOnceAndCanBeCleared) {
     EXPECT_EQ(list.goldpricewarningget_size(), 0);
 }
 
+TEST_F(TradeCfgApiTest, APushedWarningIsAmongItsUsersResults) {
+    const std::string pushed =
+        "{\"contractCode\":\"Au(T+D)\",\"directionFlag\":\"1\",\"idNum\":\"7\","
+        "\"score\":\"568.50\",\"userI\":\"u-5001\"}";
+    std::string error;
+    ASSERT_TRUE(m_config->RecordPushedWarning("u-5001", "Au(T+D).SGE", 568.5, pushed, &error))
+        << error;
+    ASSERT_TRUE(m_config->RecordPushedWarning("u-other", "Ag(T+D).SGE", 7400, pushed, &error))
+        << error;
+    auto results = Read<TradeRsqWarningResultGet>(
+        Ask([&](MsgCallback cb) { return cfg->TradeReqWarningResultGet(cb); }),
+        Config_RspTradeReqWarningResultGet);
+    ASSERT_EQ(results.warningresultget_size(), 1) << "the other user's warning is theirs";
+    EXPECT_EQ(results.warningresultget(0).contractcode(), "Au(T+D).SGE");
+    EXPECT_FALSE(results.warningresultget(0).warningtime().empty());
+    EXPECT_EQ(ConfigText::WarningReasonText(results.warningresultget(0).warningreason()),
+              "Au(T+D) 价格涨到568.50元");
+}
+
 TEST_F(TradeCfgApiTest, BracketsBracketOrdersAndActiveContracts) {
     Read<TradeRspBracketsOrderSet>(Ask([&](MsgCallback cb) {
                                        return cfg->TradeReqBracketsOrderSet(
