@@ -91,7 +91,10 @@ void CWebClient::OnTitleChange(const std::wstring& title) {
 }
 
 bool CWebClient::OnKeyEvent(KeyEventType type, int keyCode, bool afterScript) {
-    if (m_inModal || type != KEYEVENT_RAWKEYDOWN || !afterScript || m_inputFocus) return false;
+    if (type != KEYEVENT_RAWKEYDOWN || !afterScript || m_inputFocus) return false;
+    // A modal popup's page gives its host Esc alone, which closes the popup; no other key may
+    // reach the windows behind it.
+    if (m_inModal && keyCode != VK_ESCAPE) return false;
     ::PostMessage(m_control, WM_KEYDOWN, static_cast<WPARAM>(keyCode), 0);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "CCefPopupWnd.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include <tzwin/DialogTemplate.h>
@@ -19,8 +20,9 @@ bool StartsWith(const std::string& s, const char* prefix) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CCefPopupWnd, CDialog)
+BEGIN_MESSAGE_MAP(CCefPopupWnd, CPopupWindow)
 ON_MESSAGE(WM_BROWSERBEFORENAVIGATE, &CCefPopupWnd::OnBeforeNavigate)
+ON_MESSAGE(WM_BROWSERTITLECHANGE, &CCefPopupWnd::OnTitleChange)
 END_MESSAGE_MAP()
 
 void CCefPopupWnd::RegisterTemplate() {
@@ -37,7 +39,7 @@ void CCefPopupWnd::RegisterTemplate() {
 // The dialog takes its template from the module whose scope is active while it is constructed:
 // the temporary scope of tzui lives until the base constructor has returned.
 CCefPopupWnd::CCefPopupWnd(UINT nIDTemplate, const std::string& url, CWnd* pParent)
-    : CDialog((RegisterTemplate(), tzwin::ResourceScope("tzui"), nIDTemplate), pParent),
+    : CPopupWindow((RegisterTemplate(), tzwin::ResourceScope("tzui"), nIDTemplate), pParent),
       m_page(ResolvePage(url)) {
     m_url = m_page.url;
 }
@@ -68,38 +70,61 @@ bool CCefPopupWnd::IsWebAddress(const std::string& url) {
 CCefPopupWnd::~CCefPopupWnd() = default;
 
 BOOL CCefPopupWnd::OnInitDialog() {
-    CDialog::OnInitDialog();
-    if (!m_page.title.empty()) SetWindowText(m_page.title.c_str());
+    CPopupWindow::OnInitDialog();
+    if (!m_page.title.empty()) SetTitleText(CString(m_page.title.c_str()));
     if (m_page.width > 0 && m_page.height > 0) {
-        CRect window, client;
-        GetWindowRect(&window);
-        GetClientRect(&client);
-        SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0,
-                     m_page.width + window.Width() - client.Width(),
-                     m_page.height + window.Height() - client.Height(),
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // The page keeps its size inside the frame, the title bar on top of it.
+        const CSize want(m_page.width + 2, m_page.height + GetTitleHeight() + 1);
+        for (int pass = 0; pass < 2; ++pass) {
+            CRect window, client;
+            GetWindowRect(&window);
+            GetClientRect(&client);
+            if (client.Size() == want) break;
+            SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0,
+                         window.Width() + want.cx - client.Width(),
+                         window.Height() + want.cy - client.Height(),
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
     }
     m_browser = std::make_unique<CTzCefBrowser>();
     m_browser->SetMainURL(TzCfg::UTF8toUNICODE(m_url).c_str());
-    CRect rc;
-    GetClientRect(&rc);
-    if (m_browser->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, this, kBrowserId))
+    if (m_browser->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, PageRect(), this, kBrowserId))
         m_browser->SetInModalFlag();
     else
         m_browser.reset();
     CenterWindow();
-    return TRUE;
+    // The popup itself has the keyboard until the user clicks into the page: Esc closes it.
+    SetFocus();
+    return FALSE;
+}
+
+CRect CCefPopupWnd::PageRect() {
+    CRect rc;
+    GetClientRect(&rc);
+    // Inside the one-pixel frame, below the title bar.
+    return CRect(1, GetTitleHeight(), std::max(1, static_cast<int>(rc.right) - 1),
+                 std::max(GetTitleHeight(), static_cast<int>(rc.bottom) - 1));
 }
 
 void CCefPopupWnd::OnSize(UINT nType, int cx, int cy) {
-    CDialog::OnSize(nType, cx, cy);
-    if (m_browser && m_browser->GetSafeHwnd()) m_browser->MoveWindow(0, 0, cx, cy, TRUE);
+    CPopupWindow::OnSize(nType, cx, cy);
+    if (m_browser && m_browser->GetSafeHwnd()) {
+        CRect page = PageRect();
+        m_browser->MoveWindow(&page, TRUE);
+    }
 }
 
 void CCefPopupWnd::OnDestroy() {
     if (m_browser && m_browser->GetSafeHwnd()) m_browser->DestroyWindow();
     m_browser.reset();
-    CDialog::OnDestroy();
+    CPopupWindow::OnDestroy();
+}
+
+LRESULT CCefPopupWnd::OnTitleChange(WPARAM wParam, LPARAM) {
+    // A title given with the link stays; otherwise the page names the popup.
+    const wchar_t* text = reinterpret_cast<const wchar_t*>(wParam);
+    if (text && m_page.title.empty()) SetTitleText(CString(text));
+    return 0;
 }
 
 LRESULT CCefPopupWnd::OnBeforeNavigate(WPARAM wParam, LPARAM) {

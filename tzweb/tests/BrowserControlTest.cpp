@@ -125,14 +125,20 @@ TEST_F(BrowserControlTest, OnlyRawKeyDownsAfterThePageScriptsReachTheHost) {
         tztesting::PumpUntilIdle();
         EXPECT_EQ(host.keys, c.forwarded ? std::vector<UINT>{VK_F5} : std::vector<UINT>{});
     }
-    // In a modal host no key goes out, for good.
+    // In a modal host no key goes out, for good, but Esc, which closes the host; and not even
+    // Esc while the page's input has the keyboard.
     browser->SetInModalFlag();
     host.keys.clear();
     EXPECT_FALSE(fake->Key(Key::KEYEVENT_RAWKEYDOWN, VK_F5, true));
     fake->Navigate(L"gw://a?inputType?status=blur", true, L"");
     EXPECT_FALSE(fake->Key(Key::KEYEVENT_RAWKEYDOWN, VK_F5, true));
+    EXPECT_FALSE(fake->Key(Key::KEYEVENT_RAWKEYDOWN, VK_RETURN, true));
+    EXPECT_FALSE(fake->Key(Key::KEYEVENT_RAWKEYDOWN, VK_ESCAPE, false));
+    EXPECT_TRUE(fake->Key(Key::KEYEVENT_RAWKEYDOWN, VK_ESCAPE, true));
+    fake->Navigate(L"gw://a?inputType?status=focus", true, L"");
+    EXPECT_FALSE(fake->Key(Key::KEYEVENT_RAWKEYDOWN, VK_ESCAPE, true));
     tztesting::PumpUntilIdle();
-    EXPECT_TRUE(host.keys.empty());
+    EXPECT_EQ(host.keys, std::vector<UINT>{VK_ESCAPE});
 }
 
 TEST_F(BrowserControlTest, TitlesReachTheHost) {
@@ -172,13 +178,17 @@ TEST_F(BrowserControlTest, StartAddressAndLoads) {
     EXPECT_TRUE(b.IsSetUrl());
     EXPECT_TRUE(record.loads.empty());
 
+    // The contract is one escaped component of the address: a server reads "Au(T+D)" back,
+    // and nothing of it starts another parameter or a fragment.
     b.Navigate(CUrlHandle::f10, "Au(T+D)");
+    b.Navigate(CUrlHandle::f10, "A&b=1#c 黄");
     b.Navigate(CUrlHandle::newsIndex, "Au(T+D)");
     b.Navigate("http://pages.example:8080/%E9%BB%84?q=金");
-    EXPECT_EQ(record.loads,
-              (std::vector<std::wstring>{L"http://pages.example:8080/f10?code=Au(T+D)",
-                                         L"http://pages.example:8080/newsIndex",
-                                         L"http://pages.example:8080/%E9%BB%84?q=金"}));
+    EXPECT_EQ(record.loads, (std::vector<std::wstring>{
+                                L"http://pages.example:8080/f10?code=Au%28T%2BD%29",
+                                L"http://pages.example:8080/f10?code=A%26b%3D1%23c%20%E9%BB%84",
+                                L"http://pages.example:8080/newsIndex",
+                                L"http://pages.example:8080/%E9%BB%84?q=金"}));
     b.Reload();
     EXPECT_EQ(record.reloads, 1);
     b.SetEnglishInPut();

@@ -352,7 +352,8 @@ TEST_F(FrameworkTest, PopupShowsTheLinkAndTakesTheOwnLoginLink) {
             popup->GetClientRect(&client);
             popup->GetBrowser()->GetWindowRect(&view);
             popup->ScreenToClient(&view);
-            EXPECT_EQ(view, client) << "the page fills the popup";
+            EXPECT_EQ(view, CRect(1, popup->GetTitleHeight(), client.right - 1, client.bottom - 1))
+                << "the page fills the popup below its title bar";
             // The page's own links, as the browser offers them.
             struct Row {
                 const wchar_t* url;
@@ -415,12 +416,52 @@ TEST_F(FrameworkTest, PopupShowsTheLinkAndTakesTheOwnLoginLink) {
         EXPECT_EQ(shown, 2);
         EXPECT_EQ(log.Urls(), std::vector<std::string>{r.page});
         if (std::string(r.link).rfind("GW", 0) == 0) {
+            // The page is as large as the link says, framed, under the title bar.
             EXPECT_EQ(size.cx, 402);
-            EXPECT_EQ(size.cy, 302);
+            EXPECT_EQ(size.cy, 300 + 35 + 1);
         }
     }
     CTzCefBrowser::SetBackendFactory(nullptr);
     CCmdCenter::getInstance()->UnRegister("titleWnd");
+}
+
+TEST_F(FrameworkTest, APopupClosesByItsCloseButtonAndByEscFromItsPage) {
+    BrowserLog log;
+    CFakeBrowserBackend* last = nullptr;
+    CTzCefBrowser::SetBackendFactory([&] {
+        log.pages.emplace_back();
+        auto fake = std::make_unique<CFakeBrowserBackend>(&log.pages.back());
+        last = fake.get();
+        return fake;
+    });
+    CCefPopupWndManager manager;
+    ASSERT_TRUE(manager.CreateMessageWindow(L"popups"));
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way == 0 ? "close button" : "Esc in the page");
+        const int closedBefore = log.Closed();
+        CString title;
+        tztesting::DialogDriverScope driver([&](CDialog* dialog) {
+            auto* popup = static_cast<CCefPopupWnd*>(dialog);
+            title = popup->GetTitleText();
+            CTZButton* close = popup->GetTitleBar()->GetCloseButton();
+            ASSERT_TRUE(close->GetSafeHwnd());
+            ASSERT_TRUE(close->IsWindowVisible());
+            if (way == 0) {
+                CRect r;
+                close->GetClientRect(&r);
+                tztesting::Click(close, r.CenterPoint());
+            } else {
+                ASSERT_TRUE(last);
+                last->Key(CWebClient::KEYEVENT_RAWKEYDOWN, VK_ESCAPE, true);
+            }
+        });
+        ASSERT_TRUE(CCefPopupWndManager::PostOpen(
+            manager.m_hWnd,
+            "gw://news?width=600;height=400;title=%E8%B5%84%E8%AE%AF;url=http://127.0.0.1:9/n"));
+        ASSERT_TRUE(tztesting::PumpUntil([&] { return log.Closed() > closedBefore; }));
+        EXPECT_EQ(std::wstring(title.GetString()), L"资讯");
+    }
+    CTzCefBrowser::SetBackendFactory(nullptr);
 }
 
 }  // namespace
