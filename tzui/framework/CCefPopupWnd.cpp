@@ -73,18 +73,15 @@ BOOL CCefPopupWnd::OnInitDialog() {
     CPopupWindow::OnInitDialog();
     if (!m_page.title.empty()) SetTitleText(CString(m_page.title.c_str()));
     if (m_page.width > 0 && m_page.height > 0) {
-        // The page keeps its size inside the frame, the title bar on top of it.
-        const CSize want(m_page.width + 2, m_page.height + GetTitleHeight() + 1);
-        for (int pass = 0; pass < 2; ++pass) {
-            CRect window, client;
-            GetWindowRect(&window);
-            GetClientRect(&client);
-            if (client.Size() == want) break;
-            SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0,
-                         window.Width() + want.cx - client.Width(),
-                         window.Height() + want.cy - client.Height(),
-                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
+        // The page keeps its size; the title bar comes on top of it (the frame's pixel on each
+        // side is the window's border).
+        CRect window, client;
+        GetWindowRect(&window);
+        GetClientRect(&client);
+        SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0,
+                     m_page.width + window.Width() - client.Width(),
+                     m_page.height + GetTitleHeight() + window.Height() - client.Height(),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     m_browser = std::make_unique<CTzCefBrowser>();
     m_browser->SetMainURL(TzCfg::UTF8toUNICODE(m_url).c_str());

@@ -416,9 +416,9 @@ TEST_F(FrameworkTest, PopupShowsTheLinkAndTakesTheOwnLoginLink) {
         EXPECT_EQ(shown, 2);
         EXPECT_EQ(log.Urls(), std::vector<std::string>{r.page});
         if (std::string(r.link).rfind("GW", 0) == 0) {
-            // The page is as large as the link says, framed, under the title bar.
+            // The page as large as the link says, in its frame, under the title bar.
             EXPECT_EQ(size.cx, 402);
-            EXPECT_EQ(size.cy, 300 + 35 + 1);
+            EXPECT_EQ(size.cy, 300 + 35 + 2);
         }
     }
     CTzCefBrowser::SetBackendFactory(nullptr);
