@@ -21,9 +21,8 @@ using namespace tzterm;
 
 namespace {
 
-// Navigation buttons -> page types: 自选, 行情, 直播, 资讯, 特色F10 (the contract information page
-// of the current contract, the page the bar marks with that button), 特色.
-constexpr int kNavPages[] = {2, 1, 4, 5, 6, 8};
+// Navigation buttons -> page types (0: the button changes no page).
+constexpr int kNavPages[] = {2, 1, 4, 5, 0, 8};
 constexpr int kNavCustomerService = 6;
 constexpr int kPageMoreInfo = 7;
 

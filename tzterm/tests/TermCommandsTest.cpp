@@ -189,8 +189,8 @@ TEST_F(TermCommandsTest, TheCommandTableActsAndAnswers) {
                 EXPECT_FALSE(Send(std::string("tztermDlg?") + params)) << params;
             EXPECT_EQ(kline.params.size(), 1u);
 
-            // The navigation bar's buttons push their pages; 客服 pushes none.
-            const int pages[] = {2, 1, 4, 5, 6, 8, -1, -1};
+            // The navigation bar's buttons push their pages; 特色F10 and 客服 push none.
+            const int pages[] = {2, 1, 4, 5, -1, 8, -1, -1};
             for (int button = 0; button < 8; ++button) {
                 GoPage(9);
                 const size_t steps = AfxGetStepManager()->GetCurrentIndex();
@@ -217,7 +217,7 @@ TEST_F(TermCommandsTest, TheCommandTableActsAndAnswers) {
         sources);
 }
 
-TEST_F(TermCommandsTest, NavigationFromTheStartReachesTheGoldExchangeAndTheContractsF10) {
+TEST_F(TermCommandsTest, NavigationFromTheStartReachesTheGoldExchangeAndEnterOpensARow) {
     Run(
         [&](CTzTermDlg* dlg) {
             // The terminal starts on the watch list.
@@ -253,16 +253,6 @@ TEST_F(TermCommandsTest, NavigationFromTheStartReachesTheGoldExchangeAndTheContr
                           AfxGetStepManager()->GetCurrentStep().m_strContract.GetString()),
                       second);
             EXPECT_TRUE(Shown(dlg).count(kChildKLineMain));
-
-            // 特色F10: the information page of the current contract, its code escaped.
-            TzGlobal::GetInstance()->Set("QuoteCurObj", "Au(T+N1)", false);
-            dlg->SendMessage(WM_NAV_BUTTON, 0, 4);
-            tztesting::PumpUntilIdle();
-            EXPECT_EQ(AfxGetStepManager()->GetCurrentStep().m_PageType, 6);
-            EXPECT_EQ(Shown(dlg), (std::set<int>{0, 1, 3, 13}));
-            ASSERT_FALSE(Browser(13).loads.empty());
-            EXPECT_EQ(Browser(13).loads.back(),
-                      TzCfg::UTF8toUNICODE(termtest::kSite) + L"/f10?obj=Au%28T%2BN1%29");
         },
         sources);
 }

@@ -1074,8 +1074,6 @@ void CKLineWnd::OnContextMenu(CWnd*, CPoint pos) {
     // What the item does: hide the information while it is shown.
     menu.AppendMenu(MF_STRING, 22232, rightShown ? L"隐藏右侧盘口信息" : L"显示右侧盘口信息");
     menu.AppendMenu(MF_STRING, 22233, L"分时图");
-    // The multi-period page of the contract, as the minute chart offers it.
-    menu.AppendMenu(MF_STRING, 22239, L"多周期同列");
     menu.AppendMenu(MF_STRING, 22234, L"全屏显示/恢复");
     menu.AppendMenu(MF_SEPARATOR);
     menu.AppendMenu(MF_STRING | (panes >= 6 ? MF_GRAYED : 0), 22235, L"增加指标窗口");
@@ -1125,9 +1123,6 @@ void CKLineWnd::OnMenuCommand(UINT id) {
             break;
         case 22233:
             ShowMinuteChart();
-            break;
-        case 22239:
-            chartcmd::GoStepOfPage(10);
             break;
         case 22234:
             ToggleFullScreen();

@@ -670,7 +670,7 @@ TEST_F(KLineWndTest, ContextMenuModelAndCommands) {
     s.m_ContractDetailsSC.bRightInfoShow = true;
     AfxGetStepManager()->SetStep(s, false);
     menu(0);
-    ASSERT_EQ(shown.size(), 26u);  // nineteen entries and seven separators
+    ASSERT_EQ(shown.size(), 25u);  // eighteen entries and seven separators
     EXPECT_TRUE(find(22221)->enabled);
     EXPECT_FALSE(find(22223)->enabled);
     EXPECT_FALSE(find(22227)->enabled);
@@ -724,13 +724,6 @@ TEST_F(KLineWndTest, ContextMenuModelAndCommands) {
     menu(22233);
     EXPECT_FALSE(AfxGetStepManager()->GetCurrentStep().m_ContractDetailsSC.bIsKLineWnd);
     EXPECT_EQ(AfxGetStepManager()->GetCurrentStep().m_ContractDetailsSC.emKlineCycle, 0);
-    // "多周期同列" leads to the multi-period page.
-    menu(0);
-    ASSERT_TRUE(find(22239));
-    EXPECT_TRUE(find(22239)->enabled);
-    EXPECT_EQ(std::wstring(find(22239)->text.GetString()), L"多周期同列");
-    menu(22239);
-    EXPECT_EQ(AfxGetStepManager()->GetCurrentStep().m_PageType, 10);
     menu(22234);
     EXPECT_TRUE(wnd->IsFullScreen());
     EXPECT_FALSE(AfxGetStepManager()->GetCurrentStep().m_ContractDetailsSC.bRightInfoShow);
