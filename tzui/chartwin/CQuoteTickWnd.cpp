@@ -109,8 +109,29 @@ void CQuoteTickWnd::FillGrid(int k, int rowCount) {
         }
         grid->SetRowHeight(n, kRowHeight);
     }
-    for (int i = 0; i < columns; ++i) grid->SetColumnWidth(i, width / columns);
+    // The columns share the width, except that the time column is never narrower than a whole
+    // hh:mm:ss and its margin: the others share what is left.
+    std::vector<int> widths(static_cast<size_t>(columns), width / columns);
+    const int timeWidth = TimeTextWidth(grid, font) + width / 13 + 2;
+    if (columns > 1 && widths[0] < timeWidth) {
+        widths[0] = std::min(timeWidth, width);
+        for (int i = 1; i < columns; ++i)
+            widths[static_cast<size_t>(i)] = (width - widths[0]) / (columns - 1);
+    }
+    for (int i = 0; i < columns; ++i) grid->SetColumnWidth(i, widths[static_cast<size_t>(i)]);
     grid->Refresh();
+}
+
+int CQuoteTickWnd::TimeTextWidth(CGridCtrlEx* grid, const LOGFONTW& font) {
+    CClientDC dc(grid);
+    CFont f;
+    f.CreateFontIndirect(&font);
+    CFont* old = dc.SelectObject(&f);
+    int widest = dc.GetTextExtent(CString(L"00:00:00")).cx;
+    for (const tagGVTickRow& row : m_rows)
+        if (row.time.GetLength() > 8) widest = std::max(widest, dc.GetTextExtent(row.time).cx);
+    dc.SelectObject(old);
+    return widest;
 }
 
 void CQuoteTickWnd::SetStatic(const tagGVStatic& st) {

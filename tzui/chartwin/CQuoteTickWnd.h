@@ -67,6 +67,8 @@ private:
     // panel's layout says the contract has none.
     std::vector<std::string> ColumnKeys() const;
     void FillGrid(int k, int rowCount);
+    // Pixels of the widest time text in the grid's font ("00:00:00" at least).
+    int TimeTextWidth(CGridCtrlEx* grid, const LOGFONTW& font);
 
     int m_nGrids;
     std::vector<std::unique_ptr<CGridCtrlEx>> m_grids;

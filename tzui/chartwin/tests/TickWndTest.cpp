@@ -107,6 +107,9 @@ TEST_F(TickWndTest, StepThenStaticThenTicks) {
     ASSERT_EQ(fake.sent.size(), 2u);
     EXPECT_EQ(fake.sent[1].req.service(), tzproto::ServiceTick);
     EXPECT_EQ(fake.sent[1].req.objs(0), kObj);
+    // The newest deals first: a server that answers a part of the day gives the latest ones.
+    EXPECT_EQ(fake.sent[1].req.start(), -1);
+    EXPECT_EQ(fake.sent[1].req.count(), -1);
     EXPECT_NE(wnd->GetTitleName(), CString(L"-"));
 
     // An empty answer and a broken one skip only themselves; the ticks behind them count.
@@ -196,6 +199,39 @@ TEST_F(TickWndTest, GridsShowTheHeaderAndTheirRows) {
     // A contract whose quote panel has no volume shows two columns.
     tick->SetStatic({"XAU", "", "GOLD", 0, 0});
     EXPECT_EQ(tick->GetGrid(0)->GetColumnCount(), 2);
+}
+
+// On the page of a 1400-pixel main window (995 pixels, four grids of 247) every time shows whole,
+// hh:mm:ss, in the grid's font: the time column takes the room it needs.
+TEST_F(TickWndTest, TimesShowWhole) {
+    Open(false, 995, 234);
+    CQuoteTickWnd* tick = wnd->GetTickWnd();
+    tick->SetStatic({"Au(T+D)", "", "SGE", 590, 600});
+    tick->SetTicks({{1710469800 + 59, 601, 3}, {1710469801, 599, 4}});
+    for (int k = 0; k < 4; ++k) {
+        CGridCtrlEx* grid = tick->GetGrid(k);
+        ASSERT_NE(grid, nullptr);
+        GV_ITEM item;
+        item.row = 1;
+        item.col = 0;
+        item.mask = GVIF_TEXT | GVIF_FONT | GVIF_MARGIN;
+        ASSERT_TRUE(grid->GetItem(&item));
+        CClientDC dc(grid);
+        CFont font;
+        font.CreateFontIndirect(&item.lfFont);
+        CFont* old = dc.SelectObject(&font);
+        const int text = dc.GetTextExtent(CString(L"20:00:59")).cx;
+        dc.SelectObject(old);
+        EXPECT_GE(grid->GetColumnWidth(0) - static_cast<int>(item.nMargin), text) << k;
+        int total = 0;
+        for (int i = 0; i < grid->GetColumnCount(); ++i) total += grid->GetColumnWidth(i);
+        CRect rc;
+        grid->GetClientRect(&rc);
+        EXPECT_LE(total, rc.Width()) << k;
+    }
+    EXPECT_EQ(std::wstring(tick->GetGrid(0)->GetItemText(1, 0)), L"10:30:59");
+    EXPECT_TRUE(tztesting::RenderWindowToPng(wnd.get(),
+                                             tztesting::GalleryDir() + "chartwin_tick_page.png"));
 }
 
 TEST_F(TickWndTest, LowGridsShowTheHeaderOnly) {
