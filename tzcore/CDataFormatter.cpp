@@ -5,6 +5,7 @@
 #include <atomic>
 #include <charconv>
 #include <cfenv>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -13,7 +14,18 @@
 
 namespace {
 // Decimals above this are refused from format.json: no quote figure carries more.
-const unsigned kMaxDigits = 12;
+const unsigned kMaxDigits = CDataFormatter::kMaxPriceDigits;
+
+// The product of a futures code of letters then digits ("au2606" -> "au"); empty for any other.
+std::string ProductOf(const std::string& code) {
+    size_t letters = 0;
+    while (letters < code.size() && std::isalpha(static_cast<unsigned char>(code[letters])))
+        ++letters;
+    if (letters == 0 || letters == code.size()) return std::string();
+    for (size_t i = letters; i < code.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(code[i]))) return std::string();
+    return code.substr(0, letters);
+}
 
 // Whether std::to_chars prints exactly what printf would: printf takes the decimal point of the
 // thread's locale and rounds in the current rounding mode, to_chars always a '.' and to nearest.
@@ -177,7 +189,14 @@ CDataFormatter* CDataFormatter::GetInstance() {
 }
 
 CDataFormatter::CDataFormatter() : m_serial(g_nextSerial++) {
+    for (unsigned d = 0; d <= kMaxDigits; ++d) m_byDigits[d].price_digits = d;
     LoadCfg();
+}
+
+void CDataFormatter::SetServerPriceDigits(const std::string& obj, int digits) {
+    if (obj.empty() || digits < 0 || static_cast<unsigned>(digits) > kMaxDigits) return;
+    std::unique_lock<std::shared_mutex> lock(m_serverLock);
+    m_serverDigits[obj] = static_cast<unsigned>(digits);
 }
 
 bool CDataFormatter::LoadCfg() {
@@ -218,9 +237,27 @@ void CDataFormatter::SelectFmtObj(std::string obj) {
     std::string code, exchange;
     TzCfg::SplitObj(obj, code, exchange);
     auto ex = m_fmtObjs.find(exchange);
+    if (ex != m_fmtObjs.end()) {
+        auto it = ex->second.find(obj);
+        if (it == ex->second.end()) {
+            const std::string product = ProductOf(code);
+            if (!product.empty()) it = ex->second.find(product + "." + exchange);
+        }
+        if (it != ex->second.end()) {
+            t_selection.current = &it->second;
+            return;
+        }
+    }
+    {
+        std::shared_lock<std::shared_mutex> lock(m_serverLock);
+        auto server = m_serverDigits.find(obj);
+        if (server != m_serverDigits.end()) {
+            t_selection.current = &m_byDigits[server->second];
+            return;
+        }
+    }
     if (ex == m_fmtObjs.end()) return;
-    auto it = ex->second.find(obj);
-    if (it == ex->second.end()) it = ex->second.find("default");
+    auto it = ex->second.find("default");
     if (it != ex->second.end()) t_selection.current = &it->second;
 }
 

@@ -107,8 +107,11 @@ private:
     bool ChildShown(int index) const;
     void RunUserLogin();
     void ShowTradeSysWnd();
-    // Moves the cross-hair dialog to the chart's left edge + 1 and top edge + 55 (screen).
-    void MoveCrossInfoDlg();
+    // Moves the cross-hair dialog to the chart's left edge + left and top edge + 55 (screen):
+    // + 1 on the contract-detail page step, + 80 on the chart command.
+    static constexpr int kCrossInfoLeftOfPage = 1;
+    static constexpr int kCrossInfoLeftOfCommand = 80;
+    void MoveCrossInfoDlg(int left);
     void PlaceChildren();
     // Pushes a copy of the current step with the page type (and the more-information address).
     void GoPage(int pageType, const CString* moreInfoUrl = nullptr);

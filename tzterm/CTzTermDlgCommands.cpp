@@ -72,7 +72,7 @@ bool CTzTermDlg::OnCmdCenter(std::string target, std::string parameters) {
             CTzCefBrowser* news = GetBrowser(kChildNewsListBrowser);
             if (news && news->m_hWnd && !news->IsSetUrl())
                 news->Navigate(CUrlHandle::newslist, std::string());
-            MoveCrossInfoDlg();
+            MoveCrossInfoDlg(kCrossInfoLeftOfCommand);
             forward("klineMainWnd");
             SendToTarget(
                 "TradeSysWnd",

@@ -29,8 +29,8 @@ enum TermPage {
     kPageMultiPeriod = 10,
 };
 
-// The cross-hair dialog's place over the K-line window (screen coordinates).
-constexpr int kCrossInfoLeft = 1;
+// The cross-hair dialog's place over the K-line window (screen coordinates): the page step puts
+// it by the chart's left edge, the chart command 80 px further right.
 constexpr int kCrossInfoTop = 55;
 
 void LoadIfUnset(CTzCefBrowser* browser, CUrlHandle::URL_TYPE type) {
@@ -136,16 +136,16 @@ void CTzTermDlg::ApplyCurrentStep() {
             break;  // the visible set stays; the windows are placed again
     }
     PlaceChildren();
-    if (step.m_PageType == kPageContractDetail) MoveCrossInfoDlg();
+    if (step.m_PageType == kPageContractDetail) MoveCrossInfoDlg(kCrossInfoLeftOfPage);
 }
 
-void CTzTermDlg::MoveCrossInfoDlg() {
+void CTzTermDlg::MoveCrossInfoDlg(int left) {
     CWnd* chart = GetChild(kChildKLineMain);
     if (!chart || !chart->m_hWnd || !m_pCrossInfoDlg || !m_pCrossInfoDlg->m_hWnd) return;
     CRect chartRect, dlgRect;
     chart->GetWindowRect(&chartRect);
     m_pCrossInfoDlg->GetWindowRect(&dlgRect);
-    m_pCrossInfoDlg->MoveWindow(chartRect.left + kCrossInfoLeft, chartRect.top + kCrossInfoTop,
+    m_pCrossInfoDlg->MoveWindow(chartRect.left + left, chartRect.top + kCrossInfoTop,
                                 dlgRect.Width(), dlgRect.Height(), TRUE);
 }
 

@@ -169,6 +169,44 @@ TEST_F(DataFormatterTest, SelectsDigitsByInstrumentThenExchangeDefault) {
     }
 }
 
+// A contract takes its product's entry ("au.SHFE" for "au2606.SHFE"); the server's decimals
+// stand where the skin names neither the contract nor its product, before an exchange default.
+TEST_F(DataFormatterTest, ContractsTakeTheirProductsEntryAndElseTheServersDecimals) {
+    WriteCfg("skin/modules/format/format.json", R"({
+        "SHFE": [{"obj": "default", "fmt_price": 0}, {"obj": "au.SHFE", "fmt_price": 2},
+                 {"obj": "au2612.SHFE", "fmt_price": 3}],
+        "SGE": [{"obj": "Ag(T+D).SGE", "fmt_price": 0}]
+    })");
+    auto f = TzCoreTestAccess::NewFormatter();
+    f->SetServerPriceDigits("ag2606.SHFE", 1);
+    f->SetServerPriceDigits("au2606.SHFE", 4);
+    f->SetServerPriceDigits("Ag(T+D).SGE", 3);
+    f->SetServerPriceDigits("X1.NEW", 3);
+    f->SetServerPriceDigits("X2.NEW", -1);
+    f->SetServerPriceDigits("X3.NEW", 13);
+    struct Case {
+        const char* obj;
+        const char* price;
+    } cases[] = {
+        {"au2606.SHFE", "533.82"},   // the product's entry, before the server's 4
+        {"au2612.SHFE", "533.820"},  // the contract's own entry
+        {"au.SHFE", "533.82"},      {"ag2606.SHFE", "533.8"},  // the server's, before the exchange
+                                                               // default
+        {"cu2606.SHFE", "534"},                                // the exchange default
+        {"au2606x.SHFE", "534"},  // no product of a code that does not end in digits
+        {"Ag(T+D).SGE", "534"},   // the skin's own entry wins
+        {"X1.NEW", "533.820"},    // an exchange the skin lacks
+        {"X2.NEW", "533.82"},       {"X3.NEW", "533.82"},     {"au2606", "533.82"},
+    };
+    for (const Case& c : cases) {
+        f->SelectFmtObj(c.obj);
+        EXPECT_EQ(f->Format("fmt_price", 533.82), c.price) << c.obj;
+    }
+    f->SelectFmtObj("au2606.SHFE");
+    EXPECT_EQ(f->Format("fmt_chg", 0.04), "+0.04");
+    EXPECT_EQ(f->Format("fmt_chgratio", 1.5), "+1.50%");
+}
+
 TEST_F(DataFormatterTest, EachThreadFormatsByItsOwnSelection) {
     WriteCfg("skin/modules/format/format.json",
              R"({"SGE": [{"obj": "Au(T+D).SGE", "fmt_price": 3}, {"obj": "Ag(T+D).SGE"}]})");

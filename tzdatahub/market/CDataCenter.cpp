@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "CDataFormatter.h"
 #include "CFrameDump.h"
 #include "CMarketEnv.h"
 #include "CReconnectingLink.h"
@@ -17,6 +18,7 @@
 #include "proto/CBaseMsgHelper.h"
 #include "proto/CQuoteBlock.h"
 #include "proto/CSocketErrorCode.h"
+#include "proto/CStaticData.h"
 #include "quote.pb.h"
 
 namespace {
@@ -577,6 +579,11 @@ void CDataCenter::UpdateStoresLocked(int service, tzproto::Response& rsp, bool& 
                     }
                 }
             }
+            // The server's price decimals, for contracts whose format the skin does not give.
+            const tzproto::StaticCode& sc = d.staticcodes();
+            for (const tzproto::InstrumentInfo& inst : sc.instruments())
+                CDataFormatter::GetInstance()->SetServerPriceDigits(
+                    CStaticData::InstrumentKey(sc, inst), CStaticData::PriceDecimals(inst));
             m_static[d.obj()] = d;
         }
     }

@@ -11,6 +11,22 @@ bool CStaticData::IsNoPrice(double price) {
     return !(price < 4294967295.0);
 }
 
+int CStaticData::PriceDecimals(const tzproto::InstrumentInfo& instrument) {
+    if (instrument.has_sgeinfo())
+        return instrument.sgeinfo().has_pricedecimalbitnum()
+                   ? instrument.sgeinfo().pricedecimalbitnum()
+                   : -1;
+    if (instrument.has_ctpinfo())
+        return instrument.ctpinfo().has_pricedecimalbitnum()
+                   ? instrument.ctpinfo().pricedecimalbitnum()
+                   : -1;
+    if (instrument.has_intgoldinfo())
+        return instrument.intgoldinfo().has_pricedecimalbitnum()
+                   ? instrument.intgoldinfo().pricedecimalbitnum()
+                   : -1;
+    return -1;
+}
+
 const tzproto::TradeTime* CStaticData::InstrumentTradeTime(
     const tzproto::InstrumentInfo& instrument) {
     if (instrument.has_sgeinfo()) {

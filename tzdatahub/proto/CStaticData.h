@@ -23,6 +23,10 @@ public:
     // Sgeinfo, ctpinfo, intgoldinfo; null when it has none.
     static const tzproto::TradeTime* InstrumentTradeTime(const tzproto::InstrumentInfo& instrument);
 
+    // The decimals of the instrument's prices (PriceDecimalBitNum) from the first detail record
+    // present, in the order Sgeinfo, ctpinfo, intgoldinfo; -1 when that record does not give them.
+    static int PriceDecimals(const tzproto::InstrumentInfo& instrument);
+
     // Contract size for the average price: Sgeinfo's for "SGE", ctpinfo's for "SHFE", "DCE" and
     // "CZCE", 1 for every other exchange. 0 when the record it needs is absent.
     static int64_t TradingUnit(const tzproto::InstrumentInfo& instrument,

@@ -149,6 +149,11 @@ TEST_F(TermCommandsTest, TheCommandTableActsAndAnswers) {
             EXPECT_EQ(Shown(dlg), (std::set<int>{0, 1, 3, 4, 9, 10}));
             ASSERT_EQ(kline.params.size(), 1u);
             EXPECT_EQ(kline.params[0], open.substr(open.find('?') + 1));
+            // The cross-hair dialog goes 80 px right of the chart's left edge, 55 below its top.
+            CRect chartRect, cross;
+            dlg->GetChild(kChildKLineMain)->GetWindowRect(&chartRect);
+            dlg->GetCrossInfoDlg()->GetWindowRect(&cross);
+            EXPECT_EQ(cross.TopLeft(), CPoint(chartRect.left + 80, chartRect.top + 55));
             ASSERT_EQ(trade.params.size(), 1u);
             EXPECT_EQ(trade.Last("Obj"), "Ag(T+D).SGE");
             EXPECT_EQ(trade.Last("Event"), "tradeUpdtaeQutoItem");

@@ -132,6 +132,9 @@ void FormatSlotTime(CString& out, int slotCount, int64_t startTime, int slot);
 void FormatTimeHMW(CString& out, int64_t time);
 // The slot count the pane lays out: 375 for 376, 750 for 752.
 int EffectiveSlotCount(int slotCount);
+// The minute of a day at slot s, given the slot of each of its minutes in time order: the last
+// one standing at or before s, the first one before them all; -1 for a day without minutes.
+int MinuteAtSlot(const std::vector<int>& slots, int s);
 
 // Frames and value scales.
 void DrawValueLabels(RECT pane, CDC* dc, double topValue, double bottomValue);

@@ -128,6 +128,17 @@ bool CDrawEngine::DrawMinCross(DrawContextMap* contexts, RECT* pane, int reserve
     const int f = d.nFirstSlot, f2 = d.nOtherFirstSlot, h = n / 2;
     const int c = today ? today->id_size() : 0;
     const int c2 = other ? other->id_size() : 0;
+    // The minute of a day under slot s and the slot it stands on: by the slots the price pane
+    // placed the minutes on, else counted on from the day's first slot.
+    auto pick = [](const std::vector<int>& slots, int first, int count, int s, int* slot) {
+        if (slots.empty()) {
+            *slot = std::max(std::min(s, count + first - 1), first);
+            return *slot - first;
+        }
+        const int k = MinuteAtSlot(slots, s);
+        *slot = slots[static_cast<size_t>(k)];
+        return k;
+    };
     const tzproto::QuoteMin* series = nullptr;
     int k = -1;
     bool readout = true;
@@ -136,19 +147,18 @@ bool CDrawEngine::DrawMinCross(DrawContextMap* contexts, RECT* pane, int reserve
             readout = false;
         } else {
             if (c <= 0) return false;
-            d.nCrossIndex = std::max(std::min(s, c + f - 1), f);
-            k = d.nCrossIndex - f;
+            k = pick(d.vecSlots, f, c, s, &d.nCrossIndex);
             series = today;
         }
     } else if (d.nMode == 1) {
         auto otherDay = [&]() {
-            d.nCrossIndex = s <= h ? std::max(std::min(s, c2 + f2 - 1), f2) : c2 + f2 - 1;
-            k = d.nCrossIndex - f2;
+            k = pick(d.vecOtherSlots, f2, c2, s <= h ? s : n, &d.nCrossIndex);
             series = other;
         };
         auto todayDay = [&]() {
-            d.nCrossIndex = std::max(std::min(s, c + h + f - 1), h + f);
-            k = d.nCrossIndex - f - h;
+            int slot = 0;
+            k = pick(d.vecSlots, f, c, s - h, &slot);
+            d.nCrossIndex = h + slot;
             series = today;
         };
         if (other && !today) {
@@ -165,7 +175,7 @@ bool CDrawEngine::DrawMinCross(DrawContextMap* contexts, RECT* pane, int reserve
             if (s > h) {
                 todayDay();
             } else {
-                d.nCrossIndex = h + f;
+                d.nCrossIndex = h + (d.vecSlots.empty() ? f : d.vecSlots.front());
                 k = 0;
                 series = today;
             }

@@ -4,6 +4,7 @@
 #include "ChartColors.h"
 #include "ChartFormats.h"
 #include "ChartPaint.h"
+#include "SessionSlots.h"
 #include "TzCfg.h"
 #include "TzGlobal.h"
 
@@ -25,16 +26,55 @@ const tzproto::QuoteMin* MinutesOf(const std::shared_ptr<google::protobuf::Messa
     return data && data->has_mins() ? &data->mins() : nullptr;
 }
 
-// A day's minutes as the pane lays them out: c minutes from slot s (s < 0: no line).
+// A day's minutes as the pane lays them out: c minutes, minute j in slot slots[j] (first < 0:
+// no line).
 struct DayLine {
     const tzproto::QuoteMin* mins = nullptr;
     int count = 0;
     int first = -1;
+    std::vector<int> slots;
 };
 
 int FirstSlot(int64_t start, int64_t t0) {
     if (start <= t0) return static_cast<int>((t0 - start) / 60);
     return MinutesSinceTimeOfDay(start, t0);
+}
+
+// Places the first count minutes of a day on `limit` slots. With the day's sessions known each
+// minute stands by its own time (one outside them on its neighbour's place); without them the
+// minutes run on from the first one's slot. Minutes beyond the last slot are left out.
+void PlaceDay(DayLine& l, const tzproto::QuoteMin* mins, int count, const SessionSlots& sessions,
+              int firstWithoutSessions, int limit) {
+    l.mins = mins;
+    l.slots.clear();
+    l.first = -1;
+    l.count = 0;
+    count = std::min(count, mins->time_size());
+    if (sessions.Empty()) {
+        if (firstWithoutSessions < 0) return;
+        for (int j = 0; j < count && firstWithoutSessions + j < limit; ++j)
+            l.slots.push_back(firstWithoutSessions + j);
+    } else {
+        int known = -1;
+        for (int j = 0; j < count; ++j) {
+            int slot = sessions.SlotOf(mins->time(j));
+            if (slot < 0) slot = known;
+            if (slot >= limit) break;
+            l.slots.push_back(slot);
+            if (slot >= 0) known = slot;
+        }
+        if (known < 0) {
+            l.slots.clear();
+            return;
+        }
+        // Minutes before the first one in a session stand on its place.
+        int firstKnown = 0;
+        while (l.slots[static_cast<size_t>(firstKnown)] < 0) ++firstKnown;
+        for (int j = 0; j < firstKnown; ++j)
+            l.slots[static_cast<size_t>(j)] = l.slots[static_cast<size_t>(firstKnown)];
+    }
+    l.count = static_cast<int>(l.slots.size());
+    if (l.count > 0) l.first = l.slots.front();
 }
 
 void BuildSegments(CDrawItem& item, const DayLine& d, float originX, float w, double refPrice,
@@ -47,8 +87,8 @@ void BuildSegments(CDrawItem& item, const DayLine& d, float originX, float w, do
             return static_cast<float>(pane.bottom -
                                       (p - bottom) / (top - bottom) * (pane.bottom - pane.top));
         };
-        seg.x1 = originX + static_cast<float>(d.first + j) * w;
-        seg.x2 = originX + static_cast<float>(d.first + j + 1) * w;
+        seg.x1 = originX + static_cast<float>(d.slots[static_cast<size_t>(j)]) * w;
+        seg.x2 = originX + static_cast<float>(d.slots[static_cast<size_t>(j) + 1]) * w;
         seg.y1 = y(p1);
         seg.y2 = y(p2);
         seg.clr = kPriceLine;
@@ -125,6 +165,7 @@ bool CDrawEngine::DrawMinPricePane(DrawContextMap* contexts, RECT* pane, int kin
     const tzproto::QuoteMin* today = MinutesOf(mainMsg);
     const tzproto::QuoteMin* other = MinutesOf(auxMsg);
     const int64_t start = d.llStartTime;
+    const SessionSlots sessions(d.vecSessions);
     DayLine lineToday, lineOther;
     bool zeroRange = false;
     if (d.nMode == 0) {
@@ -134,12 +175,8 @@ bool CDrawEngine::DrawMinPricePane(DrawContextMap* contexts, RECT* pane, int kin
         } else {
             const int count = std::min(today->id_size(), today->price_size());
             if (count <= 0 || today->time_size() < 1) return false;
-            lineToday.mins = today;
-            lineToday.count = std::min(n, count);
-            lineToday.first = FirstSlot(start, today->time(0));
             // Minutes beyond the last slot are not drawn over the percentage scale.
-            if (lineToday.first >= 0)
-                lineToday.count = std::min(lineToday.count, n - lineToday.first);
+            PlaceDay(lineToday, today, count, sessions, FirstSlot(start, today->time(0)), n);
         }
     } else if (d.nMode == 1) {
         const int h = N / 2;
@@ -148,20 +185,11 @@ bool CDrawEngine::DrawMinPricePane(DrawContextMap* contexts, RECT* pane, int kin
         if (!today && !other) return false;
         if (today && !other && todayCount < 1) return false;
         if (other && !today && otherCount < 1) return false;
-        if (other && otherCount > 0 && other->time_size() > 0) {
-            lineOther.mins = other;
-            lineOther.count = std::min(h, otherCount);
-            lineOther.first = MinutesSinceTimeOfDay(start, other->time(0));
-            if (lineOther.first >= 0)
-                lineOther.count = std::min(lineOther.count, h - lineOther.first);
-        }
-        if (today && todayCount > 0 && today->time_size() > 0) {
-            lineToday.mins = today;
-            lineToday.count = std::min(h, todayCount);
-            lineToday.first = FirstSlot(start, today->time(0));
-            if (lineToday.first >= 0)
-                lineToday.count = std::min(lineToday.count, h - lineToday.first);
-        }
+        if (other && otherCount > 0 && other->time_size() > 0)
+            PlaceDay(lineOther, other, otherCount, sessions,
+                     MinutesSinceTimeOfDay(start, other->time(0)), h);
+        if (today && todayCount > 0 && today->time_size() > 0)
+            PlaceDay(lineToday, today, todayCount, sessions, FirstSlot(start, today->time(0)), h);
     } else {
         zeroRange = true;
     }
@@ -183,6 +211,8 @@ bool CDrawEngine::DrawMinPricePane(DrawContextMap* contexts, RECT* pane, int kin
 
     auto itemToday = std::make_shared<CDrawItem>(CDrawItem::KindPriceLine);
     auto itemOther = std::make_shared<CDrawItem>(CDrawItem::KindPriceLine);
+    d.vecSlots = lineToday.first >= 0 ? lineToday.slots : std::vector<int>();
+    d.vecOtherSlots = lineOther.first >= 0 ? lineOther.slots : std::vector<int>();
     if (lineToday.mins && lineToday.first >= 0) {
         d.nFirstSlot = lineToday.first;
         const float origin = d.nMode == 1 ? static_cast<float>(P.left + (P.right - P.left) / 2)

@@ -132,6 +132,12 @@ int EffectiveSlotCount(int slotCount) {
     return slotCount;
 }
 
+int MinuteAtSlot(const std::vector<int>& slots, int s) {
+    if (slots.empty()) return -1;
+    const auto after = std::upper_bound(slots.begin(), slots.end(), s);
+    return after == slots.begin() ? 0 : static_cast<int>(after - slots.begin()) - 1;
+}
+
 void CDrawEngine::DrawSessionGrid(CPen* pen, RECT pane, CDC* dc, int slotCount, float step) {
     if (!pen || !dc || slotCount < 0) return;
     const COLORREF grid = GetChartColorLine();

@@ -9,6 +9,8 @@
 
 #include <tzwin/Gdiplus.h>
 
+#include <algorithm>
+
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/reflection.h>
 
@@ -175,10 +177,11 @@ void DrawMinuteReadouts(CDrawMulti* panes, CDC* dc, bool crossActive, int slot,
                 const int n = data->volume_size();
                 const int at = std::min(k, n - 1);
                 if (n > 0) {
-                    // Volumes are running totals; the minute's own is the difference, in full.
+                    // Volumes are running totals; the minute's own is the difference, in full,
+                    // and none where the total fell (as the bars show it).
                     const int64_t v =
                         at == 0 ? data->volume(0) : data->volume(at) - data->volume(at - 1);
-                    value = FormatInt64(v);
+                    value = FormatInt64(std::max<int64_t>(v, 0));
                 } else {
                     value.clear();
                 }

@@ -36,6 +36,11 @@ struct DrawDisplayInfo {
     std::string strTradingDay;
     int nFirstSlot = 0;
     int nOtherFirstSlot = 0;
+    // Minute charts: the day's sessions (start and end of each, given by the window), and the slot
+    // of each minute the price pane placed on today's and on the other day's line.
+    std::vector<int64_t> vecSessions;
+    std::vector<int> vecSlots;
+    std::vector<int> vecOtherSlots;
     // [0] low mark, label right; [1] low mark, label left; [2] high mark, label left;
     // [3] high mark, label right. Owned by the window.
     std::vector<Gdiplus::Image*> vecMarkImages;

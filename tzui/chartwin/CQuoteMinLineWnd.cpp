@@ -12,6 +12,7 @@
 #include "ChartLockGuards.h"
 #include "ChartObjId.h"
 #include "ChartSeries.h"
+#include "SessionSlots.h"
 #include "TzCfg.h"
 #include "TzGlobal.h"
 #include "TzGlobalKey.h"
@@ -146,6 +147,7 @@ void CQuoteMinLineWnd::ResetData() {
                 std::make_shared<DrawContext>(DrawContext::MinPrice);
     }
     m_nAppliedMinId = m_nAppliedPrevId = -1;
+    m_sessions.clear();
     m_bFirstRedrawDone = m_bMovedByKey = m_bMinutesAsked = m_bMinuteRequestSent = false;
 }
 
@@ -217,6 +219,17 @@ void CQuoteMinLineWnd::DecodeMessage(const tzproto::BaseMsg& msg) {
     }
 }
 
+const tzproto::QuoteMin& CQuoteMinLineWnd::InSessions(const tzproto::QuoteMin& in,
+                                                      tzproto::QuoteMin* kept) const {
+    if (m_sessions.empty()) return in;
+    // Minutes a server sends from outside the sessions (a break, before the opening) have no
+    // place on the chart.
+    const SessionSlots sessions(m_sessions);
+    chartseries::KeepRowsByTime(
+        in, [&sessions](int64_t t) { return sessions.SlotOf(t) >= 0; }, kept);
+    return *kept;
+}
+
 void CQuoteMinLineWnd::SetDisplayForNewData(DrawContext& ctx) {
     ctx.display.llStartTime = m_llDayStart;
     ctx.display.dMaxPrice = ctx.display.dMinPrice = 0.0;
@@ -234,19 +247,21 @@ void CQuoteMinLineWnd::OnMinutes(int reqId, const tzproto::Response& rsp) {
     }
     if (m && rsp.data_size() > 0) {
         const tzproto::QuoteData& in = rsp.data(0);
+        tzproto::QuoteMin kept;
+        const tzproto::QuoteMin& mins = InSessions(in.mins(), &kept);
         auto held = GetMinutes();
         if (!held) {
             if (in.has_mins()) {
                 auto data = std::make_shared<tzproto::QuoteData>();
                 data->set_obj(in.obj());
-                chartseries::CopyRows(in.mins(), data->mutable_mins());
+                chartseries::CopyRows(mins, data->mutable_mins());
                 m->slot.SetData(data);
             }
             SetDisplayForNewData(*m);
             m_nAppliedMinId = reqId;
         } else {
             auto copy = std::make_shared<tzproto::QuoteData>(*held);
-            if (in.has_mins()) chartseries::MergeByTime(in.mins(), copy->mutable_mins());
+            if (in.has_mins()) chartseries::MergeByTime(mins, copy->mutable_mins());
             m->slot.SetData(copy);
             m->bUpdated = 1;
         }
@@ -290,6 +305,8 @@ void CQuoteMinLineWnd::OnStatic(const tzproto::Response& rsp) {
     m->display.nSlotCount = m_nMinutesPerDay;
     m_llDayStart = bounds.front();
     m->display.llStartTime = m_llDayStart;
+    m_sessions = bounds;
+    m->display.vecSessions = bounds;
     if (!m_bMinutesAsked) RequestMinutes();
     m_bMinutesAsked = true;
     RequestRedraw();
@@ -327,7 +344,8 @@ void CQuoteMinLineWnd::OnPreviousDay(int reqId, const tzproto::Response& rsp) {
         if (in.has_mins()) {
             auto data = std::make_shared<tzproto::QuoteData>();
             data->set_obj(in.obj());
-            chartseries::CopyRows(in.mins(), data->mutable_mins());
+            tzproto::QuoteMin kept;
+            chartseries::CopyRows(InSessions(in.mins(), &kept), data->mutable_mins());
             m->slot.SetAuxData(data);
         }
         SetDisplayForNewData(*m);
@@ -559,6 +577,18 @@ ChartPointF PointAt(const std::vector<LineSegRecord>& pts, int i) {
     return {pts[i].x1, pts[i].y1};
 }
 
+// The minute at a slot and the slot of a minute, by the places the price pane gave the day's
+// minutes; counted on from the day's first slot where it placed none.
+int MinuteOfSlot(const std::vector<int>& slots, int first, int slot) {
+    return slots.empty() ? slot - first : MinuteAtSlot(slots, slot);
+}
+
+int SlotOfMinute(const std::vector<int>& slots, int first, int index) {
+    if (index >= 0 && index < static_cast<int>(slots.size()))
+        return slots[static_cast<size_t>(index)];
+    return first + index;
+}
+
 }  // namespace
 
 int CQuoteMinLineWnd::HitTestMinute(DrawContext& minute, const CRect& area, int x, int* crossDay,
@@ -575,19 +605,21 @@ int CQuoteMinLineWnd::HitTestMinute(DrawContext& minute, const CRect& area, int 
     int index = 0;
     if (d.nMode == 0) {
         if (!cur) return -1;
-        index = ClampToList(slot - d.nFirstSlot, *cur);
+        index = ClampToList(MinuteOfSlot(d.vecSlots, d.nFirstSlot, slot), *cur);
         *point = PointAt(*cur, index);
         *crossDay = 0;
         d.nCrossIndex = slot;
     } else if (cur && prev) {
         const bool today = slot > half;
         const auto& pts = today ? *cur : *prev;
-        index = ClampToList(today ? slot - d.nFirstSlot - half : slot - d.nOtherFirstSlot, pts);
+        index = ClampToList(today ? MinuteOfSlot(d.vecSlots, d.nFirstSlot, slot - half)
+                                  : MinuteOfSlot(d.vecOtherSlots, d.nOtherFirstSlot, slot),
+                            pts);
         *point = PointAt(pts, index);
         *crossDay = today ? 0 : 1;
         d.nCrossIndex = slot;
     } else if (prev) {
-        index = ClampToList(slot - d.nFirstSlot, *prev);
+        index = ClampToList(MinuteOfSlot(d.vecOtherSlots, d.nFirstSlot, slot), *prev);
         *point = PointAt(*prev, index);
         *crossDay = 1;
         d.nCrossIndex = slot;
@@ -610,7 +642,7 @@ int CQuoteMinLineWnd::HitTestMinute(DrawContext& minute, const CRect& area, int 
         }
         *point = PointAt(*cur, index);
         *crossDay = 0;
-        d.nCrossIndex = half + d.nFirstSlot + index;
+        d.nCrossIndex = half + SlotOfMinute(d.vecSlots, d.nFirstSlot, index);
     }
     return index;
 }
@@ -652,7 +684,7 @@ int CQuoteMinLineWnd::StepCrossIndex(DrawContext& minute, int index, int* crossD
     } else {
         *point = PointAt(pts, index);
     }
-    d.nCrossIndex = index + start + offset;
+    d.nCrossIndex = SlotOfMinute(day == 1 ? d.vecOtherSlots : d.vecSlots, start, index) + offset;
     *crossDay = day;
     return index;
 }

@@ -126,6 +126,9 @@ private:
     void OnInformation(const tzproto::Response& rsp);
     void OnPreviousDay(int reqId, const tzproto::Response& rsp);
     void SetDisplayForNewData(DrawContext& ctx);
+    // The minutes of an answer that lie in the day's sessions (all of them while the sessions
+    // are not known): in itself, or copied into kept.
+    const tzproto::QuoteMin& InSessions(const tzproto::QuoteMin& in, tzproto::QuoteMin* kept) const;
     void TriggerRedraw();
     void LayoutPanes();
     void DrawPanes();
@@ -152,6 +155,7 @@ private:
     int m_nDayMode = -1;
     int m_nMinutesPerDay = 0;
     int64_t m_llDayStart = 0;
+    std::vector<int64_t> m_sessions;  // start and end of each session of the day
 
     int m_nMinReqId = -1;
     int m_nAppliedMinId = -1;

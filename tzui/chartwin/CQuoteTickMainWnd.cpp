@@ -93,6 +93,9 @@ int CQuoteTickMainWnd::Req(const std::string& objs, tzproto::ServiceType service
     req.set_service(service);
     req.set_sub(tzproto::SubOn);
     req.add_objs(objs);
+    // The day's deals from the newest back: a server that answers only part of the day keeps
+    // the latest ones, and the page opens on them.
+    if (service == tzproto::ServiceTick) req.set_start(-1);
     // Drained by the timer: the callback posts nothing.
     return m_source->ReqQuote(std::move(req), MsgQ::QueueCallback(m_queue, nullptr, 0));
 }

@@ -80,6 +80,7 @@ void CQuoteTickWnd::FillGrid(int k, int rowCount) {
     grid->SetRowCount(rowCount);
     const LOGFONTW font = TzCfg().GetFontStyle(static_cast<EmFontStyle>(5));
     const std::vector<int>& shown = m_shown[static_cast<size_t>(k)];
+    const ColumnLayout layout = LayOutColumns(grid, keys, shown, width, font);
     for (int n = 0; n < rowCount; ++n) {
         const tagGVTickRow* row =
             n >= 1 && n - 1 < static_cast<int>(shown.size()) ? &m_rows[shown[n - 1]] : nullptr;
@@ -91,7 +92,7 @@ void CQuoteTickWnd::FillGrid(int k, int rowCount) {
             item.crFgClr = m_textColor;
             item.lfFont = font;
             item.nFormat = i == 0 ? DT_VCENTER : DT_VCENTER | DT_RIGHT;
-            item.nMargin = static_cast<UINT>(i == 1 ? width / 21 : width / 13);
+            item.nMargin = static_cast<UINT>(layout.margins[static_cast<size_t>(i)]);
             const std::string& key = keys[static_cast<size_t>(i)];
             if (n == 0) {
                 item.strText = key == "Time" ? L"时间" : key == "Price" ? L"价格" : L"手数";
@@ -109,8 +110,69 @@ void CQuoteTickWnd::FillGrid(int k, int rowCount) {
         }
         grid->SetRowHeight(n, kRowHeight);
     }
-    for (int i = 0; i < columns; ++i) grid->SetColumnWidth(i, width / columns);
+    for (int i = 0; i < columns; ++i)
+        grid->SetColumnWidth(i, layout.widths[static_cast<size_t>(i)]);
     grid->Refresh();
+}
+
+CQuoteTickWnd::ColumnLayout CQuoteTickWnd::LayOutColumns(CGridCtrlEx* grid,
+                                                         const std::vector<std::string>& keys,
+                                                         const std::vector<int>& shown, int width,
+                                                         const LOGFONTW& font) const {
+    const int columns = static_cast<int>(keys.size());
+    ColumnLayout out;
+    for (int i = 0; i < columns; ++i) {
+        out.widths.push_back(width / columns);
+        out.margins.push_back(i == 1 ? width / 21 : width / 13);
+    }
+    if (columns == 0) return out;
+    // The widest text of each column: its header, its rows on show, a whole hh:mm:ss.
+    CClientDC dc(grid);
+    CFont f;
+    f.CreateFontIndirect(&font);
+    CFont* old = dc.SelectObject(&f);
+    std::vector<int> text(static_cast<size_t>(columns), 0);
+    for (int i = 0; i < columns; ++i) {
+        const std::string& key = keys[static_cast<size_t>(i)];
+        int& w = text[static_cast<size_t>(i)];
+        w = dc.GetTextExtent(CString(key == "Time"    ? L"时间"
+                                     : key == "Price" ? L"价格"
+                                                      : L"手数"))
+                .cx;
+        if (key == "Time")
+            w = std::max(w, static_cast<int>(dc.GetTextExtent(CString(L"00:00:00")).cx));
+        for (int r : shown) {
+            const tagGVTickRow& row = m_rows[static_cast<size_t>(r)];
+            const CString& cell = key == "Time"    ? row.time
+                                  : key == "Price" ? row.price
+                                                   : row.volume;
+            w = std::max(w, static_cast<int>(dc.GetTextExtent(cell).cx));
+        }
+    }
+    dc.SelectObject(old);
+    // Columns of equal width while every text fits with its margin; else each column gets its
+    // text and margin and the rest is shared, and where even that is short the margins give way.
+    bool fits = true;
+    for (int i = 0; i < columns; ++i)
+        fits = fits && text[static_cast<size_t>(i)] + out.margins[static_cast<size_t>(i)] + 2 <=
+                           out.widths[static_cast<size_t>(i)];
+    if (fits) return out;
+    int need = 0;
+    for (int i = 0; i < columns; ++i)
+        need += text[static_cast<size_t>(i)] + out.margins[static_cast<size_t>(i)] + 2;
+    const int spare = width - need;
+    int deficit = spare < 0 ? -spare : 0;
+    for (int i = 0; i < columns; ++i) {
+        int& margin = out.margins[static_cast<size_t>(i)];
+        const int cut = std::min(margin - 2, (deficit + columns - 1 - i) / (columns - i));
+        if (cut > 0) {
+            margin -= cut;
+            deficit -= cut;
+        }
+        out.widths[static_cast<size_t>(i)] =
+            text[static_cast<size_t>(i)] + margin + 2 + (spare > 0 ? spare / columns : 0);
+    }
+    return out;
 }
 
 void CQuoteTickWnd::SetStatic(const tagGVStatic& st) {

@@ -67,6 +67,15 @@ private:
     // panel's layout says the contract has none.
     std::vector<std::string> ColumnKeys() const;
     void FillGrid(int k, int rowCount);
+    // Widths and text margins of a grid's columns: equal columns as long as every text shown
+    // fits with its margin, else room for each whole text first.
+    struct ColumnLayout {
+        std::vector<int> widths;
+        std::vector<int> margins;
+    };
+    ColumnLayout LayOutColumns(CGridCtrlEx* grid, const std::vector<std::string>& keys,
+                               const std::vector<int>& shown, int width,
+                               const LOGFONTW& font) const;
 
     int m_nGrids;
     std::vector<std::unique_ptr<CGridCtrlEx>> m_grids;

@@ -94,6 +94,15 @@ void CopyRows(const Message& from, Message* to) {
     for (int i = 0; i < n; ++i) AppendRow(from, i, to);
 }
 
+void KeepRowsByTime(const Message& from, const std::function<bool(int64_t)>& keep, Message* to) {
+    to->Clear();
+    const FieldDescriptor* time = TimeField(from);
+    if (!time) return;
+    const int n = Rows(from);
+    for (int i = 0; i < n; ++i)
+        if (keep(from.GetReflection()->GetRepeatedInt64(from, time, i))) AppendRow(from, i, to);
+}
+
 void MergeByTime(const Message& incoming, Message* held) {
     const int n = Rows(incoming);
     const int have = Rows(*held);

@@ -8,6 +8,7 @@
 #include <google/protobuf/message.h>
 
 #include <cstdint>
+#include <functional>
 
 namespace chartseries {
 
@@ -20,6 +21,10 @@ void AppendRow(const google::protobuf::Message& from, int i, google::protobuf::M
 void SetRow(const google::protobuf::Message& from, int i, google::protobuf::Message* to, int p);
 // A copy cut to the rows every present column holds.
 void CopyRows(const google::protobuf::Message& from, google::protobuf::Message* to);
+
+// A copy of the whole rows whose Time passes keep, in order.
+void KeepRowsByTime(const google::protobuf::Message& from, const std::function<bool(int64_t)>& keep,
+                    google::protobuf::Message* to);
 
 // Merges incoming rows into the held series by their Time: equal to the held last time
 // overwrites the row that was last before the merge, later ones are appended, earlier ones

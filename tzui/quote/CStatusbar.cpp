@@ -17,6 +17,7 @@
 #include "CCmdCenter.h"
 #include "CEditEx.h"
 #include "CImageOpt.h"
+#include "CDataFormatter.h"
 #include "CRollNews.h"
 #include "CTZButton.h"
 #include "CUrlParameter.h"
@@ -32,6 +33,11 @@ namespace {
 
 constexpr UINT_PTR kTimer = 0;
 const char* const kCodes[3] = {"Au(T+D)", "Ag(T+D)", "USD"};
+
+// The contract of a ticker code before a static answer names its exchange.
+std::string DefaultObj(const std::string& code) {
+    return code + (code == "USD" ? ".FOREX" : ".SGE");
+}
 
 std::wstring Print(const char* fmt, double v) {
     char buf[64];
@@ -199,6 +205,8 @@ void CStatusbar::UpdateStatus(const std::shared_ptr<State>& state,
                 auto it = state->infos.find(inst.instrumentid());
                 if (it != state->infos.end()) info = it->second;
                 info.code = inst.instrumentid();
+                info.obj = obj;
+                if (inst.has_instrumentname()) info.name = inst.instrumentname();
                 if (inst.has_presettlementprice())
                     info.preSettlement = static_cast<float>(inst.presettlementprice());
                 if (inst.has_precloseprice())
@@ -218,6 +226,7 @@ void CStatusbar::UpdateStatus(const std::shared_ptr<State>& state,
         auto it = state->infos.find(code);
         if (it != state->infos.end()) info = it->second;
         if (info.code.empty()) info.code = code;
+        if (info.obj.empty()) info.obj = data.obj();
         info.last = static_cast<float>(data.dynas().lastprice(data.dynas().lastprice_size() - 1));
         Insert(*state, info);
     }
@@ -248,10 +257,14 @@ CStatusbar::tagStatusBarInfo CStatusbar::GetStatusBarInfo(const std::string& cod
     else if (code == "USD")
         out.name = L"美元指数";
     if (code.empty()) return out;
+    out.obj = DefaultObj(code);
     std::lock_guard<std::recursive_mutex> lock(m_state->lock);
     auto it = m_state->infos.find(code);
     if (it == m_state->infos.end()) return out;
     const tagMarketInfo& info = it->second;
+    // The server's name of the contract, where it gives one.
+    if (!info.name.empty()) out.name = CString(TzCfg::UTF8toUNICODE(info.name).c_str());
+    if (!info.obj.empty()) out.obj = info.obj;
     out.last = info.last;
     const float base = info.preSettlement > 0 ? info.preSettlement
                        : info.preClose > 0    ? info.preClose
@@ -268,9 +281,12 @@ CStatusbar::tagStatusBarInfo CStatusbar::GetStatusBarInfo(const std::string& cod
 std::vector<std::wstring> CStatusbar::FormatInfo(const std::string& code,
                                                  const tagStatusBarInfo& info) {
     if (info.last <= 0) return {L"--", L"--", L"--"};
-    const bool whole = code == "Ag(T+D)";
-    return {Print(whole ? "%.0f" : "%.2f", info.last),
-            Print(whole ? "%+.0f" : "%+.2f", info.change), Print("%+.2f%%", info.changePercent)};
+    CDataFormatter* fmt = CDataFormatter::GetInstance();
+    fmt->SelectFmtObj(info.obj.empty() ? DefaultObj(code) : info.obj);
+    std::string change = fmt->Format("fmt_chg", static_cast<double>(info.change));
+    if (info.change == 0 && change != "-") change = "+" + change;  // the ticker always signs it
+    return {TzCfg::UTF8toUNICODE(fmt->Format("fmt_price", static_cast<double>(info.last))),
+            TzCfg::UTF8toUNICODE(change), Print("%+.2f%%", info.changePercent)};
 }
 
 void CStatusbar::NotifyWizard() {

@@ -37,9 +37,12 @@ public:
         float last = 0;
         float preClose = 0;
         float preSettlement = 0;
+        std::string name;  // the static data's InstrumentName (UTF-8), empty until it comes
+        std::string obj;   // code, '.', exchange, as the static answer gives them
     };
     struct tagStatusBarInfo {
         CString name;
+        std::string obj;  // the contract whose format the figures take
         float last = 0;
         float change = 0;
         float changePercent = 0;
@@ -59,7 +62,8 @@ public:
     ~CStatusbar() override;
 
     tagStatusBarInfo GetStatusBarInfo(const std::string& code);
-    // The three texts the ticker shows for a code: price, change, percent.
+    // The three texts the ticker shows for a code: price, change, percent; price and change with
+    // the decimals of the contract's format (the skin's, else the server's).
     static std::vector<std::wstring> FormatInfo(const std::string& code,
                                                 const tagStatusBarInfo& info);
     void NotifyWizard();

@@ -107,8 +107,28 @@ CString FormatAnswerDate(const std::string& yyyymmdd) {
 }
 
 CString FormatAnswerTime(const std::string& hhmmss) {
-    int n = std::atoi(hhmmss.c_str());
     CString s;
+    if (hhmmss.find(':') != std::string::npos) {
+        // Written with colons ("9:30:05", "14:30:00"): hours, minutes and seconds of one or two
+        // digits each; any other text is shown as the server wrote it.
+        int part[3] = {0, 0, 0};
+        int count = 0, digits = 0;
+        for (char c : hhmmss) {
+            if (c == ':') {
+                if (digits == 0 || ++count > 2) return AnsiToCString(hhmmss);
+                digits = 0;
+            } else if (c >= '0' && c <= '9' && digits < 2) {
+                part[count] = part[count] * 10 + (c - '0');
+                ++digits;
+            } else {
+                return AnsiToCString(hhmmss);
+            }
+        }
+        if (count != 2 || digits == 0 || part[1] > 59 || part[2] > 59) return AnsiToCString(hhmmss);
+        s.Format(L"%02d:%02d:%02d", part[0], part[1], part[2]);
+        return s;
+    }
+    int n = std::atoi(hhmmss.c_str());
     s.Format(L"%02d:%02d:%02d", n / 10000, n / 100 % 100, n % 100);
     return s;
 }

@@ -4,6 +4,7 @@
 #include <climits>
 #include <fstream>
 
+#include "CDataFormatter.h"
 #include "MarketFixture.h"
 #include "TzCfg.h"
 #include "msgid.pb.h"
@@ -193,6 +194,20 @@ TEST_F(DataCenterRequests, StaticStoreKeepsOnlyGoodAnswers) {
 void WriteBlackList(const std::string& dir, const std::string& codes) {
     std::ofstream(dir + "/cfg/blackstatic.json") << "{\"BlackStaticCodes\": [" << codes << "]}";
     TzCfg().LoadOtherFile();
+}
+
+// The server's price decimals of every contract reach the formatter (this test's skin has no
+// format.json): silver in yuan per kilogram has none, gold in yuan per gram two.
+TEST_F(DataCenterRequests, StaticAnswersGiveTheFormatterTheServersDecimals) {
+    CDataCenter* dc = Center();
+    Recorder a;
+    dc->ReqQuote(Req(tzproto::ServiceStaticCode, {"SGE"}), a.Callback());
+    ASSERT_TRUE(a.WaitFor(1));
+    CDataFormatter* f = CDataFormatter::GetInstance();
+    f->SelectFmtObj("Ag(T+D).SGE");
+    EXPECT_EQ(f->Format("fmt_price", 7350.0), "7350");
+    f->SelectFmtObj("Au(T+D).SGE");
+    EXPECT_EQ(f->Format("fmt_price", 560.0), "560.00");
 }
 
 TEST_F(DataCenterRequests, BlackListedInstrumentsAreLeftOut) {

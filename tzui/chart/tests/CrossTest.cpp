@@ -211,6 +211,9 @@ TEST(CrossInfoTest, MinuteHandOverAndReadouts) {
     auto item = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
     DrawMinuteReadouts(&panes, &c.dc, true, 3, &mins, item, minute);
     EXPECT_EQ(Texts(item)[1], Gbk(L"均价:") + "399.50");
+    // A running total that fell (a server that sends each minute's own volume): no volume,
+    // never a negative one.
+    EXPECT_EQ(Texts(item)[2], Gbk(L"成交量:0"));
 
     SetDefaultLayoutResolver([](const std::string&) { return 1; });
     item = std::make_shared<CDrawItem>(CDrawItem::KindTexts);

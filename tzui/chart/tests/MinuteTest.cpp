@@ -3,6 +3,7 @@
 #include "ChartColors.h"
 #include "ChartFixture.h"
 #include "ChartFormats.h"
+#include "SessionSlots.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,62 @@ struct MinutePaint {
         return engine.Draw(&chart.contexts, &rc, kind, &canvas.dc);
     }
 };
+
+// The slots of a 660-slot day (20:00-02:30, 09:00-11:30, 13:30-15:30, trading day 2016-01-04)
+// and of a day of two sessions round the clock: a minute stands by its clock time, whatever
+// calendar day a server dates the night session on.
+TEST(SessionSlotsTest, MinutesStandByTheirClockTimeInTheSessions) {
+    const SessionSlots day(
+        {At(20, 0) - 86400, At(2, 30), At(9, 0), At(11, 30), At(13, 30), At(15, 30)});
+    const int64_t friday = -3 * 86400;
+    struct Case {
+        int64_t t;
+        int slot;
+    } cases[] = {
+        {At(20, 0) - 86400, 0},   {At(23, 59) - 86400, 239}, {At(0, 0), 240},
+        {At(2, 29), 389},         {At(2, 30), 390},          {At(9, 0), 390},
+        {At(11, 29), 539},        {At(11, 30), 540},         {At(12, 0), -1},
+        {At(13, 29), -1},         {At(13, 30), 540},         {At(15, 29), 659},
+        {At(15, 30), 660},        {At(15, 31), -1},          {At(19, 59), -1},
+        {At(21, 0) + friday, 60}, {At(9, 0) + 59, 390},
+    };
+    for (const Case& c : cases) EXPECT_EQ(day.SlotOf(c.t), c.slot) << c.t - At(0, 0);
+    const SessionSlots clock({At(6, 0) - 86400, At(0, 0), At(0, 0), At(6, 0)});
+    EXPECT_EQ(clock.SlotOf(At(6, 0)), 0);
+    EXPECT_EQ(clock.SlotOf(At(23, 59)), 1079);
+    EXPECT_EQ(clock.SlotOf(At(0, 0)), 1080);
+    EXPECT_EQ(clock.SlotOf(At(5, 59)), 1439);
+    EXPECT_TRUE(SessionSlots({}).Empty());
+    EXPECT_EQ(SessionSlots({At(9, 0), At(9, 0)}).SlotOf(At(9, 0)), -1);
+}
+
+// With the sessions known, a minute a server skips leaves its slot empty: each minute stands by
+// its own time, the volume bars and the cross-hair with it.
+TEST(MinPricePaneTest, MinutesStandByTheirOwnTimes) {
+    charttest::EnsureChartEnvironment();
+    MinutePaint p;
+    p.D().vecSessions = {At(20, 0) - 86400, At(2, 30),  At(9, 0),
+                         At(11, 30),        At(13, 30), At(15, 30)};
+    auto d = Minutes(At(9, 0), {401, 402, 403, 404});
+    d->mutable_mins()->set_time(2, At(9, 5));
+    d->mutable_mins()->set_time(3, At(13, 30));
+    p.chart.Ctx(1)->slot.SetData(d);
+    ASSERT_TRUE(p.Draw(1));
+    const RECT pane = p.PricePane();
+    const float w = static_cast<float>(pane.right - pane.left) / 660;
+    const auto& segs = p.chart.Ctx(1)->spItemMain->vecLines;
+    ASSERT_EQ(segs.size(), 3u);
+    const int slots[] = {390, 391, 395, 540};
+    for (size_t j = 0; j < 3; ++j) {
+        EXPECT_FLOAT_EQ(segs[j].x1, static_cast<float>(pane.left) + slots[j] * w) << j;
+        EXPECT_FLOAT_EQ(segs[j].x2, static_cast<float>(pane.left) + slots[j + 1] * w) << j;
+    }
+    EXPECT_EQ(p.D().vecSlots, std::vector<int>(std::begin(slots), std::end(slots)));
+    EXPECT_EQ(MinuteAtSlot(p.D().vecSlots, 394), 1);
+    EXPECT_EQ(MinuteAtSlot(p.D().vecSlots, 395), 2);
+    EXPECT_EQ(MinuteAtSlot(p.D().vecSlots, 10), 0);
+    EXPECT_EQ(MinuteAtSlot(p.D().vecSlots, 700), 3);
+}
 
 TEST(MinPricePaneTest, SlotLayoutAndRange) {
     charttest::EnsureChartEnvironment();

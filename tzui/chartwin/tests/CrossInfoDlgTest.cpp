@@ -246,6 +246,16 @@ TEST_F(CrossInfoDlgTest, MinuteValuesRunTheSkinScript) {
     EXPECT_EQ(Cell(item, "AveragePrice")->strText, "402.00");
     EXPECT_EQ(Cell(item, "Volume")->strText, "50");
     EXPECT_EQ(Cell(item, "Change")->clrText, ChartArgb(TzCfg().GetColor("T3")));
+    // A running total that fell (a server sending each minute's own volume): no volume and no
+    // amount for the minute, never negative ones.
+    m->set_volume(1, 60);
+    m->set_amount(1, 24000);
+    Send("DataType=MinLine&Status=Open");
+    item->GetCalculator()->get("Volume", volume);
+    EXPECT_EQ(volume, 0);
+    EXPECT_DOUBLE_EQ(Value(item, "Amount"), 0);
+    m->set_volume(1, 150);
+    m->set_amount(1, 60100);
     // Without the reference price after the minutes nothing changes.
     m->mutable_buyprice1()->RemoveLast();
     m->set_price(1, 500);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <set>
 
 #include <tztesting/MessagePump.h>
 #include <tztesting/ModalAnswers.h>
@@ -64,14 +65,15 @@ tzproto::Response MinutesAnswer(tzproto::ServiceType service, const tzproto::Quo
     return rsp;
 }
 
-// Minutes of the given times, each with its price.
+// Minutes of the given times (seconds after the opening of the local service's trading day),
+// each with its price.
 tzproto::QuoteData Minutes(const std::vector<std::pair<int64_t, double>>& rows) {
     tzproto::QuoteData d;
     d.set_obj(kObj);
     for (auto [t, p] : rows) {
         auto* m = d.mutable_mins();
         m->add_id(1);
-        m->add_time(t);
+        m->add_time(charttest::ServiceDayStart() + t);
         m->add_price(p);
         m->add_volume(1);
         m->add_amount(p);
@@ -218,6 +220,51 @@ TEST_F(MinLineWndTest, OneDayChainAndMinuteMerge) {
     Deliver(tzproto::ServiceMin, MinutesAnswer(tzproto::ServiceMin, Minutes({{300, 5}})));
     ASSERT_TRUE(wnd->GetMinutes());
     EXPECT_EQ(wnd->GetMinutes()->mins().time_size(), 1);
+}
+
+// A server whose minute answer starts mid-session: 60 minutes from 13:09 to 14:08 of the local
+// service's trading day of 2024-03-15, the first 21 of them inside the midday break, each with its
+// own volume rather than a running total. Every minute stands by its own time in the sessions
+// (20:00-02:30, 09:00-11:30, 13:30-15:30: 13:30 is slot 540 of 660); those of the break are left
+// out.
+TEST_F(MinLineWndTest, MinutesStandByTheirOwnTimesInTheSessions) {
+    Open(900, 500);
+    wnd->SetObject(kObj, 0);
+    Deliver(tzproto::ServiceStaticCode, StaticAnswer());
+    ASSERT_EQ(wnd->GetMinutesPerDay(), 660);
+    tzproto::QuoteData d;
+    d.set_obj(kObj);
+    tzproto::QuoteMin* m = d.mutable_mins();
+    for (int i = 0; i < 60; ++i) {
+        m->add_id(static_cast<uint64_t>(i + 1));
+        m->add_time(Local(2024, 3, 15, 13, 9) + 60 * i);
+        m->add_price(533.82 + 0.04 * (i % 9));
+        m->add_volume(20 - (i % 7) * 3);
+        m->add_amount(533.82 * 1000 * (20 - (i % 7) * 3));
+    }
+    Deliver(tzproto::ServiceMin, MinutesAnswer(tzproto::ServiceMin, d));
+    auto held = wnd->GetMinutes();
+    ASSERT_TRUE(held);
+    ASSERT_EQ(held->mins().time_size(), 39);
+    EXPECT_EQ(held->mins().time(0), Local(2024, 3, 15, 13, 30));
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return wnd->GetRedrawCount() > 0; }));
+    wnd->SendMessage(WM_MINCHART_REDRAW);
+
+    const auto& minute = wnd->GetContexts().at(DrawContext::MinPrice);
+    ASSERT_TRUE(minute->spItemMain);
+    const auto& segs = minute->spItemMain->vecLines;
+    ASSERT_EQ(segs.size(), 38u);
+    const CRect pane = wnd->GetPaneLayout().GetAt(0)->rc;
+    const float w = static_cast<float>(pane.Width()) / 660;
+    EXPECT_FLOAT_EQ(segs.front().x1, static_cast<float>(pane.left) + 540 * w);
+    EXPECT_FLOAT_EQ(segs.back().x2, static_cast<float>(pane.left) + 578 * w);
+    EXPECT_EQ(minute->display.vecSlots.front(), 540);
+    // The price scale spans the prices: its labels differ.
+    std::set<std::string> labels;
+    for (const auto& t : minute->spItemText->textGroup.vecLabels) labels.insert(t.strText);
+    EXPECT_GT(labels.size(), 10u);
+    const auto img = tztesting::RenderWindow(wnd.get());
+    EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "chartwin_minute_midsession.png"));
 }
 
 TEST_F(MinLineWndTest, TwoDayChainSubscribesTheMinutesOnce) {

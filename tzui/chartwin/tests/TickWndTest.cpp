@@ -107,6 +107,9 @@ TEST_F(TickWndTest, StepThenStaticThenTicks) {
     ASSERT_EQ(fake.sent.size(), 2u);
     EXPECT_EQ(fake.sent[1].req.service(), tzproto::ServiceTick);
     EXPECT_EQ(fake.sent[1].req.objs(0), kObj);
+    // The newest deals first: a server that answers a part of the day gives the latest ones.
+    EXPECT_EQ(fake.sent[1].req.start(), -1);
+    EXPECT_EQ(fake.sent[1].req.count(), -1);
     EXPECT_NE(wnd->GetTitleName(), CString(L"-"));
 
     // An empty answer and a broken one skip only themselves; the ticks behind them count.
@@ -196,6 +199,55 @@ TEST_F(TickWndTest, GridsShowTheHeaderAndTheirRows) {
     // A contract whose quote panel has no volume shows two columns.
     tick->SetStatic({"XAU", "", "GOLD", 0, 0});
     EXPECT_EQ(tick->GetGrid(0)->GetColumnCount(), 2);
+}
+
+// Every text shows whole in the grid's font, the time as hh:mm:ss: on the page of a 1400-pixel
+// main window (995 pixels, four grids of 247) and of the terminal's first window (790 pixels,
+// four of 196) the columns take the room their texts need.
+TEST_F(TickWndTest, TimesPricesAndVolumesShowWhole) {
+    for (int width : {995, 790}) {
+        Open(false, width, 234);
+        CQuoteTickWnd* tick = wnd->GetTickWnd();
+        tick->SetStatic({"au2606", "", "SHFE", 0, 525.46});
+        tick->SetTicks({{1710469800 + 59, 532.40, 3}, {1710469801, 533.38, 9999}});
+        for (int k = 0; k < 4; ++k) {
+            CGridCtrlEx* grid = tick->GetGrid(k);
+            ASSERT_NE(grid, nullptr);
+            CRect rc;
+            grid->GetClientRect(&rc);
+            int total = 0;
+            for (int col = 0; col < grid->GetColumnCount(); ++col) {
+                total += grid->GetColumnWidth(col);
+                for (int row = 0; row < 3; ++row) {
+                    GV_ITEM item;
+                    item.row = row;
+                    item.col = col;
+                    item.mask = GVIF_TEXT | GVIF_FONT | GVIF_MARGIN;
+                    ASSERT_TRUE(grid->GetItem(&item));
+                    CClientDC dc(grid);
+                    CFont font;
+                    font.CreateFontIndirect(&item.lfFont);
+                    CFont* old = dc.SelectObject(&font);
+                    // An empty grid keeps room for a whole time.
+                    if (k > 0 && row > 0 && col > 0) continue;
+                    const CString text = k == 0 || row == 0 ? item.strText : CString(L"20:00:59");
+                    const int extent = dc.GetTextExtent(text).cx;
+                    dc.SelectObject(old);
+                    EXPECT_GE(grid->GetColumnWidth(col) - static_cast<int>(item.nMargin), extent)
+                        << width << " grid " << k << " row " << row << " column " << col;
+                }
+            }
+            EXPECT_LE(total, rc.Width()) << width << " grid " << k;
+        }
+        EXPECT_EQ(std::wstring(tick->GetGrid(0)->GetItemText(1, 0)), L"10:30:59");
+        EXPECT_EQ(std::wstring(tick->GetGrid(0)->GetItemText(1, 1)), L"532.40");
+        if (width == 790) {
+            EXPECT_TRUE(tztesting::RenderWindowToPng(
+                wnd.get(), tztesting::GalleryDir() + "chartwin_tick_page.png"));
+        }
+        wnd->DestroyWindow();
+        wnd.reset();
+    }
 }
 
 TEST_F(TickWndTest, LowGridsShowTheHeaderOnly) {

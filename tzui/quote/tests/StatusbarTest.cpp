@@ -34,11 +34,13 @@ struct Inst {
     const char* code;
     double preSettlement;
     double preClose;
+    const char* name = nullptr;  // the code when not given
 };
 
 tzproto::Response Static(const std::string& xchg, const std::vector<Inst>& insts) {
     std::vector<quotetest::Instrument> list;
-    for (const Inst& i : insts) list.push_back({i.code, i.code, i.preSettlement, i.preClose});
+    for (const Inst& i : insts)
+        list.push_back({i.code, i.name ? i.name : i.code, i.preSettlement, i.preClose});
     return quotetest::StaticAnswer(xchg, list);
 }
 
@@ -100,7 +102,7 @@ protected:
         std::thread feed([&] {
             m_market->Answer(tzproto::ServiceStaticCode, "SGE", Static("SGE", sge));
             m_market->Answer(tzproto::ServiceStaticCode, "FOREX",
-                             Static("FOREX", {{"USD", 0, 0}, {"EUR", 0, 0}}));
+                             Static("FOREX", {{"USD", 0, 0, "美元指数"}, {"EUR", 0, 0}}));
         });
         feed.join();
     }
@@ -129,12 +131,14 @@ TEST_F(StatusbarTest, TickerFromStaticAndDynamicAnswers) {
     EXPECT_EQ(m_bar->GetStatusBarInfo("Au(T+D)").name, CString(L"黄金延期"));
     EXPECT_EQ(Shown("Au(T+D)"), (std::vector<std::wstring>{L"--", L"--", L"--"}));
 
-    AnswerStatics({{"Au(T+D)", 0, 3000}, {"Ag(T+D)", 4100, 4000}, {"Au99.99", 0, 450}});
+    AnswerStatics({{"Au(T+D)", 0, 3000, "黄金延期"},
+                   {"Ag(T+D)", 4100, 4000, "白银延期"},
+                   {"Au99.99", 0, 450}});
     ASSERT_EQ(DynaRequests(), 3);
     m_market->Find(tzproto::ServiceDyna, "Au(T+D).SGE");
     m_market->Find(tzproto::ServiceDyna, "USD.FOREX");
     // A repeated static answer refreshes the prices and subscribes nothing again.
-    AnswerStatics({{"Au(T+D)", 0, 3000}, {"Ag(T+D)", 4100, 4000}});
+    AnswerStatics({{"Au(T+D)", 0, 3000, "黄金延期"}, {"Ag(T+D)", 4100, 4000, "白银延期"}});
     EXPECT_EQ(DynaRequests(), 3);
     EXPECT_EQ(Shown("Ag(T+D)"), (std::vector<std::wstring>{L"--", L"--", L"--"}));
 
@@ -151,8 +155,25 @@ TEST_F(StatusbarTest, TickerFromStaticAndDynamicAnswers) {
     EXPECT_EQ(Shown("USD"), (std::vector<std::wstring>{L"--", L"--", L"--"}));
     EXPECT_EQ(m_bar->GetStatusBarInfo("EUR").name, CString());
 
+    // The names are the server's where it gives them; the dollar index's figures take the format
+    // of its contract, "USD.FOREX".
+    std::thread dollar([&] {
+        m_market->Answer(tzproto::ServiceStaticCode, "FOREX",
+                         Static("FOREX", {{"USD", 0, 104.0, "美元指数DX"}}));
+        m_market->Answer(tzproto::ServiceDyna, "USD.FOREX", Last("USD.FOREX", 104.256));
+    });
+    dollar.join();
+    EXPECT_EQ(m_bar->GetStatusBarInfo("USD").name, CString(L"美元指数DX"));
+    EXPECT_EQ(m_bar->GetStatusBarInfo("USD").obj, "USD.FOREX");
+    EXPECT_EQ(Shown("USD"), (std::vector<std::wstring>{L"104.26", L"+0.26", L"+0.25%"}));
+    std::thread dollarAgain([&] {
+        m_market->Answer(tzproto::ServiceStaticCode, "FOREX",
+                         Static("FOREX", {{"USD", 0, 0, "美元指数"}}));
+    });
+    dollarAgain.join();
+
     // Pre-settlement 3010, last 3000: a fall.
-    AnswerStatics({{"Au(T+D)", 3010, 3000}});
+    AnswerStatics({{"Au(T+D)", 3010, 3000, "黄金延期"}});
     std::thread again(
         [&] { m_market->Answer(tzproto::ServiceDyna, "Au(T+D).SGE", Last("Au(T+D).SGE", 3000)); });
     again.join();

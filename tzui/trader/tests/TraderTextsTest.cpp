@@ -139,7 +139,16 @@ TEST(DecodingTest, Utf8BytesReadAsGbkComeBack) {
 
 TEST(TextTablesTest, AnswerFieldsAndFilters) {
     EXPECT_EQ(std::wstring(FormatAnswerDate("20160105").GetString()), L"2016-01-05");
-    EXPECT_EQ(std::wstring(FormatAnswerTime("93005").GetString()), L"09:30:05");
+    // Deal times come as digits or written with colons; other texts stand as they are.
+    const std::pair<const char*, const wchar_t*> times[] = {
+        {"93005", L"09:30:05"},    {"143000", L"14:30:00"},
+        {"09:30:05", L"09:30:05"}, {"14:30:00", L"14:30:00"},
+        {"9:30:5", L"09:30:05"},   {"14:30", L"14:30"},
+        {"14:3a:00", L"14:3a:00"}, {"14:61:00", L"14:61:00"},
+        {"1:2:3:4", L"1:2:3:4"},   {"::", L"::"},
+    };
+    for (const auto& [in, out] : times)
+        EXPECT_EQ(std::wstring(FormatAnswerTime(in).GetString()), out) << in;
     EXPECT_EQ(std::wstring(TradeTypeText("4041").GetString()), L"延期开多仓");
     EXPECT_EQ(std::wstring(TradeTypeText("9").GetString()), L"未知类型");
     EXPECT_EQ(TradeTypeFilterText(L"延期平空仓"), "4044");
