@@ -12,9 +12,11 @@
 #include <CGridCtrlEx.h>
 #include <CGridImageButton.h>
 #include <GridDefs.h>
+#include <CTZButton.h>
 #include <CTZMessageBoxAnswerer.h>
 #include <WidgetMessages.h>
 
+#include <tztesting/Input.h>
 #include <tztesting/MessagePump.h>
 #include <tztesting/ModalAnswers.h>
 #include <tztesting/UiTestApp.h>
@@ -522,6 +524,89 @@ TEST_F(TradeWindowsTest, BracketEditorSavesThePositionsBracketsAndClosesOnTheAns
               prompt.asked.end());
     // The saved brackets are read again by the trading window.
     ASSERT_TRUE(PumpUntil([&] { return !cfg_.Requests("BracketsOrderGet").empty(); }));
+}
+
+// Both roads to the bracket editor, the toolbar's "止盈止损" and the row's "止损盈" cell, as a
+// trader takes them after a trade login: a row added, its fields typed, "确定" saves the bracket
+// under the account of the login.
+TEST_F(TradeWindowsTest, BracketTypedInTheEditorIsSavedByBothRoads) {
+    TradeSession::Clear();
+    AfxGetTrader()->SetSessionAccount("8800000001");
+    TUserInfo user;
+    TzCfg().GetUserInfo(user);
+    const std::string token = user.token;
+    user.token = "user-token";
+    TzCfg().SetUserInfo(user);
+    CTradeSysWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    CTabListArea* lists = Panel(w)->Lists();
+    trade.DeliverLast("PositionQuery",
+                      Positions({{"Au(T+D)", "long", 2, 2, 2, 0, 555, 555, 78000, 0}}));
+    CGridCtrlEx* grid = lists->Grid(0);
+    ASSERT_TRUE(PumpUntil([&] { return grid->GetRowCount() == 2; }));
+    tztesting::PumpUntilIdle();
+    auto centre = [](CWnd* wnd) {
+        CRect r;
+        wnd->GetClientRect(&r);
+        return r.CenterPoint();
+    };
+    auto button = [](CWnd* parent, int index) -> CTZButton* {
+        for (CWnd* c = parent->GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
+            if (auto* b = dynamic_cast<CTZButton*>(c); b && b->GetIndex() == index) return b;
+        return nullptr;
+    };
+    int shown = 0;
+    tztesting::DialogDriverScope driver([&](CDialog* d) {
+        auto* box = dynamic_cast<CSurplusLossWnd*>(d);
+        ASSERT_NE(box, nullptr);
+        ++shown;
+        CSurplusLoss* editor = box->Editor();
+        tztesting::PumpUntilIdle();
+        CTZButton* add = button(editor, 1003);
+        ASSERT_NE(add, nullptr);
+        tztesting::Click(add, centre(add));
+        tztesting::PumpUntilIdle();
+        ASSERT_EQ(editor->List()->Rows().size(), 1u);
+        const BracketOrderRow& row = editor->List()->Rows()[0];
+        for (auto [field, text] :
+             {std::pair{(CWnd*)row.lotsEdit, L"1"}, std::pair{(CWnd*)row.stopEdit, L"550"},
+              std::pair{(CWnd*)row.takeEdit, L"570"}}) {
+            tztesting::Click(field, centre(field));
+            field->SetFocus();
+            tztesting::TypeText(text);
+        }
+        cfg_.Forget();
+        prompt.asked.clear();
+        CTZButton* ok = button(editor, 1011);
+        ASSERT_NE(ok, nullptr);
+        tztesting::Click(ok, centre(ok));
+        tztesting::PumpUntilIdle();
+        const auto sent = cfg_.Requests("BracketsOrderSet");
+        ASSERT_EQ(sent.size(), 1u) << (prompt.asked.empty() ? L"" : prompt.asked.back());
+        EXPECT_EQ(sent[0].userId, "8800000001");
+        EXPECT_EQ(sent[0].token, "user-token");
+        ASSERT_EQ(sent[0].brackets.size(), 2u);
+        EXPECT_DOUBLE_EQ(sent[0].brackets[0].oneventprice(), 570);
+        EXPECT_DOUBLE_EQ(sent[0].brackets[1].oneventprice(), 550);
+        EXPECT_EQ(sent[0].brackets[0].countnumber(), 1);
+        tzproto::TradeRspBracketsOrderSet rsp;
+        rsp.mutable_head()->set_huserid("u");
+        rsp.mutable_head()->set_hrspcode(tzproto::SUCCESS);
+        rsp.mutable_head()->set_hrspmsg("");
+        cfg_.DeliverLast("BracketsOrderSet", Answer(216, rsp));
+    });
+    // The toolbar's button (its press opens the editor), then the row's cell (a click).
+    lists->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, CTabListArea::kBrackets);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(std::count(prompt.asked.begin(), prompt.asked.end(), L"止盈止损订单成功!"), 1);
+    CRect cellRect;
+    ASSERT_TRUE(grid->GetCellRect(1, 7, &cellRect));
+    tztesting::Click(grid, cellRect.CenterPoint());
+    ASSERT_TRUE(PumpUntil([&] { return shown == 2; }));
+    EXPECT_EQ(std::count(prompt.asked.begin(), prompt.asked.end(), L"止盈止损订单成功!"), 1);
+    user.token = token;
+    TzCfg().SetUserInfo(user);
+    AfxGetTrader()->SetSessionAccount("");
 }
 
 // Whether a child shows inside its parent's client area, below a header of the given height.
