@@ -132,6 +132,7 @@ std::shared_ptr<tzproto::BaseMsg> Positions(std::vector<PositionRecord> rows) {
         p->set_amt(r.Amt);
         p->set_canuse(r.CanUse);
         p->set_dayopen(r.DayOpen);
+        p->set_daycov(r.DayCov);
         p->set_openprice(r.OpenPrice);
         p->set_posiprice(r.PosiPrice);
         p->set_margin(r.Margin);
@@ -397,6 +398,70 @@ TEST_F(TradeWindowsTest, BoardOrderGoesThroughTheConfirmationBoxAndTheFillReache
     panel->Lists()->GetClientRect(&lr);
     EXPECT_EQ(grid->GetColumnWidth(0), lr.Width() / 8);
     ASSERT_TRUE(tztesting::RenderWindowToPng(w, tztesting::GalleryDir() + "trade_panel.png"));
+}
+
+// The money figures of the lists: the positions' profits follow the quotes, a position whose
+// lots were all closed leaves the list, and a close deal shows what it earned on the lots it
+// closed (the day's lots first, at their price).
+TEST_F(TradeWindowsTest, ListFiguresFollowTheMarketAndAgreeWithTheHandSums) {
+    quotes.contracts["Au(T+D).SGE"].last = 506.03;
+    quotes.contracts["Au(T+D).SGE"].preSettle = 571.73;
+    CTradeSysWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    CTabListArea* lists = Panel(w)->Lists();
+    CGridCtrlEx* grid = lists->Grid(0);
+    // Filled at 506.04 while the terminal's last quote was still 506.03.
+    trade.DeliverLast("PositionQuery",
+                      Positions({{"Au(T+D)", "long", 1, 1, 1, 0, 506.04, 506.04, 50604, 0}}));
+    ASSERT_TRUE(PumpUntil([&] { return grid->GetRowCount() == 2; }));
+    EXPECT_EQ(W(grid->GetItemText(1, 5)), L"-10.00") << "(506.03 - 506.04) x 1 x 1000";
+    // The next quote, 506.09: +50, without a new positions answer.
+    quotes.contracts["Au(T+D).SGE"].last = 506.09;
+    const size_t asked = trade.Requests("PositionQuery").size();
+    CMsgDipatch::GetInstance()->Dispatch(tzui_data::notify_proc_dyna_update);
+    ASSERT_TRUE(PumpUntil([&] { return W(grid->GetItemText(1, 5)) == L"50.00"; }))
+        << W(grid->GetItemText(1, 5));
+    EXPECT_EQ(trade.Requests("PositionQuery").size(), asked);
+    // No latest price: no figure.
+    quotes.contracts["Au(T+D).SGE"].last = 0;
+    CMsgDipatch::GetInstance()->Dispatch(tzui_data::notify_proc_dyna_update);
+    ASSERT_TRUE(PumpUntil([&] { return W(grid->GetItemText(1, 5)) == L"-"; }));
+    quotes.contracts["Au(T+D).SGE"].last = 569.27;
+
+    // Closed at 569.19 and opened again at 569.23: the server's row of the closed lot (Amt 0)
+    // is not shown, the new lot earns 0.04 x 1000.
+    lists->RefreshLists();
+    trade.DeliverLast("PositionQuery",
+                      Positions({{"Au(T+D)", "long", 1, 1, 2, 1, 569.23, 569.23, 56923, 0},
+                                 {"Au(T+D)", "short", 0, 0, 0, 0, 0, 0, 0, 0}}));
+    ASSERT_TRUE(PumpUntil([&] { return W(grid->GetItemText(1, 5)) == L"40.00"; }))
+        << W(grid->GetItemText(1, 5));
+    EXPECT_EQ(grid->GetRowCount(), 2);
+
+    // The deals: opened at 569.08, closed at 569.19: +110.
+    lists->SelectTab(2);
+    tzproto::TradeRspMatchQuery deals;
+    SetHead(deals, 0);
+    const struct {
+        const char *time, *no, *bs, *flag, *type;
+        double price;
+    } rows[] = {{"93000", "M1", "b", "0", "4041", 569.08},
+                {"94000", "M2", "s", "1", "4043", 569.19},
+                {"95000", "M3", "b", "0", "4041", 569.23}};
+    for (const auto& r : rows) {
+        auto* m = deals.add_matchquery();
+        m->set_exchdate("20261228"), m->set_exchtime(r.time), m->set_matchno(r.no);
+        m->set_orderno(r.no), m->set_prodcode("Au(T+D)"), m->set_matchprice(r.price);
+        m->set_matchamount(1), m->set_bs(r.bs), m->set_offsetflag(r.flag), m->set_deliflag("");
+        m->set_exchbal(r.price * 1000), m->set_exchfare(0), m->set_margin(0);
+        m->set_localorderno(r.no), m->set_exchtype(r.type);
+    }
+    trade.DeliverLast("MatchQuery", Answer(tzproto::Msg_RspMatchQuery, deals));
+    CGridCtrlEx* dealGrid = lists->Grid(2);
+    ASSERT_TRUE(PumpUntil([&] { return dealGrid->GetRowCount() == 4; }));
+    EXPECT_EQ(W(dealGrid->GetItemText(1, 6)), L"-");
+    EXPECT_EQ(W(dealGrid->GetItemText(2, 6)), L"110.00") << "(569.19 - 569.08) x 1 x 1000";
+    EXPECT_EQ(W(dealGrid->GetItemText(3, 6)), L"-");
 }
 
 TEST_F(TradeWindowsTest, TradeCommandFillsTheBoardThroughTheTradingWindow) {
@@ -984,14 +1049,20 @@ TEST(TradeListCellsTest, CellsOfTheThreeLists) {
 
     DealRecord d;
     d.ProdCode = "Au(T+D)", d.MatchPrice = 556, d.MatchAmount = 2;
+    // Lots of earlier days, closed against the previous settlement 550.
+    auto closed = [&](const TradeQuote* q) {
+        const auto profit = CloseProfits({d}, [&](const std::string&) { return au.preSettle; });
+        return W(FormatDealCell(gbk(L"平仓盈亏"), 1, d, q, profit[0]).text);
+    };
     d.ExchType = "4043";  // closing a long
-    EXPECT_EQ(W(FormatDealCell(gbk(L"平仓盈亏"), 1, d, &au).text), L"12000.00");
+    EXPECT_EQ(closed(&au), L"12000.00");
     d.ExchType = "4044";  // closing a short
-    EXPECT_EQ(W(FormatDealCell(gbk(L"平仓盈亏"), 1, d, &au).text), L"-12000.00");
+    EXPECT_EQ(closed(&au), L"-12000.00");
     d.ExchType = "4041";
-    EXPECT_EQ(W(FormatDealCell(gbk(L"平仓盈亏"), 1, d, &au).text), L"-");
+    EXPECT_EQ(closed(&au), L"-");
     d.ExchType = "4043";
     EXPECT_EQ(W(FormatDealCell(gbk(L"平仓盈亏"), 1, d, nullptr).text), L"");
+    EXPECT_EQ(W(FormatDealCell(gbk(L"平仓盈亏"), 1, d, &au).text), L"-") << "no settlement";
 }
 
 }  // namespace
