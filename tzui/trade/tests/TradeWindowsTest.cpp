@@ -464,6 +464,30 @@ TEST_F(TradeWindowsTest, ListFiguresFollowTheMarketAndAgreeWithTheHandSums) {
     EXPECT_EQ(W(dealGrid->GetItemText(3, 6)), L"-");
 }
 
+// The board's price field as a trader types in it: no more decimals than the contract's, Ctrl+A
+// over a price a click put in, and the maximum lots at the typed price.
+TEST_F(TradeWindowsTest, PriceFieldTakesTheContractsDecimalsAndMaxLotsFollowIt) {
+    CTradeSysWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    CTabVeneerBar* board = Panel(w)->Board();
+    ASSERT_TRUE(PumpUntil([&] { return W(board->ContractCode()) == L"Au(T+D)"; }));
+    tztesting::PumpUntilIdle();
+    board->SetOrderPrice(568.18);  // a click in the order book
+    CComEditEx* price = board->PriceField();
+    price->SetFocus();
+    tztesting::TypeText(L"500");
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(W(price->GetText()), L"568.18") << "a third decimal is refused";
+    tztesting::PressKey('A', tztesting::kControl);
+    tztesting::TypeText(L"200.005");
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(W(price->GetText()), L"200.00");
+    // 100000 / ((0.07 + 0.0008) x 200) = 7062 g: 7 lots (2 at the last price 560).
+    ASSERT_TRUE(PumpUntil([&] {
+        return W(board->MaxLotsLabel()->GetButtonText()) == L"最大可买手数:7手";
+    })) << W(board->MaxLotsLabel()->GetButtonText());
+}
+
 TEST_F(TradeWindowsTest, TradeCommandFillsTheBoardThroughTheTradingWindow) {
     CTradeSysWnd* w = Open();
     ASSERT_NE(w, nullptr);
