@@ -243,8 +243,9 @@ bool CharAllowedByType(WORD type, UINT ch) {
 
 void CEditEx::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
     if (GetStyle() & ES_READONLY) return;
-    if (nChar == 0x16 || nChar == 3 || nChar == 0x18) {
-        // Ctrl+V, Ctrl+C, Ctrl+X: the edit turns them into WM_PASTE, WM_COPY, WM_CUT.
+    if (nChar == 0x16 || nChar == 3 || nChar == 0x18 || nChar == 1) {
+        // Ctrl+V, Ctrl+C, Ctrl+X: the edit turns them into WM_PASTE, WM_COPY, WM_CUT; Ctrl+A
+        // selects all.
         CEdit::OnChar(nChar, nRepCnt, nFlags);
         return;
     }

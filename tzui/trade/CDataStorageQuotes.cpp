@@ -14,6 +14,7 @@ bool CDataStorageQuotes::Find(const std::string& key, TradeQuote& out) {
     out = TradeQuote();
     out.nameUtf8 = c->InstrumentName;
     out.decimals = c->PriceDecimals;
+    out.tick = c->minPrice > 0 ? c->minPrice : 0;  // the active contracts' smallest price step
     out.bid1 = mmp.BuyPrice1 > 0 ? mmp.BuyPrice1 : 0;
     out.ask1 = mmp.SellPrice1 > 0 ? mmp.SellPrice1 : 0;
     out.last = dyna.LastPrice > 0 ? dyna.LastPrice : 0;

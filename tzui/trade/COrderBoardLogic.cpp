@@ -1,6 +1,7 @@
 #include "COrderBoardLogic.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cwchar>
 
@@ -29,6 +30,14 @@ std::wstring Format(const wchar_t* format, ...) {
     va_start(args, format);
     std::vswprintf(text, sizeof text / sizeof text[0], format, args);
     va_end(args);
+    return text;
+}
+
+// A number as short as it reads: 0.01, 300.155, 279.3.
+std::wstring Plain(double value) {
+    std::wstring text = Fixed(value, 8);
+    while (!text.empty() && text.back() == L'0') text.pop_back();
+    if (!text.empty() && text.back() == L'.') text.pop_back();
     return text;
 }
 
@@ -118,7 +127,10 @@ int64_t COrderBoardLogic::LotsFromQuantity(int64_t q) const {
 
 void COrderBoardLogic::UpdateMaxLots() {
     if (!m_haveQuote) return;
-    const double divisor = (m_quote.marginRatio + m_quote.feeRatio) * m_quote.last;
+    // What an order at the typed price would hold; at the latest price for a price mode.
+    const double typed = ReadNumber(m_priceText);
+    const double price = typed > 0 ? typed : m_quote.last;
+    const double divisor = (m_quote.marginRatio + m_quote.feeRatio) * price;
     if (divisor <= 0) return;
     int64_t q = (int64_t)(m_funds / divisor);
     const int64_t cap =
@@ -145,11 +157,38 @@ bool COrderBoardLogic::CheckOrder(double price, int lots) {
         m_prompt.Ask(L"委托价格无效，请重新填写", L"提示", 0);
         return false;
     }
+    if (!CheckPrice(price)) return false;
     if (lots < 1) {
         m_prompt.Ask(L"委托手数无效，请重新填写", L"提示", 0);
         return false;
     }
     return true;
+}
+
+int COrderBoardLogic::PriceDecimals() const {
+    if (m_haveQuote) return m_quote.decimals;
+    // Without the contract: as many decimals as the typed price has.
+    const size_t dot = m_priceText.find(L'.');
+    return dot == std::wstring::npos ? 0 : (int)(m_priceText.size() - dot - 1);
+}
+
+bool COrderBoardLogic::CheckPrice(double price) {
+    if (!m_haveQuote) return true;  // nothing known to check against
+    const double tick = m_quote.tick > 0 ? m_quote.tick : std::pow(10.0, -m_quote.decimals);
+    const double steps = price / tick;
+    std::wstring problem;
+    if (std::fabs(steps - std::round(steps)) > 1e-6)
+        problem = L"委托价格 " + Plain(price) + L" 不是最小变动价位 " + Plain(tick) +
+                  L" 的整数倍，请重新填写";
+    else if (m_quote.lowerLimit > 0 && price < m_quote.lowerLimit - tick / 2)
+        problem = L"委托价格 " + Plain(price) + L" 低于跌停价 " +
+                  Fixed(m_quote.lowerLimit, m_quote.decimals) + L"，请重新填写";
+    else if (m_quote.upperLimit > 0 && price > m_quote.upperLimit + tick / 2)
+        problem = L"委托价格 " + Plain(price) + L" 高于涨停价 " +
+                  Fixed(m_quote.upperLimit, m_quote.decimals) + L"，请重新填写";
+    if (problem.empty()) return true;
+    m_prompt.Ask(problem, L"提示", 0);
+    return false;
 }
 
 void COrderBoardLogic::Press(Button button) {
@@ -159,7 +198,13 @@ void COrderBoardLogic::Press(Button button) {
     TradeQuote q = m_quote;
     std::vector<std::wstring> lines(4);
     lines[0] = m_haveQuote ? tzbase::Utf8ToWide(q.nameUtf8) + L"，" : std::wstring(L"合约名字");
-    const int decimals = m_haveQuote ? q.decimals : 0;
+    const int decimals = PriceDecimals();
+    // The box shows the price with the contract's decimals, and that very price is sent.
+    auto shown = [&](double& price) {
+        const std::wstring text = Fixed(price, decimals);
+        price = ReadNumber(text);
+        lines[1] = text + L"，";
+    };
 
     if (button == kOpenLong || button == kOpenShort) {
         const bool isLong = button == kOpenLong;
@@ -176,13 +221,11 @@ void COrderBoardLogic::Press(Button button) {
             return;
         }
         auto it = m_buttonPrices.find(isLong ? "1" : "2");
-        if (it != m_buttonPrices.end()) {
-            price = it->second;
-            lines[1] = Fixed(price, decimals) + L"，";
-        }
+        if (it != m_buttonPrices.end()) price = it->second;
         lines[2] = m_buttons.actionLine[isLong ? 0 : 1];
         lines[3] = Format(isLong ? L"， %d手" : L"，%d手", lots);
         if (!CheckOrder(price, lots)) return;
+        shown(price);
         if (m_confirm && m_prompt.ConfirmOrder(L"下单确认", lines) != IDOK) return;
         SendOrder(m_contract, isLong ? "b" : "s", "0", lots, price);
         return;
@@ -190,10 +233,7 @@ void COrderBoardLogic::Press(Button button) {
 
     // Close.
     auto it = m_buttonPrices.find("3");
-    if (it != m_buttonPrices.end()) {
-        price = it->second;
-        lines[1] = Fixed(price, decimals) + L"，";
-    }
+    if (it != m_buttonPrices.end()) price = it->second;
     lines[2] = m_selected.Bs == "s" ? L"卖平" : L"买平";
     lines[3] = Format(L"， %d手", lots);
     if (m_selected.Amount < 1 || m_selected.ProdCode != m_contract) {
@@ -201,6 +241,7 @@ void COrderBoardLogic::Press(Button button) {
         return;
     }
     if (!CheckOrder(price, lots)) return;
+    shown(price);
     if (m_confirm && m_prompt.ConfirmOrder(L"下单确认", lines) != IDOK) return;
     if (lots <= m_selected.Amount) {
         SendOrder(m_contract, m_selected.Bs, "1", lots, price);

@@ -78,6 +78,10 @@ private:
                    int lots, double price);
     void OnOrderAnswer(const TradeReply& reply);
     bool CheckOrder(double price, int lots);
+    // A price off the contract's tick or outside the day's limits is refused with the reason.
+    bool CheckPrice(double price);
+    // The decimals an order's price is shown and sent with.
+    int PriceDecimals() const;
 
     ITradeService& m_trade;
     ITradeQuotes& m_quotes;

@@ -180,6 +180,12 @@ void CTabListArea::Fill(int tab) {
     const LOGFONTW dataFont = TzCfg().GetFontStyle((EmFontStyle)5);
     const COLORREF bg8 = TzCfg().GetColor("bg8");
     const COLORREF selectedText = TzCfg().GetColor("T1");
+    std::vector<std::optional<double>> closeProfits;
+    if (tab == 2)
+        closeProfits = CloseProfits(m_model->Deals(), [&quotes](const std::string& code) {
+            TradeQuote q;
+            return quotes.Find(code + "." + GetExchangeCode(), q) ? q.preSettle : 0.0;
+        });
     for (int row = 0; row <= records; ++row) {
         std::string code;
         if (row > 0)
@@ -200,8 +206,9 @@ void CTabListArea::Fill(int tab) {
                 cell = FormatOrderCell(titles[col], row,
                                        row ? m_model->Orders()[row - 1] : OrderRecord(), quote);
             else
-                cell = FormatDealCell(titles[col], row,
-                                      row ? m_model->Deals()[row - 1] : DealRecord(), quote);
+                cell =
+                    FormatDealCell(titles[col], row, row ? m_model->Deals()[row - 1] : DealRecord(),
+                                   quote, row ? closeProfits[row - 1] : std::nullopt);
             GV_ITEM item;
             item.row = row;
             item.col = col;
@@ -227,6 +234,27 @@ void CTabListArea::Fill(int tab) {
         SendBoardTemplate(1);
     }
     grid->Refresh();
+}
+
+void CTabListArea::RefreshFigures() {
+    CGridCtrlEx* grid = m_grids[0];
+    const auto& positions = m_model->Positions();
+    if (!grid || !grid->GetSafeHwnd() || grid->GetRowCount() != (int)positions.size() + 1) return;
+    const std::vector<std::string> titles = TradeSkin::List("TabListArea", kColumnKeys[0]);
+    if (grid->GetColumnCount() != (int)titles.size()) return;
+    ITradeQuotes& quotes = *GetTradeWndServices().quotes;
+    for (int row = 1; row <= (int)positions.size(); ++row) {
+        const PositionRecord& p = positions[row - 1];
+        TradeQuote q;
+        const TradeQuote* quote =
+            quotes.Find(p.ProdCode + "." + GetExchangeCode(), q) ? &q : nullptr;
+        for (int col = 0; col < (int)titles.size(); ++col) {
+            const TradeListCell cell = FormatPositionCell(titles[col], row, p, quote);
+            if (cell.imageButton || grid->GetItemText(row, col) == cell.text) continue;
+            grid->SetItemText(row, col, cell.text);
+            grid->RedrawCell(row, col);
+        }
+    }
 }
 
 void CTabListArea::ApplyButtons() {

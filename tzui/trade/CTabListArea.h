@@ -40,6 +40,8 @@ public:
     ~CTabListArea() override;
 
     void RefreshLists();
+    // The positions' figures at the latest prices (called on every quote change).
+    void RefreshFigures();
     // The two key texts of the current tab's selected row (contract code first).
     void GetSelectedKeys(CString& first, CString& second) const;
 

@@ -153,7 +153,7 @@ int CTabVeneerBar::OnCreate(LPCREATESTRUCT cs) {
     m_price->Create(WS_CHILD | WS_VISIBLE | ES_CENTER, CRect(), this, NextId());
     m_price->SetIndex(kPriceField);
     m_price->SetExType(EDITEX_TYPE_DOUBLE);
-    m_price->SetDigit(2);
+    SetPriceDecimals(2);
     LOGFONTW font3 = SkinFont("font3");
     font3.lfHeight = -14;
     m_price->SetFont(font3);
@@ -282,7 +282,7 @@ LRESULT CTabVeneerBar::OnContractChanged(WPARAM wParam, LPARAM) {
     m_contractKey = ansi + "." + GetExchangeCode();
     ITradeQuotes& quotes = *GetTradeWndServices().quotes;
     TradeQuote q;
-    m_price->SetDigit(quotes.Find(m_contractKey, q) ? q.decimals : 0);
+    SetPriceDecimals(quotes.Find(m_contractKey, q) ? q.decimals : 0);
     for (const std::string& key : quotes.ActiveContracts())
         if (CodeOf(key) == ansi) {
             m_contractCode = code;
@@ -295,6 +295,12 @@ LRESULT CTabVeneerBar::OnContractChanged(WPARAM wParam, LPARAM) {
     m_price->SetInputString(kOpponent);
     UpdateOrderButtons();
     return 0;
+}
+
+void CTabVeneerBar::SetPriceDecimals(int decimals) {
+    // The steps move by one unit of the last decimal; no more decimals can be typed or pasted.
+    m_price->SetDigit(decimals);
+    m_price->SetDecimalLimit(decimals, true);
 }
 
 void CTabVeneerBar::SelectOpponentPrice() {
@@ -408,7 +414,7 @@ void CTabVeneerBar::SetOrderPrice(double price) {
     TradeQuote q;
     if (GetTradeWndServices().quotes->Find(CStringToAnsi(m_contractCode) + "." + GetExchangeCode(),
                                            q)) {
-        m_price->SetDigit(q.decimals);
+        SetPriceDecimals(q.decimals);
         m_price->SetExType(q.decimals > 0 ? EDITEX_TYPE_DOUBLE : EDITEX_TYPE_DIGIT);
         m_price->SetInputString(Fixed(price, q.decimals).c_str());
     } else {

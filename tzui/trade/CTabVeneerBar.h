@@ -80,6 +80,7 @@ private:
     void LayoutControls();
     void ShowPriceModeMenu();
     void ReplaceModeWithLastPrice();
+    void SetPriceDecimals(int decimals);
     // Feeds the fields to the logic, refreshes it and shows its results.
     void UpdateOrderButtons();
     void Press(COrderBoardLogic::Button button);

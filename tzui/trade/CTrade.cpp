@@ -144,6 +144,8 @@ bool CTrade::OnQuotes(int) {
 }
 
 void CTrade::UpdateQuoteViews() {
+    // The positions' profits follow the market, not only the next positions answer.
+    if (m_lists && m_lists->GetSafeHwnd()) m_lists->RefreshFigures();
     std::string key;
     if (m_board->GetSafeHwnd()) {
         m_board->RefreshQuote();

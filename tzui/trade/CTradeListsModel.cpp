@@ -1,5 +1,7 @@
 #include "CTradeListsModel.h"
 
+#include <algorithm>
+
 #include <tzbase/CodePage.h>
 #include <tzbase/WinTypes.h>
 
@@ -197,6 +199,10 @@ void CTradeListsModel::SetCurrentTab(int tab) {
 }
 
 void CTradeListsModel::ApplyPositions(std::vector<PositionRecord> rows) {
+    // A row of lots closed today and nothing left (Amt 0) holds no position: it leaves the list.
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [](const PositionRecord& p) { return p.Amt <= 0; }),
+               rows.end());
     PositionTable::Replace(std::move(rows));
     if (m_selPosition > (int)PositionTable::Rows().size())
         m_selPosition = PositionTable::Rows().empty() ? -1 : 1;

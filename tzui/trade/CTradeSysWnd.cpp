@@ -92,6 +92,15 @@ std::wstring LayoutText(const char* item) {
     return tzbase::Utf8ToWide(entry.text);
 }
 
+// The account of the trade login and the token of the user login: the brackets and the key
+// requests of this trading window are sent with them. A session set beforehand stays.
+void TakeLoginSession() {
+    if (TradeSession::IsLoggedIn()) return;
+    TUserInfo user;
+    TzCfg().GetUserInfo(user);
+    TradeSession::SetLogin(AfxGetTrader()->SessionAccount(), user.token);
+}
+
 }  // namespace
 
 CTradeSysWnd::CTradeSysWnd() : CTradeSysWnd(IDD, nullptr) {}
@@ -102,6 +111,7 @@ CTradeSysWnd::CTradeSysWnd(UINT nIDTemplate, CWnd* pParent)
 }
 
 void CTradeSysWnd::Init() {
+    TakeLoginSession();
     const TradeWndServices& s = GetTradeWndServices();
     CTradeSysModel::Hooks hooks;
     hooks.fundsChanged = [this](double canUse) {

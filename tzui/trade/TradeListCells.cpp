@@ -1,8 +1,10 @@
 #include "TradeListCells.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <map>
 
 #include <tzbase/CodePage.h>
 
@@ -52,11 +54,92 @@ TradeListCell Header(const std::string& title, std::initializer_list<const char*
 
 }  // namespace
 
-double FloatingProfit(const PositionRecord& r, const TradeQuote& q) {
-    const double y = r.Amt - r.DayOpen, t = r.DayOpen, l = q.last, s = q.preSettle;
-    const double profit =
-        r.IsLong() ? y * (l - s) + t * (l - r.OpenPrice) : y * (s - l) + t * (r.OpenPrice - l);
-    return profit * LotSize(r.ProdCode);
+std::optional<double> HoldingProfit(const std::string& contractCode, bool isLong, double lots,
+                                    double heldAt, double latest) {
+    if (!(latest > 0)) return std::nullopt;
+    return (isLong ? latest - heldAt : heldAt - latest) * lots * LotSize(contractCode);
+}
+
+std::optional<double> FloatingProfit(const PositionRecord& r, const TradeQuote& q) {
+    const int32_t today = std::clamp(r.DayOpen - r.DayCov, 0, std::max(r.Amt, 0));
+    const int32_t older = std::max(r.Amt, 0) - today;
+    const std::optional<double> t =
+        HoldingProfit(r.ProdCode, r.IsLong(), today, r.OpenPrice, q.last);
+    if (!t) return std::nullopt;
+    if (older == 0) return t;
+    if (!(q.preSettle > 0)) return std::nullopt;
+    return *t + *HoldingProfit(r.ProdCode, r.IsLong(), older, q.preSettle, q.last);
+}
+
+namespace {
+
+// The side a deal's trade type opens or closes: +1 long, -1 short, 0 neither.
+struct DealSide {
+    int opens = 0, closes = 0;
+};
+DealSide SideOf(const DealRecord& d) {
+    const std::wstring type = AnsiToCString(TradeTypeText(d.ExchType)).str();
+    const bool longSide = type.find(L'多') != std::wstring::npos;
+    const bool shortSide = type.find(L'空') != std::wstring::npos;
+    DealSide s;
+    if (type.find(L'平') != std::wstring::npos)
+        s.closes = longSide ? 1 : -1;
+    else if (type.find(L'开') != std::wstring::npos && (longSide || shortSide))
+        s.opens = longSide ? 1 : -1;
+    return s;
+}
+
+long long TimeOf(const std::string& text) {
+    std::string digits;
+    for (char c : text)
+        if (c >= '0' && c <= '9') digits += c;
+    return digits.empty() ? 0 : std::atoll(digits.c_str());
+}
+
+}  // namespace
+
+std::vector<std::optional<double>> CloseProfits(
+    const std::vector<DealRecord>& deals,
+    const std::function<double(const std::string& code)>& preSettle) {
+    std::vector<size_t> order(deals.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const DealRecord &x = deals[a], &y = deals[b];
+        if (x.ExchDate != y.ExchDate) return x.ExchDate < y.ExchDate;
+        if (TimeOf(x.ExchTime) != TimeOf(y.ExchTime))
+            return TimeOf(x.ExchTime) < TimeOf(y.ExchTime);
+        return x.MatchNo < y.MatchNo;
+    });
+    struct Held {
+        double lots = 0, cost = 0;  // the day's opened lots still held and what they cost
+    };
+    std::map<std::pair<std::string, int>, Held> held;
+    std::vector<std::optional<double>> out(deals.size());
+    for (size_t i : order) {
+        const DealRecord& d = deals[i];
+        const DealSide side = SideOf(d);
+        const double lots = std::max(d.MatchAmount, 0);
+        if (side.opens) {
+            Held& h = held[{d.ProdCode, side.opens}];
+            h.lots += lots;
+            h.cost += lots * d.MatchPrice;
+            continue;
+        }
+        if (!side.closes) continue;
+        Held& h = held[{d.ProdCode, side.closes}];
+        const double today = std::min(lots, h.lots), older = lots - today;
+        const double average = h.lots > 0 ? h.cost / h.lots : 0;
+        double move = today * (d.MatchPrice - average);
+        h.cost = h.lots - today > 0 ? h.cost - today * average : 0;
+        h.lots -= today;
+        if (older > 0) {
+            const double s = preSettle ? preSettle(d.ProdCode) : 0;
+            if (!(s > 0)) continue;
+            move += older * (d.MatchPrice - s);
+        }
+        out[i] = (side.closes > 0 ? move : -move) * LotSize(d.ProdCode);
+    }
+    return out;
 }
 
 TradeListCell FormatPositionCell(const std::string& title, int row, const PositionRecord& r,
@@ -79,7 +162,11 @@ TradeListCell FormatPositionCell(const std::string& title, int row, const Positi
     } else if (OneOf(title, {"持仓均价"})) {
         c.text = Text("%.2f", r.PosiPrice);
     } else if (OneOf(title, {"浮动盈亏"})) {
-        if (q) c.text = Text("%.2f", FloatingProfit(r, *q));
+        // Without the contract the cell stays empty; without a price it reads "-".
+        if (q) {
+            const std::optional<double> profit = FloatingProfit(r, *q);
+            c.text = profit ? Text("%.2f", *profit) : CString(L"-");
+        }
     } else if (OneOf(title, {"占用保证金"})) {
         c.text = Text("%.2f", r.Margin);
     } else if (OneOf(title, {"止损盈"})) {
@@ -114,7 +201,7 @@ TradeListCell FormatOrderCell(const std::string& title, int row, const OrderReco
 }
 
 TradeListCell FormatDealCell(const std::string& title, int row, const DealRecord& r,
-                             const TradeQuote* q) {
+                             const TradeQuote* q, std::optional<double> closeProfit) {
     if (row == 0)
         return Header(title, {"成交价格", "成交数量", "手续费", "成交额", "平仓盈亏", "成交时间"});
     TradeListCell c;
@@ -134,13 +221,12 @@ TradeListCell FormatDealCell(const std::string& title, int row, const DealRecord
         c.text = Price(r.ExchBal, q);
     } else if (OneOf(title, {"平仓盈亏"})) {
         const std::wstring t = type.GetString();
-        if (t.find(L'平') == std::wstring::npos) {
+        if (t.find(L'平') == std::wstring::npos)
             c.text = L"-";
-        } else if (q) {
-            const double move = t.find(L'多') != std::wstring::npos ? r.MatchPrice - q->preSettle
-                                                                    : q->preSettle - r.MatchPrice;
-            c.text = Text("%.2f", move * r.MatchAmount * LotSize(r.ProdCode));
-        }
+        else if (closeProfit)
+            c.text = Text("%.2f", *closeProfit);
+        else if (q)
+            c.text = L"-";  // no settlement price to value older lots with
     } else if (OneOf(title, {"成交时间"})) {
         c.text = Time(r.ExchTime);
     }

@@ -1,9 +1,12 @@
 // The cells of the position, order and deal lists: a column's title and a record give the text,
 // its alignment and colour, and the row height. Money figures count the contract's lot size
-// (a price move of 1 on one lot of Au(T+D) is 1000).
+// (a price move of 1 on one lot of Au(T+D) is 1000), as the trade server counts them.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <tzbase/CString.h>
 #include <tzbase/WinTypes.h>
@@ -25,9 +28,26 @@ TradeListCell FormatPositionCell(const std::string& title, int row, const Positi
                                  const TradeQuote* quote);
 TradeListCell FormatOrderCell(const std::string& title, int row, const OrderRecord& r,
                               const TradeQuote* quote);
+// closeProfit: the deal's entry of CloseProfits.
 TradeListCell FormatDealCell(const std::string& title, int row, const DealRecord& r,
-                             const TradeQuote* quote);
+                             const TradeQuote* quote,
+                             std::optional<double> closeProfit = std::nullopt);
 
-// Profit of the position at the latest price: yesterday's lots against the previous settlement,
-// today's against the open price, times the lot size.
-double FloatingProfit(const PositionRecord& r, const TradeQuote& quote);
+// What lots of a contract held at a price earn at the latest price, times the lot size; none
+// while no latest price is known. Every view of a position's profit counts with it.
+std::optional<double> HoldingProfit(const std::string& contractCode, bool isLong, double lots,
+                                    double heldAt, double latest);
+
+// Profit of the position at the latest price, times the lot size: the lots opened today and
+// still held (DayOpen - DayCov: a close takes the day's lots first) against the open price,
+// the older lots against the previous settlement, which the day's clearing has paid up to.
+// None while no latest price (or, for older lots, no settlement price) is known.
+std::optional<double> FloatingProfit(const PositionRecord& r, const TradeQuote& quote);
+
+// The close profit of each deal, in the order given (none for deals that close nothing): the
+// day's deals are replayed in time order per contract and side; a close takes the lots opened
+// that day first, at their average price, and older lots after them, at the previous settlement
+// (preSettle of the contract code, 0 when unknown: then the profit is unknown too).
+std::vector<std::optional<double>> CloseProfits(
+    const std::vector<DealRecord>& deals,
+    const std::function<double(const std::string& code)>& preSettle);

@@ -92,6 +92,7 @@ public:
 struct TradeQuote {
     std::string nameUtf8;  // InstrumentName
     int decimals = 2;
+    double tick = 0;  // the smallest price step; 0 when unknown (then one unit of the decimals)
     double bid1 = 0, ask1 = 0;  // best prices of the order book, 0 when absent
     double last = 0;            // latest price, 0 when absent
     double preSettle = 0;       // previous settlement price

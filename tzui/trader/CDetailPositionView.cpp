@@ -1,6 +1,7 @@
 #include "CDetailPositionView.h"
 
 #include "CDataStorage.h"
+#include "TradeListCells.h"
 #include "TraderTexts.h"
 
 using namespace tztrader;
@@ -32,14 +33,16 @@ std::vector<CString> CDetailPositionView::Cells(int record) const {
         s.Format(L"%.2f", v);
         return s;
     };
-    // The last price of the contract as the store holds it; 0 when the store lacks it.
+    // The last price of the contract as the store holds it: without one the profit is not known
+    // ("-"), never a profit against a price of 0. One lot moves by the lot size per price unit.
     double price = 0;
     auto contracts = CDataStorage::GetInstance()->GetContractsMap();
     auto it = contracts.find(r.prodcode() + "." + GetExchangeCode());
-    if (it != contracts.end() && it->second) price = it->second->PeekDyna().LastPrice;
+    if (it != contracts.end() && it->second) price = it->second->GetDyna().LastPrice;
     bool isLong = r.longorshort() == "long";
-    double pl = isLong ? (price - r.posiprice()) * (double)r.amt()
-                       : (r.posiprice() - price) * (double)r.amt();
+    const std::optional<double> profit =
+        HoldingProfit(r.prodcode(), isLong, (double)r.amt(), r.posiprice(), price);
+    const CString pl = profit ? money(*profit) : CString(L"-");
     int64_t today = r.dayopen() - r.daycov() >= 0 ? r.dayopen() - r.daycov() : 0;
     return {r.has_prodcode() ? AnsiToCString(r.prodcode()) : CString(L"-"),
             isLong                       ? CString(L"多仓")
@@ -49,7 +52,7 @@ std::vector<CString> CDetailPositionView::Cells(int record) const {
             num(r.canuse()),
             money(r.openprice()),
             money(r.posiprice()),
-            money(pl),
+            pl,
             num(r.canuse()),
             num(r.canuse()),
             num(r.amt() - r.canuse()),

@@ -8,6 +8,7 @@
 #include <WidgetMessages.h>
 
 #include <gtest/gtest.h>
+#include <tztesting/Input.h>
 
 #include <cstring>
 
@@ -144,6 +145,25 @@ TEST_F(EditTest, CheckerAndTypeFlagsDecideEveryInput) {
         }
     }
     edit.SetInputChecker(nullptr);
+}
+
+// Ctrl+A selects the whole text, so what is typed next replaces it (a price the board put in,
+// typed over).
+TEST_F(EditTest, CtrlASelectsAllAndTypingReplacesIt) {
+    edit.SetExType(EDITEX_TYPE_DOUBLE);
+    edit.SetDecimalLimit(2, true);
+    edit.SetInputString(L"505.20");
+    wtest::Pump();
+    tztesting::PressKey('A', tztesting::kControl);
+    wtest::Pump();
+    int s = 0, e = 0;
+    edit.GetSel(s, e);
+    EXPECT_EQ(std::make_pair(s, e), std::make_pair(0, 6));
+    wtest::Type(L"520");
+    wtest::Pump();
+    EXPECT_EQ(edit.GetText(), CString(L"520"));
+    edit.SetExType(0);
+    edit.SetDecimalLimit(0, false);
 }
 
 TEST_F(EditTest, PasswordModeKeepsTheRealTextApart) {

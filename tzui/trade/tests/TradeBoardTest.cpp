@@ -2,6 +2,10 @@
 // answers come from another thread.
 #include <gtest/gtest.h>
 
+#include <cwchar>
+
+#include <tzbase/CodePage.h>
+
 #include "COrderBoardLogic.h"
 #include "TradeFakes.h"
 
@@ -210,6 +214,65 @@ TEST_F(BoardFixture, OpeningChecksConfirmsAndSends) {
     }
     EXPECT_EQ(prompt.funds, 1);
     EXPECT_EQ(transfers, 1);
+}
+
+// A typed price goes out only on the contract's tick and within the day's limits, the box shows
+// the very price that is sent, and the maximum lots are those at the typed price.
+TEST_F(BoardFixture, TypedPricesAreCheckedAndTheBoxShowsWhatIsSent) {
+    TradeQuote& au = quotes.contracts["Au(T+D).SGE"];
+    au.tick = 0.01, au.lowerLimit = 279.30, au.upperLimit = 321.10;
+    board->SetConfirm(true);
+    struct Case {
+        const wchar_t* price;
+        double tick;
+        const wchar_t* refusal;  // null: sent at the price the box shows
+        const wchar_t* shown;
+    } cases[] = {
+        {L"300.15", 0.01, nullptr, L"300.15，"},
+        {L"300.1", 0.01, nullptr, L"300.10，"},
+        {L"279.30", 0.01, nullptr, L"279.30，"},
+        {L"321.10", 0.01, nullptr, L"321.10，"},
+        {L"300.155", 0.01, L"委托价格 300.155 不是最小变动价位 0.01 的整数倍，请重新填写", nullptr},
+        {L"279.29", 0.01, L"委托价格 279.29 低于跌停价 279.30，请重新填写", nullptr},
+        {L"321.11", 0.01, L"委托价格 321.11 高于涨停价 321.10，请重新填写", nullptr},
+        {L"300.12", 0.05, L"委托价格 300.12 不是最小变动价位 0.05 的整数倍，请重新填写", nullptr},
+        {L"300.15", 0.05, nullptr, L"300.15，"},
+    };
+    for (const Case& c : cases) {
+        au.tick = c.tick;
+        for (auto button : {COrderBoardLogic::kOpenLong, COrderBoardLogic::kClose}) {
+            SCOPED_TRACE(testing::Message() << tzbase::WideToUtf8(c.price) << " " << button);
+            trade.Forget();
+            prompt.texts.clear(), prompt.confirmations.clear();
+            OrderTemplate sel;
+            sel.ProdCode = "Au(T+D)", sel.Bs = "s", sel.OffsetFlag = "1", sel.Amount = 2;
+            SetPositions({{"Au(T+D)", "long"}});
+            board->SetSelectedPosition(sel);
+            board->SetPriceText(c.price);
+            board->Press(button);
+            const auto orders = trade.Requests("Order");
+            if (c.refusal) {
+                EXPECT_TRUE(orders.empty());
+                ASSERT_EQ(prompt.texts.size(), 1u);
+                EXPECT_EQ(prompt.texts[0], c.refusal);
+                EXPECT_TRUE(prompt.confirmations.empty());
+                continue;
+            }
+            ASSERT_EQ(orders.size(), 1u);
+            ASSERT_EQ(prompt.confirmations.size(), 1u);
+            EXPECT_EQ(prompt.confirmations[0][1], c.shown);
+            wchar_t sent[64];
+            std::swprintf(sent, 64, L"%.2f，", orders[0].price);
+            EXPECT_EQ(std::wstring(sent), c.shown) << "the box shows what is sent";
+        }
+    }
+    // 100000 / ((0.07 + 0.0008) x 500) = 2824 g: 2 lots at the typed 500, 5 at the last 250.
+    board->SetPriceText(L"500");
+    board->Refresh();
+    EXPECT_EQ(board->MaxLots(), 2);
+    board->SetPriceText(L"对手价");
+    board->Refresh();
+    EXPECT_EQ(board->MaxLots(), 5);
 }
 
 TEST_F(BoardFixture, ClosingUsesTheSelectedPosition) {

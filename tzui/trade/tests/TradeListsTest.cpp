@@ -7,6 +7,7 @@
 #include "CStopOrders.h"
 #include "CTradeListsModel.h"
 #include "TradeFakes.h"
+#include "TradeListCells.h"
 #include "TradeTexts.h"
 
 using namespace tradetest;
@@ -154,6 +155,113 @@ TEST(TradeRecords, TimesLotsAndRounding) {
     EXPECT_EQ(LotSize("Ag(T+D)"), 1);
 }
 
+// The money figures against sums done by hand: (latest - held at) x lots x lot size for a long
+// position, the other way round for a short one; older lots held at the previous settlement.
+TEST(TradeMoney, PositionProfitsAreTheHandSums) {
+    struct Case {
+        const char* what;
+        PositionRecord r;  // ProdCode, side, Amt, CanUse, DayOpen, DayCov, OpenPrice
+        double last, preSettle;
+        std::optional<double> expected;
+    } cases[] = {
+        {"a fill at 506.04, last 506.09: 0.05 x 1 x 1000",
+         {"Au(T+D)", "long", 1, 1, 1, 0, 506.04},
+         506.09,
+         571.73,
+         50},
+        {"open, close, open again: the closed lot was today's, 0.04 x 1000",
+         {"Au(T+D)", "long", 1, 1, 2, 1, 569.23},
+         569.27,
+         571.73,
+         40},
+        {"then 0.86 x 1000", {"Au(T+D)", "long", 1, 1, 2, 1, 569.23}, 570.09, 571.73, 860},
+        {"short, 2 lots: (560 - 557.5) x 2 x 1000",
+         {"Au(T+D)", "short", 2, 2, 2, 0, 560},
+         557.5,
+         550,
+         5000},
+        {"one lot of yesterday (vs 550) and one of today (vs 555), at 560",
+         {"Au(T+D)", "long", 2, 2, 1, 0, 555},
+         560,
+         550,
+         10000 + 5000},
+        {"yesterday's lots only, short: (550 - 560) x 3 x 1000",
+         {"Au(T+D)", "short", 3, 3, 0, 0, 0},
+         560,
+         550,
+         -30000},
+        {"mAu: (560.5 - 560) x 3 x 100", {"mAu(T+D)", "long", 3, 3, 3, 0, 560}, 560.5, 0, 150},
+        {"Ag: (7300 - 7350) x 4 x 1", {"Ag(T+D)", "long", 4, 4, 4, 0, 7350}, 7300, 0, -200},
+        {"no latest price", {"Au(T+D)", "long", 1, 1, 1, 0, 506.04}, 0, 550, std::nullopt},
+        {"older lots without a settlement price",
+         {"Au(T+D)", "long", 2, 2, 1, 0, 555},
+         560,
+         0,
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        TradeQuote q;
+        q.last = c.last, q.preSettle = c.preSettle;
+        const std::optional<double> got = FloatingProfit(c.r, q);
+        ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.what;
+        if (got) {
+            EXPECT_NEAR(*got, *c.expected, 1e-6) << c.what;
+        }
+    }
+    // The day view's profit against the position's average price.
+    EXPECT_NEAR(*HoldingProfit("Au(T+D)", false, 2, 569.08, 568.08), 2000, 1e-6);
+    EXPECT_FALSE(HoldingProfit("Au(T+D)", true, 2, 569.08, 0));
+}
+
+TEST(TradeMoney, CloseProfitsTakeTheDaysLotsFirstAtTheirAveragePrice) {
+    auto deal = [](const char* time, const char* code, const char* type, double price, int lots) {
+        DealRecord d;
+        d.ExchDate = "20261228", d.ExchTime = time, d.ProdCode = code, d.ExchType = type;
+        d.MatchPrice = price, d.MatchAmount = lots;
+        return d;
+    };
+    // Newest first, as a server may list them; 4041/4042 open long/short, 4043/4044 close them.
+    const std::vector<DealRecord> deals = {
+        deal("150000", "Ag(T+D)", "4043", 7400, 5),   // 2 of today at 7350, 3 older at 7300
+        deal("145000", "Ag(T+D)", "4041", 7350, 2),   //
+        deal("144000", "mAu(T+D)", "4044", 555, 1),   // short at 560 closed at 555
+        deal("143000", "mAu(T+D)", "4042", 560, 1),   //
+        deal("141500", "Au(T+D)", "4043", 520, 1),    // average of 500, 500, 510
+        deal("141000", "Au(T+D)", "4041", 510, 1),    //
+        deal("140500", "Au(T+D)", "4041", 500, 2),    //
+        deal("94000", "Au(T+D)", "4043", 569.19, 1),  // the issue's +110
+        deal("93000", "Au(T+D)", "4041", 569.08, 1),  //
+        deal("92000", "Au(T+D)", "4044", 556, 2),     // older short lots against 550
+    };
+    const std::map<std::string, double> settle = {{"Au(T+D)", 550}, {"Ag(T+D)", 7300}};
+    const auto profits = CloseProfits(deals, [&](const std::string& code) {
+        auto it = settle.find(code);
+        return it == settle.end() ? 0.0 : it->second;
+    });
+    const std::optional<double> expected[] = {
+        (7400 - 7350) * 2 + (7400 - 7300) * 3.0,  // 100 + 300, lot size 1
+        std::nullopt,
+        (560 - 555) * 100.0,
+        std::nullopt,
+        (520 - (500 * 2 + 510) / 3.0) * 1000,
+        std::nullopt,
+        std::nullopt,
+        110,
+        std::nullopt,
+        (550 - 556) * 2 * 1000.0,
+    };
+    ASSERT_EQ(profits.size(), deals.size());
+    for (size_t i = 0; i < deals.size(); ++i) {
+        ASSERT_EQ(profits[i].has_value(), expected[i].has_value()) << i;
+        if (profits[i]) {
+            EXPECT_NEAR(*profits[i], *expected[i], 1e-6) << i;
+        }
+    }
+    // Older lots without a settlement price: not known.
+    EXPECT_FALSE(CloseProfits({deal("100000", "mAu(T+D)", "4043", 555, 1)},
+                              [](const std::string&) { return 0.0; })[0]);
+}
+
 TEST_F(ListsFixture, FailedPositionAnswersKeepTheTableAndTheBrackets) {
     model->RefreshLists();
     DeliverPositions(Positions({{"Au(T+D)", "long", 2}, {"Ag(T+D)", "short", 3}}));
@@ -195,6 +303,11 @@ TEST_F(ListsFixture, FailedPositionAnswersKeepTheTableAndTheBrackets) {
             EXPECT_EQ(notices[0].rfind(L"持仓查询失败，", 0), 0u) << c.what;
         }
     }
+    // A row whose lots were all closed today holds nothing: it leaves the list.
+    model->RefreshLists();
+    DeliverPositions(Positions({{"Au(T+D)", "long", 0}, {"Ag(T+D)", "short", 3}}));
+    ASSERT_EQ(PositionTable::Rows().size(), 1u);
+    EXPECT_EQ(PositionTable::Rows()[0].ProdCode, "Ag(T+D)");
     // A successful empty answer does empty the table.
     model->RefreshLists();
     DeliverPositions(Positions({}));

@@ -170,9 +170,9 @@ TEST_F(TradePanelServiceTest, OrderFillBracketCloseAndCancelAll) {
     lists->ClosePosition(-1);
     ASSERT_TRUE(Until([&] { return Successes() == 2; }));
     ASSERT_TRUE(Until([&] {
-        // The day's closed position stays listed with no lots.
-        return PositionTable::Rows().size() == 1 && PositionTable::Rows()[0].Amt == 0 &&
-               stops->Map().count("Au(T+D)s") == 0 && stops->LastReload().ok();
+        // The server still lists the day's closed position, with no lots: it leaves the list.
+        return PositionTable::Rows().empty() && stops->Map().count("Au(T+D)s") == 0 &&
+               stops->LastReload().ok();
     })) << PositionTable::Rows().size()
         << " " << stops->Map().count("Au(T+D)s") << " " << (int)stops->LastReload().status << " "
         << notices.size() << " " << tzbase::WideToUtf8(notices.back());

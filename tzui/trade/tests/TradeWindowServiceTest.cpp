@@ -10,6 +10,7 @@
 #include <tztesting/WindowImage.h>
 #include <tzwin/ModalHooks.h>
 
+#include "CMsgDipatch.h"
 #include "COrderConfirmationBox.h"
 #include "CTabListArea.h"
 #include "CTabVeneerBar.h"
@@ -163,6 +164,84 @@ TEST_F(TradeWindowServiceTest, LoginFundsOrderConfirmedFilledAndShownInTheGrid) 
     EXPECT_EQ(grid->GetItemText(1, 1), CString(L"1"));
     EXPECT_EQ(grid->GetItemText(1, 2), CString(L"多"));
     ASSERT_TRUE(tztesting::RenderWindowToPng(w, tztesting::GalleryDir() + "trade_window_live.png"));
+    w->PostMessage(WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(PumpUntil([&] { return CTradeSysWnd::Instance() == nullptr; }));
+}
+
+// The money figures against the local trade server: opened at 569.08, closed at 569.19, opened
+// again at 569.23, marked at 570.09. The grid's profit is the server's floating profit, the
+// close deal shows what the close earned, each equal to the sum done by hand.
+TEST_F(TradeWindowServiceTest, MoneyFiguresAgreeWithTheServerAndTheHandSums) {
+    struct Dispatcher {
+        Dispatcher() { CMsgDipatch::GetInstance()->Init(); }
+        ~Dispatcher() { CMsgDipatch::GetInstance()->UnInit(); }
+    } dispatcher;
+    CTradeApi* api = CTradeApi::GetTradeApi();
+    const std::string body = Fetch(keyUrl);
+    rapidjson::Document doc;
+    doc.Parse(body.c_str());
+    ASSERT_TRUE(doc.IsObject() && doc.HasMember("result")) << body;
+    api->SetKeyAndIvparameter(doc["result"]["key"].GetString(),
+                              doc["result"]["ivParameter"].GetString());
+    Replies login;
+    api->Login(kAccount, kPassword, login.Callback());
+    ASSERT_TRUE(login.WaitFor(1));
+    TzCfg().SetDealInfo({true, false, false, true, true, true});  // no boxes before orders
+
+    // The terminal's quote and the server's price move together.
+    auto market = [&](double price) {
+        SetPrice("Au(T+D)", price);
+        TradeQuote& q = quotes.contracts["Au(T+D).SGE"];
+        q.last = q.bid1 = q.ask1 = price;
+        q.preSettle = 571.73, q.tick = 0.01;
+    };
+    market(569.08);
+    auto* w = new CTradeSysWnd;
+    ASSERT_TRUE(w->Create(CTradeSysWnd::IDD, nullptr));
+    w->ShowWindow(SW_SHOWNORMAL);
+    auto* panel = dynamic_cast<CTrade*>(w->View(0));
+    ASSERT_NE(panel, nullptr);
+    CTabVeneerBar* board = panel->Board();
+    CTabListArea* lists = panel->Lists();
+    CGridCtrlEx* grid = lists->Grid(0);
+    ASSERT_TRUE(PumpUntil([&] { return board->ContractCode() == CString(L"Au(T+D)"); }));
+    ASSERT_TRUE(PumpUntil([&] {
+        board->PostMessage(WM_BOARD_REFRESH_BUTTONS, 0, 0);
+        tztesting::PumpUntilIdle();
+        return board->Logic().MaxLots() > 0;
+    }));
+    auto successes = [&] {
+        return std::count(prompt.asked.begin(), prompt.asked.end(), L"委托下单成功!");
+    };
+    auto lots = [&] { return grid->GetRowCount() == 2 ? grid->GetItemText(1, 1) : CString(); };
+
+    board->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1004);
+    ASSERT_TRUE(PumpUntil([&] { return successes() == 1 && lots() == CString(L"1"); }));
+    market(569.19);
+    lists->Model().SelectPosition(1);
+    lists->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, CTabListArea::kClose);
+    // The server still lists the closed position with no lots; the grid does not.
+    ASSERT_TRUE(PumpUntil([&] { return successes() == 2 && grid->GetRowCount() == 1; }));
+    market(569.23);
+    board->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1004);
+    ASSERT_TRUE(PumpUntil([&] { return successes() == 3 && lots() == CString(L"1"); }));
+    market(570.09);
+    CMsgDipatch::GetInstance()->Dispatch(tzui_data::notify_proc_dyna_update);
+    ASSERT_TRUE(PumpUntil([&] { return grid->GetItemText(1, 5) == CString(L"860.00"); }))
+        << tzbase::WideToUtf8(grid->GetItemText(1, 5).str()) << " (570.09 - 569.23) x 1000";
+
+    tzproto::TradeRspFundQuery funds;
+    auto answer = Ask([&](MsgCallback cb) { return api->FundQuery(cb); });
+    ASSERT_TRUE(answer);
+    ASSERT_TRUE(funds.ParseFromString(answer->body().msgdata()));
+    ASSERT_GT(funds.fundquery_size(), 0);
+    EXPECT_NEAR(funds.fundquery(0).floatsurplus(), 860, 1e-6) << "the server's own figure";
+
+    lists->SelectTab(2);
+    CGridCtrlEx* deals = lists->Grid(2);
+    ASSERT_TRUE(PumpUntil([&] { return deals->GetRowCount() == 4; }));
+    EXPECT_EQ(deals->GetItemText(2, 6), CString(L"110.00")) << "(569.19 - 569.08) x 1000";
+    EXPECT_EQ(deals->GetItemText(1, 6), CString(L"-"));
     w->PostMessage(WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(PumpUntil([&] { return CTradeSysWnd::Instance() == nullptr; }));
 }

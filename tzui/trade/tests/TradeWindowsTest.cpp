@@ -12,9 +12,11 @@
 #include <CGridCtrlEx.h>
 #include <CGridImageButton.h>
 #include <GridDefs.h>
+#include <CTZButton.h>
 #include <CTZMessageBoxAnswerer.h>
 #include <WidgetMessages.h>
 
+#include <tztesting/Input.h>
 #include <tztesting/MessagePump.h>
 #include <tztesting/ModalAnswers.h>
 #include <tztesting/UiTestApp.h>
@@ -130,6 +132,7 @@ std::shared_ptr<tzproto::BaseMsg> Positions(std::vector<PositionRecord> rows) {
         p->set_amt(r.Amt);
         p->set_canuse(r.CanUse);
         p->set_dayopen(r.DayOpen);
+        p->set_daycov(r.DayCov);
         p->set_openprice(r.OpenPrice);
         p->set_posiprice(r.PosiPrice);
         p->set_margin(r.Margin);
@@ -397,6 +400,94 @@ TEST_F(TradeWindowsTest, BoardOrderGoesThroughTheConfirmationBoxAndTheFillReache
     ASSERT_TRUE(tztesting::RenderWindowToPng(w, tztesting::GalleryDir() + "trade_panel.png"));
 }
 
+// The money figures of the lists: the positions' profits follow the quotes, a position whose
+// lots were all closed leaves the list, and a close deal shows what it earned on the lots it
+// closed (the day's lots first, at their price).
+TEST_F(TradeWindowsTest, ListFiguresFollowTheMarketAndAgreeWithTheHandSums) {
+    quotes.contracts["Au(T+D).SGE"].last = 506.03;
+    quotes.contracts["Au(T+D).SGE"].preSettle = 571.73;
+    CTradeSysWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    CTabListArea* lists = Panel(w)->Lists();
+    CGridCtrlEx* grid = lists->Grid(0);
+    // Filled at 506.04 while the terminal's last quote was still 506.03.
+    trade.DeliverLast("PositionQuery",
+                      Positions({{"Au(T+D)", "long", 1, 1, 1, 0, 506.04, 506.04, 50604, 0}}));
+    ASSERT_TRUE(PumpUntil([&] { return grid->GetRowCount() == 2; }));
+    EXPECT_EQ(W(grid->GetItemText(1, 5)), L"-10.00") << "(506.03 - 506.04) x 1 x 1000";
+    // The next quote, 506.09: +50, without a new positions answer.
+    quotes.contracts["Au(T+D).SGE"].last = 506.09;
+    const size_t asked = trade.Requests("PositionQuery").size();
+    CMsgDipatch::GetInstance()->Dispatch(tzui_data::notify_proc_dyna_update);
+    ASSERT_TRUE(PumpUntil([&] { return W(grid->GetItemText(1, 5)) == L"50.00"; }))
+        << W(grid->GetItemText(1, 5));
+    EXPECT_EQ(trade.Requests("PositionQuery").size(), asked);
+    // No latest price: no figure.
+    quotes.contracts["Au(T+D).SGE"].last = 0;
+    CMsgDipatch::GetInstance()->Dispatch(tzui_data::notify_proc_dyna_update);
+    ASSERT_TRUE(PumpUntil([&] { return W(grid->GetItemText(1, 5)) == L"-"; }));
+    quotes.contracts["Au(T+D).SGE"].last = 569.27;
+
+    // Closed at 569.19 and opened again at 569.23: the server's row of the closed lot (Amt 0)
+    // is not shown, the new lot earns 0.04 x 1000.
+    lists->RefreshLists();
+    trade.DeliverLast("PositionQuery",
+                      Positions({{"Au(T+D)", "long", 1, 1, 2, 1, 569.23, 569.23, 56923, 0},
+                                 {"Au(T+D)", "short", 0, 0, 0, 0, 0, 0, 0, 0}}));
+    ASSERT_TRUE(PumpUntil([&] { return W(grid->GetItemText(1, 5)) == L"40.00"; }))
+        << W(grid->GetItemText(1, 5));
+    EXPECT_EQ(grid->GetRowCount(), 2);
+
+    // The deals: opened at 569.08, closed at 569.19: +110.
+    lists->SelectTab(2);
+    tzproto::TradeRspMatchQuery deals;
+    SetHead(deals, 0);
+    const struct {
+        const char *time, *no, *bs, *flag, *type;
+        double price;
+    } rows[] = {{"93000", "M1", "b", "0", "4041", 569.08},
+                {"94000", "M2", "s", "1", "4043", 569.19},
+                {"95000", "M3", "b", "0", "4041", 569.23}};
+    for (const auto& r : rows) {
+        auto* m = deals.add_matchquery();
+        m->set_exchdate("20261228"), m->set_exchtime(r.time), m->set_matchno(r.no);
+        m->set_orderno(r.no), m->set_prodcode("Au(T+D)"), m->set_matchprice(r.price);
+        m->set_matchamount(1), m->set_bs(r.bs), m->set_offsetflag(r.flag), m->set_deliflag("");
+        m->set_exchbal(r.price * 1000), m->set_exchfare(0), m->set_margin(0);
+        m->set_localorderno(r.no), m->set_exchtype(r.type);
+    }
+    trade.DeliverLast("MatchQuery", Answer(tzproto::Msg_RspMatchQuery, deals));
+    CGridCtrlEx* dealGrid = lists->Grid(2);
+    ASSERT_TRUE(PumpUntil([&] { return dealGrid->GetRowCount() == 4; }));
+    EXPECT_EQ(W(dealGrid->GetItemText(1, 6)), L"-");
+    EXPECT_EQ(W(dealGrid->GetItemText(2, 6)), L"110.00") << "(569.19 - 569.08) x 1 x 1000";
+    EXPECT_EQ(W(dealGrid->GetItemText(3, 6)), L"-");
+}
+
+// The board's price field as a trader types in it: no more decimals than the contract's, Ctrl+A
+// over a price a click put in, and the maximum lots at the typed price.
+TEST_F(TradeWindowsTest, PriceFieldTakesTheContractsDecimalsAndMaxLotsFollowIt) {
+    CTradeSysWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    CTabVeneerBar* board = Panel(w)->Board();
+    ASSERT_TRUE(PumpUntil([&] { return W(board->ContractCode()) == L"Au(T+D)"; }));
+    tztesting::PumpUntilIdle();
+    board->SetOrderPrice(568.18);  // a click in the order book
+    CComEditEx* price = board->PriceField();
+    price->SetFocus();
+    tztesting::TypeText(L"500");
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(W(price->GetText()), L"568.18") << "a third decimal is refused";
+    tztesting::PressKey('A', tztesting::kControl);
+    tztesting::TypeText(L"200.005");
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(W(price->GetText()), L"200.00");
+    // 100000 / ((0.07 + 0.0008) x 200) = 7062 g: 7 lots (2 at the last price 560).
+    ASSERT_TRUE(PumpUntil([&] {
+        return W(board->MaxLotsLabel()->GetButtonText()) == L"最大可买手数:7手";
+    })) << W(board->MaxLotsLabel()->GetButtonText());
+}
+
 TEST_F(TradeWindowsTest, TradeCommandFillsTheBoardThroughTheTradingWindow) {
     CTradeSysWnd* w = Open();
     ASSERT_NE(w, nullptr);
@@ -522,6 +613,89 @@ TEST_F(TradeWindowsTest, BracketEditorSavesThePositionsBracketsAndClosesOnTheAns
               prompt.asked.end());
     // The saved brackets are read again by the trading window.
     ASSERT_TRUE(PumpUntil([&] { return !cfg_.Requests("BracketsOrderGet").empty(); }));
+}
+
+// Both roads to the bracket editor, the toolbar's "止盈止损" and the row's "止损盈" cell, as a
+// trader takes them after a trade login: a row added, its fields typed, "确定" saves the bracket
+// under the account of the login.
+TEST_F(TradeWindowsTest, BracketTypedInTheEditorIsSavedByBothRoads) {
+    TradeSession::Clear();
+    AfxGetTrader()->SetSessionAccount("8800000001");
+    TUserInfo user;
+    TzCfg().GetUserInfo(user);
+    const std::string token = user.token;
+    user.token = "user-token";
+    TzCfg().SetUserInfo(user);
+    CTradeSysWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    CTabListArea* lists = Panel(w)->Lists();
+    trade.DeliverLast("PositionQuery",
+                      Positions({{"Au(T+D)", "long", 2, 2, 2, 0, 555, 555, 78000, 0}}));
+    CGridCtrlEx* grid = lists->Grid(0);
+    ASSERT_TRUE(PumpUntil([&] { return grid->GetRowCount() == 2; }));
+    tztesting::PumpUntilIdle();
+    auto centre = [](CWnd* wnd) {
+        CRect r;
+        wnd->GetClientRect(&r);
+        return r.CenterPoint();
+    };
+    auto button = [](CWnd* parent, int index) -> CTZButton* {
+        for (CWnd* c = parent->GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
+            if (auto* b = dynamic_cast<CTZButton*>(c); b && b->GetIndex() == index) return b;
+        return nullptr;
+    };
+    int shown = 0;
+    tztesting::DialogDriverScope driver([&](CDialog* d) {
+        auto* box = dynamic_cast<CSurplusLossWnd*>(d);
+        ASSERT_NE(box, nullptr);
+        ++shown;
+        CSurplusLoss* editor = box->Editor();
+        tztesting::PumpUntilIdle();
+        CTZButton* add = button(editor, 1003);
+        ASSERT_NE(add, nullptr);
+        tztesting::Click(add, centre(add));
+        tztesting::PumpUntilIdle();
+        ASSERT_EQ(editor->List()->Rows().size(), 1u);
+        const BracketOrderRow& row = editor->List()->Rows()[0];
+        for (auto [field, text] :
+             {std::pair{(CWnd*)row.lotsEdit, L"1"}, std::pair{(CWnd*)row.stopEdit, L"550"},
+              std::pair{(CWnd*)row.takeEdit, L"570"}}) {
+            tztesting::Click(field, centre(field));
+            field->SetFocus();
+            tztesting::TypeText(text);
+        }
+        cfg_.Forget();
+        prompt.asked.clear();
+        CTZButton* ok = button(editor, 1011);
+        ASSERT_NE(ok, nullptr);
+        tztesting::Click(ok, centre(ok));
+        tztesting::PumpUntilIdle();
+        const auto sent = cfg_.Requests("BracketsOrderSet");
+        ASSERT_EQ(sent.size(), 1u) << (prompt.asked.empty() ? L"" : prompt.asked.back());
+        EXPECT_EQ(sent[0].userId, "8800000001");
+        EXPECT_EQ(sent[0].token, "user-token");
+        ASSERT_EQ(sent[0].brackets.size(), 2u);
+        EXPECT_DOUBLE_EQ(sent[0].brackets[0].oneventprice(), 570);
+        EXPECT_DOUBLE_EQ(sent[0].brackets[1].oneventprice(), 550);
+        EXPECT_EQ(sent[0].brackets[0].countnumber(), 1);
+        tzproto::TradeRspBracketsOrderSet rsp;
+        rsp.mutable_head()->set_huserid("u");
+        rsp.mutable_head()->set_hrspcode(tzproto::SUCCESS);
+        rsp.mutable_head()->set_hrspmsg("");
+        cfg_.DeliverLast("BracketsOrderSet", Answer(216, rsp));
+    });
+    // The toolbar's button (its press opens the editor), then the row's cell (a click).
+    lists->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, CTabListArea::kBrackets);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(std::count(prompt.asked.begin(), prompt.asked.end(), L"止盈止损订单成功!"), 1);
+    CRect cellRect;
+    ASSERT_TRUE(grid->GetCellRect(1, 7, &cellRect));
+    tztesting::Click(grid, cellRect.CenterPoint());
+    ASSERT_TRUE(PumpUntil([&] { return shown == 2; }));
+    EXPECT_EQ(std::count(prompt.asked.begin(), prompt.asked.end(), L"止盈止损订单成功!"), 1);
+    user.token = token;
+    TzCfg().SetUserInfo(user);
+    AfxGetTrader()->SetSessionAccount("");
 }
 
 // Whether a child shows inside its parent's client area, below a header of the given height.
@@ -899,14 +1073,20 @@ TEST(TradeListCellsTest, CellsOfTheThreeLists) {
 
     DealRecord d;
     d.ProdCode = "Au(T+D)", d.MatchPrice = 556, d.MatchAmount = 2;
+    // Lots of earlier days, closed against the previous settlement 550.
+    auto closed = [&](const TradeQuote* q) {
+        const auto profit = CloseProfits({d}, [&](const std::string&) { return au.preSettle; });
+        return W(FormatDealCell(gbk(L"平仓盈亏"), 1, d, q, profit[0]).text);
+    };
     d.ExchType = "4043";  // closing a long
-    EXPECT_EQ(W(FormatDealCell(gbk(L"平仓盈亏"), 1, d, &au).text), L"12000.00");
+    EXPECT_EQ(closed(&au), L"12000.00");
     d.ExchType = "4044";  // closing a short
-    EXPECT_EQ(W(FormatDealCell(gbk(L"平仓盈亏"), 1, d, &au).text), L"-12000.00");
+    EXPECT_EQ(closed(&au), L"-12000.00");
     d.ExchType = "4041";
-    EXPECT_EQ(W(FormatDealCell(gbk(L"平仓盈亏"), 1, d, &au).text), L"-");
+    EXPECT_EQ(closed(&au), L"-");
     d.ExchType = "4043";
     EXPECT_EQ(W(FormatDealCell(gbk(L"平仓盈亏"), 1, d, nullptr).text), L"");
+    EXPECT_EQ(W(FormatDealCell(gbk(L"平仓盈亏"), 1, d, &au).text), L"-") << "no settlement";
 }
 
 }  // namespace

@@ -114,9 +114,9 @@ TEST_F(TraderPagesTest, SameDayViewAsksTwiceAndFillsOnTheUiThreadOnly) {
         EXPECT_EQ(W(view.Table().At(i + 1, 13)), rows[i].today);
         EXPECT_EQ(W(view.Table().At(i + 1, 12)), rows[i].yesterday);
     }
-    // No contract in the store: price 0, so the short position earns, the long one loses.
-    EXPECT_EQ(W(view.Table().At(1, 6)), L"-3000.00");
-    EXPECT_EQ(W(view.Table().At(2, 6)), L"3000.00");
+    // No contract in the store, so no last price: no profit, never one against a price of 0.
+    EXPECT_EQ(W(view.Table().At(1, 6)), L"-");
+    EXPECT_EQ(W(view.Table().At(2, 6)), L"-");
     EXPECT_EQ(W(view.Table().At(1, 1)), L"多仓");
 
     // An error goes to the trading window; the list stays.
