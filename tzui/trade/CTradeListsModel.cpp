@@ -94,6 +94,7 @@ struct CTradeListsModel::CancelBatch {
         bool answered = false;
     };
     std::vector<Line> lines;
+    bool reported = false;
 };
 
 CTradeListsModel::CTradeListsModel(ITradeService& trade, ITradeConfigService& cfg,
@@ -198,18 +199,13 @@ bool CTradeListsModel::QueryAnswered(const TradeReply& r, Tab tab, const wchar_t
         ReportError(r, what);
     }
     // The rows shown stay, marked as not refreshed, until a good answer comes.
-    std::wstring reason = r.message.empty() ? L"代码 " + std::to_wstring(r.code) : W(r.message);
-    m_stale[tab] = std::wstring(what) + reason;
+    m_stale[tab] = std::wstring(what) + FailureReason(r);
     if (m_hooks.listChanged) m_hooks.listChanged(tab);
     return false;
 }
 
 void CTradeListsModel::ReportError(const TradeReply& reply, const wchar_t* what) {
-    if (!m_hooks.notice) return;
-    if (reply.status == TradeReply::Status::Unreadable)
-        m_hooks.notice(std::wstring(what) + L"应答无法读取");
-    else
-        m_hooks.notice(std::wstring(what) + W(reply.message));
+    if (m_hooks.notice) m_hooks.notice(std::wstring(what) + FailureReason(reply));
 }
 
 void CTradeListsModel::RefreshLists() {
@@ -348,16 +344,22 @@ uint64_t CTradeListsModel::SendCancel(const OrderRecord& order,
                 batch->lines[line].outcome =
                     o.kind == TradeOutcome::Kind::Session ? L"撤单失败，" + o.text : o.text;
                 batch->lines[line].answered = true;
-                for (const auto& l : batch->lines)
-                    if (!l.answered) return;
-                std::wstring text;
-                for (const auto& l : batch->lines)
-                    text += AnsiToCString(l.orderNo).str() + L": " + l.outcome + L"\n";
-                if (m.m_hooks.notice) m.m_hooks.notice(text);
-                m.Track(m.m_trade.OrderQuery(100, 1, m.Handler(tzproto::Msg_RspOrderQuery)));
-                if (m.m_hooks.fundsChanged) m.m_hooks.fundsChanged();
+                m.ReportBatch(*batch);
             });
         });
+}
+
+void CTradeListsModel::ReportBatch(CancelBatch& batch) {
+    if (batch.reported) return;
+    for (const auto& l : batch.lines)
+        if (!l.answered) return;
+    batch.reported = true;
+    std::wstring text;
+    for (const auto& l : batch.lines)
+        text += AnsiToCString(l.orderNo).str() + L": " + l.outcome + L"\n";
+    if (m_hooks.notice) m_hooks.notice(text);
+    Track(m_trade.OrderQuery(100, 1, Handler(tzproto::Msg_RspOrderQuery)));
+    if (m_hooks.fundsChanged) m_hooks.fundsChanged();
 }
 
 void CTradeListsModel::CancelAllOrders() {
@@ -389,4 +391,6 @@ void CTradeListsModel::CancelAllOrders() {
         }
         Track(serial);
     }
+    // Lines that were never sent are reported as well, also when no cancel went out.
+    if (!batch->lines.empty()) ReportBatch(*batch);
 }

@@ -98,6 +98,8 @@ private:
     void ReportError(const TradeReply& reply, const wchar_t* what);
     void PlaceOrder(const std::string& code, const std::string& bs, int lots, double price);
     uint64_t SendCancel(const OrderRecord& order, const std::shared_ptr<CancelBatch>& batch);
+    // The one notice of a "cancel all", once every line has its outcome.
+    void ReportBatch(CancelBatch& batch);
 
     ITradeService& m_trade;
     ITradeConfigService& m_cfg;

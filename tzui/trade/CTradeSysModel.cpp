@@ -118,8 +118,7 @@ void CTradeSysModel::FundsFailed(const TradeReply& reply) {
         return;
     }
     // The figures shown stay, marked as not refreshed, until a fund answer comes.
-    m_fundsStale = reply.message.empty() ? L"代码 " + std::to_wstring(reply.code)
-                                         : tzbase::Utf8ToWide(reply.message);
+    m_fundsStale = FailureReason(reply);
     if (m_hooks.titleChanged) m_hooks.titleChanged();
 }
 

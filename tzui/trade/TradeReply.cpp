@@ -31,6 +31,11 @@ bool IsSessionError(int64_t code) {
     return code == kErrUserNotLogin || code == kErrInfoNotOk || code == kErrNoSecurityKey;
 }
 
+std::wstring FailureReason(const TradeReply& r) {
+    if (!r.message.empty()) return W(r.message);
+    return L"服务器未说明原因（代码 " + std::to_wstring(r.code) + L"）";
+}
+
 bool IsOrderNumber(const std::string& number) {
     return !number.empty() && number != "0";
 }

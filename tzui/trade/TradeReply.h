@@ -49,6 +49,9 @@ bool IsSessionError(int64_t code);
 TradeOutcome OrderOutcome(const TradeReply& reply, const std::string& localOrderNo);
 // A cancel's answer (110).
 TradeOutcome CancelOutcome(const TradeReply& reply);
+// Why a request failed, for the trader: the server's or the client's text, or the code when the
+// text is empty.
+std::wstring FailureReason(const TradeReply& reply);
 // Whether an order number names an order (neither empty nor "0").
 bool IsOrderNumber(const std::string& number);
 
