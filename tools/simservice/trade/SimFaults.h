@@ -59,6 +59,15 @@ public:
         return names[static_cast<int>(f)];
     }
 
+    static bool FormByName(const std::string& name, Form* form) {
+        for (int i = 1; i < kFormCount; ++i)
+            if (name == FormName(static_cast<Form>(i))) {
+                *form = static_cast<Form>(i);
+                return true;
+            }
+        return false;
+    }
+
     // The hostile form of the answers to one request kind (its request message id); Form::None
     // takes it back. Forms of other kinds stay as they are.
     void SetForm(int requestMsgId, Form form) {
