@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <google/protobuf/util/json_util.h>
+#include <google/protobuf/util/type_resolver_util.h>
 #include <rapidjson/document.h>
 
 #include <tznet/CHttpClient.h>
@@ -75,40 +76,68 @@ std::string TradeCode(const std::string& contract) {
     return dot == std::string::npos ? contract : contract.substr(0, dot);
 }
 
+// The reply as JSON. The library's printer serialises the message whole first, which aborts on
+// a reply that lacks a required field (every refusal of an order, which is its head alone): the
+// reply's bytes are printed through the type resolver instead.
+std::string ToJson(const google::protobuf::Message& reply) {
+    const google::protobuf::DescriptorPool* pool = reply.GetDescriptor()->file()->pool();
+    static std::unique_ptr<google::protobuf::util::TypeResolver> resolver(
+        google::protobuf::util::NewTypeResolverForDescriptorPool("type.googleapis.com", pool));
+    google::protobuf::util::JsonPrintOptions opts;
+    opts.preserve_proto_field_names = true;
+    std::string json;
+    const auto status = google::protobuf::util::BinaryToJsonString(
+        resolver.get(), "type.googleapis.com/" + reply.GetDescriptor()->full_name(),
+        reply.SerializePartialAsString(), &json, opts);
+    return status.ok() ? json : std::string("null");
+}
+
 // Prints the reply as {"step":..,"msgId":..,"reply":{..}}; returns the parsed reply, or fails
-// with the envelope's error or the reply's refusal.
+// with the envelope's error, a reply under another id than the one expected (a cancel's reply is
+// no answer to an order), or the reply's refusal.
 std::unique_ptr<google::protobuf::Message> Report(const std::string& step,
                                                   const std::shared_ptr<tzproto::BaseMsg>& msg,
-                                                  bool config) {
+                                                  bool config, int expectedId) {
     if (!msg) Fail(step + ": no answer");
     const auto& head = msg->head();
     if (head.has_error() && head.error().code() != 0)
         Fail(step + ": error " + std::to_string(head.error().code()) + " " +
              head.error().message() + " (" + head.error().source() + ")");
     int id = head.msgid();
+    if (id != expectedId)
+        Fail(step + ": reply under message " + std::to_string(id) + ", expected " +
+             std::to_string(expectedId) + "; outcome unknown");
     auto reply =
         config ? tzproto::ConfigMsgTable::NewMessage(id) : tzproto::TradeMsgTable::NewMessage(id);
     if (!reply || !reply->ParsePartialFromString(msg->body().msgdata()))
-        Fail(step + ": unreadable reply (message " + std::to_string(id) + ")");
-    std::string json;
-    google::protobuf::util::JsonPrintOptions opts;
-    opts.preserve_proto_field_names = true;
-    (void)google::protobuf::util::MessageToJsonString(*reply, &json, opts);
-    std::printf("{\"step\":\"%s\",\"msgId\":%d,\"reply\":%s}\n", step.c_str(), id, json.c_str());
+        Fail(step + ": unreadable reply (message " + std::to_string(id) + "); outcome unknown");
+    std::printf("{\"step\":\"%s\",\"msgId\":%d,\"reply\":%s}\n", step.c_str(), id,
+                ToJson(*reply).c_str());
     std::fflush(stdout);
     // The head is field 1 of every reply: an RspHead (trade) or an RspConfigHead (configuration).
     const auto* d = reply->GetDescriptor();
     const auto* headField = d->FindFieldByNumber(1);
-    if (headField && headField->message_type()) {
+    if (!headField || !headField->message_type() ||
+        !reply->GetReflection()->HasField(*reply, headField))
+        Fail(step + ": reply without its head; outcome unknown");
+    {
         const auto& h = reply->GetReflection()->GetMessage(*reply, headField);
         if (config) {
             const auto& ch = static_cast<const tzproto::RspConfigHead&>(h);
             if (ch.hrspcode() != tzproto::SUCCESS) Fail(step + ": refused: " + ch.hrspmsg());
         } else {
             const auto& th = static_cast<const tzproto::RspHead&>(h);
+            if (!th.has_hrspcode()) Fail(step + ": reply without its answer code; outcome unknown");
             if (th.hrspcode() != 0)
                 Fail(step + ": refused (" + std::to_string(th.hrspcode()) + "): " + th.hrspmsg());
         }
+    }
+    // An accepted order names itself; without its number the outcome is not known.
+    if (!config && id == tzproto::Msg_RspOrder) {
+        const auto& order = static_cast<const tzproto::TradeRspOrder&>(*reply);
+        const std::string& no = order.order().localorderno();
+        if (no.empty() || no == "0")
+            Fail(step + ": accepted without an order number; outcome unknown");
     }
     return reply;
 }
@@ -208,40 +237,47 @@ int main(int argc, char** argv) {
     std::string token = LoginToken(o);
     FetchKey(token);
     CTradeApi* api = AfxGetTradeApi();
-    auto ask = [&](const std::string& step, bool config,
+    auto ask = [&](const std::string& step, bool config, int requestId,
                    const std::function<uint64_t(MsgCallback)>& send) {
         CReplyWait a;
         uint64_t serial = send(a.Callback());
         if (serial == CTradeApi::kNoRequest) Fail(step + ": not sent");
-        return Report(step, a.Wait(o.waitMs), config);
+        const int expected = config ? tzproto::ConfigMsgTable::ReplyIdOf(requestId)
+                                    : tzproto::TradeMsgTable::ReplyIdOf(requestId);
+        return Report(step, a.Wait(o.waitMs), config, expected);
     };
-    ask("login", false, [&](MsgCallback cb) { return api->Login(o.account, o.password, cb); });
+    ask("login", false, tzproto::Msg_LoginReq,
+        [&](MsgCallback cb) { return api->Login(o.account, o.password, cb); });
     for (const auto& ord : o.orders) {
-        ask("order", false, [&](MsgCallback cb) {
+        ask("order", false, tzproto::Msg_ReqOrder, [&](MsgCallback cb) {
             return api->Order(TradeCode(ord.contract), ord.side, ord.offset, ord.price, ord.lots,
                               cb);
         });
     }
     for (const auto& [contract, number] : o.cancels)
-        ask("cancel", false,
+        ask("cancel", false, tzproto::Msg_ReqCancelOrder,
             [&](MsgCallback cb) { return api->CancelOrder(TradeCode(contract), number, cb); });
     for (const auto& q : o.queries) {
         if (q == "positions")
-            ask(q, false, [&](MsgCallback cb) { return api->PositionQuery(cb); });
+            ask(q, false, tzproto::TradeMsgTable::kPositionQuerySendId,
+                [&](MsgCallback cb) { return api->PositionQuery(cb); });
         else if (q == "orders")
-            ask(q, false, [&](MsgCallback cb) { return api->OrderQuery(0, 1, cb); });
+            ask(q, false, tzproto::Msg_ReqOrderQuery,
+                [&](MsgCallback cb) { return api->OrderQuery(0, 1, cb); });
         else if (q == "deals")
-            ask(q, false, [&](MsgCallback cb) { return api->MatchQuery(0, 1, cb); });
+            ask(q, false, tzproto::Msg_ReqMatchQuery,
+                [&](MsgCallback cb) { return api->MatchQuery(0, 1, cb); });
         else
-            ask(q, false, [&](MsgCallback cb) { return api->FundQuery(cb); });
+            ask(q, false, tzproto::Msg_ReqFundQuery,
+                [&](MsgCallback cb) { return api->FundQuery(cb); });
     }
     if (o.warnings) {
         CTradeCfgApi* cfgApi = CTradeCfgApi::GetInstance();
         // The configuration server keys its records by the market-data user's id.
         cfgApi->SetQuoteUserId(g_userId);
-        ask("warnings", true,
+        ask("warnings", true, tzproto::Config_ReqTradeReqGoldPriceWarningGet,
             [&](MsgCallback cb) { return cfgApi->TradeReqGoldPriceWarningGet(cb); });
-        ask("warning results", true,
+        ask("warning results", true, tzproto::Config_ReqTradeReqWarningResultGet,
             [&](MsgCallback cb) { return cfgApi->TradeReqWarningResultGet(cb); });
     }
     CTradeApi::DeleteTradeApi();

@@ -31,11 +31,14 @@ TradeReply::OrderOutcome TradeReply::ReadOrder(const BaseMsg& msg) {
     out.status = Read(msg, Msg_RspOrder, reply);
     switch (out.status) {
         case ReplyStatus::Ok:
-            out.placed = true;
-            out.text = kOrderPlacedText;
             if (reply.has_order() && reply.order().has_localorderno() &&
-                !reply.order().localorderno().empty()) {
+                !reply.order().localorderno().empty() && reply.order().localorderno() != "0") {
+                out.placed = true;
+                out.text = kOrderPlacedText;
                 out.localOrderNo = reply.order().localorderno();
+            } else {
+                out.unknown = true;
+                out.text = std::string(kOrderUnknownText) + kNoOrderNumberText;
             }
             break;
         case ReplyStatus::Refused:
@@ -45,9 +48,9 @@ TradeReply::OrderOutcome TradeReply::ReadOrder(const BaseMsg& msg) {
             out.text = msg.head().error().message();
             break;
         case ReplyStatus::Unreadable:
-            out.text = std::string(kOrderFailedText) + kUnreadableReplyText;
-            break;
         case ReplyStatus::OtherMessage:
+            out.unknown = true;
+            out.text = std::string(kOrderUnknownText) + kUnreadableReplyText;
             break;
     }
     return out;

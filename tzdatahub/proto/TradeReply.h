@@ -31,10 +31,15 @@ public:
     struct OrderOutcome {
         ReplyStatus status = ReplyStatus::Unreadable;
         bool placed = false;
+        // Neither placed nor refused can be told: a reply that cannot be read, one under another
+        // id, or an acceptance without the order's number. Never a failure: the orders must be
+        // queried to know.
+        bool unknown = false;
         std::string text;          // what the order board shows (UTF-8)
         std::string localOrderNo;  // set only when the reply names the new order
     };
-    // The outcome of an order reply (108). Only a readable reply with HRspCode 0 is placed.
+    // The outcome of an order reply (108). Only a readable reply with HRspCode 0 that names the
+    // new order is placed.
     static OrderOutcome ReadOrder(const BaseMsg& msg);
 
     // What the fund-password window shows for its reply (106): success only for a readable
@@ -66,6 +71,8 @@ public:
     static constexpr const char* kOrderPlacedText = "委托下单成功!";
     static constexpr const char* kOrderFailedText = "委托下单失败，";
     static constexpr const char* kUnreadableReplyText = "应答无法读取";
+    static constexpr const char* kOrderUnknownText = "委托结果未知，";
+    static constexpr const char* kNoOrderNumberText = "应答中没有委托号";
     static constexpr const char* kFundPwdChangedText = "密码修改成功!";
     static constexpr const char* kFundPwdFailedText = "密码修改失败，请确认原密码!";
 };

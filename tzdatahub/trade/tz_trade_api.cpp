@@ -132,7 +132,7 @@ uint64_t tz_trade_api::SendRequest(int msgId, google::protobuf::Message& request
     *head = MakeReqHead(serial.text, session);
     msg->mutable_head()->set_msgid(static_cast<EnumMsgID>(msgId));
     msg->mutable_body()->set_msgdata(
-        TradeAesEncrypt(request.SerializeAsString(), session.key, session.iv));
+        TradeAesEncrypt(request.SerializePartialAsString(), session.key, session.iv));
     m_client.Send(std::move(msg));
     return serial.serial;
 }

@@ -259,33 +259,31 @@ void COrderBoardLogic::SendOrder(const std::string& code, const std::string& sid
     const uint64_t serial = m_trade.Order(
         code, side, flag, price, lots, [weak, post](std::shared_ptr<tzproto::BaseMsg> answer) {
             tzproto::TradeRspOrder rsp;
-            TradeReply reply = ReadTradeReply(answer, tzproto::Msg_RspOrder, rsp);
-            post([weak, reply] {
-                if (auto self = weak.lock()) (*self)->OnOrderAnswer(reply);
+            const TradeReply reply = ReadTradeReply(answer, tzproto::Msg_RspOrder, rsp);
+            const TradeOutcome outcome = OrderOutcome(reply, rsp.order().localorderno());
+            post([weak, outcome] {
+                if (auto self = weak.lock()) (*self)->OnOrderAnswer(outcome);
             });
         });
     if (serial != ITradeService::kNoRequest) m_pending.push_back(serial);
 }
 
-void COrderBoardLogic::OnOrderAnswer(const TradeReply& reply) {
-    switch (reply.status) {
-        case TradeReply::Status::HeadError:
-            if (m_hooks.serviceError)
-                m_hooks.serviceError(reply.code, tzbase::Utf8ToWide(reply.message));
+void COrderBoardLogic::OnOrderAnswer(const TradeOutcome& outcome) {
+    switch (outcome.kind) {
+        case TradeOutcome::Kind::Session:
+            if (m_hooks.serviceError) m_hooks.serviceError(outcome.code, outcome.text);
             return;
-        case TradeReply::Status::Refused:
-            if (m_hooks.notice)
-                m_hooks.notice(L"委托下单失败，" + tzbase::Utf8ToWide(reply.message));
+        case TradeOutcome::Kind::Refused:
+            if (m_hooks.notice) m_hooks.notice(outcome.text);
             return;
-        case TradeReply::Status::Unreadable:
-            if (m_hooks.notice) m_hooks.notice(L"委托下单失败，应答无法读取");
-            return;
-        case TradeReply::Status::Ok:
+        case TradeOutcome::Kind::Unknown:
+        case TradeOutcome::Kind::Done:
             // The brackets of a closed position go with the positions that follow (the lists'
-            // clean-up), not with the acceptance of the close order.
+            // clean-up), not with the acceptance of the close order. An unknown outcome is
+            // reconciled with what the server holds: the lists and the funds are queried at once.
             if (m_hooks.orderAccepted) m_hooks.orderAccepted();
             if (m_hooks.fundsChanged) m_hooks.fundsChanged();
-            if (m_hooks.notice) m_hooks.notice(L"委托下单成功!");
+            if (m_hooks.notice) m_hooks.notice(outcome.text);
             return;
     }
 }

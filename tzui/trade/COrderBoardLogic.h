@@ -23,8 +23,9 @@ public:
     enum Button { kOpenLong = 1004, kOpenShort = 1005, kClose = 1006 };
 
     struct Hooks {
-        std::function<void()> orderAccepted;  // 11029: the lists refresh
-        std::function<void()> fundsChanged;   // 11041
+        std::function<void()>
+            orderAccepted;  // 11029: the lists refresh (also after an unknown outcome)
+        std::function<void()> fundsChanged;                                           // 11041
         std::function<void(int64_t code, const std::wstring& message)> serviceError;  // 11033
         std::function<void()> openTransfer;  // 2024 and 2025 with 1: the bank-transfer page
         std::function<void(const std::wstring& text)> notice;  // the order result box
@@ -76,7 +77,7 @@ private:
     int64_t LotsFromQuantity(int64_t q) const;
     void SendOrder(const std::string& code, const std::string& side, const std::string& flag,
                    int lots, double price);
-    void OnOrderAnswer(const TradeReply& reply);
+    void OnOrderAnswer(const TradeOutcome& outcome);
     bool CheckOrder(double price, int lots);
     // A price off the contract's tick or outside the day's limits is refused with the reason.
     bool CheckPrice(double price);

@@ -67,6 +67,8 @@ CTabListArea::CTabListArea(CStopOrders& stops) : m_stops(stops) {
     hooks.listChanged = [this](CTradeListsModel::Tab tab) {
         if (tab == m_model->CurrentTab()) Fill(tab);
         ApplyButtons();
+        // The strip below the grids says when the list shown could not be refreshed.
+        if (GetSafeHwnd()) Invalidate(FALSE);
     };
     ITradePrompt* prompt = s.prompt;
     hooks.notice = [prompt](const std::wstring& text) { prompt->Ask(text, L"提示", 0); };
@@ -453,7 +455,12 @@ void CTabListArea::OnPaint() {
     mem.FillSolidRect(&strip, 0xFFFFFF);
     CRect text = strip;
     text.left += 20;
-    DrawTextGdiPlus(L"说明：闭市时，上金所对当个交易日持仓盈亏进行清算，直接结算到资金账户", text,
-                    -12, L"Microsoft Yahei", 0, 1, 400, &mem, 0x666666);
+    const std::wstring& stale = m_model->StaleText((CTradeListsModel::Tab)m_model->CurrentTab());
+    if (!stale.empty())
+        DrawTextGdiPlus(stale + L"。列表未能刷新，显示的是上次查询的结果", text, -12,
+                        L"Microsoft Yahei", 0, 1, 400, &mem, 0x1724E6);
+    else
+        DrawTextGdiPlus(L"说明：闭市时，上金所对当个交易日持仓盈亏进行清算，直接结算到资金账户",
+                        text, -12, L"Microsoft Yahei", 0, 1, 400, &mem, 0x666666);
     DrawLineGdiPlus(mem.GetSafeHdc(), 0xE6DCD8, {strip.left, strip.top}, {strip.right, strip.top});
 }

@@ -11,48 +11,51 @@
 #define IDOK 1
 #endif
 
-namespace {
-
-// One answer read on the delivery thread, applied on the UI thread.
-struct Delivery {
-    int msgId = 0;
+// One answer read on the delivery thread, applied on the UI thread. The answer is read as the
+// reply of the request that was sent (expected), whatever message id it carries: a reply under
+// another id is unreadable, never taken for the answer of another kind of request.
+struct CTradeListsModel::Delivery {
+    int msgId = 0;  // the reply id waited for
     TradeReply reply;
+    std::string localOrderNo;  // an order's reply
     std::vector<PositionRecord> positions;
     std::vector<OrderRecord> orders;
     std::vector<DealRecord> deals;
 };
 
-Delivery Read(const std::shared_ptr<tzproto::BaseMsg>& answer) {
+CTradeListsModel::Delivery CTradeListsModel::Read(const std::shared_ptr<tzproto::BaseMsg>& answer,
+                                                  int expected) {
     Delivery d;
-    d.msgId = AnswerMsgId(answer);
-    switch (d.msgId) {
+    d.msgId = expected;
+    switch (expected) {
         case tzproto::Msg_RspOrder: {
             tzproto::TradeRspOrder rsp;
-            d.reply = ReadTradeReply(answer, d.msgId, rsp);
+            d.reply = ReadTradeReply(answer, expected, rsp);
+            d.localOrderNo = rsp.order().localorderno();
             break;
         }
         case tzproto::Msg_RspCancelOrder: {
             tzproto::TradeRspCancelOrder rsp;
-            d.reply = ReadTradeReply(answer, d.msgId, rsp);
+            d.reply = ReadTradeReply(answer, expected, rsp);
             break;
         }
         case tzproto::Msg_RspOrderQuery: {
             tzproto::TradeRspOrderQuery rsp;
-            d.reply = ReadTradeReply(answer, d.msgId, rsp);
+            d.reply = ReadTradeReply(answer, expected, rsp);
             if (d.reply.ok())
                 for (const auto& r : rsp.orderquery()) d.orders.push_back(OrderRecord::From(r));
             break;
         }
         case tzproto::Msg_RspMatchQuery: {
             tzproto::TradeRspMatchQuery rsp;
-            d.reply = ReadTradeReply(answer, d.msgId, rsp);
+            d.reply = ReadTradeReply(answer, expected, rsp);
             if (d.reply.ok())
                 for (const auto& r : rsp.matchquery()) d.deals.push_back(DealRecord::From(r));
             break;
         }
         case tzproto::Msg_RspPositionSplitQuery: {
             tzproto::TradeRspPositionSplitQuery rsp;
-            d.reply = ReadTradeReply(answer, d.msgId, rsp);
+            d.reply = ReadTradeReply(answer, expected, rsp);
             if (d.reply.ok())
                 for (const auto& r : rsp.positionquery())
                     d.positions.push_back(PositionRecord::From(r));
@@ -60,20 +63,16 @@ Delivery Read(const std::shared_ptr<tzproto::BaseMsg>& answer) {
         }
         case tzproto::Config_RspTradeRspBracketsOrderSet: {
             tzproto::TradeRspBracketsOrderSet rsp;
-            d.reply = ReadConfigReply(answer, d.msgId, rsp);
+            d.reply = ReadConfigReply(answer, expected, rsp);
             break;
         }
         default:
-            // Without a message id only the head can tell what happened.
-            if (answer && answer->head().has_error() && answer->head().error().code() != 0) {
-                d.reply.status = TradeReply::Status::HeadError;
-                d.reply.code = answer->head().error().code();
-                d.reply.message = answer->head().error().message();
-            }
             break;
     }
     return d;
 }
+
+namespace {
 
 std::wstring W(const std::string& utf8) {
     return tzbase::Utf8ToWide(utf8);
@@ -97,6 +96,7 @@ struct CTradeListsModel::CancelBatch {
         bool answered = false;
     };
     std::vector<Line> lines;
+    bool reported = false;
 };
 
 CTradeListsModel::CTradeListsModel(ITradeService& trade, ITradeConfigService& cfg,
@@ -124,73 +124,96 @@ void CTradeListsModel::TrackCfg(uint64_t serial) {
     if (serial != ITradeConfigService::kNoRequest) m_pendingCfg.push_back(serial);
 }
 
-MsgCallback CTradeListsModel::Handler() {
+MsgCallback CTradeListsModel::Handler(int expected) {
     std::weak_ptr<CTradeListsModel*> weak = m_alive;
     TradeUiPoster post = m_post;
-    return [weak, post](std::shared_ptr<tzproto::BaseMsg> answer) {
-        auto delivery = std::make_shared<Delivery>(Read(answer));
+    return [weak, post, expected](std::shared_ptr<tzproto::BaseMsg> answer) {
+        auto delivery = std::make_shared<Delivery>(Read(answer, expected));
         post([weak, delivery] {
-            auto self = weak.lock();
-            if (!self) return;
-            CTradeListsModel& m = **self;
-            const TradeReply& r = delivery->reply;
-            if (r.status == TradeReply::Status::HeadError) {
-                if (m.m_hooks.serviceError) m.m_hooks.serviceError(r.code, W(r.message));
-                return;
-            }
-            switch (delivery->msgId) {
-                case tzproto::Msg_RspOrderQuery:
-                    if (!r.ok()) return m.ReportError(r, L"委托查询失败，");
-                    // An empty day's orders keeps the rows shown.
-                    if (delivery->orders.empty()) return;
-                    m.m_orders = std::move(delivery->orders);
-                    if (m.m_hooks.listChanged) m.m_hooks.listChanged(kOrders);
-                    return;
-                case tzproto::Msg_RspMatchQuery:
-                    if (!r.ok()) return m.ReportError(r, L"成交查询失败，");
-                    m.m_deals = std::move(delivery->deals);
-                    if (m.m_hooks.listChanged) m.m_hooks.listChanged(kDeals);
-                    if (m.m_hooks.fundsChanged) m.m_hooks.fundsChanged();
-                    return;
-                case tzproto::Msg_RspPositionSplitQuery:
-                    if (!r.ok()) return m.ReportError(r, L"持仓查询失败，");
-                    return m.ApplyPositions(std::move(delivery->positions));
-                case tzproto::Msg_RspOrder:
-                    if (!r.ok()) return m.ReportError(r, L"委托下单失败，");
-                    if (m.m_hooks.notice) m.m_hooks.notice(L"委托下单成功!");
-                    m.RefreshLists();
-                    if (m.m_hooks.fundsChanged) m.m_hooks.fundsChanged();
-                    return;
-                case tzproto::Msg_RspCancelOrder:
-                    if (r.status == TradeReply::Status::Unreadable)
-                        m.ReportError(r, L"撤单失败，");
-                    else if (m.m_hooks.notice)
-                        m.m_hooks.notice(W(r.message));
-                    m.Track(m.m_trade.OrderQuery(100, 1, m.Handler()));
-                    if (m.m_hooks.fundsChanged) m.m_hooks.fundsChanged();
-                    return;
-                case tzproto::Config_RspTradeRspBracketsOrderSet:
-                    if (m.m_hooks.stopOrdersChanged) m.m_hooks.stopOrdersChanged();
-                    return;
-                default:
-                    return;
-            }
+            if (auto self = weak.lock()) (*self)->Apply(*delivery);
         });
     };
 }
 
+void CTradeListsModel::Apply(Delivery& d) {
+    const TradeReply& r = d.reply;
+    switch (d.msgId) {
+        case tzproto::Msg_RspOrderQuery:
+            if (!QueryAnswered(r, kOrders, L"委托查询失败，")) return;
+            // An empty day's orders keeps the rows shown.
+            if (d.orders.empty()) return;
+            m_orders = std::move(d.orders);
+            if (m_hooks.listChanged) m_hooks.listChanged(kOrders);
+            return;
+        case tzproto::Msg_RspMatchQuery:
+            if (!QueryAnswered(r, kDeals, L"成交查询失败，")) return;
+            m_deals = std::move(d.deals);
+            if (m_hooks.listChanged) m_hooks.listChanged(kDeals);
+            if (m_hooks.fundsChanged) m_hooks.fundsChanged();
+            return;
+        case tzproto::Msg_RspPositionSplitQuery:
+            if (!QueryAnswered(r, kPositions, L"持仓查询失败，")) return;
+            return ApplyPositions(std::move(d.positions));
+        case tzproto::Msg_RspOrder: {
+            const TradeOutcome o = OrderOutcome(r, d.localOrderNo);
+            if (o.kind == TradeOutcome::Kind::Session) {
+                if (m_hooks.serviceError) m_hooks.serviceError(o.code, o.text);
+                return;
+            }
+            if (m_hooks.notice) m_hooks.notice(o.text);
+            if (o.kind == TradeOutcome::Kind::Refused) return;
+            // Placed, or perhaps placed: the lists and funds show what the server holds.
+            RefreshLists();
+            if (m_hooks.fundsChanged) m_hooks.fundsChanged();
+            return;
+        }
+        case tzproto::Msg_RspCancelOrder: {
+            const TradeOutcome o = CancelOutcome(r);
+            if (o.kind == TradeOutcome::Kind::Session) {
+                if (m_hooks.serviceError) m_hooks.serviceError(o.code, o.text);
+            } else if (m_hooks.notice) {
+                m_hooks.notice(o.text);
+            }
+            Track(m_trade.OrderQuery(100, 1, Handler(tzproto::Msg_RspOrderQuery)));
+            if (m_hooks.fundsChanged) m_hooks.fundsChanged();
+            return;
+        }
+        case tzproto::Config_RspTradeRspBracketsOrderSet:
+            if (r.status == TradeReply::Status::HeadError && IsSessionError(r.code)) {
+                if (m_hooks.serviceError) m_hooks.serviceError(r.code, W(r.message));
+                return;
+            }
+            if (m_hooks.stopOrdersChanged) m_hooks.stopOrdersChanged();
+            return;
+        default:
+            return;
+    }
+}
+
+bool CTradeListsModel::QueryAnswered(const TradeReply& r, Tab tab, const wchar_t* what) {
+    if (r.ok()) {
+        m_stale[tab].clear();
+        return true;
+    }
+    if (r.status == TradeReply::Status::HeadError && IsSessionError(r.code)) {
+        if (m_hooks.serviceError) m_hooks.serviceError(r.code, W(r.message));
+    } else if (r.status == TradeReply::Status::Refused) {
+        ReportError(r, what);
+    }
+    // The rows shown stay, marked as not refreshed, until a good answer comes.
+    m_stale[tab] = std::wstring(what) + FailureReason(r);
+    if (m_hooks.listChanged) m_hooks.listChanged(tab);
+    return false;
+}
+
 void CTradeListsModel::ReportError(const TradeReply& reply, const wchar_t* what) {
-    if (!m_hooks.notice) return;
-    if (reply.status == TradeReply::Status::Unreadable)
-        m_hooks.notice(std::wstring(what) + L"应答无法读取");
-    else
-        m_hooks.notice(std::wstring(what) + W(reply.message));
+    if (m_hooks.notice) m_hooks.notice(std::wstring(what) + FailureReason(reply));
 }
 
 void CTradeListsModel::RefreshLists() {
-    Track(m_trade.MatchQuery(100, 1, Handler()));
-    Track(m_trade.OrderQuery(100, 1, Handler()));
-    Track(m_trade.PositionQuery(Handler()));
+    Track(m_trade.MatchQuery(100, 1, Handler(tzproto::Msg_RspMatchQuery)));
+    Track(m_trade.OrderQuery(100, 1, Handler(tzproto::Msg_RspOrderQuery)));
+    Track(m_trade.PositionQuery(Handler(tzproto::Msg_RspPositionSplitQuery)));
 }
 
 void CTradeListsModel::SetCurrentTab(int tab) {
@@ -231,7 +254,7 @@ void CTradeListsModel::CleanUpStopOrders() {
             for (auto& r : m_stops.CancelRecords(base + "b")) records.push_back(std::move(r));
     }
     TrackCfg(m_cfg.TradeReqBracketsOrderSet(TradeSession::Account(), TradeSession::Token(), records,
-                                            Handler()));
+                                            Handler(tzproto::Config_RspTradeRspBracketsOrderSet)));
 }
 
 OrderTemplate CTradeListsModel::PositionTemplate(int row) const {
@@ -278,12 +301,17 @@ void CTradeListsModel::ClosePart(int divisor) {
 
 void CTradeListsModel::PlaceOrder(const std::string& code, const std::string& bs, int lots,
                                   double price) {
-    Track(m_trade.Order(code, bs, "1", price, lots, Handler()));
+    Track(m_trade.Order(code, bs, "1", price, lots, Handler(tzproto::Msg_RspOrder)));
 }
 
 void CTradeListsModel::CancelSelectedOrder() {
     if (m_tab != kOrders || m_selOrder < 1 || m_selOrder > (int)m_orders.size()) return;
     const OrderRecord o = m_orders[m_selOrder - 1];
+    // A cancel names the order by its number: a row without one cannot be cancelled.
+    if (!IsOrderNumber(o.OrderNo)) {
+        m_prompt.Ask(L"该委托没有委托号，无法撤单，请刷新委托列表后再试", L"提示", 0);
+        return;
+    }
     if (m_confirm.cancel) {
         const int c = CancellableLots(o);
         TradeQuote q;
@@ -297,7 +325,7 @@ void CTradeListsModel::CancelSelectedOrder() {
                 return;
         }
     }
-    Track(m_trade.CancelOrder(o.ProdCode, o.OrderNo, Handler()));
+    Track(m_trade.CancelOrder(o.ProdCode, o.OrderNo, Handler(tzproto::Msg_RspCancelOrder)));
     RefreshLists();
 }
 
@@ -311,36 +339,33 @@ uint64_t CTradeListsModel::SendCancel(const OrderRecord& order,
         order.ProdCode, order.OrderNo,
         [weak, post, batch, line](std::shared_ptr<tzproto::BaseMsg> answer) {
             tzproto::TradeRspCancelOrder rsp;
-            TradeReply r = ReadTradeReply(answer, tzproto::Msg_RspCancelOrder, rsp);
-            post([weak, batch, line, r] {
+            const TradeOutcome o =
+                CancelOutcome(ReadTradeReply(answer, tzproto::Msg_RspCancelOrder, rsp));
+            post([weak, batch, line, o] {
                 auto self = weak.lock();
                 if (!self) return;
                 CTradeListsModel& m = **self;
-                std::wstring outcome;
-                switch (r.status) {
-                    case TradeReply::Status::Ok:
-                        outcome = r.message.empty() ? L"撤单成功" : W(r.message);
-                        break;
-                    case TradeReply::Status::Refused:
-                    case TradeReply::Status::HeadError:
-                        outcome = L"撤单失败，" + W(r.message);
-                        break;
-                    case TradeReply::Status::Unreadable:
-                        outcome = L"撤单失败，应答无法读取";
-                        break;
-                }
-                batch->lines[line].outcome = outcome;
+                if (o.kind == TradeOutcome::Kind::Session && m.m_hooks.serviceError)
+                    m.m_hooks.serviceError(o.code, o.text);
+                batch->lines[line].outcome =
+                    o.kind == TradeOutcome::Kind::Session ? L"撤单失败，" + o.text : o.text;
                 batch->lines[line].answered = true;
-                for (const auto& l : batch->lines)
-                    if (!l.answered) return;
-                std::wstring text;
-                for (const auto& l : batch->lines)
-                    text += AnsiToCString(l.orderNo).str() + L": " + l.outcome + L"\n";
-                if (m.m_hooks.notice) m.m_hooks.notice(text);
-                m.Track(m.m_trade.OrderQuery(100, 1, m.Handler()));
-                if (m.m_hooks.fundsChanged) m.m_hooks.fundsChanged();
+                m.ReportBatch(*batch);
             });
         });
+}
+
+void CTradeListsModel::ReportBatch(CancelBatch& batch) {
+    if (batch.reported) return;
+    for (const auto& l : batch.lines)
+        if (!l.answered) return;
+    batch.reported = true;
+    std::wstring text;
+    for (const auto& l : batch.lines)
+        text += AnsiToCString(l.orderNo).str() + L": " + l.outcome + L"\n";
+    if (m_hooks.notice) m_hooks.notice(text);
+    Track(m_trade.OrderQuery(100, 1, Handler(tzproto::Msg_RspOrderQuery)));
+    if (m_hooks.fundsChanged) m_hooks.fundsChanged();
 }
 
 void CTradeListsModel::CancelAllOrders() {
@@ -360,6 +385,11 @@ void CTradeListsModel::CancelAllOrders() {
         if (IsCancellable(o)) targets.push_back(o);
     batch->lines.reserve(targets.size());
     for (const OrderRecord& o : targets) {
+        if (!IsOrderNumber(o.OrderNo)) {
+            // Never a cancel of no number: the row is reported, nothing is sent for it.
+            batch->lines.push_back({o.OrderNo, L"该委托没有委托号，无法撤单", true});
+            continue;
+        }
         const uint64_t serial = SendCancel(o, batch);
         if (serial == ITradeService::kNoRequest) {
             batch->lines.back().outcome = L"撤单未发出";
@@ -367,4 +397,6 @@ void CTradeListsModel::CancelAllOrders() {
         }
         Track(serial);
     }
+    // Lines that were never sent are reported as well, also when no cancel went out.
+    if (!batch->lines.empty()) ReportBatch(*batch);
 }

@@ -8,7 +8,9 @@
 // arriving after the model was destroyed are dropped, and its pending callbacks are withdrawn.
 //
 // An answer that failed, was refused or cannot be read never replaces the lists nor is reported
-// as a success.
+// as a success: the list keeps its rows, marked with the reason, until a query answers. An order
+// or cancel whose outcome cannot be told says so and the lists and funds are queried again. A row
+// without an order number is never cancelled.
 #pragma once
 
 #include <functional>
@@ -75,18 +77,29 @@ public:
     };
     void SetConfirmations(Confirmations c) { m_confirm = c; }
 
+    // Why a list was not refreshed by its last query, empty once a query answered: its rows are
+    // those of an earlier answer.
+    const std::wstring& StaleText(Tab tab) const { return m_stale[tab]; }
+
 private:
     struct CancelBatch;
+    struct Delivery;
 
+    static Delivery Read(const std::shared_ptr<tzproto::BaseMsg>& answer, int expected);
     void Track(uint64_t serial);
     void TrackCfg(uint64_t serial);
-    MsgCallback Handler();
-    void OnAnswer(const std::shared_ptr<tzproto::BaseMsg>& answer);
+    // The callback of a request whose reply comes under the id expected.
+    MsgCallback Handler(int expected);
+    void Apply(Delivery& delivery);
+    // True for a good answer of a list query; otherwise the list is marked and false.
+    bool QueryAnswered(const TradeReply& reply, Tab tab, const wchar_t* what);
     void ApplyPositions(std::vector<PositionRecord> rows);
     void CleanUpStopOrders();
     void ReportError(const TradeReply& reply, const wchar_t* what);
     void PlaceOrder(const std::string& code, const std::string& bs, int lots, double price);
     uint64_t SendCancel(const OrderRecord& order, const std::shared_ptr<CancelBatch>& batch);
+    // The one notice of a "cancel all", once every line has its outcome.
+    void ReportBatch(CancelBatch& batch);
 
     ITradeService& m_trade;
     ITradeConfigService& m_cfg;
@@ -105,4 +118,5 @@ private:
     std::vector<DealRecord> m_deals;
     std::vector<uint64_t> m_pendingTrade;
     std::vector<uint64_t> m_pendingCfg;
+    std::wstring m_stale[3];
 };

@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int64_t kErrUserNotLogin = 7000;
+constexpr int64_t kErrInfoNotOk = 7001;
 constexpr int64_t kErrNoSecurityKey = 141;
 
 std::wstring Money(double v) {
@@ -48,18 +49,19 @@ CTradeSysModel::~CTradeSysModel() {
     for (uint64_t serial : m_pending) m_trade.DelCallback(serial);
 }
 
-MsgCallback CTradeSysModel::Handler() {
+MsgCallback CTradeSysModel::Handler(int expected) {
     std::weak_ptr<CTradeSysModel*> weak = m_alive;
     TradeUiPoster post = m_post;
-    return [weak, post](std::shared_ptr<tzproto::BaseMsg> answer) {
-        post([weak, answer] {
-            if (auto self = weak.lock()) (*self)->OnAnswer(answer);
+    return [weak, post, expected](std::shared_ptr<tzproto::BaseMsg> answer) {
+        post([weak, answer, expected] {
+            if (auto self = weak.lock()) (*self)->OnAnswer(answer, expected);
         });
     };
 }
 
 void CTradeSysModel::ReqQueryAccount() {
-    for (uint64_t serial : {m_trade.FundQuery(Handler()), m_trade.RiskQuery(Handler())})
+    for (uint64_t serial : {m_trade.FundQuery(Handler(tzproto::Msg_RspFundQuery)),
+                            m_trade.RiskQuery(Handler(tzproto::Msg_RspRiskQuery))})
         if (serial != ITradeService::kNoRequest && serial != 0) m_pending.push_back(serial);
 }
 
@@ -75,16 +77,11 @@ void CTradeSysModel::OnTimer(uint32_t now) {
     }
 }
 
-void CTradeSysModel::OnAnswer(const std::shared_ptr<tzproto::BaseMsg>& answer) {
-    const int id = AnswerMsgId(answer);
-    if (answer && answer->head().has_error() && answer->head().error().code() != 0) {
-        OnNotice(answer->head().error().code(),
-                 tzbase::Utf8ToWide(answer->head().error().message()));
-        return;
-    }
-    if (id == tzproto::Msg_RspFundQuery) {
+void CTradeSysModel::OnAnswer(const std::shared_ptr<tzproto::BaseMsg>& answer, int expected) {
+    if (expected == tzproto::Msg_RspFundQuery) {
         tzproto::TradeRspFundQuery rsp;
-        if (!ReadTradeReply(answer, id, rsp).ok()) return;
+        const TradeReply reply = ReadTradeReply(answer, expected, rsp);
+        if (!reply.ok()) return FundsFailed(reply);
         for (const auto& r : rsp.fundquery()) {
             FundRecord& f = m_funds[r.currencyid()];
             const double risk = f.RiskDegree;
@@ -93,10 +90,17 @@ void CTradeSysModel::OnAnswer(const std::shared_ptr<tzproto::BaseMsg>& answer) {
                 r.posimargin(), r.stormargin(), r.exchfare(),   r.floatsurplus(), risk};
             if (m_hooks.fundsChanged) m_hooks.fundsChanged(r.currcanuse());
         }
+        m_fundsStale.clear();
         if (m_hooks.titleChanged) m_hooks.titleChanged();
-    } else if (id == tzproto::Msg_RspRiskQuery) {
+    } else if (expected == tzproto::Msg_RspRiskQuery) {
         tzproto::TradeRspRiskQuery rsp;
-        if (!ReadTradeReply(answer, id, rsp).ok() || rsp.riskquery_size() == 0) return;
+        const TradeReply reply = ReadTradeReply(answer, expected, rsp);
+        if (!reply.ok()) {
+            // The risk degree is one of the title's figures: a failure marks them as the funds'.
+            if (reply.status != TradeReply::Status::Refused) FundsFailed(reply);
+            return;
+        }
+        if (rsp.riskquery_size() == 0) return;
         const double risk =
             (double)(int64_t)(std::atof(
                                   rsp.riskquery(rsp.riskquery_size() - 1).riskdegree().c_str()) *
@@ -106,6 +110,16 @@ void CTradeSysModel::OnAnswer(const std::shared_ptr<tzproto::BaseMsg>& answer) {
         if (it != m_funds.end()) it->second.RiskDegree = risk;
         if (m_hooks.titleChanged) m_hooks.titleChanged();
     }
+}
+
+void CTradeSysModel::FundsFailed(const TradeReply& reply) {
+    if (reply.status == TradeReply::Status::HeadError && IsSessionError(reply.code)) {
+        OnNotice(reply.code, tzbase::Utf8ToWide(reply.message));
+        return;
+    }
+    // The figures shown stay, marked as not refreshed, until a fund answer comes.
+    m_fundsStale = FailureReason(reply);
+    if (m_hooks.titleChanged) m_hooks.titleChanged();
 }
 
 std::wstring CTradeSysModel::CaptionValue(const std::wstring& caption) const {
@@ -130,11 +144,18 @@ std::wstring CTradeSysModel::CaptionValue(const std::wstring& caption) const {
     return L"";
 }
 
-void CTradeSysModel::OnNotice(int64_t code, const std::wstring&) {
+void CTradeSysModel::OnNotice(int64_t code, const std::wstring& text) {
     if (!m_notices) return;
-    if (code == kErrUserNotLogin) {
+    if (code == kErrUserNotLogin || code == kErrInfoNotOk) {
+        // 7001: the server no longer knows the session (it restarted): every later request would
+        // be refused too, so the trader is told at once and led to the trade login, as for 7000.
         m_notices = false;
-        if (m_prompt.Ask(L"用户异地登录，是否重新登录?", L"提示", 1) == IDOK) {
+        const std::wstring question =
+            code == kErrUserNotLogin
+                ? std::wstring(L"用户异地登录，是否重新登录?")
+                : L"交易会话已失效" + (text.empty() ? std::wstring() : L"（" + text + L"）") +
+                      L"，请重新登录交易。是否重新登录?";
+        if (m_prompt.Ask(question, L"提示", 1) == IDOK) {
             if (m_hooks.reLogin) m_hooks.reLogin();
         } else if (m_hooks.close) {
             m_hooks.close();

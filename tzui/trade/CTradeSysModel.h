@@ -1,6 +1,8 @@
 // The trading window without its controls: the funds and risk shown in its title, the money
-// refresh (at once and a second later), and the trade-service notices (a remote login; a
-// missing trade key, fetched again once while a fetch is under way, then the queries sent again).
+// refresh (at once and a second later), and the trade-service notices (a remote login or a
+// session the server no longer knows, both leading to the trade login; a missing trade key,
+// fetched again once while a fetch is under way, then the queries sent again). A fund query that
+// fails marks the figures as not refreshed until a fund answer comes.
 //
 // Threads: every member runs on the UI thread. Answers are read on the trade client's delivery
 // thread and handed to the UI thread by the poster; the key is fetched by the injected fetcher,
@@ -59,9 +61,14 @@ public:
     bool NoticesEnabled() const { return m_notices; }
     bool FetchingKey() const { return m_fetching; }
 
+    // Why the funds were not refreshed by the last query, empty once a fund answer came: the
+    // figures shown are those of an earlier answer.
+    const std::wstring& FundsStale() const { return m_fundsStale; }
+
 private:
-    MsgCallback Handler();
-    void OnAnswer(const std::shared_ptr<tzproto::BaseMsg>& answer);
+    MsgCallback Handler(int expected);
+    void OnAnswer(const std::shared_ptr<tzproto::BaseMsg>& answer, int expected);
+    void FundsFailed(const TradeReply& reply);
     void OnKeyAnswer(const std::string& body);
 
     ITradeService& m_trade;
@@ -75,5 +82,6 @@ private:
     bool m_notices = true;
     bool m_fetching = false;
     uint32_t m_stamp = 0xFFFFFFFF;
+    std::wstring m_fundsStale;
     std::vector<uint64_t> m_pending;
 };

@@ -412,6 +412,8 @@ void CTradeSysWnd::DrawTitle(CTitleBar* pBar, CDC* pDC) {
     double floating = 0;
     if (auto it = m_model->Funds().find("1"); it != m_model->Funds().end())
         floating = it->second.FloatSurplus;
+    const std::wstring& stale = m_model->FundsStale();
+    constexpr COLORREF kStaleFigures = 0x999999;
     int x = 140, w = 20;
     m_titleValues.clear();
     for (const std::wstring& caption : {LayoutText("drawItemKT"), std::wstring(L"动态权益"),
@@ -424,9 +426,18 @@ void CTradeSysWnd::DrawTitle(CTitleBar* pBar, CDC* pDC) {
         const std::wstring value = m_model->CaptionValue(caption);
         m_titleValues[caption] = value;
         const int valueLeft = left + c + 1;
+        // Figures of an earlier answer, when the last fund query failed, are greyed.
         const int v = DrawTextGdiPlus(L" " + value, CRect(valueLeft, r.top, r.right, r.bottom),
-                                      font.lfHeight, font.lfFaceName, 0, 1, 400, pDC, colour);
+                                      font.lfHeight, font.lfFaceName, 0, 1, 400, pDC,
+                                      stale.empty() ? colour : kStaleFigures);
         x = valueLeft, w = v;
+    }
+    if (!stale.empty()) {
+        const int left = x + w + 20;
+        x = left;
+        w = DrawTextGdiPlus(L"资金未能刷新（" + stale + L"）",
+                            CRect(left, r.top, r.right, r.bottom), font.lfHeight, font.lfFaceName,
+                            0, 1, 400, pDC, 0x1724E6);
     }
     const int helpLeft = x + 10 + w;
     TLayOutTradeTitle sep;

@@ -297,6 +297,12 @@ double SimMarketModel::LastPrice(const std::string& obj) {
     return in->last;
 }
 
+double SimMarketModel::Tick(const std::string& obj) {
+    std::lock_guard<std::mutex> g(m_lock);
+    Instrument* in = Find(obj);
+    return in ? in->def.tick : 0;
+}
+
 double SimMarketModel::PreClose(const std::string& obj) {
     std::lock_guard<std::mutex> g(m_lock);
     Instrument* in = Find(obj);

@@ -51,6 +51,8 @@ public:
     std::vector<std::string> InstrumentIds(const std::string& exchange) const;
     // Current price of an instrument; 0 when it is unknown.
     double LastPrice(const std::string& obj);
+    // The price step of an instrument; 0 when it is unknown.
+    double Tick(const std::string& obj);
     // Previous trading day's close (the reference of the day's rise and fall).
     double PreClose(const std::string& obj);
 

@@ -1,7 +1,12 @@
 #include "SimTradeServer.h"
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <random>
 #include <thread>
+
+#include <google/protobuf/unknown_field_set.h>
 
 #include "SimMarketModel.h"
 #include "SimTradeCrypto.h"
@@ -54,8 +59,8 @@ const Notice kNotices[] = {
 };
 
 template <class R>
-void FillOrder(const SimTradeAccount::OrderRec& o, R* r) {
-    r->set_orderno(o.orderNo);
+void FillOrder(const SimTradeAccount::OrderRec& o, R* r, const SimReplyNumbers& n) {
+    r->set_orderno(n(o.orderNo));
     r->set_entrdate(o.date);
     r->set_entrtime(o.time);
     r->set_prodcode(o.prodCode);
@@ -66,17 +71,17 @@ void FillOrder(const SimTradeAccount::OrderRec& o, R* r) {
     r->set_offsetflag(o.offsetFlag);
     r->set_entrstat(o.stat);
     r->set_canceltime(o.cancelTime);
-    r->set_localorderno(o.localOrderNo);
+    r->set_localorderno(n(o.localOrderNo));
     r->set_exchtype(o.exchType);
     r->set_marketid("SGE");
 }
 
 template <class R>
-void FillMatch(const SimTradeAccount::MatchRec& m, R* r) {
+void FillMatch(const SimTradeAccount::MatchRec& m, R* r, const SimReplyNumbers& n) {
     r->set_exchdate(m.date);
     r->set_exchtime(m.time);
-    r->set_matchno(m.matchNo);
-    r->set_orderno(m.orderNo);
+    r->set_matchno(n(m.matchNo));
+    r->set_orderno(n(m.orderNo));
     r->set_prodcode(m.prodCode);
     r->set_matchprice(m.price);
     r->set_matchamount(m.amount);
@@ -86,9 +91,58 @@ void FillMatch(const SimTradeAccount::MatchRec& m, R* r) {
     r->set_exchbal(m.exchBal);
     r->set_exchfare(m.fare);
     r->set_margin(m.margin);
-    r->set_localorderno(m.localOrderNo);
+    r->set_localorderno(n(m.localOrderNo));
     r->set_exchtype(m.exchType);
     r->set_marketid("SGE");
+}
+
+std::string RandomBytes(size_t n) {
+    static std::mt19937 gen(20240611);
+    static std::mutex lock;
+    std::lock_guard<std::mutex> g(lock);
+    std::string out(n, '\0');
+    for (auto& c : out) c = static_cast<char>(gen() & 0xff);
+    return out;
+}
+
+// Bytes that are no message of any kind: field 1 with the wire type 7, which does not exist.
+const std::string kNoMessage("\x0f\xff\xff\xff\x07\x01\x02", 7);
+
+// The reply id a reply goes under in the form OtherMessageId: the answer of a request of the
+// same family (an order's as a cancel's and back, orders as deals and back, funds as risk and
+// back, positions as orders). Other replies keep their own.
+int OtherReplyId(int id) {
+    switch (id) {
+        case Msg_RspOrder:
+            return Msg_RspCancelOrder;
+        case Msg_RspCancelOrder:
+            return Msg_RspOrder;
+        case Msg_RspOrderQuery:
+            return Msg_RspMatchQuery;
+        case Msg_RspMatchQuery:
+            return Msg_RspOrderQuery;
+        case Msg_RspFundQuery:
+            return Msg_RspRiskQuery;
+        case Msg_RspRiskQuery:
+            return Msg_RspFundQuery;
+        case Msg_RspPositionSplitQuery:
+            return Msg_RspOrderQuery;
+        default:
+            return id;
+    }
+}
+
+// The serialised reply with only the fields wanted: its head alone (keepHead), or everything
+// but its head.
+std::string KeepFields(const std::string& plain, bool keepHead) {
+    google::protobuf::UnknownFieldSet fields;
+    if (!fields.ParseFromString(plain)) return plain;
+    google::protobuf::UnknownFieldSet out;
+    for (int i = 0; i < fields.field_count(); ++i)
+        if ((fields.field(i).number() == 1) == keepHead) out.AddField(fields.field(i));
+    std::string bytes;
+    out.SerializeToString(&bytes);
+    return bytes;
 }
 
 template <class R>
@@ -109,6 +163,7 @@ SimTradeServer::SimTradeServer(std::shared_ptr<SimKeyStore> keys,
 }
 
 SimTradeServer::~SimTradeServer() {
+    m_faults.Interrupt();
     m_faults.Release(SimFaults::Mode::NoAnswer);
     Stop();
 }
@@ -183,6 +238,12 @@ void SimTradeServer::OnFrame(const std::shared_ptr<SimConnection>& conn, const s
         conn->Close();
         return;
     }
+    using Form = SimFaults::Form;
+    const Form form = m_faults.FormFor(req.head().msgid());
+    if (form == Form::CloseOnReceipt) {
+        conn->Close();
+        return;
+    }
     if (mode == SimFaults::Mode::Refuse) {
         reply.mutable_head()->set_reqid(ReplyId(req.head().reqid()));
         reply.mutable_head()->set_msgid(static_cast<EnumMsgID>(req.head().msgid() + 1));
@@ -190,15 +251,147 @@ void SimTradeServer::OnFrame(const std::shared_ptr<SimConnection>& conn, const s
         e->set_code(kRefused);
         e->set_message("请求被拒绝");
         e->set_source("tradeserver");
+    } else if (form == Form::Refuse9001 || form == Form::Refuse9002) {
+        std::lock_guard<std::mutex> g(m_lock);
+        if (!RefuseInHead(req, form == Form::Refuse9001, &reply)) return;
     } else {
         std::lock_guard<std::mutex> g(m_lock);
-        if (!Handle(req, &reply)) return;
+        SimReplyNumbers numbers;
+        numbers.replace = form == Form::EmptyNumbers || form == Form::ZeroNumbers;
+        numbers.with = form == Form::ZeroNumbers ? "0" : "";
+        if (!Handle(req, &reply, numbers)) return;
     }
     reply.mutable_head()->set_reqid(ReplyId(req.head().reqid()));
-    SendFrame(conn, reply.SerializeAsString());
+    if (form == Form::None || form == Form::Refuse9001 || form == Form::Refuse9002 ||
+        form == Form::EmptyNumbers || form == Form::ZeroNumbers) {
+        SendFrame(conn, reply.SerializePartialAsString());
+        return;
+    }
+    SendHostile(conn, req, form, &reply);
 }
 
-bool SimTradeServer::Handle(const BaseMsg& req, BaseMsg* reply) {
+bool SimTradeServer::RefuseInHead(const BaseMsg& req, bool withText, BaseMsg* reply) {
+    SimKeyPair key;
+    std::string plain;
+    const bool decrypted = FindKey(req, &key, &plain);
+    m_seen.push_back({req, decrypted ? plain : std::string()});
+    if (m_seen.size() > kSeenLimit) m_seen.erase(m_seen.begin());
+    auto* rh = reply->mutable_head();
+    rh->set_reqid(req.head().reqid());
+    rh->set_msgid(static_cast<EnumMsgID>(req.head().msgid() + 1));
+    if (!decrypted) {
+        rh->clear_msgid();
+        auto* e = rh->mutable_error();
+        e->set_code(kNotLoggedIn);
+        e->set_message("无法解密请求，请重新获取密钥并登录");
+        e->set_source("tradeserver");
+        return true;
+    }
+    TradeReqFundQuery headOnly;  // every request starts with its ReqHead
+    headOnly.ParsePartialFromString(plain);
+    // Every reply starts with its RspHead: a reply of the head alone reads as any of them.
+    TradeRspCancelOrder refusal;
+    FillHead(headOnly.head(), withText ? kRefused : kUnsupported,
+             withText ? "交易服务器拒绝了请求" : "", refusal.mutable_head());
+    reply->mutable_body()->set_msgdata(
+        SimTradeCrypto::Encrypt(refusal.SerializePartialAsString(), key.key, key.iv));
+    return true;
+}
+
+void SimTradeServer::SendHostile(const std::shared_ptr<SimConnection>& conn, const BaseMsg& req,
+                                 SimFaults::Form form, BaseMsg* reply) {
+    using Form = SimFaults::Form;
+    // The reply body in the clear, for the forms that change what it holds.
+    auto rewrite = [&](const std::function<std::string(const std::string&)>& change) {
+        SimKeyPair key;
+        std::string ignored;
+        std::lock_guard<std::mutex> g(m_lock);
+        if (!reply->body().has_msgdata() || !FindKey(req, &key, &ignored)) return;
+        std::string plain;
+        if (!SimTradeCrypto::Decrypt(reply->body().msgdata(), key.key, key.iv, &plain)) return;
+        reply->mutable_body()->set_msgdata(SimTradeCrypto::Encrypt(change(plain), key.key, key.iv));
+    };
+    const std::string envelope = reply->SerializePartialAsString();
+    const uint32_t size = static_cast<uint32_t>(envelope.size());
+    switch (form) {
+        case Form::CarryOutAndClose:
+            break;
+        case Form::Late:
+            m_faults.SleepLate(m_faults.LateMs());
+            SendFrame(conn, envelope);
+            return;
+        case Form::CutFrame:
+            conn->Write(SimFrame::Prefix(size) + envelope.substr(0, size / 2), false);
+            break;
+        case Form::LengthHalf:
+            conn->Write(SimFrame::Prefix(size / 2) + envelope, false);
+            break;
+        case Form::LengthZero:
+            conn->Write(SimFrame::Prefix(0) + envelope, false);
+            break;
+        case Form::LengthHuge:
+            conn->Write(SimFrame::Prefix(0x7fffffff) + envelope, false);
+            break;
+        case Form::RandomInFrame:
+            SendFrame(conn, RandomBytes(size ? size : 64));
+            return;
+        case Form::RandomNoPrefix:
+            conn->Write(RandomBytes(size ? size : 64), false);
+            break;
+        case Form::RandomBase64Body: {
+            static const char kAlphabet[] =
+                "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+            std::string text;
+            for (unsigned char c : RandomBytes(96)) text += kAlphabet[c % 64];
+            reply->mutable_body()->set_msgdata(text + "\n");
+            SendFrame(conn, reply->SerializePartialAsString());
+            return;
+        }
+        case Form::CipherCut: {
+            const std::string& cipher = reply->body().msgdata();
+            reply->mutable_body()->set_msgdata(cipher.substr(0, cipher.size() / 2));
+            SendFrame(conn, reply->SerializePartialAsString());
+            return;
+        }
+        case Form::BodyNotParse:
+            rewrite([](const std::string&) { return kNoMessage; });
+            SendFrame(conn, reply->SerializePartialAsString());
+            return;
+        case Form::NoHead:
+            rewrite([](const std::string& plain) { return KeepFields(plain, false); });
+            SendFrame(conn, reply->SerializePartialAsString());
+            return;
+        case Form::NoRecord:
+            rewrite([](const std::string& plain) { return KeepFields(plain, true); });
+            SendFrame(conn, reply->SerializePartialAsString());
+            return;
+        case Form::RequestIdPlusOne:
+            reply->mutable_head()->set_reqid(reply->head().reqid() + 1);
+            SendFrame(conn, reply->SerializePartialAsString());
+            return;
+        case Form::OtherMessageId:
+            if (reply->head().has_msgid())
+                reply->mutable_head()->set_msgid(
+                    static_cast<EnumMsgID>(OtherReplyId(reply->head().msgid())));
+            SendFrame(conn, reply->SerializePartialAsString());
+            return;
+        case Form::ErrorCodeZero:
+            if (!reply->head().has_error()) {
+                auto* e = reply->mutable_head()->mutable_error();
+                e->set_code(0);
+                e->set_message("交易服务器提示: 请求已处理");
+                e->set_source("tradeserver");
+            }
+            SendFrame(conn, reply->SerializePartialAsString());
+            return;
+        default:
+            SendFrame(conn, envelope);
+            return;
+    }
+    conn->Close();
+}
+
+bool SimTradeServer::Handle(const BaseMsg& req, BaseMsg* reply, const SimReplyNumbers& numbers) {
     const auto& head = req.head();
     const int id = head.msgid();
     auto* rh = reply->mutable_head();
@@ -316,10 +509,13 @@ bool SimTradeServer::Handle(const BaseMsg& req, BaseMsg* reply) {
                 if (!ParseAs(plain, &r)) return fail(kUnsupported, "请求无法解析");
                 std::string localNo;
                 const auto& o = r.order();
-                int64_t c = a.Place(o.prodcode(), o.bs(), o.offsetflag(), o.entrprice(),
-                                    o.entramount(), prices, now, &localNo, &text);
+                int64_t c = OffTick(o.prodcode(), o.entrprice(), &text);
+                if (c == 0)
+                    c = a.Place(o.prodcode(), o.bs(), o.offsetflag(), o.entrprice(), o.entramount(),
+                                prices, now, &localNo, &text);
                 FillHead(qh, c, text, order.mutable_head());
-                order.mutable_order()->set_localorderno(localNo);
+                // A refusal is the head alone: the record is that of an accepted order.
+                if (c == 0) order.mutable_order()->set_localorderno(numbers(localNo));
                 out = &order;
                 break;
             }
@@ -358,9 +554,9 @@ bool SimTradeServer::Handle(const BaseMsg& req, BaseMsg* reply) {
                         all.push_back(&o);
                 for (const auto* o : Page(all, size, page)) {
                     if (his)
-                        FillOrder(*o, orderHisQ.add_orderhisquery());
+                        FillOrder(*o, orderHisQ.add_orderhisquery(), numbers);
                     else
-                        FillOrder(*o, orderQ.add_orderquery());
+                        FillOrder(*o, orderQ.add_orderquery(), numbers);
                 }
                 FillHead(qh, 0, "查询成功", his ? orderHisQ.mutable_head() : orderQ.mutable_head());
                 out = his ? static_cast<google::protobuf::Message*>(&orderHisQ) : &orderQ;
@@ -392,9 +588,9 @@ bool SimTradeServer::Handle(const BaseMsg& req, BaseMsg* reply) {
                         all.push_back(&m);
                 for (const auto* m : Page(all, size, page)) {
                     if (his)
-                        FillMatch(*m, matchHisQ.add_matchhisquery());
+                        FillMatch(*m, matchHisQ.add_matchhisquery(), numbers);
                     else
-                        FillMatch(*m, matchQ.add_matchquery());
+                        FillMatch(*m, matchQ.add_matchquery(), numbers);
                 }
                 FillHead(qh, 0, "查询成功", his ? matchHisQ.mutable_head() : matchQ.mutable_head());
                 out = his ? static_cast<google::protobuf::Message*>(&matchHisQ) : &matchQ;
@@ -565,6 +761,22 @@ bool SimTradeServer::Handle(const BaseMsg& req, BaseMsg* reply) {
         a.Snapshot(prices, now);
     }
     reply->mutable_body()->set_msgdata(
-        SimTradeCrypto::Encrypt(out->SerializeAsString(), key.key, key.iv));
+        SimTradeCrypto::Encrypt(out->SerializePartialAsString(), key.key, key.iv));
     return true;
+}
+
+int64_t SimTradeServer::OffTick(const std::string& prodCode, double price, std::string* text) {
+    const double tick = m_model ? m_model->Tick(prodCode + ".SGE") : 0;
+    if (!(tick > 0) || !std::isfinite(price) || !(price > 0)) return 0;
+    const double steps = price / tick;
+    if (std::fabs(steps - std::round(steps)) <= 1e-6) return 0;
+    int decimals = 0;
+    while (decimals < 6 && std::fabs(tick * std::pow(10.0, decimals) -
+                                     std::round(tick * std::pow(10.0, decimals))) > 1e-9)
+        ++decimals;
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "委托价格不是最小变动价位 %.*f 的整数倍: %.10g", decimals, tick,
+                  price);
+    *text = buf;
+    return 3003;
 }

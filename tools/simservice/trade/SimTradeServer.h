@@ -23,6 +23,14 @@
 
 class SimMarketModel;
 
+// The order and deal numbers a reply carries: their own, or the one a hostile form puts in place
+// of every number.
+struct SimReplyNumbers {
+    bool replace = false;
+    std::string with;
+    const std::string& operator()(const std::string& own) const { return replace ? with : own; }
+};
+
 class SimTradeServer : public SimTcpServer {
 public:
     // A request as the server read it: the envelope and the decrypted body (empty when it could
@@ -61,8 +69,17 @@ private:
         bool bound = false;
     };
 
-    // The reply envelope for one request (empty optional: no answer).
-    bool Handle(const tzproto::BaseMsg& req, tzproto::BaseMsg* reply);
+    // The reply envelope for one request (false: no answer). numbers: what the order and deal
+    // numbers of the reply read.
+    bool Handle(const tzproto::BaseMsg& req, tzproto::BaseMsg* reply,
+                const SimReplyNumbers& numbers);
+    // A refusal in the reply's head alone (HRspCode 9001 with a text, or 9002 without).
+    bool RefuseInHead(const tzproto::BaseMsg& req, bool withText, tzproto::BaseMsg* reply);
+    // Sends the reply as the hostile form says.
+    void SendHostile(const std::shared_ptr<SimConnection>& conn, const tzproto::BaseMsg& req,
+                     SimFaults::Form form, tzproto::BaseMsg* reply);
+    // 3003 with the reason when the price is not a whole number of the contract's price steps.
+    int64_t OffTick(const std::string& prodCode, double price, std::string* text);
     bool FindKey(const tzproto::BaseMsg& req, SimKeyPair* key, std::string* plain);
     SimTradeAccount::Stamp Now() const;
     double Price(const std::string& prodCode) const;

@@ -50,7 +50,8 @@ SimTradeSide::~SimTradeSide() {
 
 const char* SimTradeSide::Usage() {
     return "                  [--data <folder>] [--trade-account <account>:<password>]...\n"
-           "                  [--watch-list <user>:<code.exchange>,...]...\n";
+           "                  [--watch-list <user>:<code.exchange>,...]...\n"
+           "                  [--trade-fault <request message id>:<form>[:<late ms>]]...\n";
 }
 
 bool SimTradeSide::TakeOption(int argc, char** argv, int& i) {
@@ -89,6 +90,24 @@ bool SimTradeSide::TakeOption(int argc, char** argv, int& i) {
         m_watchLists.emplace_back(name, std::move(objs));
         return true;
     }
+    if (a == "--trade-fault") {
+        // "107:OtherMessageId", "121:Late:20000": a hostile form of the trade server's answers
+        // to one request kind.
+        if (!split("<request message id>:<form>[:<late ms>]", name, rest)) return false;
+        const std::string formName = rest.substr(0, rest.find(':'));
+        const int late = rest.find(':') == std::string::npos
+                             ? 20000
+                             : std::atoi(rest.substr(rest.find(':') + 1).c_str());
+        SimFaults::Form form;
+        const int id = std::atoi(name.c_str());
+        if (id <= 0 || !SimFaults::FormByName(formName, &form)) {
+            std::fprintf(stderr, "simservice: --trade-fault: no request id %s or form %s\n",
+                         name.c_str(), formName.c_str());
+            return false;
+        }
+        m_faults.push_back({id, form, late});
+        return true;
+    }
     return false;
 }
 
@@ -103,6 +122,12 @@ bool SimTradeSide::Start(const SimConfig& config, std::shared_ptr<SimMarketModel
     m_config = std::make_unique<SimConfigServer>(model);
     if (m_accounts.empty()) m_accounts.emplace_back(kDefaultAccount, kDefaultPassword);
     for (const auto& [account, password] : m_accounts) m_trade->AddAccount(account, password);
+    for (const auto& f : m_faults) {
+        m_trade->Faults().SetForm(f.requestId, f.form);
+        if (f.form == SimFaults::Form::Late) m_trade->Faults().Set(SimFaults::Mode::None, f.lateMs);
+        std::fprintf(stderr, "simservice: trade fault    request %d answered %s\n", f.requestId,
+                     SimFaults::FormName(f.form));
+    }
 
     std::string error;
     bool ok = true;

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "SimFaults.h"
+
 class SimConfig;
 class SimMarketModel;
 class SimKeyStore;
@@ -22,8 +24,9 @@ public:
     ~SimTradeSide();
 
     // Takes an option of its own at argv[i] ("--data <folder>", "--trade-account
-    // <account>:<password>", "--watch-list <user>:<code.exchange>,...", both repeatable),
-    // advancing i; false when the option is not one of them.
+    // <account>:<password>", "--watch-list <user>:<code.exchange>,...", "--trade-fault
+    // <request message id>:<form>[:<late ms>]", the last three repeatable), advancing i; false
+    // when the option is not one of them.
     bool TakeOption(int argc, char** argv, int& i);
     static const char* Usage();
 
@@ -40,6 +43,12 @@ private:
     std::vector<std::pair<std::string, std::string>> m_accounts;
     // Users' first watch lists: kept by the configuration server once seeded.
     std::vector<std::pair<std::string, std::vector<std::string>>> m_watchLists;
+    struct Fault {
+        int requestId;
+        SimFaults::Form form;
+        int lateMs;
+    };
+    std::vector<Fault> m_faults;
     std::shared_ptr<SimKeyStore> m_keys;
     std::unique_ptr<SimKeyService> m_keyService;
     std::unique_ptr<SimTradeServer> m_trade;

@@ -89,20 +89,34 @@ TEST(TradeReply, OnlyAReadableAcceptedOrderIsPlaced) {
     EXPECT_EQ(placed.text, "委托下单成功!");
     EXPECT_EQ(placed.localOrderNo, "L0001");
 
-    // Accepted without a number: still placed, no number to keep.
-    auto bare = TradeReply::ReadOrder(OrderReply(0, "", nullptr));
-    EXPECT_TRUE(bare.placed);
-    EXPECT_EQ(bare.localOrderNo, "");
+    // Accepted without a number, or with "0": not known to be placed, never a failure.
+    for (const char* no : {(const char*)nullptr, "", "0"}) {
+        auto bare = TradeReply::ReadOrder(OrderReply(0, "", no));
+        EXPECT_FALSE(bare.placed);
+        EXPECT_TRUE(bare.unknown);
+        EXPECT_EQ(bare.localOrderNo, "");
+        EXPECT_EQ(bare.text, "委托结果未知，应答中没有委托号");
+    }
 
     auto refused = TradeReply::ReadOrder(OrderReply(5, "资金不足", nullptr));
     EXPECT_FALSE(refused.placed);
+    EXPECT_FALSE(refused.unknown);
     EXPECT_EQ(refused.status, ReplyStatus::Refused);
     EXPECT_EQ(refused.text, "委托下单失败，资金不足");
 
     auto garbage = TradeReply::ReadOrder(Envelope(Msg_RspOrder, "\xff\xff\xff"));
     EXPECT_FALSE(garbage.placed);
     EXPECT_EQ(garbage.status, ReplyStatus::Unreadable);
-    EXPECT_EQ(garbage.text.rfind("委托下单失败，", 0), 0u);
+    EXPECT_TRUE(garbage.unknown);
+    EXPECT_EQ(garbage.text, "委托结果未知，应答无法读取");
+    // A reply under the cancel's id is no answer to the order.
+    auto other = TradeReply::ReadOrder(OrderReply(0, "", "L0001"));
+    EXPECT_TRUE(other.placed);
+    BaseMsg asCancel = OrderReply(0, "", "L0001");
+    asCancel.mutable_head()->set_msgid(Msg_RspCancelOrder);
+    auto cancelId = TradeReply::ReadOrder(asCancel);
+    EXPECT_FALSE(cancelId.placed);
+    EXPECT_TRUE(cancelId.unknown);
 
     TradeRspOrder headless;
     headless.mutable_order()->set_localorderno("L9");

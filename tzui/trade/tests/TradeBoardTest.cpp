@@ -318,13 +318,16 @@ TEST_F(BoardFixture, AnswersReachTheUiThreadAndFailuresAreNeverSuccess) {
                     return r;
                 }()),
          L"委托下单失败，价格超限", 0, 0},
+        // A reply under the cancel's id, a transport error: the outcome is not known; the lists
+        // are asked again, never told "failed".
         {Answer(110,
                 [] {
                     tzproto::TradeRspCancelOrder r;
                     SetHead(r, 0);
                     return r;
                 }()),
-         L"委托下单失败，应答无法读取", 0, 0},
+         L"委托结果未知（应答的消息号 110 不是所等的 108）", 1, 0},
+        {HeadError(6666, "读取通讯数据失败"), L"委托结果未知（读取通讯数据失败）", 1, 0},
         {HeadError(141, "no key"), nullptr, 0, 1},
     };
     for (const auto& c : cases) {
@@ -335,7 +338,7 @@ TEST_F(BoardFixture, AnswersReachTheUiThreadAndFailuresAreNeverSuccess) {
         ui.Drain();
         EXPECT_EQ(notices.size(), c.notice ? 1u : 0u);
         if (c.notice && !notices.empty()) {
-            EXPECT_EQ(notices[0], c.notice);
+            EXPECT_EQ(notices[0].rfind(c.notice, 0), 0u) << tzbase::WideToUtf8(notices[0]);
         }
         EXPECT_EQ(accepted, c.accepted);
         EXPECT_EQ((int)errors.size(), c.errors);

@@ -271,24 +271,26 @@ TEST_F(ListsFixture, FailedPositionAnswersKeepTheTableAndTheBrackets) {
     struct Case {
         const char* what;
         std::shared_ptr<tzproto::BaseMsg> answer;
-        bool serviceError;
+        int errors, notices;  // to the trading window; boxes (only the server's refusals)
     } cases[] = {
-        {"refused", Answer(136, Positions({}, 3001)), false},
+        {"refused", Answer(136, Positions({}, 3001)), 0, 1},
         {"unparsable",
          [] {
              auto m = Answer(136, Positions({}));
              m->mutable_body()->set_msgdata("\xff\x01garbage");
              return m;
          }(),
-         false},
+         0, 0},
         {"no body",
          [] {
              auto m = Answer(136, Positions({}));
              m->clear_body();
              return m;
          }(),
-         false},
-        {"head error", HeadError(6666, "connection refused"), true},
+         0, 0},
+        {"transport error", HeadError(6666, "connection refused"), 0, 0},
+        {"another message id", Answer(112, Orders({})), 0, 0},
+        {"unknown session", HeadError(7001, "会话不存在"), 1, 0},
     };
     for (const auto& c : cases) {
         notices.clear(), errors.clear();
@@ -297,20 +299,24 @@ TEST_F(ListsFixture, FailedPositionAnswersKeepTheTableAndTheBrackets) {
         ui.Drain();
         EXPECT_EQ(PositionTable::Rows().size(), 2u) << c.what;
         EXPECT_TRUE(cfg.Requests("BracketsOrderSet").empty()) << c.what;
-        EXPECT_EQ(errors.size(), c.serviceError ? 1u : 0u) << c.what;
-        ASSERT_EQ(notices.size(), c.serviceError ? 0u : 1u) << c.what;
-        if (!c.serviceError) {
+        EXPECT_EQ((int)errors.size(), c.errors) << c.what;
+        ASSERT_EQ((int)notices.size(), c.notices) << c.what;
+        if (c.notices) {
             EXPECT_EQ(notices[0].rfind(L"持仓查询失败，", 0), 0u) << c.what;
         }
+        // The rows kept are marked as not refreshed, with the reason.
+        EXPECT_EQ(model->StaleText(CTradeListsModel::kPositions).rfind(L"持仓查询失败，", 0), 0u)
+            << c.what;
     }
     // A row whose lots were all closed today holds nothing: it leaves the list.
     model->RefreshLists();
     DeliverPositions(Positions({{"Au(T+D)", "long", 0}, {"Ag(T+D)", "short", 3}}));
     ASSERT_EQ(PositionTable::Rows().size(), 1u);
     EXPECT_EQ(PositionTable::Rows()[0].ProdCode, "Ag(T+D)");
-    // A successful empty answer does empty the table.
+    // A successful empty answer does empty the table, and the mark goes.
     model->RefreshLists();
     DeliverPositions(Positions({}));
+    EXPECT_TRUE(model->StaleText(CTradeListsModel::kPositions).empty());
     EXPECT_TRUE(PositionTable::Rows().empty());
 }
 
@@ -496,7 +502,32 @@ TEST_F(ListsFixture, OrderAnswersOfTheListsAreNeverSuccessWhenTheyFailed) {
              m->mutable_body()->set_msgdata("\x0a");
              return m;
          }(),
-         L"委托下单失败，应答无法读取"},
+         L"委托结果未知（应答无法解析）"},
+        // A refusal of the head alone still gives the server's reason.
+        {Answer(108,
+                [] {
+                    tzproto::TradeRspOrder r;
+                    SetHead(r, 3003, "委托价格不是最小变动价位 0.01 的整数倍: 460.005");
+                    return r;
+                }()),
+         L"委托下单失败，委托价格不是最小变动价位 0.01 的整数倍: 460.005"},
+        // A success without the order's number, and a reply under the cancel's id: not known.
+        {Answer(108,
+                [] {
+                    tzproto::TradeRspOrder r;
+                    SetHead(r, 0);
+                    r.mutable_order()->set_localorderno("0");
+                    return r;
+                }()),
+         L"委托结果未知（应答中没有委托号）"},
+        {Answer(110,
+                [] {
+                    tzproto::TradeRspCancelOrder r;
+                    SetHead(r, 0);
+                    return r;
+                }()),
+         L"委托结果未知（应答的消息号 110 不是所等的 108）"},
+        {HeadError(6666, "通信超时"), L"委托结果未知（通信超时）"},
         {HeadError(141, "no key"), nullptr},
     };
     for (const auto& c : cases) {
@@ -507,7 +538,7 @@ TEST_F(ListsFixture, OrderAnswersOfTheListsAreNeverSuccessWhenTheyFailed) {
         ui.Drain();
         if (c.notice) {
             ASSERT_EQ(notices.size(), 1u);
-            EXPECT_EQ(notices[0], c.notice);
+            EXPECT_EQ(notices[0].rfind(c.notice, 0), 0u) << tzbase::WideToUtf8(notices[0]);
             EXPECT_TRUE(errors.empty());
         } else {
             EXPECT_TRUE(notices.empty());
@@ -540,7 +571,7 @@ TEST_F(ListsFixture, CancelAllReportsEveryCancel) {
     ui.Drain();
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_NE(notices[0].find(L"A1: 撤单成功"), std::wstring::npos);
-    EXPECT_NE(notices[0].find(L"A2: 撤单失败，已成交"), std::wstring::npos);
+    EXPECT_NE(notices[0].find(L"A2: 已成交"), std::wstring::npos);
     EXPECT_EQ(funds, 1);
 
     // With the confirmation on and nothing to cancel, OK sends nothing.

@@ -1,16 +1,12 @@
 // The trading panel's logic end to end against the local service's key, trade and configuration
 // servers over loopback: the real trade and configuration clients, answers from their worker
 // threads, the test's thread standing in for the UI thread.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "CBracketEditorLogic.h"
 #include "COrderBoardLogic.h"
 #include "CStopOrders.h"
 #include "CTradeListsModel.h"
 #include "TradeFakes.h"
+#include "TradeKeyFetch.h"
 #include "TradeTexts.h"
 #include "TradeTestService.h"
 #include "trade/CTradeApi.h"
@@ -19,35 +15,6 @@
 using namespace tradetest;
 
 namespace {
-
-std::string HttpPost(uint16_t port, const std::string& target) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(fd);
-        return "";
-    }
-    const std::string req =
-        "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n";
-    ::send(fd, req.data(), req.size(), 0);
-    std::string got;
-    char buf[1024];
-    ssize_t n;
-    while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0) got.append(buf, size_t(n));
-    ::close(fd);
-    const size_t body = got.find("\r\n\r\n");
-    return body == std::string::npos ? "" : got.substr(body + 4);
-}
-
-std::string JsonField(const std::string& json, const std::string& name) {
-    size_t p = json.find("\"" + name + "\":\"");
-    if (p == std::string::npos) return "";
-    p += name.size() + 4;
-    return json.substr(p, json.find('"', p) - p);
-}
 
 bool Contains(const std::vector<std::wstring>& texts, const std::wstring& part) {
     for (const auto& t : texts)

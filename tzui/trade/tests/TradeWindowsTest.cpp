@@ -278,6 +278,43 @@ TEST_F(TradeWindowsTest, WindowShowsFundsSwitchesViewsAndEndsTheLoginWhenClosed)
     CCmdCenter::getInstance()->UnRegister("TradeSysWnd");
 }
 
+TEST_F(TradeWindowsTest, FailedRefreshesMarkTheTitleFiguresAndTheListsUntilAGoodAnswer) {
+    CTradeSysWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    auto equity = [&] {
+        auto v = w->TitleValues();
+        return v[L"动态权益"];
+    };
+    trade.DeliverLast("FundQuery", Funds(100000, 1500, 98000));
+    trade.DeliverLast("PositionQuery",
+                      Positions({{"Au(T+D)", "long", 2, 2, 2, 0, 555, 555, 78000, 0}}));
+    ASSERT_TRUE(PumpUntil([&] {
+        tztesting::RenderWindow(w);
+        return equity() == L"101500.00";
+    }));
+    // The next refresh of the funds and of the positions is lost on the way.
+    w->ReqQueryAccount();
+    Panel(w)->RefreshView();
+    tztesting::PumpUntilIdle();
+    trade.DeliverLast("FundQuery", HeadError(6666, "通信超时"));
+    trade.DeliverLast("PositionQuery", HeadError(6666, "读取通讯数据失败"));
+    ASSERT_TRUE(PumpUntil([&] { return !w->Model().FundsStale().empty(); }));
+    tztesting::PumpUntilIdle();
+    // The figures of the last answer stay, marked; nothing went to a box.
+    EXPECT_EQ(w->Model().FundsStale(), L"通信超时");
+    EXPECT_EQ(equity(), L"101500.00");
+    EXPECT_TRUE(prompt.asked.empty());
+    ASSERT_TRUE(
+        tztesting::RenderWindowToPng(w, tztesting::GalleryDir() + "trade_window_stale.png"));
+    // The next good answer takes the mark away.
+    w->ReqQueryAccount();
+    trade.DeliverLast("FundQuery", Funds(100000, 1600, 98000));
+    ASSERT_TRUE(PumpUntil([&] {
+        tztesting::RenderWindow(w);
+        return w->Model().FundsStale().empty() && equity() == L"101600.00";
+    }));
+}
+
 TEST_F(TradeWindowsTest, SkinHoldsTheImagesOfTheTradeWindowsAtTheirDrawnSizes) {
     const struct {
         const char* path;
