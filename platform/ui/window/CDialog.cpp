@@ -3,6 +3,7 @@
 
 #include "ModalLoop.h"
 #include "NonClient.h"
+#include "WndInput.h"
 #include "WndPrivate.h"
 
 #include <tzwin/private/QtConvert.h>
@@ -20,6 +21,7 @@
 #include <tzwin/ResourceScope.h>
 #include <tzwin/private/QtPaint.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -124,6 +126,10 @@ BOOL CDialog::CreateFromTemplate(UINT nIDTemplate, CWnd* pParentWnd, bool modal)
             SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
         x = area.left + (area.Width() - w) / 2;
         y = area.top + (area.Height() - h) / 2;
+        // Centred on a small or high owner, a dialog would open partly off the screen.
+        const QPoint inside = tzwin::InsideWorkArea(QRect(x, y, w, h)).topLeft();
+        x = inside.x();
+        y = inside.y();
     }
     CREATESTRUCT cs{};
     cs.hwndParent = pParentWnd ? pParentWnd->m_hWnd : nullptr;
@@ -171,6 +177,7 @@ INT_PTR CDialog::DoModal() {
     CWnd* owner = m_pParentWnd ? m_pParentWnd->GetTopLevelParent() : AfxGetMainWnd();
     if (owner == this) owner = nullptr;
     HWND ownerH = owner ? owner->m_hWnd : nullptr;
+    const HWND focusBefore = ::GetFocus();
     bool disabledOwner = false;
     if (owner && owner->IsWindowEnabled()) {
         owner->EnableWindow(FALSE);
@@ -180,6 +187,9 @@ INT_PTR CDialog::DoModal() {
         if (disabledOwner && IsWindow(ownerH)) CWnd::FromHandle(ownerH)->EnableWindow(TRUE);
         disabledOwner = false;
     };
+    // Disabling the owner cancelled a capture inside it; one held elsewhere (no owner, or a popup
+    // of another) goes too, as the dialog is to get the mouse.
+    tzwin::CancelCapture(nullptr);
     if (!CreateFromTemplate(m_nIDTemplate, m_pParentWnd, true)) {
         reenable();
         m_bModal = false;
@@ -215,6 +225,19 @@ INT_PTR CDialog::DoModal() {
     }
     reenable();
     if (!IsWindow(h)) return IDCANCEL;
+    // As the system's dialog manager does, the owner is the active window again and the focus
+    // goes back where it was (disabling the owner took it from its child). Without it the keys
+    // would go nowhere on a display whose window manager does not pick a window itself, or that
+    // has none, and nowhere inside the owner on any display.
+    if (CWnd* o = CWnd::FromHandle(ownerH); o && o->IsWindowVisible() && o->IsWindowEnabled()) {
+        QWidget* active = QApplication::activeWindow();
+        if (!active || active == tzwin::WidgetOf(this)) o->SetActiveWindow();
+        CWnd* f = CWnd::FromHandle(focusBefore);
+        CWnd* now = CWnd::GetFocus();
+        if (f && f->GetTopLevelParent() == o && f->IsWindowVisible() &&
+            (!now || now == this || IsChild(now)))
+            f->SetFocus();
+    }
     int result = m_nResult;
     DestroyWindow();
     m_bModal = false;
