@@ -178,6 +178,10 @@ INT_PTR CDialog::DoModal() {
     if (owner == this) owner = nullptr;
     HWND ownerH = owner ? owner->m_hWnd : nullptr;
     const HWND focusBefore = ::GetFocus();
+    CWnd* activeWnd = QApplication::activeWindow()
+                          ? tzwin::WndFromWidget(QApplication::activeWindow(), false)
+                          : nullptr;
+    const HWND activeBefore = activeWnd ? activeWnd->m_hWnd : nullptr;
     bool disabledOwner = false;
     if (owner && owner->IsWindowEnabled()) {
         owner->EnableWindow(FALSE);
@@ -225,17 +229,21 @@ INT_PTR CDialog::DoModal() {
     }
     reenable();
     if (!IsWindow(h)) return IDCANCEL;
-    // As the system's dialog manager does, the owner is the active window again and the focus
-    // goes back where it was (disabling the owner took it from its child). Without it the keys
-    // would go nowhere on a display whose window manager does not pick a window itself, or that
-    // has none, and nowhere inside the owner on any display.
-    if (CWnd* o = CWnd::FromHandle(ownerH); o && o->IsWindowVisible() && o->IsWindowEnabled()) {
+    // As the system's dialog manager does, the window that was active is active again (the owner,
+    // or a window of its own that opened the dialog; not raised, it stays where it was) and the
+    // focus goes back where it was (disabling the owner took it from its child). Without it the
+    // keys would go nowhere on a display whose window manager does not pick a window itself, or
+    // that has none, and nowhere inside the owner on any display.
+    CWnd* back = CWnd::FromHandle(activeBefore);
+    if (!back || back == this || !back->IsWindowVisible() || !back->IsWindowEnabled())
+        back = CWnd::FromHandle(ownerH);
+    if (back && back->IsWindowVisible() && back->IsWindowEnabled()) {
         QWidget* active = QApplication::activeWindow();
-        if (!active || active == tzwin::WidgetOf(this)) o->SetActiveWindow();
+        if (!active || active == tzwin::WidgetOf(this)) tzwin::WidgetOf(back)->activateWindow();
         CWnd* f = CWnd::FromHandle(focusBefore);
         CWnd* now = CWnd::GetFocus();
-        if (f && f->GetTopLevelParent() == o && f->IsWindowVisible() &&
-            (!now || now == this || IsChild(now)))
+        if (f && f->GetTopLevelParent() == back->GetTopLevelParent() && f->IsWindowVisible() &&
+            f->IsWindowEnabled() && (!now || now == this || IsChild(now)))
             f->SetFocus();
     }
     int result = m_nResult;
