@@ -96,7 +96,10 @@ bool XvfbServer::Start(int width, int height) {
         if (pid == 0) {
             // The server ends with the test program, however it ends.
             prctl(PR_SET_PDEATHSIG, SIGTERM);
-            dup2(fds[1], 3);  // dup2 clears close-on-exec on the copy
+            if (fds[1] == 3)
+                fcntl(3, F_SETFD, 0);
+            else
+                dup2(fds[1], 3);  // dup2 clears close-on-exec on the copy
             int null = open("/dev/null", O_RDWR);
             if (null >= 0) {
                 dup2(null, 0);
