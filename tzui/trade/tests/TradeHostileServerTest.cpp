@@ -471,13 +471,10 @@ TEST_F(TradeHostileServerTest, EveryFormEndsInAVisibleOutcomeAndNothingGoesOutTw
     for (const auto& line : table) std::printf("%s\n", line.c_str());
 }
 
-TEST_F(TradeHostileServerTest, AnOrderOffThePriceStepIsRefusedWithTheServersText) {
-    // The server refuses with its head alone; the board shows the server's reason.
-    board->SetPriceText(L"560.005");
-    board->Press(COrderBoardLogic::kOpenLong);
-    Settle();
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0], L"委托下单失败，委托价格不是最小变动价位 0.01 的整数倍: 560.005");
+TEST_F(TradeHostileServerTest, AnOrderOffThePriceStepIsRefusedWithTheHeadAlone) {
+    // The board refuses such a price before sending (TradeBoardTest); a client that sends it
+    // anyway gets the server's reason in the head and no order record (the board's reading of
+    // that answer: TradeListsTest).
     const auto raw = Ask([&](MsgCallback cb) {
         return CTradeApi::GetTradeApi()->Order("Au(T+D)", "b", "0", 460.005, 1, cb);
     });
