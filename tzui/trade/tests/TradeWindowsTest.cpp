@@ -11,10 +11,12 @@
 #include <CComEditEx.h>
 #include <CGridCtrlEx.h>
 #include <CGridImageButton.h>
+#include <CSSCustomTab.h>
 #include <GridDefs.h>
 #include <CTZMessageBoxAnswerer.h>
 #include <WidgetMessages.h>
 
+#include <tztesting/Input.h>
 #include <tztesting/MessagePump.h>
 #include <tztesting/ModalAnswers.h>
 #include <tztesting/UiTestApp.h>
@@ -273,6 +275,37 @@ TEST_F(TradeWindowsTest, WindowShowsFundsSwitchesViewsAndEndsTheLoginWhenClosed)
     EXPECT_TRUE(CCmdCenter::getInstance()->Register(
         "TradeSysWnd", [](std::string, std::string) { return false; }));
     CCmdCenter::getInstance()->UnRegister("TradeSysWnd");
+}
+
+// Each need sends its query once: a click on a tab of the lists sends each list query once, and
+// a page shown for the first time is not asked again right after it queried at its creation.
+TEST_F(TradeWindowsTest, TabsAndPagesSendEachQueryOnce) {
+    CTradeSysWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    tztesting::PumpUntilIdle();
+    const char* const lists[] = {"MatchQuery", "OrderQuery", "PositionQuery"};
+    for (const char* kind : lists) EXPECT_EQ(trade.Requests(kind).size(), 1u) << kind;
+
+    CSSCustomTab* tabs = Panel(w)->Lists()->Tabs();
+    ASSERT_NE(tabs, nullptr);
+    for (int tab : {1, 2, 0}) {
+        trade.Forget();
+        tztesting::Click(tabs, tabs->GetTabRect(tab).CenterPoint());
+        tztesting::PumpUntilIdle();
+        EXPECT_EQ(Panel(w)->Lists()->Model().CurrentTab(), tab);
+        for (const char* kind : lists) EXPECT_EQ(trade.Requests(kind).size(), 1u) << kind << tab;
+    }
+
+    CTabTreeBar* tree = w->Tree();
+    auto press = [&](int id) {
+        tree->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, id);
+        tztesting::PumpUntilIdle();
+    };
+    press(21);  // 资金明细, made now
+    EXPECT_EQ(seams->api.Calls("FundDetailQuery").size(), 1u);
+    press(0);
+    press(21);  // shown again: asked again
+    EXPECT_EQ(seams->api.Calls("FundDetailQuery").size(), 2u);
 }
 
 TEST_F(TradeWindowsTest, SkinHoldsTheImagesOfTheTradeWindowsAtTheirDrawnSizes) {
