@@ -12,8 +12,10 @@
 #include <tzbase/Windows.h>
 #include <tztesting/ModalAnswers.h>
 #include <tztesting/UiTestApp.h>
+#include <tztesting/WindowImage.h>
 
 #include "CTZMessageBoxAnswerer.h"
+#include "CTZMessageBoxWnd.h"
 #include "CrashReport.h"
 #include "Ctzcrashrep.h"
 #include "trade/SimCrashUploads.h"
@@ -108,7 +110,11 @@ TEST_F(CrashReportTest, ConsentUploadsEveryDumpByteForByteAndDeletesWhatWasTaken
     Write(Dump("notes.txt"), "not a dump");
 
     // The prompt is the skinned box, with one confirming button.
-    CTZMessageBoxAnswerer answers({IDOK});
+    CTZMessageBoxAnswerer answers([](CTZMessageBoxWnd& box) {
+        EXPECT_TRUE(
+            tztesting::RenderWindowToPng(&box, tztesting::GalleryDir() + "crashrep_prompt.png"));
+        return IDOK;
+    });
     tztesting::MessageBoxAnswerer plainBoxes({IDOK});
     RunProgram();
 
