@@ -87,13 +87,18 @@ namespace {
 const char kUserMark[] = "$1$";
 }  // namespace
 
-std::string AesBase::EncipherForUser(const std::string& text) {
+std::string AesBase::EncipherForUser(const std::string& text, bool* ok) {
+    if (ok) *ok = true;
     if (text.empty()) return std::string();
     unsigned char key[16];
-    if (!CUserKey::Get(key)) return std::string();
+    if (!CUserKey::Get(key)) {
+        if (ok) *ok = false;
+        return std::string();
+    }
     std::vector<unsigned char> buf(16);
     if (RAND_bytes(buf.data(), 16) != 1) {
         OPENSSL_cleanse(key, sizeof key);
+        if (ok) *ok = false;
         return std::string();
     }
     std::string s = text + GetFiller();

@@ -13,8 +13,8 @@ public:
 
     // Saved secrets of this user: enciphered with the user's own key (CUserKey) and a random
     // vector, marked "$1$" before the Base64 text. Empty for an empty text, and when there is
-    // no user key (the secret is then not kept).
-    std::string EncipherForUser(const std::string& text);
+    // no user key; ok, when given, is then false (the caller must not save).
+    std::string EncipherForUser(const std::string& text, bool* ok = nullptr);
     // Reads both the user's form and the older form under the built-in key; legacy, when
     // given, is set when the text was of the older form (the caller then writes it again).
     std::string DecipherForUser(const std::string& text, bool* legacy = nullptr);

@@ -1,6 +1,10 @@
 #include "CLogCfgParser.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <rapidjson/document.h>
+#include <tzbase/Files.h>
 
 #include "CJsonStructParser.h"
 #include "TzCfg.h"
@@ -36,7 +40,11 @@ bool CLogCfgParser::Parsing() {
     CJsonStructParser parser(&m_categories, "logCfg");
     result = parser.JsonToStruct(doc);
     if (m_categories.bUseLog4cppCfg) return result;
-    FILE* f = std::fopen(m_categories.m_confPath.c_str(), "w");
+    // The lines are made in memory and the file replaced whole, as every other save does: a
+    // start killed on the way leaves the last file as it was.
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* f = open_memstream(&text, &size);
     if (!f) return result;
     int written = 0;
     bool refused = false;
@@ -47,8 +55,12 @@ bool CLogCfgParser::Parsing() {
         }
         ++written;
     }
-    std::fclose(f);
+    const bool made = std::fclose(f) == 0;
+    const bool saved = made && tzbase::WriteFileAtomic(m_categories.m_confPath,
+                                                       std::string(text ? text : "", size));
+    std::free(text);
     if (refused) return false;
+    if (!saved) return result;
     return written > 0 ? true : result;
 }
 

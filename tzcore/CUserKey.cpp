@@ -4,14 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <mutex>
 
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 
+#include <tzbase/Files.h>
+
+#include "CLog.h"
 #include "TzCfg.h"
 
 namespace {
@@ -62,19 +67,35 @@ bool ParseHex(const std::string& text, unsigned char key[16]) {
     return true;
 }
 
-bool ReadKey(const std::string& path, unsigned char key[16]) {
+enum class KeyFile {
+    Read,     // a whole key
+    Missing,  // no file yet
+    Damaged,  // a file of the user's own that holds no key (empty, cut, not hexadecimal)
+    Refused,  // not a plain file of the user's own, or unreadable: never used, never moved
+};
+
+KeyFile ReadKey(const std::string& path, unsigned char key[16], struct stat* seen) {
     int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return errno == ENOENT ? KeyFile::Missing : KeyFile::Refused;
     struct stat st;
     char buf[64] = {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+    if (!ok) {
+        ::close(fd);
+        return KeyFile::Refused;
+    }
+    if (seen) *seen = st;
     // A key others could read is narrowed to the user.
-    if (ok && (st.st_mode & 0077)) ok = ::fchmod(fd, 0600) == 0;
-    ssize_t n = ok ? ::read(fd, buf, sizeof buf - 1) : -1;
+    if (st.st_mode & 0077) ::fchmod(fd, 0600);
+    ssize_t n = ::read(fd, buf, sizeof buf - 1);
     ::close(fd);
-    ok = n >= 32 && ParseHex(std::string(buf, static_cast<size_t>(n)), key);
+    if (n < 0) return KeyFile::Refused;
+    // 32 hexadecimal digits, then at most white space.
+    ok = n >= 32 && ParseHex(std::string(buf, 32), key);
+    for (ssize_t i = 32; ok && i < n; ++i) ok = std::isspace(static_cast<unsigned char>(buf[i]));
     OPENSSL_cleanse(buf, sizeof buf);
-    return ok;
+    if (!ok) OPENSSL_cleanse(key, 16);
+    return ok ? KeyFile::Read : KeyFile::Damaged;
 }
 
 bool MakeFolders(const std::string& folder) {
@@ -87,29 +108,68 @@ bool MakeFolders(const std::string& folder) {
     return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
 }
 
+// A damaged key goes aside as "secret.key.damaged-<seconds>" (the one read, not one another
+// instance has put in its place since).
+void SetAside(const std::string& path, const struct stat& read) {
+    struct stat now;
+    if (::lstat(path.c_str(), &now) != 0 || now.st_ino != read.st_ino || now.st_dev != read.st_dev)
+        return;
+    std::string aside =
+        path + ".damaged-" + std::to_string(static_cast<long long>(::time(nullptr)));
+    if (::rename(path.c_str(), aside.c_str()) == 0)
+        tz_log::CLog::GetInstance().OutputA(3, "tzui", "%s holds no key: set aside as %s",
+                                            path.c_str(), aside.c_str());
+    else
+        tz_log::CLog::GetInstance().OutputA(3, "tzui", "%s holds no key and cannot be set aside",
+                                            path.c_str());
+}
+
+// Makes a key and writes it whole (a temporary copy, synced, then linked into place, the folder
+// synced), so a kill leaves no key or the whole key, never a part. When another instance made one
+// first, that one is used.
 bool MakeKey(const std::string& folder, unsigned char key[16]) {
     if (!MakeFolders(folder)) return false;
     std::string path = folder + "secret.key";
     unsigned char fresh[16];
     if (RAND_bytes(fresh, sizeof fresh) != 1) return false;
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    // Another instance made it first: use that one.
-    if (fd < 0) return errno == EEXIST && ReadKey(path, key);
     static const char kHex[] = "0123456789abcdef";
-    char text[33];
+    std::string text(33, '\n');
     for (int i = 0; i < 16; ++i) {
         text[2 * i] = kHex[fresh[i] >> 4];
         text[2 * i + 1] = kHex[fresh[i] & 15];
     }
-    text[32] = '\n';
     bool ok =
-        ::write(fd, text, sizeof text) == static_cast<ssize_t>(sizeof text) && ::fsync(fd) == 0;
-    ::close(fd);
-    OPENSSL_cleanse(text, sizeof text);
+        tzbase::WriteFileAtomic(path, text, tzbase::kWriteOwnerOnly | tzbase::kWriteNoReplace);
+    const int error = errno;
+    OPENSSL_cleanse(&text[0], text.size());
     if (ok) std::memcpy(key, fresh, 16);
     OPENSSL_cleanse(fresh, sizeof fresh);
-    if (!ok) ::unlink(path.c_str());
+    if (!ok && error == EEXIST) return ReadKey(path, key, nullptr) == KeyFile::Read;
     return ok;
+}
+
+// Reads the folder's key, or makes one when there is none or the one there is damaged.
+bool LoadKey(const std::string& folder, unsigned char key[16]) {
+    const std::string path = folder + "secret.key";
+    tzbase::RemoveStaleTemporaries(path);  // a key being made when a kill came
+    struct stat read;
+    switch (ReadKey(path, key, &read)) {
+        case KeyFile::Read:
+            return true;
+        case KeyFile::Refused:
+            tz_log::CLog::GetInstance().OutputA(3, "tzui", "%s is no plain file of this user's",
+                                                path.c_str());
+            return false;
+        case KeyFile::Damaged:
+            SetAside(path, read);
+            break;
+        case KeyFile::Missing:
+            break;
+    }
+    if (MakeKey(folder, key)) return true;
+    tz_log::CLog::GetInstance().OutputA(
+        3, "tzui", "no key can be made in %s: nothing secret is saved", folder.c_str());
+    return false;
 }
 
 }  // namespace
@@ -144,7 +204,7 @@ bool CUserKey::Get(unsigned char key[16]) {
     if (!s.loaded) {
         if (folder.empty()) return false;
         s.loadedFrom = folder;
-        s.loaded = ReadKey(folder + "secret.key", s.key) || MakeKey(folder, s.key);
+        s.loaded = LoadKey(folder, s.key);
         if (!s.loaded) return false;
     }
     std::memcpy(key, s.key, 16);

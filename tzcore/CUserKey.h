@@ -7,7 +7,9 @@
 // ($XDG_CONFIG_HOME/tzterm/, else ~/.config/tzterm/), a folder (0700) and file (0600) for the
 // user alone. While TzCfg's base folder is pointed elsewhere (tests), the key lives in that
 // folder's "userkey/" instead, so no test touches the user's own key. The key is read once and
-// kept for the run (per folder); it is never logged.
+// kept for the run (per folder); it is never logged. It is written whole (a synced copy linked
+// into place), so a kill leaves the whole key or none; a key file that holds no key (empty, cut)
+// is said in the log, set aside as "secret.key.damaged-<time>" and replaced.
 class CUserKey {
 public:
     // Copies the key into key; false when it can be neither read nor made (nothing secret is

@@ -15,9 +15,12 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <tzbase/Files.h>
 #include <tzbase/Windows.h>
 
 #include "AesBase.h"
+#include "CLog.h"
+#include "SecureWipe.h"
 #include "CodePageText.h"
 
 namespace tzcfg_internal {
@@ -204,11 +207,22 @@ const UserField kUserFields[] = {
     {"isBindingWx", nullptr, &TUserInfo::isBindingWx},
 };
 
-// Enciphers every text of the record with the user's key.
-void EncipherUserTexts(TUserInfo& u) {
+// Enciphers every text of the record with the user's key; false when one could not be.
+bool EncipherUserTexts(TUserInfo& u) {
     AesBase aes;
-    for (const UserField& f : kUserFields)
-        if (f.text) u.*f.text = aes.EncipherForUser(u.*f.text);
+    bool all = true;
+    for (const UserField& f : kUserFields) {
+        if (!f.text) continue;
+        bool ok = true;
+        u.*f.text = aes.EncipherForUser(u.*f.text, &ok);
+        all = all && ok;
+    }
+    return all;
+}
+
+void SaveRefused(const char* section) {
+    tz_log::CLog::GetInstance().OutputA(
+        3, "tzui", "config.json: %s not saved, its secrets cannot be enciphered", section);
 }
 
 // Deciphers every text of the record; true when one was of the form under the built-in key.
@@ -377,35 +391,8 @@ bool TzCfg::PutJson(const std::string& path, const rapidjson::Document& doc, boo
         rapidjson::Writer<rapidjson::StringBuffer> w(sb);
         if (!doc.Accept(w)) return false;
     }
-    std::string target = NormalizePath(path);
-    std::string tmp = target + ".XXXXXX";
-    std::vector<char> tmpl(tmp.begin(), tmp.end());
-    tmpl.push_back('\0');
-    int fd = mkstemp(tmpl.data());  // created 0600, in the target's folder
-    if (fd < 0) return false;
-    bool ok = true;
-    if (!ownerOnly) {
-        struct stat st;
-        mode_t mode = (stat(target.c_str(), &st) == 0) ? (st.st_mode & 07777) : 0644;
-        ok = fchmod(fd, mode) == 0;
-    }
-    const char* p = sb.GetString();
-    size_t left = sb.GetSize();
-    while (ok && left > 0) {
-        ssize_t n = write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    if (ok) ok = fsync(fd) == 0;
-    if (close(fd) != 0) ok = false;
-    if (ok) ok = std::rename(tmpl.data(), target.c_str()) == 0;
-    if (!ok) unlink(tmpl.data());
-    return ok;
+    return tzbase::WriteFileAtomic(NormalizePath(path), std::string(sb.GetString(), sb.GetSize()),
+                                   ownerOnly ? tzbase::kWriteOwnerOnly : 0u);
 }
 
 rapidjson::Value TzCfg::ToValue(const std::string& text,
@@ -520,6 +507,9 @@ bool TzCfg::CmpObj(const std::string& id, const std::string& pattern) {
 // ---- config.json ---------------------------------------------------------------
 
 bool TzCfg::LoadConfigFile(const std::string& name) {
+    // The start: copies that saves killed on the way left in the folder go first.
+    tzbase::RemoveStaleTemporariesIn(GetCfgDirectory());
+    tzbase::RemoveStaleTemporaries(GetConfigFile(name));
     rapidjson::Document doc;
     if (!ParseJson(GetConfigFile(name), doc)) return false;
     if (!doc.IsObject()) return true;  // parsed, but holds no sections
@@ -732,7 +722,14 @@ bool TzCfg::GetDbgInfo(TDbgInfo& info) {
 
 // ---- Account records -------------------------------------------------------------
 
+TUserInfo::~TUserInfo() {
+    for (std::string* secret : {&vrspasswad, &token, &tgt, &cascookie}) SecureWipe(*secret);
+}
+
 bool TzCfg::GetUserInfo(TUserInfo& info) {
+    // What the caller's record held before is wiped, not left in a buffer the copy may free.
+    for (std::string* secret : {&info.vrspasswad, &info.token, &info.tgt, &info.cascookie})
+        SecureWipe(*secret);
     info = Store().userInfo;
     DecipherUserTexts(info);
     if (info.userIcon.empty()) info.userIcon = "img\\custom_user.jpg";
@@ -740,10 +737,19 @@ bool TzCfg::GetUserInfo(TUserInfo& info) {
 }
 
 bool TzCfg::SetUserInfo(const TUserInfo& info) {
-    TUserInfo& u = Store().userInfo;
-    u = info;
-    EncipherUserTexts(u);
+    TUserInfo u = info;
+    if (!EncipherUserTexts(u)) {
+        SaveRefused("userinfo");
+        return false;
+    }
+    Store().userInfo = u;
+    // The session's secrets are kept for this run; the file keeps them only when the user asked
+    // to be remembered.
     TUserInfo copy = u;
+    if (!copy.remember) {
+        for (std::string* secret : {&copy.vrspasswad, &copy.token, &copy.tgt, &copy.cascookie})
+            secret->clear();
+    }
     return RewriteSection("userinfo", [&](rapidjson::Value& o, auto& a) {
         for (const UserField& f : kUserFields) {
             if (f.text)
@@ -766,8 +772,19 @@ bool TzCfg::GetTradeUserInfo(TradeUserInfo& info) {
 bool TzCfg::SetTradeUserInfo(const TradeUserInfo& info) {
     AesBase aes;
     TradeUserInfo work = info;
-    for (const auto& f : TradeStrings()) work.*(f.second) = aes.EncipherForUser(work.*(f.second));
-    for (auto& n : work.HistoryNameList) n = aes.EncipherForUser(n);
+    bool all = true, ok = true;
+    for (const auto& f : TradeStrings()) {
+        work.*(f.second) = aes.EncipherForUser(work.*(f.second), &ok);
+        all = all && ok;
+    }
+    for (auto& n : work.HistoryNameList) {
+        n = aes.EncipherForUser(n, &ok);
+        all = all && ok;
+    }
+    if (!all) {
+        SaveRefused("TradeUserInfo");
+        return false;
+    }
     Store().tradeUser = work;
     return RewriteSection("TradeUserInfo", [&](rapidjson::Value& o, auto& a) {
         for (const auto& f : TradeStrings()) AddStr(o, f.first, work.*(f.second), a);
@@ -788,9 +805,14 @@ bool TzCfg::GetProxyInfo(TProxyInfo& info) {
 }
 
 bool TzCfg::SetProxyInfo(const TProxyInfo& info) {
-    Store().proxy = info;
     // The proxy password is a secret: it is written enciphered.
-    std::string pwd = AesBase().EncipherForUser(info.testpwd);
+    bool ok = true;
+    std::string pwd = AesBase().EncipherForUser(info.testpwd, &ok);
+    if (!ok) {
+        SaveRefused("proxy");
+        return false;
+    }
+    Store().proxy = info;
     return RewriteSection("proxy", [&](rapidjson::Value& o, auto& a) {
         AddBool(o, "bproxy", info.bproxy, a);
         AddInt(o, "protocol", info.protocol, a);

@@ -69,6 +69,14 @@ struct TRgbColor {
 // Section "userinfo". The string fields are kept enciphered in the file and
 // in the store; callers only see them in plain.
 struct TUserInfo {
+    TUserInfo() = default;
+    TUserInfo(const TUserInfo&) = default;
+    TUserInfo(TUserInfo&&) = default;
+    TUserInfo& operator=(const TUserInfo&) = default;
+    TUserInfo& operator=(TUserInfo&&) = default;
+    // The password, token, ticket and cookie are wiped from memory with the record.
+    ~TUserInfo();
+
     std::string vrsusername;
     std::string vrspasswad;
     std::string token;
@@ -362,10 +370,10 @@ public:
     // holds null after a parse error, or is left as it was).
     static bool ParseJson(const std::string& path, rapidjson::Document& doc);
     // Writes doc (pretty: indented by four spaces) to a temporary file in the
-    // same folder and renames it over path. ownerOnly creates the file
-    // readable and writable by its owner only (files that hold secrets);
-    // otherwise an existing file keeps its permissions. False when the file
-    // could not be written; the old file is then left untouched.
+    // same folder, renames it over path and syncs the folder (tzbase::WriteFileAtomic). ownerOnly
+    // creates the file readable and writable by its owner only (files that hold secrets); otherwise
+    // an existing file keeps its permissions. False when the file could not be written; the old
+    // file is then left untouched.
     static bool PutJson(const std::string& path, const rapidjson::Document& doc, bool pretty,
                         bool ownerOnly = false);
     static rapidjson::Value ToValue(const std::string& text,
@@ -430,7 +438,11 @@ public:
     bool GetDbgInfo(TDbgInfo& info);
 
     // Account records. The getters always succeed; a setter returns false
-    // when config.json could not be written (the store holds the new values).
+    // when config.json could not be written (the store holds the new values),
+    // and when a secret could not be enciphered (then nothing changes, neither
+    // the store nor the file). The user record's password, token, ticket and
+    // cookie go into the file only while "remember" is set; the store keeps
+    // them for the run.
     bool GetUserInfo(TUserInfo& info);
     bool SetUserInfo(const TUserInfo& info);
     bool GetTradeUserInfo(TradeUserInfo& info);

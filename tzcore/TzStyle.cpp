@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <tzbase/Files.h>
+
 #include "TzCfg.h"
 
 namespace {
@@ -134,6 +136,7 @@ bool TzStyle::ChangeStyle(std::string name) {
 bool TzStyle::LoadColors() {
     rapidjson::Document doc;
     std::string path = ColorFontPath();
+    if (!path.empty()) tzbase::RemoveStaleTemporaries(path);  // a save a kill cut short
     if (path.empty() || !TzCfg::ParseJson(path, doc)) return false;
     m_colors.clear();
     if (rapidjson::Value* items = FindList(doc, "colors", "color")) {

@@ -1,7 +1,7 @@
 #include "ReportPrompt.h"
 
-#include <tzwin/MessageBox.h>
+#include "CTZMessageBox.h"
 
 int ShowReportPrompt(const CString& text, const CString& caption, UINT type) {
-    return MessageBox(nullptr, text.GetString(), caption.GetString(), type);
+    return CTZMessageBox(text, caption, type);
 }

@@ -1,5 +1,5 @@
-// The one place where tzcrashrep asks the user. For now the platform's message box; the skinned
-// message box of the custom controls takes its place when it exists.
+// The one place where tzcrashrep asks the user: the skinned message box of the custom controls,
+// in the terminal's skin (the program loads the terminal's configuration first).
 #pragma once
 
 #include <tzbase/CString.h>

@@ -66,6 +66,8 @@ int CTzTermApp::ExitInstance() {
 
 void CTzTermApp::OnLoadBalanceResult(int status) {
     m_loadBalanceResult = status;
+    // An error is no answer to wait for: the balancer may still succeed within the wait.
+    if (status != 0) return;
     {
         std::lock_guard<std::mutex> lock(m_waitLock);
         m_gotAnswer = true;
@@ -82,7 +84,8 @@ void CTzTermApp::KillFeedServiceProcesses() {
 }
 
 void CTzTermApp::WaitForLoadBalancer() {
-    // An error ends the wait as an answer does: the configured addresses stay in use.
+    // Only a success ends the wait early; after an error or none the configured addresses stay
+    // in use.
     std::unique_lock<std::mutex> lock(m_waitLock);
     m_answered.wait_for(lock, std::chrono::milliseconds(m_loadBalanceWaitMs),
                         [this] { return m_gotAnswer; });

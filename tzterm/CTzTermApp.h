@@ -72,5 +72,5 @@ private:
     std::atomic<int> m_loadBalanceResult{-1};
     std::mutex m_waitLock;
     std::condition_variable m_answered;
-    bool m_gotAnswer = false;  // under m_waitLock
+    bool m_gotAnswer = false;  // a successful answer came; under m_waitLock
 };

@@ -1,11 +1,14 @@
 #include <tzbase/Files.h>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -196,16 +199,71 @@ void Fill(const FoundEntry& e, LPWIN32_FIND_DATAA data) {
 }
 
 std::atomic<unsigned> g_tempCounter{0};
+std::atomic<void (*)(const char*)> g_saveStepHook{nullptr};
 
-// A new, empty file beside path (created with the usual permissions); -1 on failure.
-int CreateSibling(const std::string& path, std::string& tempPath) {
+void SaveStep(const char* step) {
+    if (auto hook = g_saveStepHook.load()) hook(step);
+}
+
+// A new, empty file beside path, named path + ".tmp" + the process id + "_" + a counter, so a
+// copy left by a process that is gone can be told apart (created with mode, less the umask);
+// -1 on failure.
+int CreateSibling(const std::string& path, std::string& tempPath, mode_t mode = 0666) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempPath = path + ".tmp" + std::to_string(getpid()) + "_" +
                    std::to_string(g_tempCounter.fetch_add(1));
-        int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        SaveStep("create");
+        int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
+}
+
+bool AllDigits(const std::string& text, size_t from, size_t to) {
+    if (from >= to) return false;
+    for (size_t i = from; i < to; ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    return true;
+}
+
+// The process id of a temporary copy of name ("name.tmp<pid>_<n>"), 0 when entry is none.
+long TemporaryOwner(const std::string& entry, const std::string& name) {
+    const std::string head = name + ".tmp";
+    if (entry.size() <= head.size() || entry.compare(0, head.size(), head) != 0) return 0;
+    const size_t bar = entry.find('_', head.size());
+    if (bar == std::string::npos || !AllDigits(entry, head.size(), bar) ||
+        !AllDigits(entry, bar + 1, entry.size()))
+        return 0;
+    return std::strtol(entry.c_str() + head.size(), nullptr, 10);
+}
+
+// An older save's copy of name: "name." and six letters or digits (mkstemp's), made for the
+// owner alone (the copies that held secrets).
+bool IsOlderTemporary(const std::string& entry, const std::string& name, const struct stat& st) {
+    if (entry.size() != name.size() + 7 || entry.compare(0, name.size(), name) != 0 ||
+        entry[name.size()] != '.')
+        return false;
+    for (size_t i = name.size() + 1; i < entry.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(entry[i]))) return false;
+    return (st.st_mode & 07777) == 0600;
+}
+
+bool ProcessGone(long pid) {
+    if (pid <= 0 || pid == static_cast<long>(getpid())) return false;
+    return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+void SyncFolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
+    SaveStep("open folder");
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    SaveStep("sync folder");
+    fsync(fd);  // where a file system cannot sync folders the rename stands as it is
+    close(fd);
 }
 
 bool WriteAll(int fd, const char* data, size_t size) {
@@ -545,18 +603,83 @@ bool CreateDirectories(const std::wstring& path) {
     return CreateDirectories(PathToNative(path));
 }
 
-bool WriteFileAtomic(const std::string& path, const std::string& data) {
+bool WriteFileAtomic(const std::string& path, const std::string& data, unsigned flags) {
     std::string native = TzNormalizePath(path);
+    RemoveStaleTemporaries(native);
+    const bool ownerOnly = (flags & kWriteOwnerOnly) != 0;
     std::string temp;
-    int fd = CreateSibling(native, temp);
+    int fd = CreateSibling(native, temp, ownerOnly ? 0600 : 0666);
     if (fd < 0) return false;
     struct stat st;
-    if (stat(native.c_str(), &st) == 0) fchmod(fd, st.st_mode & 07777);
-    bool ok = WriteAll(fd, data.data(), data.size()) && fsync(fd) == 0;
+    if (!ownerOnly && stat(native.c_str(), &st) == 0) fchmod(fd, st.st_mode & 07777);
+    SaveStep("write");
+    bool ok = WriteAll(fd, data.data(), data.size());
+    SaveStep("sync");
+    ok = ok && fsync(fd) == 0;
+    SaveStep("close");
     ok = close(fd) == 0 && ok;
-    ok = ok && rename(temp.c_str(), native.c_str()) == 0;
-    if (!ok) unlink(temp.c_str());
-    return ok;
+    int error = 0;
+    bool tempGone = false;
+    if (ok && (flags & kWriteNoReplace)) {
+        // link() refuses an existing target: whoever made the file first keeps it.
+        SaveStep("link");
+        ok = link(temp.c_str(), native.c_str()) == 0;
+        error = errno;
+        SaveStep("unlink");
+        unlink(temp.c_str());
+        tempGone = true;
+    } else if (ok) {
+        SaveStep("rename");
+        ok = rename(temp.c_str(), native.c_str()) == 0;
+        error = errno;
+    }
+    if (!ok) {
+        if (!tempGone) unlink(temp.c_str());
+        if (error) errno = error;
+        return false;
+    }
+    SyncFolderOf(native);
+    SaveStep("done");
+    return true;
+}
+
+void RemoveStaleTemporaries(const std::string& path) {
+    const std::string native = TzNormalizePath(path);
+    const size_t slash = native.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0               ? std::string("/")
+                                                          : native.substr(0, slash);
+    const std::string name = slash == std::string::npos ? native : native.substr(slash + 1);
+    RemoveStaleTemporariesIn(folder, name);
+}
+
+void RemoveStaleTemporariesIn(const std::string& folder, const std::string& name) {
+    const std::string native = TzNormalizePath(folder);
+    DIR* dir = opendir(native.c_str());
+    if (!dir) return;
+    std::vector<std::string> gone;
+    while (dirent* e = readdir(dir)) {
+        const std::string entry = e->d_name;
+        const size_t dot = entry.find(".tmp");
+        // Without a name: every file's copies ("<file>.tmp<pid>_<n>").
+        const std::string of = !name.empty()              ? name
+                               : dot == std::string::npos ? std::string()
+                                                          : entry.substr(0, entry.rfind(".tmp"));
+        if (of.empty()) continue;
+        struct stat st;
+        const std::string full = native + "/" + entry;
+        if (lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid())
+            continue;
+        if (ProcessGone(TemporaryOwner(entry, of)) ||
+            (!name.empty() && IsOlderTemporary(entry, of, st)))
+            gone.push_back(full);
+    }
+    closedir(dir);
+    for (const std::string& f : gone) unlink(f.c_str());
+}
+
+void SetSaveStepHook(void (*hook)(const char* step)) {
+    g_saveStepHook = hook;
 }
 
 bool ReadFileBytes(const std::string& path, std::string& data) {

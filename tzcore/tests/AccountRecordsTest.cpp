@@ -56,11 +56,13 @@ TEST_F(AccountRecordsTest, UserInfoIsEncipheredInFileAndStore) {
     EXPECT_FALSE(back.remember);
     EXPECT_TRUE(back.isBindingWx);
 
-    // What was written reads back in a fresh load.
+    // What was written reads back in a fresh load; the session's token was for this run only,
+    // as the user is not remembered.
     WriteCfg("config.json", text);
     ASSERT_TRUE(cfg.LoadConfigFile("config.json"));
     cfg.GetUserInfo(back);
-    EXPECT_EQ(back.token, "tok-123");
+    EXPECT_EQ(back.vrsusername, "张三");
+    EXPECT_EQ(back.token, "");
 }
 
 TEST_F(AccountRecordsTest, PlainValuesWrittenByHandReadAsEmpty) {

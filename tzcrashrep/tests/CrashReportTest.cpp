@@ -12,7 +12,10 @@
 #include <tzbase/Windows.h>
 #include <tztesting/ModalAnswers.h>
 #include <tztesting/UiTestApp.h>
+#include <tztesting/WindowImage.h>
 
+#include "CTZMessageBoxAnswerer.h"
+#include "CTZMessageBoxWnd.h"
 #include "CrashReport.h"
 #include "Ctzcrashrep.h"
 #include "trade/SimCrashUploads.h"
@@ -106,13 +109,21 @@ TEST_F(CrashReportTest, ConsentUploadsEveryDumpByteForByteAndDeletesWhatWasTaken
     fs::create_directories(Dump("x.dmp"));
     Write(Dump("notes.txt"), "not a dump");
 
-    tztesting::MessageBoxAnswerer answers({IDOK});
+    // The prompt is the skinned box, with one confirming button.
+    CTZMessageBoxAnswerer answers([](CTZMessageBoxWnd& box) {
+        EXPECT_TRUE(
+            tztesting::RenderWindowToPng(&box, tztesting::GalleryDir() + "crashrep_prompt.png"));
+        return IDOK;
+    });
+    tztesting::MessageBoxAnswerer plainBoxes({IDOK});
     RunProgram();
 
     ASSERT_EQ(answers.Boxes().size(), 1u);
     EXPECT_EQ(answers.Boxes()[0].text, CString(L"程序出现异常。\r\n是否发送错误报告？\r\n"));
     EXPECT_EQ(answers.Boxes()[0].caption, CString(L"错误报告"));
     EXPECT_EQ(answers.Boxes()[0].type, 0u);
+    EXPECT_EQ(answers.Boxes()[0].buttons, 1);
+    EXPECT_TRUE(plainBoxes.Boxes().empty());
 
     auto uploads = m_uploads->Uploads();
     ASSERT_EQ(uploads.size(), 2u);
@@ -142,7 +153,7 @@ TEST_F(CrashReportTest, AnythingButConsentSendsNothing) {
     Write(Dump("a.dmp"), "dump");
     for (int answer : {IDCANCEL, IDNO, 0}) {
         SCOPED_TRACE(answer);
-        tztesting::MessageBoxAnswerer answers({answer});
+        CTZMessageBoxAnswerer answers({answer});
         RunProgram();
         EXPECT_EQ(answers.Boxes().size(), 1u);
     }
@@ -155,11 +166,13 @@ TEST_F(CrashReportTest, AnUnreadableDumpIsReportedAndTheOthersGoOn) {
     Write(Dump("a.dmp"), "first");
     fs::create_symlink(m_root + "/gone", Dump("b.dmp"));
     Write(Dump("c.dmp"), "third");
+    CTZMessageBoxAnswerer prompt({IDOK});
     tztesting::MessageBoxAnswerer answers({IDOK});
     RunProgram();
-    ASSERT_EQ(answers.Boxes().size(), 2u);
-    EXPECT_EQ(answers.Boxes()[1].text, CString(L"Unable to open the file."));
-    EXPECT_EQ(answers.Boxes()[1].type & MB_TYPEMASK, (UINT)MB_OK);
+    EXPECT_EQ(prompt.Boxes().size(), 1u);
+    ASSERT_EQ(answers.Boxes().size(), 1u);
+    EXPECT_EQ(answers.Boxes()[0].text, CString(L"Unable to open the file."));
+    EXPECT_EQ(answers.Boxes()[0].type & MB_TYPEMASK, (UINT)MB_OK);
     auto uploads = m_uploads->Uploads();
     ASSERT_EQ(uploads.size(), 2u);
     EXPECT_EQ(uploads[0].fileData, "first");
@@ -250,7 +263,7 @@ TEST_F(CrashReportTest, ThePromptAndTheAddressFromTheConfiguration) {
     // Without a configuration the program still asks, with an empty prompt, and sends nothing.
     Write(Dump("a.dmp"), "dump");
     fs::remove(m_root + "/program/cfg/bugreport.json");
-    tztesting::MessageBoxAnswerer answers({IDOK});
+    CTZMessageBoxAnswerer answers({IDOK});
     RunProgram();
     ASSERT_EQ(answers.Boxes().size(), 1u);
     EXPECT_EQ(answers.Boxes()[0].text, CString(L""));

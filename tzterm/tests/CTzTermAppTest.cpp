@@ -97,14 +97,25 @@ TEST(CTzTermApp, EachEarlyEndStopsWhatWasStarted) {
     }
 }
 
-// The wait for the load balancer ends on its first status, an error included (an hour's wait
-// would otherwise hold the test), and without an answer the login comes after the wait.
-TEST(CTzTermApp, LoadBalancerWaitEndsOnAnyStatusOrItsTime) {
+// Only a success ends the wait for the load balancer early (an hour's wait would otherwise
+// hold the test): an error first does not, and without a success the login comes after the wait
+// with the configured addresses.
+TEST(CTzTermApp, LoadBalancerWaitEndsOnSuccessOrItsTime) {
+    int delivered = -1;
+    FakeTermSteps::Script refusedFirst;
+    refusedFirst.status = 10061;
+    refusedFirst.later = {0};
+    refusedFirst.deliveredAtLogin = &delivered;
+    Outcome retried = RunApp(refusedFirst);
+    EXPECT_EQ(delivered, 2) << "the login came before the balancer's success";
+    EXPECT_EQ(retried.loadBalanceResult, 0);
+    EXPECT_TRUE(retried.mainDialogRan);
+
     FakeTermSteps::Script failing;
     failing.status = 10061;
-    Outcome refused = RunApp(failing);
+    Outcome refused = RunApp(failing, 1);
     EXPECT_EQ(refused.loadBalanceResult, 10061);
-    EXPECT_TRUE(refused.mainDialogRan);
+    EXPECT_TRUE(refused.mainDialogRan) << "the configured addresses are used";
 
     FakeTermSteps::Script silent;
     silent.answer = false;

@@ -1,7 +1,11 @@
-// Steps that record their names in order. The load balancer answers with a chosen status (on a
+// Steps that record their names in order. The load balancer answers with chosen statuses (on a
 // thread of its own, as the real one does), or not at all; the login answers a chosen result.
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,9 +17,14 @@ public:
     struct Script {
         bool primary = true;
         bool socketsStart = true;
-        // The load balancer's status, or none when answer is false.
+        // The load balancer's status, or none when answer is false; then the later statuses, each
+        // held back until the login window runs (or a short while has passed), so a login that
+        // comes before them shows the wait ended early.
         bool answer = true;
         int status = 0;
+        std::vector<int> later;
+        // How many statuses had been delivered when the login window ran.
+        int* deliveredAtLogin = nullptr;
         INT_PTR login = IDOK;
         bool loggedIn = true;
     };
@@ -39,10 +48,30 @@ public:
     void InitBrowserRuntime() override { Note("InitBrowserRuntime"); }
     void RequestServerAddresses(std::function<void(int)> onStatus) override {
         Note("RequestServerAddresses");
-        if (m_script.answer)
-            m_balancer = std::thread([onStatus, status = m_script.status] { onStatus(status); });
+        if (!m_script.answer) return;
+        m_balancer = std::thread([this, onStatus] {
+            ++m_delivered;  // counted before it is told, so the login cannot miss it
+            onStatus(m_script.status);
+            for (int status : m_script.later) {
+                std::unique_lock<std::mutex> lock(m_gateLock);
+                m_gate.wait_for(lock, std::chrono::milliseconds(200),
+                                [this] { return m_loginRan; });
+                lock.unlock();
+                ++m_delivered;
+                onStatus(status);
+            }
+        });
     }
-    INT_PTR RunLoginDialog() override { return Note("RunLoginDialog"), m_script.login; }
+    INT_PTR RunLoginDialog() override {
+        Note("RunLoginDialog");
+        if (m_script.deliveredAtLogin) *m_script.deliveredAtLogin = m_delivered;
+        {
+            std::lock_guard<std::mutex> lock(m_gateLock);
+            m_loginRan = true;
+        }
+        m_gate.notify_all();
+        return m_script.login;
+    }
     bool IsUserLoggedIn() override { return Note("IsUserLoggedIn"), m_script.loggedIn; }
     void InitDataStorage() override { Note("InitDataStorage"); }
     void StartFeedService() override { Note("StartFeedService"); }
@@ -67,4 +96,8 @@ private:
     std::vector<std::string>& m_calls;
     Script m_script;
     std::thread m_balancer;
+    std::atomic<int> m_delivered{0};
+    std::mutex m_gateLock;
+    std::condition_variable m_gate;
+    bool m_loginRan = false;  // under m_gateLock
 };

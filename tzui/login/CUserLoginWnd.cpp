@@ -1,5 +1,7 @@
 #include "CUserLoginWnd.h"
 
+#include "SecureWipe.h"
+
 #include "CProxySettingWnd.h"
 #include "UserLoginRecord.h"
 
@@ -97,6 +99,18 @@ Gdiplus::Image* Image(const char* relative) {
     return path.empty() ? nullptr : CImageOpt::AddImage(path);
 }
 
+// Wipes a secret when the scope ends, whichever way it ends.
+class WipeAtEnd {
+public:
+    explicit WipeAtEnd(std::string& secret) : m_secret(secret) {}
+    ~WipeAtEnd() { SecureWipe(m_secret); }
+    WipeAtEnd(const WipeAtEnd&) = delete;
+    WipeAtEnd& operator=(const WipeAtEnd&) = delete;
+
+private:
+    std::string& m_secret;
+};
+
 std::string Utf8(const CString& text) {
     return tzbase::WideToUtf8(text.GetString());
 }
@@ -151,6 +165,7 @@ CUserLoginWnd::~CUserLoginWnd() {
     if (m_third) m_third->Stop();
     if (m_registered) CCmdCenter::getInstance()->UnRegister("userLoginWnd");
     if (m_hWnd) DestroyWindow();
+    SecureWipe(m_sentPassword);
 }
 
 void CUserLoginWnd::SetThirdLoginManager(std::unique_ptr<CThirdLoginManager> manager) {
@@ -257,6 +272,7 @@ int CUserLoginWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         m_account->SetInputString(account);
         m_password->SetInputString(password);
     }
+    SecureWipe(password);
 
     m_login = MakeButton(kLogin, L"登 录");
     m_login->SetPureButton(true, Skin("B5"), RGB(255, 201, 76), RGB(214, 155, 17), kDisabled);
@@ -532,6 +548,7 @@ bool CUserLoginWnd::CheckConStatus() {
     return false;
 }
 
+// The caller wipes password once the edit holds it.
 bool CUserLoginWnd::ReadUserInfoFromCfg(CString& account, CString& password) {
     TUserInfo user;
     TzCfg().GetUserInfo(user);
@@ -561,21 +578,30 @@ bool CUserLoginWnd::ProcessPcLogin() {
     if (m_third) m_third->Stop();
     if (!m_account || !m_password || !m_enabled) return false;
     const CString account = m_account->GetText();
-    const CString password = m_password->GetOriginalPsw();
+    CString password = m_password->GetOriginalPsw();
     if (account.IsEmpty()) {
         SetTip(L"请输入用户名！");
+        SecureWipe(password);
         return false;
     }
     if (password.IsEmpty()) {
         SetTip(L"请输入密码！");
         return false;
     }
-    if (!CheckConStatus()) return false;
+    if (!CheckConStatus()) {
+        SecureWipe(password);
+        return false;
+    }
     SetTip(L"登录中......");
     UpdateWindow();
     m_sentAccount = Utf8(account);
+    // The password is kept only while its attempt waits for the answer.
+    SecureWipe(m_sentPassword);
     m_sentPassword = Utf8(password);
-    ReqLogin(MakeUserLoginReq(m_sentAccount, m_sentPassword));
+    SecureWipe(password);
+    tzproto::UserLoginReq req = MakeUserLoginReq(m_sentAccount, m_sentPassword);
+    ReqLogin(req);
+    SecureWipe(*req.mutable_password());
     return true;
 }
 
@@ -592,6 +618,7 @@ void CUserLoginWnd::ReqLogin(const tzproto::UserLoginReq& req) {
     });
     if (id == -1) {
         SetTip(L"连接服务器失败！");
+        SecureWipe(m_sentPassword);  // nothing was sent: the attempt has ended
         return;
     }
     EnableAllChildWnd(false);
@@ -611,6 +638,8 @@ LRESULT CUserLoginWnd::OnLoginReply(WPARAM, LPARAM) {
 void CUserLoginWnd::RspLogin(int, const tzproto::BaseMsg& msg) {
     EnableAllChildWnd(true);
     KillTimer(kLoginTimer);
+    // The attempt ends with its answer, whatever it says: its password goes.
+    WipeAtEnd forget(m_sentPassword);
     if (!m_account || !m_password) return;
     if (msg.head().msgid() != tzproto::Msg_UserLoginRsp) {
         SetTip(L"登录失败！");
@@ -639,8 +668,7 @@ void CUserLoginWnd::WriteCfg(const tzproto::UserLoginRsp& rsp) {
     const bool remember = m_remember && m_remember->GetValue() == 1;
     ApplyAccountLogin(rsp, m_sentAccount, m_sentPassword, remember, GetCurrTimeStr(), user);
     cfg.SetUserInfo(user);
-    m_sentPassword.assign(m_sentPassword.size(), '\0');
-    m_sentPassword.clear();
+    SecureWipe(m_sentPassword);
 }
 
 LRESULT CUserLoginWnd::OnLoginSuccess(WPARAM, LPARAM) {

@@ -62,6 +62,8 @@ public:
     // The tip line as shown.
     const CString& GetTip() const { return m_tip; }
     bool IsInputEnabled() const { return m_enabled; }
+    // Whether the password of an attempt is still held (only while its answer is awaited).
+    bool HoldsPassword() const { return !m_sentPassword.empty(); }
 
     CEditEx* GetEdit(UINT id);
     CTZButton* GetButton(UINT id);

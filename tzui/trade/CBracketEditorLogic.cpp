@@ -7,6 +7,7 @@
 #include <tzbase/CodePage.h>
 
 #include "TradeReply.h"
+#include "trade.pb.h"
 #include "TradeTexts.h"
 
 #ifndef IDOK
@@ -217,6 +218,16 @@ void CBracketEditorLogic::Save(const std::wstring& stopTicks, const std::wstring
 
 void CBracketEditorLogic::OnSaveAnswer(const std::shared_ptr<tzproto::BaseMsg>& answer) {
     m_saving = false;
+    if (AnswerMsgId(answer) == tzproto::Msg_LoginRsp) {
+        // A login answer in place of the save's: its refusal is told; a head error is told below.
+        tzproto::TradeRspLogin login;
+        const TradeReply r = ReadTradeReply(answer, tzproto::Msg_LoginRsp, login);
+        if (r.status != TradeReply::Status::HeadError) {
+            if (!r.ok() && m_hooks.notice) m_hooks.notice(L"登录失败");
+            if (m_hooks.close) m_hooks.close();
+            return;
+        }
+    }
     tzproto::TradeRspBracketsOrderSet rsp;
     const TradeReply r = ReadConfigReply(answer, tzproto::Config_RspTradeRspBracketsOrderSet, rsp);
     std::wstring text;

@@ -288,8 +288,7 @@ void CTabListArea::ApplyButtons() {
 void CTabListArea::SelectTab(int tab) {
     if (tab < 0 || tab > 2) return;
     if (m_tabs) m_tabs->SetCurrentTab(tab);
-    m_model->SetCurrentTab(tab);
-    RefreshLists();
+    m_model->SetCurrentTab(tab);  // sends the three list queries
     for (int i = 0; i < 3; ++i)
         if (m_grids[i]) m_grids[i]->ShowWindow(i == tab ? SW_SHOW : SW_HIDE);
     Fill(tab);

@@ -275,28 +275,32 @@ std::unique_ptr<CTraderPage> CTradeSysWnd::MakeView(int id) {
     }
 }
 
-void CTradeSysWnd::SetView(int id) {
+bool CTradeSysWnd::SetView(int id) {
     auto it = m_views.find(id);
+    bool made = false;
     if (it == m_views.end()) {
         std::unique_ptr<CTraderPage> view = MakeView(id);
-        if (!view) return;  // no view for the id: the current one stays
+        if (!view) return false;  // no view for the id: the current one stays
         for (auto& [other, v] : m_views) v->ShowWindow(SW_HIDE);
-        if (!view->CreatePage(this, 1001)) return;
+        if (!view->CreatePage(this, 1001)) return false;
         it = m_views.emplace(id, std::move(view)).first;
+        made = true;
     } else {
         for (auto& [other, v] : m_views) v->ShowWindow(SW_HIDE);
     }
     m_view = it->second.get();
     m_view->ShowWindow(SW_SHOW);
+    return made;
 }
 
 void CTradeSysWnd::OnTabTreeChange(int id) {
     if (id == m_currentId) return;
     if (m_view && m_view->GetSafeHwnd()) m_view->SendMessage(WM_KILLFOCUS, 0, 0);
     m_currentId = id;
-    SetView(id);
+    // A view just made has sent its queries while it was created: it is not asked again.
+    const bool made = SetView(id);
     Resize();
-    if (m_view) m_view->RefreshView();
+    if (m_view && !made) m_view->RefreshView();
 }
 
 LRESULT CTradeSysWnd::OnTreeMessage(WPARAM wParam, LPARAM) {

@@ -84,7 +84,8 @@ protected:
 
 private:
     void Init();
-    void SetView(int id);
+    // Shows the view of id, making it on its first choice; true when it was just made.
+    bool SetView(int id);
     std::unique_ptr<CTraderPage> MakeView(int id);
 
     std::unique_ptr<CTradeSysModel> m_model;

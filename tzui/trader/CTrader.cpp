@@ -6,6 +6,7 @@
 #include "CLog.h"
 #include "CMsgDipatch.h"
 #include "CTradeLoginDlg.h"
+#include "CTradeTaskMgr.h"
 #include "TraderSeams.h"
 #include "TzGlobal.h"
 #include "TzGlobalKey.h"
@@ -88,7 +89,8 @@ CTrader* CTrader::GetInstance() {
     return AfxGetTrader();
 }
 
-CTrader::CTrader() : m_timer(std::make_shared<MySelfTime>(this)) {}
+CTrader::CTrader()
+    : m_taskMgr(std::make_shared<CTradeTaskMgr>()), m_timer(std::make_shared<MySelfTime>(this)) {}
 
 CTrader::~CTrader() {
     TzDetach();
@@ -143,6 +145,7 @@ void CTrader::UnInit() {
         std::lock_guard<std::mutex> g(m_timerLock);
         m_timer->KillTimerEx();
     }
+    m_taskMgr->ClearAll();
     m_answers->Clear();
     tz_log::CLog::GetInstance().OutputA(6, "TRADER", "退出交易");
 }

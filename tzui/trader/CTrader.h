@@ -25,6 +25,8 @@
 #include "TzUiData.h"
 #include "base.pb.h"
 
+class CTradeTaskMgr;
+
 namespace tz_trade {
 
 struct AccountMoneyInfo {
@@ -88,9 +90,12 @@ public:
     bool UnLogin() { return true; }
     // Starts the session (its one-second timer); a second Init restarts the one timer.
     void Init();
-    // Ends it: withdraws the fund and risk callbacks, destroys the trade client, stops the timer.
+    // Ends it: withdraws the fund and risk callbacks, destroys the trade client, stops the timer
+    // and empties the task manager.
     void UnInit();
     bool IsLogin(bool prompt);
+    // The session's queue of trade business tasks; emptied by UnInit.
+    std::shared_ptr<CTradeTaskMgr> GetTradeTaskMgrPtr() const { return m_taskMgr; }
 
     const std::vector<std::shared_ptr<tz_trade::AccountMoneyInfo>>& GetFundDataVec() const {
         return m_fundVec;
@@ -158,6 +163,7 @@ private:
 
     // Each guarded by its own lock.
     std::shared_ptr<CInitDataMap> m_answers = std::make_shared<CInitDataMap>();
+    std::shared_ptr<CTradeTaskMgr> m_taskMgr;  // made with the trader, never replaced
     std::shared_ptr<CReqMgr> m_cfgErrors = std::make_shared<CReqMgr>();
     std::shared_ptr<CReqMgr> m_tradeErrors = std::make_shared<CReqMgr>();
     std::shared_ptr<CReqMgr> m_quoteErrors = std::make_shared<CReqMgr>();

@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -189,3 +197,155 @@ TEST(FileOps, CopyDeleteMoveAndAtomicWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+// The file calls of one save, and the one a forked save is killed at.
+std::vector<std::string> g_steps;
+int g_killAt = -1;
+
+void NoteStep(const char* step) {
+    if ((int)g_steps.size() == g_killAt) raise(SIGKILL);
+    g_steps.push_back(step);
+}
+
+// Runs a save in a child process killed (kill -9) at its file call killAt; true when the child
+// was killed, false when the save ran to its end first.
+bool SaveKilledAt(int killAt, const std::function<bool()>& save) {
+    fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        g_steps.clear();
+        g_killAt = killAt;
+        tzbase::SetSaveStepHook(NoteStep);
+        _exit(save() ? 0 : 3);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFSIGNALED(status)) return true;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    return false;
+}
+
+// A process id that has just ended.
+long GonePid() {
+    pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+std::set<std::string> Names(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+}  // namespace
+
+// A save syncs the file, renames it into place and then syncs the folder.
+TEST(FileSaves, FileSyncedRenamedThenFolderSynced) {
+    tztest::TempFolder dir;
+    g_steps.clear();
+    g_killAt = -1;
+    tzbase::SetSaveStepHook(NoteStep);
+    EXPECT_TRUE(tzbase::WriteFileAtomic(dir.File("a.json"), "{}"));
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"create", "write", "sync", "close", "rename",
+                                                 "open folder", "sync folder", "done"}));
+    g_steps.clear();
+    EXPECT_TRUE(tzbase::WriteFileAtomic(dir.File("k"), "1", tzbase::kWriteNoReplace));
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"create", "write", "sync", "close", "link",
+                                                 "unlink", "open folder", "sync folder", "done"}));
+    tzbase::SetSaveStepHook(nullptr);
+    EXPECT_FALSE(tzbase::WriteFileAtomic(dir.File("k"), "2", tzbase::kWriteNoReplace));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(Read(dir.File("k")), "1");
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"a.json", "k"}));
+}
+
+// Killed at each of its file calls, a save leaves the old file or the new one, whole, and its
+// copy is gone after the next save or start; a file for the owner alone is never readable by
+// others on the way.
+TEST(FileSaves, AKillAtEveryFileCallLosesNothing) {
+    const struct {
+        unsigned flags;
+        bool existing;
+    } cases[] = {{0, true}, {tzbase::kWriteOwnerOnly, true}, {tzbase::kWriteNoReplace, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        tztest::TempFolder dir;
+        const std::string path = dir.File("config.json");
+        const std::string old = "{\"old\": true}", fresh = std::string(100000, 'n');
+        auto putOld = [&] {
+            Touch(path, old);
+            if (c.flags & tzbase::kWriteOwnerOnly) chmod(path.c_str(), 0600);
+        };
+        if (c.existing) putOld();
+        int killed = 0;
+        for (int at = 0;; ++at) {
+            SCOPED_TRACE(at);
+            const bool wasKilled =
+                SaveKilledAt(at, [&] { return tzbase::WriteFileAtomic(path, fresh, c.flags); });
+            const std::string now = Read(path);
+            if (c.existing)
+                EXPECT_TRUE(now == old || now == fresh) << now.size();
+            else
+                EXPECT_TRUE(now.empty() || now == fresh) << now.size();
+            if (c.flags & tzbase::kWriteOwnerOnly) {
+                for (const std::string& name : Names(dir.Path())) {
+                    struct stat st;
+                    ASSERT_EQ(stat(dir.File(name).c_str(), &st), 0);
+                    EXPECT_EQ(st.st_mode & 0077, 0u) << name;
+                }
+            }
+            tzbase::RemoveStaleTemporaries(path);
+            std::set<std::string> names = Names(dir.Path());
+            EXPECT_LE(names.size(), 1u) << *names.rbegin();
+            if (!wasKilled) break;
+            ++killed;
+            if (c.existing)
+                putOld();
+            else
+                std::filesystem::remove(path);
+        }
+        EXPECT_GE(killed, 5);
+    }
+}
+
+// Only copies whose process is gone are removed, and the older form only when it was made for
+// its owner alone; other files and their copies stay.
+TEST(FileSaves, StaleCopiesGoAndLiveOnesStay) {
+    tztest::TempFolder dir;
+    const std::string gone = std::to_string(GonePid());
+    const std::string mine = std::to_string(getpid());
+    const struct {
+        std::string name;
+        mode_t mode;
+        bool removed;
+    } files[] = {
+        {"config.json", 0600, false},
+        {"config.json.tmp" + gone + "_0", 0600, true},
+        {"config.json.tmp" + gone + "_17", 0644, true},
+        {"config.json.tmp" + mine + "_1", 0600, false},  // a save of this process under way
+        {"config.json.tmp1_1", 0600, false},             // a process that runs
+        {"config.json.tmp" + gone + "_x", 0600, false},
+        {"config.json.Ab12Cd", 0600, true},
+        {"config.json.backup", 0644, false},
+        {"config.json.old", 0600, false},
+        {"global.json.tmp" + gone + "_2", 0644, false},
+    };
+    for (const auto& f : files) {
+        Touch(dir.File(f.name));
+        chmod(dir.File(f.name).c_str(), f.mode);
+    }
+    tzbase::RemoveStaleTemporaries(dir.File("config.json"));
+    for (const auto& f : files)
+        EXPECT_EQ(!std::filesystem::exists(dir.File(f.name)), f.removed && f.name[0] == 'c')
+            << f.name;
+    // The whole folder at a start: every file's copies of gone processes.
+    tzbase::RemoveStaleTemporariesIn(dir.Path());
+    EXPECT_FALSE(std::filesystem::exists(dir.File("global.json.tmp" + gone + "_2")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("config.json.tmp" + mine + "_1")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("config.json.backup")));
+}

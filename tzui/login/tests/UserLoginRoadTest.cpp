@@ -75,16 +75,21 @@ TEST_F(UserLoginRoadTest, AccountThenGuestAndTheStoredRecord) {
     cfg.GetUserInfo(user);
     ApplyAccountLogin(rsp, "13800000000", "secret pw", false, "2026-12-27 10:00:00", user);
     ASSERT_TRUE(cfg.SetUserInfo(user));
+    // The session's token and ticket serve this run.
+    TUserInfo now;
+    cfg.GetUserInfo(now);
+    EXPECT_EQ(now.token, rsp.result().token());
+    EXPECT_FALSE(now.token.empty());
+    EXPECT_EQ(now.tgt, rsp.result().tgt());
 
-    // What the next start reads.
+    // What the next start reads: not remembered, so neither password nor session is kept.
     ASSERT_TRUE(cfg.LoadConfigFile("config.json"));
     TUserInfo stored;
     cfg.GetUserInfo(stored);
     EXPECT_EQ(stored.vrsusername, "13800000000");
     EXPECT_EQ(stored.vrspasswad, "") << "not remembered: not kept";
-    EXPECT_EQ(stored.token, rsp.result().token());
-    EXPECT_FALSE(stored.token.empty());
-    EXPECT_EQ(stored.tgt, rsp.result().tgt());
+    EXPECT_EQ(stored.token, "");
+    EXPECT_EQ(stored.tgt, "");
     EXPECT_FALSE(stored.isTourist);
     EXPECT_NE(stored.lastAcess, "2026-12-27 10:00:00") << "the server's loginTime wins";
     std::string file = ReadFile(Root() + "cfg/config.json");

@@ -180,6 +180,7 @@ TEST_F(UserLoginWndTest, FailuresShowInTheTipAndStoreNothing) {
                           EXPECT_TRUE(tztesting::PumpUntil([&] { return w.GetTip() == c.tip; }))
                               << CString(c.tip) << " / " << w.GetTip();
                           EXPECT_TRUE(w.IsInputEnabled());
+                          EXPECT_FALSE(w.HoldsPassword()) << "the attempt has ended";
                           if (c.mode == SimMarketServer::LoginMode::Refuse) {
                               EXPECT_TRUE(tztesting::RenderWindowToPng(
                                   &w, tztesting::GalleryDir() + "login_user_refused.png"));
@@ -207,7 +208,9 @@ TEST_F(UserLoginWndTest, AnAnswerAfterTheTimeOutStillLogsIn) {
                       ASSERT_TRUE(tztesting::FireTimer(w.m_hWnd, CUserLoginWnd::kLoginTimer));
                       EXPECT_EQ(w.GetTip(), CString(L"连接服务器超时！"));
                       EXPECT_TRUE(w.IsInputEnabled());
+                      EXPECT_TRUE(w.HoldsPassword()) << "its answer may still come";
                       tztesting::PumpUntil([&] { return !w.m_hWnd || !w.IsWindowVisible(); });
+                      EXPECT_FALSE(w.HoldsPassword());
                   }),
               IDOK);
     EXPECT_EQ(Stored().vrsusername, "13800000000");

@@ -172,3 +172,29 @@ TEST_F(EditorFixture, SaveClosesOnItsAnswerWithoutWaiting) {
     EXPECT_TRUE(notices.empty());
     EXPECT_EQ(closed, 0);
 }
+
+// A save answered with a login answer: its refusal says "登录失败"; an accepted login says nothing.
+// Either way the editor closes, as after any save answer.
+TEST_F(EditorFixture, ALoginAnswerToTheSaveTellsItsRefusal) {
+    editor->SetOrderData("Au(T+D)", L"多", 2, {}, 2, 300);
+    editor->EditRow(editor->AddRow(), L"2", L"290", L"310");
+    const struct {
+        int code;
+        std::vector<std::wstring> notices;
+    } cases[] = {{1, {L"登录失败"}}, {0, {}}};
+    for (const auto& c : cases) {
+        notices.clear(), closed = 0;
+        editor->Save(L"3", L"5");
+        tzproto::TradeRspLogin rsp;
+        rsp.mutable_head()->set_huserid("u");
+        rsp.mutable_head()->set_hrspcode(c.code);
+        rsp.mutable_head()->set_hserialno("1");
+        rsp.mutable_head()->set_hrspmsg("no");
+        rsp.mutable_login()->set_username("u");
+        cfg.DeliverLast("BracketsOrderSet", Answer(tzproto::Msg_LoginRsp, rsp));
+        ui.Drain();
+        EXPECT_EQ(notices, c.notices) << c.code;
+        EXPECT_EQ(closed, 1);
+        EXPECT_FALSE(editor->Saving());
+    }
+}

@@ -11,6 +11,7 @@
 #include <CComEditEx.h>
 #include <CGridCtrlEx.h>
 #include <CGridImageButton.h>
+#include <CSSCustomTab.h>
 #include <GridDefs.h>
 #include <CTZButton.h>
 #include <CTZMessageBoxAnswerer.h>
@@ -313,6 +314,37 @@ TEST_F(TradeWindowsTest, FailedRefreshesMarkTheTitleFiguresAndTheListsUntilAGood
         tztesting::RenderWindow(w);
         return w->Model().FundsStale().empty() && equity() == L"101600.00";
     }));
+}
+
+// Each need sends its query once: a click on a tab of the lists sends each list query once, and
+// a page shown for the first time is not asked again right after it queried at its creation.
+TEST_F(TradeWindowsTest, TabsAndPagesSendEachQueryOnce) {
+    CTradeSysWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    tztesting::PumpUntilIdle();
+    const char* const lists[] = {"MatchQuery", "OrderQuery", "PositionQuery"};
+    for (const char* kind : lists) EXPECT_EQ(trade.Requests(kind).size(), 1u) << kind;
+
+    CSSCustomTab* tabs = Panel(w)->Lists()->Tabs();
+    ASSERT_NE(tabs, nullptr);
+    for (int tab : {1, 2, 0}) {
+        trade.Forget();
+        tztesting::Click(tabs, tabs->GetTabRect(tab).CenterPoint());
+        tztesting::PumpUntilIdle();
+        EXPECT_EQ(Panel(w)->Lists()->Model().CurrentTab(), tab);
+        for (const char* kind : lists) EXPECT_EQ(trade.Requests(kind).size(), 1u) << kind << tab;
+    }
+
+    CTabTreeBar* tree = w->Tree();
+    auto press = [&](int id) {
+        tree->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, id);
+        tztesting::PumpUntilIdle();
+    };
+    press(21);  // 资金明细, made now
+    EXPECT_EQ(seams->api.Calls("FundDetailQuery").size(), 1u);
+    press(0);
+    press(21);  // shown again: asked again
+    EXPECT_EQ(seams->api.Calls("FundDetailQuery").size(), 2u);
 }
 
 TEST_F(TradeWindowsTest, SkinHoldsTheImagesOfTheTradeWindowsAtTheirDrawnSizes) {

@@ -25,6 +25,7 @@
 #include <tzbase/Process.h>
 #include <tztesting/Input.h>
 #include "CTradeLoginRoad.h"
+#include "CTradeTaskMgr.h"
 #include "CTrader.h"
 #include "TraderFakes.h"
 #include "TzCfg.h"
@@ -52,6 +53,13 @@ TZ_BEGIN_MSGMAP(Seen, CTzCmdTarget)
 TZ_ON_NOTIFY(tzui_data::notify_proc_trade_fund_update, 0, &Seen::On)
 TZ_ON_NOTIFY(tzui_data::notify_proc_trade_login, 0, &Seen::On)
 TZ_END_MSGMAP()
+
+class CountedTask : public ITradeBusiness {
+public:
+    explicit CountedTask(uint64_t id) { SetTaskId(id); }
+    void Run() override { ++runs; }
+    int runs = 0;
+};
 
 class View : public ITradeLoginView {
 public:
@@ -457,3 +465,36 @@ TEST_F(TraderSessionTest, FundRefreshThenRiskAndOneTimer) {
 }
 
 }  // namespace
+
+// The session owns one task manager: the dispatcher's 26 starts its ready tasks and 27 releases
+// its finished ones; the session's end empties it.
+TEST_F(TraderSessionTest, TheSessionsTaskManagerRunsTasksUntilTheSessionEnds) {
+    std::shared_ptr<CTradeTaskMgr> mgr = AfxGetTrader()->GetTradeTaskMgrPtr();
+    ASSERT_NE(mgr, nullptr);
+    EXPECT_EQ(mgr, AfxGetTrader()->GetTradeTaskMgrPtr());
+    auto first = std::make_shared<CountedTask>(1);
+    mgr->Register(first);
+    CMsgDipatch::GetInstance()->Dispatch(tzui_data::notify_proc_trade_task_execute);
+    ASSERT_TRUE(PumpUntil([&] { return first->runs == 1; }));
+
+    std::weak_ptr<CountedTask> finished = first;
+    mgr->Finish(first);
+    first.reset();
+    CMsgDipatch::GetInstance()->Dispatch(tzui_data::notify_proc_trade_task_clear);
+    ASSERT_TRUE(PumpUntil([&] { return finished.expired(); }));
+
+    // Ended with a task waiting and a finished one held: both go, and a later 26 runs nothing.
+    auto waiting = std::make_shared<CountedTask>(2);
+    auto done = std::make_shared<CountedTask>(3);
+    mgr->Register(waiting);
+    mgr->Finish(done);
+    std::weak_ptr<CountedTask> held = done;
+    done.reset();
+    AfxGetTrader()->UnInit();
+    EXPECT_TRUE(held.expired());
+    auto next = std::make_shared<CountedTask>(4);  // the next session's, to see 26 arrive
+    mgr->Register(next);
+    CMsgDipatch::GetInstance()->Dispatch(tzui_data::notify_proc_trade_task_execute);
+    ASSERT_TRUE(PumpUntil([&] { return next->runs == 1; }));
+    EXPECT_EQ(waiting->runs, 0);
+}

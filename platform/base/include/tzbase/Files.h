@@ -142,9 +142,26 @@ std::string GetTempDirectory();
 bool CreateDirectories(const std::string& path);
 bool CreateDirectories(const std::wstring& path);
 
-// Writes data to a temporary file beside path, flushes it to disk and renames it over path, so a
-// reader sees the old or the new content, never a part. False (and path untouched) on failure.
-bool WriteFileAtomic(const std::string& path, const std::string& data);
+// Writes data to a temporary file beside path, flushes it to disk, renames it over path and
+// syncs the folder, so a reader sees the old or the new content, never a part, and the new one
+// stays after a crash. False (and path untouched) on failure. Copies that earlier saves of path
+// left behind when their process was killed are removed first.
+enum : unsigned {
+    kWriteOwnerOnly = 1,  // the file is readable and writable by its owner alone, from the start
+    kWriteNoReplace = 2,  // an existing path is kept: false with errno EEXIST
+};
+bool WriteFileAtomic(const std::string& path, const std::string& data, unsigned flags = 0);
+// Removes the temporary copies of path that saves of processes that are gone left behind
+// ("<name>.tmp<pid>_<n>"), and the older form "<name>.XXXXXX" (six letters or digits) when it
+// was made for its owner alone. Copies of running processes stay.
+void RemoveStaleTemporaries(const std::string& path);
+// The same for the given file name in folder, or for every file of folder when name is empty
+// (then only the "<file>.tmp<pid>_<n>" form).
+void RemoveStaleTemporariesIn(const std::string& folder, const std::string& name = std::string());
+// Tests: called with the name of each file call of a save ("create", "write", "sync", "close",
+// "rename" or "link" and "unlink", "open folder", "sync folder", then "done") before it is made;
+// null for none.
+void SetSaveStepHook(void (*hook)(const char* step));
 // Reads a whole file; false when it cannot be read.
 bool ReadFileBytes(const std::string& path, std::string& data);
 
