@@ -202,6 +202,63 @@ TEST_F(LuaCalculatorTest, SandboxAndLimits) {
         }
 }
 
+// A limit ends the run whatever the script catches or wherever it spends its budget, nothing of
+// the run outlives it, and the next run starts clean and computes right.
+TEST_F(LuaCalculatorTest, HostileScriptsEndAndTheNextRunComputesRight) {
+    const std::string endless = "function() while true do end end";
+    struct Case {
+        std::string script;
+        bool ok;
+        const char* error;  // part of the error, when it fails
+    } cases[] = {
+        {"while true do pcall(" + endless + ") end", false, "instructions"},
+        {"while true do xpcall(" + endless + ", function(e) return e end) end", false,
+         "instructions"},
+        {"while true do coroutine.resume(coroutine.create(" + endless + ")) end", false,
+         "instructions"},
+        {"local f = coroutine.wrap(" + endless + ") while true do pcall(f) end", false,
+         "instructions"},
+        // The same text made again and again is shared: the work counts, not only the memory.
+        {"local t = {} while true do pcall(function() t[#t + 1] = string.rep('x', 1048576) end) "
+         "end",
+         false, "instructions"},
+        {"local s = 'x' while true do pcall(function() s = s .. s end) end", false, "memory"},
+        {"Result = string.rep('x', 2^31 - 1)", false, "memory"},
+        {"local t = {} for i = 1, 40 do t[i] = string.rep('ab', 2^20) .. i end", false, "memory"},
+        // Nothing to make, so nothing to loop over.
+        {"for i = 1, 100 do Result = #string.rep('', 2^31 - 1) + #string.rep('x', -5) end", true,
+         ""},
+        // Finalisers left behind never run outside the budget, not even when the state closes.
+        {"local p = newproxy(true) getmetatable(p).__gc = " + endless + " Keep = p", true, ""},
+        {"local p = newproxy(true) getmetatable(p).__gc = function() local t = {} "
+         "for i = 1, 1e9 do t[i] = i end end p = nil",
+         true, ""},
+        {"local p = newproxy(true) getmetatable(p).__gc = function() Left = 1 end p = nil "
+         "Other = newproxy(p)",
+         true, ""},
+        // Precompiled chunks are refused as such.
+        {std::string("\x1bLuaQ\0\1\4\x08\4\x08\0", 12), false, "binary chunks are not loaded"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        auto hostile = std::make_shared<lua_calculator_imp>();
+        EXPECT_EQ(hostile->run_script(c.script, {}), c.ok);
+        if (!c.ok) {
+            EXPECT_NE(hostile->last_error().find(c.error), std::string::npos)
+                << hostile->last_error();
+        }
+        auto later = std::make_shared<lua_calculator_imp>();
+        later->set("A", 2.0);
+        later->set("B", static_cast<int64_t>(3));
+        EXPECT_TRUE(later->run_script(
+            "Result = (Left == nil and Keep == nil and Other == nil) and A + B or -1", {"Result"}))
+            << later->last_error();
+        double result = 0;
+        EXPECT_TRUE(later->get("Result", result));
+        EXPECT_EQ(result, 5);
+    }
+}
+
 // Runs on one thread share one state, brought back to its pristine form after each run: a run
 // sees nothing an earlier one left, whether it ended well, failed or was stopped by a limit.
 TEST_F(LuaCalculatorTest, RunsSeeNothingAnEarlierRunLeft) {
