@@ -9,6 +9,8 @@ extern "C" {
 #include <cstdlib>
 #include <limits>
 
+#include "LuaPatterns.h"
+
 namespace {
 
 constexpr size_t kNoMemoryLimit = std::numeric_limits<size_t>::max();
@@ -117,6 +119,17 @@ int BoundedRep(lua_State* L) {
     return 1;
 }
 
+// Counts the steps of a pattern search against the run's instructions.
+void ChargeSteps(lua_State* L, uint64_t steps) {
+    auto* limits = LimitsOf(L);
+    limits->instructions += steps;
+    if (limits->instructions > limits->instructionLimit && !limits->tripped) {
+        limits->tripped = true;
+        limits->why = kInstructionsText;
+    }
+    if (limits->tripped) RaiseTripped(L, limits);
+}
+
 // Replaces table[name] (table at index t) with fn closed over the old value.
 void Wrap(lua_State* L, int t, const char* name, lua_CFunction fn) {
     lua_getfield(L, t, name);
@@ -152,7 +165,10 @@ void OpenLibraries(lua_State* L) {
     if (lua_istable(L, -1)) Wrap(L, lua_gettop(L), "resume", RaiseAgainWhenTripped);
     lua_pop(L, 1);
     lua_getfield(L, LUA_GLOBALSINDEX, LUA_STRLIBNAME);
-    if (lua_istable(L, -1)) Wrap(L, lua_gettop(L), "rep", BoundedRep);
+    if (lua_istable(L, -1)) {
+        Wrap(L, lua_gettop(L), "rep", BoundedRep);
+        LuaPatterns::Install(L, lua_gettop(L), ChargeSteps);
+    }
     lua_pop(L, 1);
 }
 

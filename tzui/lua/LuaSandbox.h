@@ -14,7 +14,8 @@
 // The memory and instruction budgets of a run are checked by the state's allocator and count
 // hook: Begin() lifts both, StartBudget() starts the run's, StopBudget() lifts them again. A
 // limit reached ends the run whatever the script catches. string.rep, which can loop long
-// without allocating, checks its result against the budget first. StopBudget() takes every
+// without allocating, checks its result against the budget first and counts its work; the
+// pattern functions (LuaPatterns) count their steps. StopBudget() takes every
 // finaliser away from the proxies a run made before it lifts the budget, so none runs outside
 // it (not even when the state is closed).
 //
