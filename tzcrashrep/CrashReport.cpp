@@ -16,6 +16,8 @@
 namespace {
 
 constexpr UINT kBlockSize = 65536;
+// What the collection server answers is a short text.
+constexpr int64_t kMaxAnswerBytes = 64 << 10;
 
 std::string Crlf(const std::string& line) {
     return line + "\r\n";
@@ -111,10 +113,8 @@ int UploadDumpFile(const CStringA& url, const CString& path, CString& answer, lo
     if (httpStatus) *httpStatus = 0;
     if (url.IsEmpty() || path.IsEmpty()) return -1;
     std::string address = tzbase::WideToUtf8(tzbase::GbkToWide(url.GetString()));
-    if (!tznet::CHttpClient::IsHttpUrl(address)) return -2;
-    size_t hostStart = address.find("://") + 3;
-    if (address.find_first_of("/?#", hostStart) == hostStart || hostStart == address.size())
-        return -2;
+    // A dump tells much about the machine and the program: plain http only to this machine.
+    if (!tznet::CHttpClient::IsSecureOrLoopbackUrl(address)) return -2;
 
     CFile file;
     if (!file.Open(path.GetString(), CFile::modeRead | CFile::shareDenyWrite)) {
@@ -146,6 +146,8 @@ int UploadDumpFile(const CStringA& url, const CString& path, CString& answer, lo
     tznet::HttpOptions options = client.DefaultOptions();
     options.headers = {"Accept: */*"};
     options.followRedirects = false;
+    options.secureOrLoopbackOnly = true;
+    options.maxBodyBytes = kMaxAnswerBytes;
     options.totalTimeoutMs = 120000;
     std::string contentType = std::string("multipart/form-data; boundary=") + kUploadBoundary;
     tznet::HttpResponse response = client.PostRaw(address, body, contentType, options);

@@ -22,9 +22,10 @@ std::vector<CString> FindDumpFiles(const std::wstring& dumpFolder);
 
 // Posts one dump to url. 0 when the exchange completed (whatever the server answered, which is
 // in answer and *httpStatus), -1 for an empty address or path, -2 for an address that is not
-// http:// or https://, -3 when the dump cannot be opened (after the box "Unable to open the
-// file."), -4 when the buffer cannot be had, -5 when reading the dump or the exchange failed.
-// Redirects are not followed: the dump goes to the configured address or nowhere.
+// https:// or plain http:// to this machine (127.0.0.1, [::1], localhost), -3 when the dump cannot
+// be opened (after the box "Unable to open the file."), -4 when the buffer cannot be had, -5 when
+// reading the dump or the exchange failed. Redirects are not followed: the dump goes to the
+// configured address or nowhere.
 int UploadDumpFile(const CStringA& url, const CString& path, CString& answer,
                    long* httpStatus = nullptr);
 

@@ -53,9 +53,21 @@ std::wstring CWebClient::OriginOf(const std::wstring& url) {
     return scheme + L"://" + authority;
 }
 
+bool CWebClient::IsSecureOrLoopbackOrigin(const std::wstring& origin) {
+    if (origin.rfind(L"https://", 0) == 0) return true;
+    if (origin.rfind(L"http://", 0) != 0) return false;
+    std::wstring host = origin.substr(7);
+    if (!host.empty() && host[0] == L'[')
+        host = host.substr(0, host.find(L']') + 1);
+    else
+        host = host.substr(0, host.find(L':'));
+    return host == L"127.0.0.1" || host == L"localhost" || host == L"[::1]";
+}
+
 bool CWebClient::IsTrustedPage(const std::wstring& pageUrl) {
     std::wstring origin = OriginOf(pageUrl);
-    if (origin.empty()) return false;
+    // A page on plain http elsewhere could be anyone's on the way.
+    if (origin.empty() || !IsSecureOrLoopbackOrigin(origin)) return false;
     for (int type = CUrlHandle::footRoll; type <= CUrlHandle::orvelcom; ++type) {
         std::string address;
         CUrlHandle::GetUrlByType(address, static_cast<CUrlHandle::URL_TYPE>(type));

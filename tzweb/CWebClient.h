@@ -48,9 +48,12 @@ public:
     // "scheme://host[:port]" of an http or https address, lower case and without a default port;
     // empty for anything else.
     static std::wstring OriginOf(const std::wstring& url);
-    // Whether a page at this address may hand own links to the host: its origin is among the
-    // origins of the configured page addresses (urlCfg.json).
+    // Whether a page at this address may hand own links to the host: its origin is https, or
+    // plain http on this machine (127.0.0.1, [::1], localhost), and among the origins of the
+    // configured page addresses (urlCfg.json).
     static bool IsTrustedPage(const std::wstring& pageUrl);
+    // Whether an origin (OriginOf) is https, or plain http on this machine.
+    static bool IsSecureOrLoopbackOrigin(const std::wstring& origin);
 
 private:
     HWND ParentWindow() const;

@@ -591,6 +591,18 @@ std::string GetTempDirectory() {
     return folder;
 }
 
+std::string GetUserTempFolder(const std::string& name) {
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    struct stat st;
+    if (runtime && runtime[0] == '/' && ::lstat(runtime, &st) == 0 && S_ISDIR(st.st_mode) &&
+        st.st_uid == ::geteuid() && (st.st_mode & 077) == 0) {
+        std::string folder = runtime;
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        return folder + "/" + name;
+    }
+    return GetTempDirectory() + name + "-" + std::to_string(::geteuid());
+}
+
 bool CreateDirectories(const std::string& path) {
     std::string native = TzNormalizePath(path);
     if (native.empty()) return false;

@@ -1,6 +1,7 @@
 #include <tzbase/Process.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -147,8 +148,10 @@ int EndProcesses(const std::vector<pid_t>& pids, int graceMs) {
     return (int)pids.size();
 }
 
-pid_t StartProcess(const std::string& program, const std::vector<std::string>& args,
-                   const std::string& workDir) {
+namespace {
+
+pid_t Spawn(const std::string& program, const std::vector<std::string>& args,
+            const std::string& workDir, int* outputFd) {
     if (program.empty()) {
         errno = EINVAL;
         return -1;
@@ -167,6 +170,15 @@ pid_t StartProcess(const std::string& program, const std::vector<std::string>& a
     posix_spawnattr_init(&attr);
     std::string folder = TzNormalizePath(workDir);
     if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    int pipeFds[2] = {-1, -1};
+    if (outputFd) {
+        if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+            posix_spawn_file_actions_destroy(&actions);
+            posix_spawnattr_destroy(&attr);
+            return -1;
+        }
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    }
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     sigset_t none, all;
     sigemptyset(&none);
@@ -181,11 +193,31 @@ pid_t StartProcess(const std::string& program, const std::vector<std::string>& a
                  : posix_spawnp(&pid, path.c_str(), &actions, &attr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
+    if (outputFd) {
+        close(pipeFds[1]);
+        if (rc == 0)
+            *outputFd = pipeFds[0];
+        else
+            close(pipeFds[0]);
+    }
     if (rc != 0) {
         errno = rc;
         return -1;
     }
     return pid;
+}
+
+}  // namespace
+
+pid_t StartProcess(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& workDir) {
+    return Spawn(program, args, workDir, nullptr);
+}
+
+pid_t StartProcessReadingOutput(const std::string& program, const std::vector<std::string>& args,
+                                const std::string& workDir, int& outputFd) {
+    outputFd = -1;
+    return Spawn(program, args, workDir, &outputFd);
 }
 
 bool EndProcess(pid_t pid, int graceMs) {

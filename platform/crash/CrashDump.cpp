@@ -25,14 +25,19 @@ void SetCrashLogSwitch(const std::string& isLog) {
     CrashDumpWriter::SetLogSwitch(isLog != "1");
 }
 
+std::string CrashDumpFolderPath(const std::string& tempFolder) {
+    if (tempFolder.empty()) return tzbase::GetUserTempFolder(kDumpFolderName);
+    std::string temp = tempFolder;
+    if (temp.back() != '/') temp += '/';
+    return temp + kDumpFolderName;
+}
+
 std::string CrashDumpFolder(const std::string& tempFolder, std::string* error) {
     auto fail = [error](const std::string& why) {
         if (error) *error = why;
         return std::string();
     };
-    std::string temp = tempFolder.empty() ? tzbase::GetTempDirectory() : tempFolder;
-    if (temp.empty() || temp.back() != '/') temp += '/';
-    std::string folder = temp + kDumpFolderName;
+    std::string folder = CrashDumpFolderPath(tempFolder);
     struct stat st {};
     if (::lstat(folder.c_str(), &st) != 0) {
         if (errno != ENOENT) return fail(folder + ": " + std::strerror(errno));

@@ -415,16 +415,13 @@ void StartReporter() {
 
 void PrepareLocked() {
     Prepared p;
-    std::string temp =
-        g_settings.tempFolder.empty() ? tzbase::GetTempDirectory() : g_settings.tempFolder;
-    if (temp.empty() || temp.back() != '/') temp += '/';
     std::string programFolder =
         g_settings.programFolder.empty() ? tzbase::GetModuleDirectory() : g_settings.programFolder;
     if (!programFolder.empty() && programFolder.back() != '/') programFolder += '/';
 
     // The folder is made and checked now; the filter checks it again.
-    CrashDumpFolder(temp);
-    std::string folder = temp + kDumpFolderName;
+    CrashDumpFolder(g_settings.tempFolder);
+    std::string folder = CrashDumpFolderPath(g_settings.tempFolder);
     std::string prefix = folder + "//v" + kDumpVersion + "-";
     std::string prefixUtf16 = tzbase::WideToUtf16Le(tzbase::Utf8ToWide(prefix));
     bool fits = CopyText(p.folder, sizeof p.folder, folder) &&

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include <strings.h>
 #include <unistd.h>
@@ -74,6 +75,8 @@ struct CHttpClient::Transfer {
     std::string tempPath;
     FILE* file = nullptr;
     bool fileFailed = false;
+    // The answer passed options->maxBodyBytes.
+    bool tooLarge = false;
 
     // Filled while the transfer runs.
     CURL* handle = nullptr;
@@ -102,6 +105,11 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
         char* end = nullptr;
         long long len = std::strtoll(value.c_str(), &end, 10);
         if (end != value.c_str() && len >= 0) t->response->contentLength = len;
+        const int64_t max = t->options->maxBodyBytes;
+        if (max > 0 && t->response->contentLength > max) {
+            t->tooLarge = true;
+            return 0;
+        }
     }
     t->response->headers.emplace_back(std::move(name), std::move(value));
     return n;
@@ -111,6 +119,11 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<CHttpClient::Transfer*>(user);
     size_t n = size * count;
     HttpResponse* r = t->response;
+    const int64_t max = t->options->maxBodyBytes;
+    if (max > 0 && r->bytesReceived + static_cast<int64_t>(n) > max) {
+        t->tooLarge = true;
+        return 0;
+    }
     if (!t->targetPath.empty()) {
         long status = 0;
         curl_easy_getinfo(t->handle, CURLINFO_RESPONSE_CODE, &status);
@@ -176,8 +189,31 @@ std::string CHttpClient::UrlEscape(const std::string& text) {
     return out;
 }
 
+bool CHttpClient::IsSecureOrLoopbackUrl(const std::string& url) {
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7F) return false;
+    CURLU* u = curl_url();
+    if (!u) return false;
+    bool ok = false;
+    char* scheme = nullptr;
+    char* host = nullptr;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host && *host) {
+        std::string s = scheme, h = host;
+        for (char& c : h) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        ok =
+            s == "https" || (s == "http" && (h == "127.0.0.1" || h == "localhost" || h == "[::1]"));
+    }
+    curl_free(scheme);
+    curl_free(host);
+    curl_url_cleanup(u);
+    return ok;
+}
+
 HttpOptions CHttpClient::DownloadOptions() {
     HttpOptions o;
+    o.maxBodyBytes = kMaxDownloadBytes;
     o.connectTimeoutMs = 2000;
     o.connectRetries = 1;
     o.totalTimeoutMs = 0;
@@ -192,8 +228,13 @@ HttpResponse CHttpClient::Perform(Transfer& t, const HttpOptions& options) const
         response.error = "not an http or https address";
         return response;
     }
+    if (options.secureOrLoopbackOnly && !IsSecureOrLoopbackUrl(t.url)) {
+        response.error = "plain http goes to this machine only";
+        return response;
+    }
     for (int attempt = 0;; ++attempt) {
         response = HttpResponse();
+        t.tooLarge = false;
         CURL* h = curl_easy_init();
         if (!h) {
             response.error = "cannot create a transfer";
@@ -206,7 +247,9 @@ HttpResponse CHttpClient::Perform(Transfer& t, const HttpOptions& options) const
         curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
         curl_easy_setopt(h, CURLOPT_URL, t.url.c_str());
         curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        // A redirect cannot lead a secure exchange onto plain http elsewhere.
+        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR,
+                         options.secureOrLoopbackOnly ? "https" : "http,https");
         curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, options.followRedirects ? 1L : 0L);
         curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
         curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
@@ -306,6 +349,11 @@ HttpResponse CHttpClient::Perform(Transfer& t, const HttpOptions& options) const
                 response.error = "stopped by the caller";
             }
             if (t.fileFailed) response.error = "cannot write " + t.targetPath;
+            if (t.tooLarge)
+                response.error =
+                    "the answer is larger than " + std::to_string(options.maxBodyBytes) + " bytes";
+            if (code == CURLE_UNSUPPORTED_PROTOCOL && options.secureOrLoopbackOnly)
+                response.error = "redirected to an address that is not https";
         }
         curl_easy_cleanup(h);
         if (mime) curl_mime_free(mime);

@@ -198,6 +198,9 @@ TEST_F(CrashReportTest, UploadResultsAndWhatIsKept) {
         {" ", Dump("a.dmp"), -2, 0},
         {"ftp://127.0.0.1/upload", Dump("a.dmp"), -2, 0},
         {"http:///upload", Dump("a.dmp"), -2, 0},
+        // Plain http elsewhere: the dump does not travel in the clear.
+        {"http://127.0.0.2:" + std::to_string(m_service->Port()) + "/upload", Dump("a.dmp"), -2, 0},
+        {"http://localhost:@127.0.0.2/upload", Dump("a.dmp"), -2, 0},
         {refused, Dump("a.dmp"), -5, 0},
         // The service answers, but not with a 2xx: done for the upload, the dump stays.
         {base + "/key%41", Dump("a.dmp"), 0, 404},

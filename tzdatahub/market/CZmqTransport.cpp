@@ -2,7 +2,10 @@
 
 #include <zmq.h>
 
-CZmqTransport::CZmqTransport(MessageHandler onMessage) : m_onMessage(std::move(onMessage)) {}
+#include <cstring>
+
+CZmqTransport::CZmqTransport(MessageHandler onMessage, int64_t maxMessageBytes)
+    : m_onMessage(std::move(onMessage)), m_maxMessageBytes(maxMessageBytes) {}
 
 CZmqTransport::~CZmqTransport() {
     Stop();
@@ -16,9 +19,21 @@ void CZmqTransport::Start(const std::string& ip, int port) {
     zmq_setsockopt(m_sock, ZMQ_LINGER, &linger, sizeof linger);
     zmq_setsockopt(m_sock, ZMQ_IMMEDIATE, &immediate, sizeof immediate);
     zmq_setsockopt(m_sock, ZMQ_RECONNECT_IVL_MAX, &reconnectMax, sizeof reconnectMax);
+    zmq_setsockopt(m_sock, ZMQ_MAXMSGSIZE, &m_maxMessageBytes, sizeof m_maxMessageBytes);
+    m_endpoint.clear();
     if (port > 0 && port <= 65535 && !ip.empty()) {
-        std::string ep = "tcp://" + ip + ":" + std::to_string(port);
-        zmq_connect(m_sock, ep.c_str());
+        m_endpoint = "tcp://" + ip + ":" + std::to_string(port);
+        std::string events =
+            "inproc://tz-indicator-events-" + std::to_string(reinterpret_cast<uintptr_t>(this));
+        if (zmq_socket_monitor(m_sock, events.c_str(), ZMQ_EVENT_DISCONNECTED) == 0) {
+            m_monitor = zmq_socket(m_ctx, ZMQ_PAIR);
+            zmq_setsockopt(m_monitor, ZMQ_LINGER, &linger, sizeof linger);
+            if (zmq_connect(m_monitor, events.c_str()) != 0) {
+                zmq_close(m_monitor);
+                m_monitor = nullptr;
+            }
+        }
+        zmq_connect(m_sock, m_endpoint.c_str());
     }
     m_running = true;
     m_thread = std::thread([this] { Loop(); });
@@ -27,6 +42,11 @@ void CZmqTransport::Start(const std::string& ip, int port) {
 void CZmqTransport::Stop() {
     if (!m_running.exchange(false)) return;
     if (m_thread.joinable()) m_thread.join();
+    if (m_monitor) {
+        zmq_socket_monitor(m_sock, nullptr, 0);
+        zmq_close(m_monitor);
+        m_monitor = nullptr;
+    }
     zmq_close(m_sock);
     zmq_ctx_term(m_ctx);
     m_sock = m_ctx = nullptr;
@@ -38,8 +58,31 @@ bool CZmqTransport::Send(const std::string& payload) {
     return zmq_send(m_sock, payload.data(), payload.size(), ZMQ_DONTWAIT) == int(payload.size());
 }
 
+void CZmqTransport::ConnectAgainIfDropped() {
+    bool dropped = false;
+    for (;;) {
+        zmq_msg_t m;
+        zmq_msg_init(&m);
+        if (zmq_msg_recv(&m, m_monitor, ZMQ_DONTWAIT) < 0) {
+            zmq_msg_close(&m);
+            break;
+        }
+        // An event is two parts: the event number and value, then the address.
+        uint16_t event = 0;
+        if (zmq_msg_more(&m) && zmq_msg_size(&m) >= sizeof event)
+            std::memcpy(&event, zmq_msg_data(&m), sizeof event);
+        dropped = dropped || event == ZMQ_EVENT_DISCONNECTED;
+        zmq_msg_close(&m);
+    }
+    if (!dropped) return;
+    std::lock_guard<std::mutex> g(m_sockLock);
+    zmq_disconnect(m_sock, m_endpoint.c_str());
+    zmq_connect(m_sock, m_endpoint.c_str());
+}
+
 void CZmqTransport::Loop() {
     while (m_running) {
+        if (m_monitor) ConnectAgainIfDropped();
         std::vector<std::string> messages;
         {
             std::lock_guard<std::mutex> g(m_sockLock);

@@ -6,7 +6,6 @@
 #include <tzwin/DialogTemplate.h>
 #include <tzwin/ResourceScope.h>
 
-#include "CCmdCenter.h"
 #include "CUrlHandle.h"
 #include "CUrlParameter.h"
 #include "CTzCefBrowser.h"
@@ -138,15 +137,14 @@ bool CCefPopupWnd::HandleNavigation(const std::wstring& wurl) {
     std::string target = rest.substr(0, rest.find('?'));
     if (!target.empty() && target.back() == '/') target.pop_back();
     std::string params = rest.find('?') == std::string::npos ? "" : rest.substr(rest.find('?') + 1);
+    // The only own link a popup's page has is "login" (the sign-up page names the new user);
+    // every other one is kept from loading and reaches no window.
     if (target == "login") {
         CUrlParameter p(params, true);
         std::string user;
         p.GetString("user", user);
         m_user = TzCfg::UNICODEtoGBK(TzCfg::UTF8toUNICODE(user));
         if (m_hWnd) EndDialog(IDOK);
-    } else if (!target.empty()) {
-        std::string cmd = target + (params.empty() ? "" : "?" + params);
-        CCmdCenter::getInstance()->SendCmdToWnd(cmd);
     }
     return true;
 }

@@ -14,6 +14,11 @@ CHttpClient::CHttpClient() : m_client(std::make_unique<tznet::CHttpClient>()) {
 
 CHttpClient::~CHttpClient() = default;
 
+void CHttpClient::SetSecureOrLoopbackOnly(long long maxAnswerBytes) {
+    m_client->DefaultOptions().secureOrLoopbackOnly = true;
+    m_client->DefaultOptions().maxBodyBytes = maxAnswerBytes;
+}
+
 int CHttpClient::HttpPost(const CString& url, const CString& body, CString& response) {
     return m_client->HttpPost(url, body, response);
 }

@@ -31,6 +31,10 @@ public:
     int ExecuteRequest(const CString& method, const CString& url, const CString& body,
                        CString& response);
 
+    // For exchanges that carry secrets: every address, redirects included, must be https:// or
+    // plain http:// to this machine, and an answer longer than maxAnswerBytes is refused.
+    void SetSecureOrLoopbackOnly(long long maxAnswerBytes);
+
 private:
     std::unique_ptr<tznet::CHttpClient> m_client;
 };

@@ -29,6 +29,9 @@ struct CThirdLoginManager::Session {
 
 namespace {
 
+// A poll answer is one small JSON object.
+constexpr int64_t kMaxPollAnswerBytes = 64 << 10;
+
 std::string Lower(const std::string& s) {
     std::string out;
     for (char c : s) out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
@@ -139,6 +142,8 @@ void CThirdLoginManager::ThirdLoginThreadProc(std::shared_ptr<Session> s) {
     tznet::HttpOptions options = client.DefaultOptions();
     options.proxy = UserProxy();
     options.cancel = &s->cancel;
+    options.secureOrLoopbackOnly = true;
+    options.maxBodyBytes = kMaxPollAnswerBytes;
     bool usable =
         IsSecureOrLoopbackUrl(s->pollUrl) && s->pollUrl.find("?sid=") + 5 < s->pollUrl.size();
     for (;;) {

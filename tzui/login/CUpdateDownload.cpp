@@ -1,6 +1,12 @@
 #include "CUpdateDownload.h"
 
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 
 #include <filesystem>
 
@@ -26,6 +32,32 @@ std::string Native(const std::wstring& path) {
     return ::TzNormalizePath(tzbase::WideToUtf8(path));
 }
 
+// How long the updater may take to check the package again before it says it has taken over.
+constexpr int kReadyTimeoutMs = 60000;
+
+// Reads the child's output until the line "ready" (true), its end or the time-out (false).
+bool ReadReady(int fd, int timeoutMs) {
+    std::string seen;
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        until - std::chrono::steady_clock::now())
+                        .count();
+        if (left <= 0) return false;
+        pollfd p{fd, POLLIN, 0};
+        int n = ::poll(&p, 1, static_cast<int>(left));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        char buffer[64];
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        seen.append(buffer, static_cast<size_t>(got));
+        if (seen.find("ready\n") != std::string::npos) return true;
+        if (seen.size() > 4096) return false;
+    }
+}
+
 bool IsSha512Name(const std::string& name) {
     std::string lower;
     for (char c : name)
@@ -37,9 +69,7 @@ bool IsSha512Name(const std::string& name) {
 
 CUpdateDownload::CUpdateDownload()
     : m_programDir(tzbase::GetModuleDirectory()), m_programPath(tzbase::GetModulePath()) {
-    m_start = [](const std::string& program, const std::vector<std::string>& args) {
-        return tzbase::StartProcess(program, args, std::string()) > 0;
-    };
+    m_start = &CUpdateDownload::HandOver;
 }
 
 CUpdateDownload::~CUpdateDownload() {
@@ -161,5 +191,24 @@ bool CUpdateDownload::StartUpdater() {
     if (work.empty() || !CopyUpdaterFiles(work)) return false;
     std::string updater = Native(work) + "tzupgrade";
     ::chmod(updater.c_str(), 0700);
-    return m_start && m_start(updater, {updater, m_programPath});
+    // The updater is told the program alone: StartProcess gives it its own name first.
+    return m_start && m_start(updater, {m_programPath});
+}
+
+bool CUpdateDownload::HandOver(const std::string& program, const std::vector<std::string>& args) {
+    int output = -1;
+    pid_t pid = tzbase::StartProcessReadingOutput(program, args, std::string(), output);
+    if (pid <= 0) return false;
+    const bool ready = ReadReady(output, kReadyTimeoutMs);
+    ::close(output);
+    if (!ready) {
+        tzbase::EndProcess(pid);
+        return false;
+    }
+    // It outlives us when the program ends as it should; reaped here when it does not.
+    std::thread([pid] {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }).detach();
+    return true;
 }

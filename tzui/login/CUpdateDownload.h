@@ -31,7 +31,8 @@ public:
     // transfer has completed.
     using ProgressFn = std::function<void(int kind, int percent)>;
     using FinishedFn = std::function<void(Outcome outcome, const std::wstring& packagePath)>;
-    // Starts a program with its arguments; true when it started.
+    // Starts the updater (program) with its arguments (after its own name); true once it has
+    // taken over, so that the program may end.
     using StartFn =
         std::function<bool(const std::string& program, const std::vector<std::string>& args)>;
 
@@ -53,12 +54,17 @@ public:
     static const wchar_t* FailureText() { return L"更新包下载失败！"; }
 
     // Where the updater comes from and what it is told to restart (defaults: the running
-    // program's folder and path, and tzbase::StartProcess).
+    // program's folder and path, and HandOver).
     void SetProgram(const std::string& programDir, const std::string& programPath);
     void SetStarter(StartFn start) { m_start = std::move(start); }
     // Copies the updater into the work folder and starts it with the program's path; only
-    // after a package verified. False when nothing verified or the updater did not start.
+    // after a package verified. False when nothing verified or the updater did not take over.
+    // The default starter waits (60 s at most) for the updater to write "ready" on its output,
+    // which it does once it has verified the package again; one that ends or stays silent is
+    // ended and gives false.
     bool StartUpdater();
+
+    static bool HandOver(const std::string& program, const std::vector<std::string>& args);
 
 private:
     void DownloadThreadProc(ProgressFn progress, FinishedFn finished);

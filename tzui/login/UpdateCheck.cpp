@@ -60,6 +60,9 @@ std::wstring ManifestName() {
     return IsPlainFileName(name) ? name : L"update.json";
 }
 
+// A manifest is a few lines of JSON.
+constexpr int64_t kMaxManifestBytes = 1 << 20;
+
 std::string Native(const std::wstring& path) {
     return ::TzNormalizePath(tzbase::WideToUtf8(path));
 }
@@ -86,7 +89,7 @@ std::wstring GetUpdateUrl() {
 }
 
 std::wstring GetTempProductDir() {
-    std::string dir = tzbase::GetTempDirectory() + "Varesto";
+    std::string dir = tzbase::GetUserTempFolder("Varesto");
     if (!OwnPrivateFolder(dir)) return std::wstring();
     return tzbase::Utf8ToWide(dir + "/");
 }
@@ -121,6 +124,7 @@ std::wstring PackageFileName(const std::wstring& url) {
 tznet::HttpOptions UpdateDownloadOptions() {
     tznet::HttpOptions options = tznet::CHttpClient::DownloadOptions();
     options.proxy = UserProxy();
+    options.secureOrLoopbackOnly = true;
     return options;
 }
 
@@ -128,8 +132,9 @@ int DownloadUrlToFile(const std::wstring& url, const std::wstring& path) {
     if (url.empty() || path.empty()) return 0;
     if (!IsSecureOrLoopbackUrl(tzbase::WideToUtf8(url))) return 0;
     tznet::CHttpClient client(std::string("test"));
-    tznet::HttpResponse r =
-        client.DownloadToFile(tzbase::WideToUtf8(url), Native(path), UpdateDownloadOptions());
+    tznet::HttpOptions options = UpdateDownloadOptions();
+    options.maxBodyBytes = kMaxManifestBytes;
+    tznet::HttpResponse r = client.DownloadToFile(tzbase::WideToUtf8(url), Native(path), options);
     return r.completed && r.status == 200 ? 1 : 0;
 }
 

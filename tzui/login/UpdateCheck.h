@@ -1,8 +1,8 @@
 // The version check: the update work folder, the manifest address and its download.
 //
-// The work folder is <temp>/Varesto/update/. The temporary folder is shared by every user of the
-// machine, so the product folder is made for its owner alone (0700) and refused when it is a
-// link or belongs to someone else: the updater is started from it.
+// The work folder is update/ in the user's own temporary product folder
+// (tzbase::GetUserTempFolder("Varesto")). The product folder is made for its owner alone (0700)
+// and refused when it is a link or belongs to someone else: the updater is started from it.
 #pragma once
 
 #include <string>
@@ -21,7 +21,7 @@ const std::vector<std::wstring>& UpdaterFileList();
 std::wstring GetUpdateChannel();
 // "UpdateUrl" + client version + "." + channel, or empty when "UpdateUrl" is not set.
 std::wstring GetUpdateUrl();
-// <temp>/Varesto/ with a trailing '/', created when missing; empty when it is not safe to use.
+// The product folder with a trailing '/', created when missing; empty when it is not safe to use.
 std::wstring GetTempProductDir();
 // The work folder's path (not created); empty when the product folder is not safe.
 std::wstring GetUpdateWorkDir();

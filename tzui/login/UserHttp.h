@@ -10,5 +10,6 @@
 tznet::HttpProxy UserProxy();
 
 // True for https:// addresses, and for http:// ones whose host is this machine (127.0.0.1, ::1,
-// localhost). Tokens, manifests and packages do not travel in the clear over a network.
+// localhost). Tokens, manifests and packages do not travel in the clear over a network; the
+// exchanges also set tznet::HttpOptions::secureOrLoopbackOnly, so that no redirect leads there.
 bool IsSecureOrLoopbackUrl(const std::string& url);

@@ -9,11 +9,15 @@ extern "C" {
 #include <cstdlib>
 #include <limits>
 
+#include "LuaPatterns.h"
+
 namespace {
 
 constexpr size_t kNoMemoryLimit = std::numeric_limits<size_t>::max();
 constexpr uint64_t kNoInstructionLimit = std::numeric_limits<uint64_t>::max();
 constexpr int kHookStep = 1000;
+constexpr uint64_t kRepBytesPerInstruction = 8;
+const char kInstructionsText[] = "script stopped: more than the allowed instructions";
 // After a run the collector goes through the whole heap at once when the state holds more than
 // this (a script that failed on the memory limit leaves up to its whole budget behind).
 constexpr size_t kCollectAbove = 1u << 20;
@@ -39,20 +43,102 @@ void* LimitedAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
         return nullptr;
     }
     const size_t old = ptr ? osize : 0;
-    if (nsize > old && limits->used - old + nsize > limits->memoryLimit) return nullptr;
+    if (nsize > old && limits->used - old + nsize > limits->memoryLimit) {
+        limits->tripped = true;
+        limits->why = "not enough memory";
+        return nullptr;
+    }
     void* p = std::realloc(ptr, nsize);
     if (p) limits->used = limits->used - old + nsize;
     return p;
 }
 
-void CountHook(lua_State* L, lua_Debug*) {
+LuaSandbox::Limits* LimitsOf(lua_State* L) {
     void* ud = nullptr;
     lua_getallocf(L, &ud);
-    auto* limits = static_cast<LuaSandbox::Limits*>(ud);
+    return static_cast<LuaSandbox::Limits*>(ud);
+}
+
+// Raises the error of the limit the run has reached.
+int RaiseTripped(lua_State* L, LuaSandbox::Limits* limits) {
+    lua_pushstring(L, limits->why);
+    return lua_error(L);
+}
+
+void CountHook(lua_State* L, lua_Debug*) {
+    auto* limits = LimitsOf(L);
     limits->instructions += kHookStep;
-    if (limits->instructions > limits->instructionLimit)
-        luaL_error(L, "script stopped: more than %d instructions",
-                   static_cast<int>(limits->instructionLimit));
+    if (limits->instructions > limits->instructionLimit && !limits->tripped) {
+        limits->tripped = true;
+        limits->why = kInstructionsText;
+    }
+    if (limits->tripped) RaiseTripped(L, limits);
+}
+
+// pcall, xpcall and coroutine.resume as the script sees them: the library's function (upvalue 1)
+// with all arguments and results, whose caught error is raised again once a limit is reached.
+int RaiseAgainWhenTripped(lua_State* L) {
+    const int n = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, n, LUA_MULTRET);
+    auto* limits = LimitsOf(L);
+    if (limits->tripped) return RaiseTripped(L, limits);
+    return lua_gettop(L);
+}
+
+// string.rep (upvalue 1) that refuses a result beyond the memory left before it starts, and
+// answers an empty result at once (the library's loop would run n times for nothing).
+int BoundedRep(lua_State* L) {
+    size_t length = 0;
+    luaL_checklstring(L, 1, &length);
+    const lua_Integer n = luaL_checkinteger(L, 2);
+    if (length == 0 || n <= 0) {
+        lua_pushliteral(L, "");
+        return 1;
+    }
+    auto* limits = LimitsOf(L);
+    const size_t left = limits->memoryLimit > limits->used ? limits->memoryLimit - limits->used : 0;
+    const double bytes = static_cast<double>(length) * static_cast<double>(n);
+    if (bytes > static_cast<double>(left)) {
+        limits->tripped = true;
+        limits->why = "not enough memory";
+        return RaiseTripped(L, limits);
+    }
+    // The same text made again and again takes no new memory (strings are shared), so the work
+    // counts against the instructions: one for every kRepBytesPerInstruction bytes made.
+    limits->instructions += static_cast<uint64_t>(bytes) / kRepBytesPerInstruction;
+    if (limits->instructions > limits->instructionLimit) {
+        limits->tripped = true;
+        limits->why = kInstructionsText;
+        return RaiseTripped(L, limits);
+    }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 1);
+    return 1;
+}
+
+// Counts the steps of a pattern search against the run's instructions.
+void ChargeSteps(lua_State* L, uint64_t steps) {
+    auto* limits = LimitsOf(L);
+    limits->instructions += steps;
+    if (limits->instructions > limits->instructionLimit && !limits->tripped) {
+        limits->tripped = true;
+        limits->why = kInstructionsText;
+    }
+    if (limits->tripped) RaiseTripped(L, limits);
+}
+
+// Replaces table[name] (table at index t) with fn closed over the old value.
+void Wrap(lua_State* L, int t, const char* name, lua_CFunction fn) {
+    lua_getfield(L, t, name);
+    if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushcclosure(L, fn, 1);
+    lua_setfield(L, t, name);
 }
 
 void OpenLibraries(lua_State* L) {
@@ -73,6 +159,17 @@ void OpenLibraries(lua_State* L) {
         lua_pushnil(L);
         lua_setfield(L, LUA_GLOBALSINDEX, name);
     }
+    Wrap(L, LUA_GLOBALSINDEX, "pcall", RaiseAgainWhenTripped);
+    Wrap(L, LUA_GLOBALSINDEX, "xpcall", RaiseAgainWhenTripped);
+    lua_getfield(L, LUA_GLOBALSINDEX, "coroutine");
+    if (lua_istable(L, -1)) Wrap(L, lua_gettop(L), "resume", RaiseAgainWhenTripped);
+    lua_pop(L, 1);
+    lua_getfield(L, LUA_GLOBALSINDEX, LUA_STRLIBNAME);
+    if (lua_istable(L, -1)) {
+        Wrap(L, lua_gettop(L), "rep", BoundedRep);
+        LuaPatterns::Install(L, lua_gettop(L), ChargeSteps);
+    }
+    lua_pop(L, 1);
 }
 
 // Records the table on top of the stack (popped) and every table it reaches through keys, values
@@ -275,6 +372,29 @@ int ResetPristine(lua_State* L) {
     return 0;
 }
 
+// Takes "__gc" out of every metatable newproxy made (its weak table of them is the snapshot's
+// "proxies"); the collector looks the finaliser up when it would call it.
+void DisarmProxies(lua_State* L) {
+    lua_pushlightuserdata(L, const_cast<char*>(&kSnapshotKey));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, "proxies");
+        if (lua_istable(L, -1)) {
+            lua_pushnil(L);
+            while (lua_next(L, -2) != 0) {
+                lua_pop(L, 1);
+                if (lua_istable(L, -1)) {
+                    lua_pushliteral(L, "__gc");
+                    lua_pushnil(L);
+                    lua_rawset(L, -3);
+                }
+            }
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+}
+
 // Whether a proxy's metatable is still alive, so that its finaliser could run in a later run.
 // newproxy keeps the metatables it made as keys of a weak table (which is its own metatable and
 // holds its "__mode").
@@ -338,12 +458,17 @@ lua_State* LuaSandbox::Begin(std::string& error) {
 
 void LuaSandbox::StartBudget(size_t memory, uint64_t instructions) {
     m_limits.memoryLimit = m_limits.used + memory;
+    m_limits.tripped = false;
+    m_limits.why = "";
     m_limits.instructions = 0;
     m_limits.instructionLimit = instructions;
     lua_sethook(m_L, CountHook, LUA_MASKCOUNT, kHookStep);
 }
 
 void LuaSandbox::StopBudget() {
+    // Nothing of the run may run once its budget is lifted: no finaliser either. This neither
+    // allocates nor runs code of the script.
+    DisarmProxies(m_L);
     lua_sethook(m_L, nullptr, 0, 0);
     m_limits.memoryLimit = kNoMemoryLimit;
     m_limits.instructionLimit = kNoInstructionLimit;

@@ -12,7 +12,12 @@
 // own run later: such a state is closed instead of reset.
 //
 // The memory and instruction budgets of a run are checked by the state's allocator and count
-// hook: Begin() lifts both, StartBudget() starts the run's, StopBudget() lifts them again.
+// hook: Begin() lifts both, StartBudget() starts the run's, StopBudget() lifts them again. A
+// limit reached ends the run whatever the script catches. string.rep, which can loop long
+// without allocating, checks its result against the budget first and counts its work; the
+// pattern functions (LuaPatterns) count their steps. StopBudget() takes every
+// finaliser away from the proxies a run made before it lifts the budget, so none runs outside
+// it (not even when the state is closed).
 //
 // Threads: a sandbox belongs to one thread; ForThisThread() gives the calling thread's own.
 #pragma once
@@ -31,6 +36,10 @@ public:
         size_t memoryLimit = 0;
         uint64_t instructions = 0;
         uint64_t instructionLimit = 0;
+        // Set once the run has reached a limit (the reason in why): from then on every error the
+        // script catches (pcall, xpcall, coroutine.resume) is raised again, so the run ends.
+        bool tripped = false;
+        const char* why = "";
     };
 
     LuaSandbox() = default;

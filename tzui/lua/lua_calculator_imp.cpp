@@ -43,6 +43,11 @@ int LoadScript(lua_State* L, const std::string& text) {
         if (it != ChunkCache().end()) chunk = it->second;
     }
     if (!chunk.empty()) return luaL_loadbuffer(L, chunk.data(), chunk.size(), text.c_str());
+    // A precompiled chunk can break the interpreter: scripts are loaded as text only.
+    if (!text.empty() && text[0] == LUA_SIGNATURE[0]) {
+        lua_pushliteral(L, "binary chunks are not loaded");
+        return LUA_ERRSYNTAX;
+    }
     const int status = luaL_loadstring(L, text.c_str());
     if (status != 0) return status;
     if (lua_dump(L, AppendChunk, &chunk) == 0 && !chunk.empty()) {

@@ -9,6 +9,7 @@
 #include "TraderSeams.h"
 #include "TraderTexts.h"
 #include "TzCfg.h"
+#include "UserHttp.h"
 #include "trade.pb.h"
 
 using tztrader::CStringToAnsi;
@@ -35,11 +36,7 @@ void Wipe(CString& s) {
 
 // Plain HTTP only to this machine: elsewhere the key and vector must not travel in the clear.
 bool IsAcceptableKeyUrl(const std::string& url) {
-    if (url.rfind("https://", 0) == 0) return true;
-    for (const char* local : {"http://127.0.0.1:", "http://127.0.0.1/", "http://localhost:",
-                              "http://localhost/", "http://[::1]:", "http://[::1]/"})
-        if (url.rfind(local, 0) == 0) return true;
-    return false;
+    return IsSecureOrLoopbackUrl(url);
 }
 
 }  // namespace

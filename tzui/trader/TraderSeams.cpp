@@ -80,6 +80,9 @@ class RealKeyHttp : public ITraderKeyHttp {
 public:
     int HttpPost(const CString& url, CString& reply) override {
         CHttpClient http;
+        // The key and vector travel in the clear only to this machine, redirects included; the
+        // answer is one small JSON object.
+        http.SetSecureOrLoopbackOnly(64 << 10);
         return http.HttpPost(url, CString(), reply);
     }
 };

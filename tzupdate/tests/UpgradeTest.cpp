@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -134,4 +135,34 @@ TEST_F(UpgradeTest, PackageNamesAreCheckedToo) {
     Manifest(Sha512(Read(m_root + "work/pkg.tar")));
     EXPECT_EQ(tzupgrade::VerifiedPackage(m_root + "work/update.json", m_root + "work"),
               m_root + "work/pkg.tar");
+}
+
+TEST_F(UpgradeTest, GivesUpWhileTheTerminalStillRuns) {
+    // The stand-in terminal holds the program folder's program until its input ends.
+    fs::copy_file(TZTERM_STANDIN_PATH, m_root + "app/tzterm", fs::copy_options::overwrite_existing);
+    Manifest(Sha512(Read(m_root + "work/pkg.tar")));
+    int hold[2];
+    ASSERT_EQ(pipe2(hold, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, hold[0], STDIN_FILENO);
+    std::string exe = m_root + "app/tzterm", arg = "hold";
+    char* argv[] = {&exe[0], &arg[0], nullptr};
+    pid_t terminal = -1;
+    ASSERT_EQ(posix_spawn(&terminal, exe.c_str(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(hold[0]);
+
+    setenv("TZUPGRADE_WAIT_SECONDS", "1", 1);
+    int code = Upgrade();
+    unsetenv("TZUPGRADE_WAIT_SECONDS");
+    close(hold[1]);
+    int status = 0;
+    waitpid(terminal, &status, 0);
+    EXPECT_EQ(code, 6);
+    EXPECT_EQ(Read(m_root + "app/data.txt"), "old");
+    EXPECT_FALSE(fs::exists(m_root + "app/sub"));
+    EXPECT_FALSE(fs::exists(m_root + "mark"));
+    for (const auto& e : fs::directory_iterator(m_root))
+        EXPECT_EQ(e.path().filename().string().find("app."), std::string::npos) << e.path();
 }

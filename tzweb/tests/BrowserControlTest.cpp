@@ -62,7 +62,12 @@ protected:
 };
 
 TEST_F(BrowserControlTest, NavigationsReachTheHostAndOwnLinksAreCancelledOnItsAnswer) {
-    const std::wstring page = L"http://pages.example:8080/newsIndex";
+    // Pages over https and on this machine may drive the terminal; a configured page on plain
+    // http elsewhere may not.
+    dir->WriteUrlCfg({{"newsIndex", "https://pages.example:8443/newsIndex"},
+                      {"f10", "http://pages.example:8080/f10?code="},
+                      {"footRoll", "http://127.0.0.1:17005/footRoll"}});
+    const std::wstring page = L"https://pages.example:8443/newsIndex";
     struct Case {
         const wchar_t* url;
         bool mainFrame;
@@ -85,11 +90,14 @@ TEST_F(BrowserControlTest, NavigationsReachTheHostAndOwnLinksAreCancelledOnItsAn
         {L"gw://a?INPUTTYPE?status=focus", true, page, 0, true, true, true},  // exact case only
         // Own links from a frame, or from a page the configuration does not list, do nothing.
         {L"gw://open", false, page, 1, false, false, true},
-        {L"gw://open", true, L"http://evil.example:8080/newsIndex", 1, false, false, true},
-        {L"gw://open", true, L"https://pages.example:8080/newsIndex", 1, false, false, true},
+        {L"gw://open", true, L"https://evil.example:8443/newsIndex", 1, false, false, true},
+        {L"gw://open", true, L"http://pages.example:8443/newsIndex", 1, false, false, true},
         {L"gw://open", true, L"file:///tmp/page.html", 1, false, false, true},
         {L"gw://a?inputType?status=blur", false, L"", 0, false, false, false},
-        {L"gw://open", true, L"HTTP://Pages.Example:8080", 1, false, true, false},
+        {L"gw://open", true, L"HTTPS://Pages.Example:8443", 1, false, true, false},
+        {L"gw://open", true, L"http://pages.example:8080/f10?code=1", 1, false, false, false},
+        {L"gw://open", true, L"http://localhost:@pages.example:8080/f10", 1, false, false, false},
+        {L"gw://open", true, L"http://127.0.0.1:17005/footRoll", 1, false, true, false},
     };
     Make();
     for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -74,6 +75,45 @@ TEST(Paths, ProgramAndTemporaryFolders) {
     EXPECT_EQ(temp[length - 1], L'/');
     EXPECT_EQ(GetTempPathW(0, nullptr), length + 1);  // size needed, with the zero
     EXPECT_EQ(tzbase::GetTempDirectory(), tzbase::WideToUtf8(std::wstring(temp, length)));
+}
+
+TEST(Paths, UserTemporaryFolder) {
+    tztest::TempFolder folder;
+    const std::string uid = std::to_string(::geteuid());
+    std::string open = folder.File("open"), own = folder.File("own");
+    std::filesystem::create_directories(open);
+    std::filesystem::create_directories(own);
+    ::chmod(open.c_str(), 0755);
+    ::chmod(own.c_str(), 0700);
+    std::filesystem::create_directory_symlink(own, folder.File("link"));
+    const char* oldXdg = std::getenv("XDG_RUNTIME_DIR");
+    std::string savedXdg = oldXdg ? oldXdg : "";
+    const std::string shared = tzbase::GetTempDirectory() + "Varesto-" + uid;
+    struct Case {
+        bool set;
+        std::string xdg;
+        std::string expected;
+    } cases[] = {
+        {true, own, own + "/Varesto"},
+        {true, own + "/", own + "/Varesto"},
+        {false, "", shared},
+        {true, "", shared},
+        {true, open, shared},                 // others may enter it
+        {true, folder.File("link"), shared},  // not a folder itself
+        {true, folder.File("missing"), shared},
+        {true, "relative", shared},
+    };
+    for (const Case& c : cases) {
+        if (c.set)
+            setenv("XDG_RUNTIME_DIR", c.xdg.c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+        EXPECT_EQ(tzbase::GetUserTempFolder("Varesto"), c.expected) << c.xdg;
+    }
+    if (oldXdg)
+        setenv("XDG_RUNTIME_DIR", savedXdg.c_str(), 1);
+    else
+        unsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST(Paths, CurrentDirectoryRoundTrip) {

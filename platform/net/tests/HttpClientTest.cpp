@@ -251,3 +251,88 @@ TEST_F(HttpClientTest, ProxyWithCredentials) {
     // Basic base64("trader:p@ss:1").
     EXPECT_EQ(req.Header("Proxy-Authorization"), "Basic dHJhZGVyOnBAc3M6MQ==");
 }
+
+TEST_F(HttpClientTest, SecureOrLoopbackAddressesParsedAsTheClientReadsThem) {
+    struct Case {
+        const char* url;
+        bool allowed;
+    } cases[] = {
+        {"https://update.example.com/u", true},
+        {"HTTPS://update.example.com", true},
+        {"http://127.0.0.1:17005/update/", true},
+        {"http://LOCALHOST/x", true},
+        {"http://[::1]:80/x", true},
+        {"http://user@127.0.0.1/u", true},
+        {"http://update.example.com/u", false},
+        {"http://127.0.0.2/u", false},
+        {"http://127.0.0.1.evil.com/u", false},
+        {"http://127.0.0.1@evil.com/u", false},
+        {"http://localhost:@evil.com/", false},
+        {"http://localhost:x@evil.com/", false},
+        {"http://localhost\\@evil.com/", false},
+        {"http://local host/", false},
+        {"ftp://127.0.0.1/u", false},
+        {"file:///etc/passwd", false},
+        {"https://", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CHttpClient::IsSecureOrLoopbackUrl(c.url), c.allowed) << c.url;
+}
+
+TEST_F(HttpClientTest, ARedirectMustMeetTheRuleToo) {
+    // A server "elsewhere" on plain http, which the first one sends every request to.
+    LoopbackHttpServer elsewhere(Route, "127.0.0.2");
+    LoopbackHttpServer first([&](const LoopbackHttpServer::Request& r) {
+        LoopbackHttpServer::Reply reply;
+        reply.status = r.target == "/same" ? 200 : 302;
+        reply.body = "moved";
+        reply.headers.push_back("Location: " + elsewhere.Url("/hello"));
+        return reply;
+    });
+    HttpOptions secure;
+    secure.secureOrLoopbackOnly = true;
+    const std::string target = dir + "/redirected.bin";
+    struct Case {
+        const char* name;
+        HttpResponse response;
+    } cases[] = {
+        {"get", client.Get(first.Url("/x"), secure)},
+        {"post", client.PostRaw(first.Url("/x"), "a=1", "text/plain", secure)},
+        {"download", client.DownloadToFile(first.Url("/x"), target, secure)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(c.response.completed) << c.name;
+        EXPECT_EQ(c.response.error, "redirected to an address that is not https") << c.name;
+        EXPECT_EQ(c.response.body, "") << c.name;
+    }
+    EXPECT_TRUE(elsewhere.Requests().empty());
+    EXPECT_FALSE(std::ifstream(target).good());
+    // The first address itself must meet it; without the rule the redirect is followed.
+    HttpResponse direct = client.Get(elsewhere.Url("/hello"), secure);
+    EXPECT_FALSE(direct.completed);
+    EXPECT_EQ(direct.error, "plain http goes to this machine only");
+    EXPECT_TRUE(elsewhere.Requests().empty());
+    EXPECT_EQ(client.Get(first.Url("/same"), secure).body, "moved");
+    EXPECT_EQ(client.Get(first.Url("/x"), HttpOptions()).body, "hello world");
+}
+
+TEST_F(HttpClientTest, AnswersPastTheirCapAreRefused) {
+    HttpOptions small;
+    small.maxBodyBytes = 1000;
+    // Announced (Content-Length) and received, in memory and into a file.
+    HttpResponse big = client.Get(server.Url("/big"), small);
+    EXPECT_FALSE(big.completed);
+    EXPECT_EQ(big.error, "the answer is larger than 1000 bytes");
+    EXPECT_TRUE(big.body.size() <= 1000u);
+    const std::string target = dir + "/capped.bin";
+    HttpResponse file = client.DownloadToFile(server.Url("/big"), target, small);
+    EXPECT_FALSE(file.completed);
+    EXPECT_EQ(file.error, "the answer is larger than 1000 bytes");
+    EXPECT_FALSE(std::ifstream(target).good());
+    small.maxBodyBytes = 300000;
+    EXPECT_EQ(client.Get(server.Url("/big"), small).body.size(), 300000u);
+    // The default caps: answers in memory, packages into files.
+    EXPECT_EQ(HttpOptions().maxBodyBytes, 8 << 20);
+    EXPECT_EQ(CHttpClient::DownloadOptions().maxBodyBytes, int64_t(1) << 30);
+}

@@ -33,7 +33,9 @@ public:
     };
     using Handler = std::function<Reply(const Request&)>;
 
-    explicit LoopbackHttpServer(Handler handler);
+    // host: the loopback address to listen on (another one of 127.0.0.0/8 stands for a server
+    // elsewhere).
+    explicit LoopbackHttpServer(Handler handler, const std::string& host = "127.0.0.1");
     ~LoopbackHttpServer();
 
     int Port() const { return m_port; }
@@ -50,6 +52,7 @@ private:
     Handler m_handler;
     int m_listen = -1;
     int m_port = 0;
+    std::string m_host;
     std::atomic<bool> m_stop{false};
     std::thread m_acceptor;
     mutable std::mutex m_mutex;

@@ -1,6 +1,12 @@
 // Indicator requests over ZeroMQ.
 #include <atomic>
 
+#include <zmq.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "CZmqTransport.h"
 #include "MarketFixture.h"
 #include "indicator.pb.h"
 #include "msgid.pb.h"
@@ -208,3 +214,54 @@ TEST_F(IndicatorTransport, ConcurrentRequestsReachTheirOwnCallbacks) {
     EXPECT_GT(answered.load(), 40);
 }
 }  // namespace
+
+TEST(IndicatorSocket, AMessagePastTheCapIsNeverDeliveredAndTheSocketConnectsAgain) {
+    // A peer of the test's own on a free port.
+    void* ctx = zmq_ctx_new();
+    void* router = zmq_socket(ctx, ZMQ_ROUTER);
+    int linger = 0;
+    zmq_setsockopt(router, ZMQ_LINGER, &linger, sizeof linger);
+    ASSERT_EQ(zmq_bind(router, "tcp://127.0.0.1:*"), 0);
+    char endpoint[256];
+    size_t size = sizeof endpoint;
+    zmq_getsockopt(router, ZMQ_LAST_ENDPOINT, endpoint, &size);
+    int port = std::atoi(std::strrchr(endpoint, ':') + 1);
+
+    std::mutex lock;
+    std::vector<std::string> got;
+    CZmqTransport transport(
+        [&](const std::string& m) {
+            std::lock_guard<std::mutex> g(lock);
+            got.push_back(m);
+        },
+        1024);
+    transport.Start("127.0.0.1", port);
+    // Each "hello" that reaches the peer is answered: the first answer is past the cap and is
+    // dropped with the connection; a small one arrives once the socket has connected again.
+    int answers = 0;
+    bool answered = tztesting::Eventually([&] {
+        transport.Send("hello");
+        zmq_pollitem_t item{router, 0, ZMQ_POLLIN, 0};
+        while (zmq_poll(&item, 1, 20) > 0) {
+            zmq_msg_t id, body;
+            zmq_msg_init(&id);
+            zmq_msg_init(&body);
+            zmq_msg_recv(&id, router, 0);
+            zmq_msg_recv(&body, router, 0);
+            std::string identity(static_cast<char*>(zmq_msg_data(&id)), zmq_msg_size(&id));
+            zmq_msg_close(&id);
+            zmq_msg_close(&body);
+            std::string answer = answers++ == 0 ? std::string(2048, 'b') : "small";
+            zmq_send(router, identity.data(), identity.size(), ZMQ_SNDMORE);
+            zmq_send(router, answer.data(), answer.size(), 0);
+        }
+        std::lock_guard<std::mutex> g(lock);
+        return !got.empty();
+    });
+    transport.Stop();
+    zmq_close(router);
+    zmq_ctx_term(ctx);
+    ASSERT_TRUE(answered);
+    EXPECT_GE(answers, 2);
+    for (const std::string& m : got) EXPECT_EQ(m, "small");
+}

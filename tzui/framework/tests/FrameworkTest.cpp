@@ -337,10 +337,11 @@ TEST_F(FrameworkTest, PopupShowsTheLinkAndTakesTheOwnLoginLink) {
         return std::make_unique<CFakeBrowserBackend>(&log.pages.back());
     });
     std::vector<std::string> commands;
-    CCmdCenter::getInstance()->Register("titleWnd", [&](std::string, std::string params) {
-        commands.push_back(params);
-        return true;
-    });
+    for (const char* target : {"titleWnd", "tradeOrderWnd"})
+        CCmdCenter::getInstance()->Register(target, [&](std::string, std::string params) {
+            commands.push_back(params);
+            return true;
+        });
     CCefPopupWndManager manager;
     ASSERT_TRUE(manager.CreateMessageWindow(L"popups"));
     std::string userSeen;
@@ -360,7 +361,9 @@ TEST_F(FrameworkTest, PopupShowsTheLinkAndTakesTheOwnLoginLink) {
                 LRESULT cancelled;
             } rows[] = {
                 {L"https://example.com/next", 0},
+                // No other own link reaches a window: the page cannot drive the terminal.
                 {L"gw://titleWnd?login=login", 1},
+                {L"gm://tradeOrderWnd?code=Au(T%2BD)&price=1&num=100", 1},
                 {L"gw://login?user=%E5%BC%A0%E4%B8%89", 1},
             };
             for (const Row& r : rows)
@@ -377,7 +380,7 @@ TEST_F(FrameworkTest, PopupShowsTheLinkAndTakesTheOwnLoginLink) {
     EXPECT_EQ(log.Urls(), std::vector<std::string>{"https://example.com/signup"});
     EXPECT_EQ(log.Closed(), 1) << "the browser ends with its popup";
     EXPECT_EQ(userSeen, TzCfg::UNICODEtoGBK(L"张三"));
-    EXPECT_EQ(commands, std::vector<std::string>{"login=login"});
+    EXPECT_TRUE(commands.empty());
     EXPECT_EQ(manager.SendMessage(WM_CEF_POPUP_OPEN, 0, 0), 0) << "no link, no popup";
 
     // An own link names the page and the popup's size; only web pages open.
@@ -422,7 +425,8 @@ TEST_F(FrameworkTest, PopupShowsTheLinkAndTakesTheOwnLoginLink) {
         }
     }
     CTzCefBrowser::SetBackendFactory(nullptr);
-    CCmdCenter::getInstance()->UnRegister("titleWnd");
+    for (const char* target : {"titleWnd", "tradeOrderWnd"})
+        CCmdCenter::getInstance()->UnRegister(target);
 }
 
 TEST_F(FrameworkTest, APopupClosesByItsCloseButtonAndByEscFromItsPage) {

@@ -1,5 +1,6 @@
-// A temporary folder of the test's own that also stands for the temporary folder of the user
-// (TMPDIR), so the update work folder lies inside it; removed after the test.
+// A temporary folder of the test's own that also stands for the user's runtime folder
+// (XDG_RUNTIME_DIR), so the update work folder lies inside it, with shared/ in it as the
+// machine's temporary folder (TMPDIR); removed after the test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 class LoginTestFolder : public ::testing::Test {
 protected:
@@ -16,16 +19,23 @@ protected:
         char tmpl[] = "/tmp/tzui-login-test-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         m_root = tmpl;
-        const char* old = std::getenv("TMPDIR");
-        m_hadTmp = old != nullptr;
-        if (old) m_oldTmp = old;
-        setenv("TMPDIR", m_root.c_str(), 1);
+        std::filesystem::create_directories(m_root + "/shared");
+        m_env = {{"TMPDIR", m_root + "/shared"}, {"XDG_RUNTIME_DIR", m_root}};
+        for (auto& [name, value] : m_env) {
+            const char* old = std::getenv(name.c_str());
+            std::string now = value;
+            value = old ? old : "";
+            m_had.push_back(old != nullptr);
+            setenv(name.c_str(), now.c_str(), 1);
+        }
     }
     void TearDown() override {
-        if (m_hadTmp)
-            setenv("TMPDIR", m_oldTmp.c_str(), 1);
-        else
-            unsetenv("TMPDIR");
+        for (size_t i = 0; i < m_env.size(); ++i) {
+            if (m_had[i])
+                setenv(m_env[i].first.c_str(), m_env[i].second.c_str(), 1);
+            else
+                unsetenv(m_env[i].first.c_str());
+        }
         std::error_code ec;
         std::filesystem::remove_all(m_root, ec);
     }
@@ -49,7 +59,11 @@ protected:
     }
     std::string WorkDir() const { return m_root + "/Varesto/update/"; }
 
+    // The machine's temporary folder, shared by its users.
+    std::string SharedTemp() const { return m_root + "/shared/"; }
+
     std::string m_root;
-    std::string m_oldTmp;
-    bool m_hadTmp = false;
+    // The variables set, with the values they had before.
+    std::vector<std::pair<std::string, std::string>> m_env;
+    std::vector<bool> m_had;
 };

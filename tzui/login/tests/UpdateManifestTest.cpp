@@ -135,6 +135,20 @@ TEST_F(UpdateFolderTest, WorkFolderIsPrivateAndAForeignOneIsRefused) {
     EXPECT_TRUE(GetUpdateWorkDir().empty());
 }
 
+TEST_F(UpdateFolderTest, AFolderAnotherUserMadeInTheSharedTemporaryFolderIsNoHindrance) {
+    // Whoever comes first may make the product's plain name in the shared folder.
+    std::filesystem::create_directories(Root() + "elsewhere");
+    std::filesystem::create_directory_symlink(Root() + "elsewhere", SharedTemp() + "Varesto");
+    EXPECT_EQ(tzbase::WideToUtf8(GetUpdateManifestPath()), WorkDir() + "update.json");
+    // Without a runtime folder of the user's own, the folder carries the user id.
+    unsetenv("XDG_RUNTIME_DIR");
+    std::string own = SharedTemp() + "Varesto-" + std::to_string(::geteuid()) + "/";
+    EXPECT_EQ(tzbase::WideToUtf8(GetUpdateManifestPath()), own + "update/update.json");
+    struct stat st;
+    ASSERT_EQ(lstat(own.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
 TEST_F(UpdateFolderTest, CleanUpRemovesOnlyUpdaterFiles) {
     ASSERT_FALSE(GetUpdateManifestPath().empty());
     WriteFile(WorkDir() + "tzupgrade", "old updater");

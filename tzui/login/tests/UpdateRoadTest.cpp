@@ -1,10 +1,19 @@
 // The update road against the local service: the manifest found, the packages downloaded and
-// verified, and the updater handed over (a double records what would be started).
+// verified, and the updater handed over (a double records what would be started), and the whole
+// road with the real updater on a program folder of the test's own, a stand-in playing the
+// terminal.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+
+#include <tztesting/Wait.h>
 
 #include <tzbase/CodePage.h>
 
@@ -15,7 +24,25 @@
 #include "trade/SimKeyService.h"
 #include "trade/SimUpdateFiles.h"
 
+extern char** environ;
+
 namespace {
+
+int RunIn(const std::vector<std::string>& args, const std::string& cwd) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    pid_t pid = -1;
+    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 class UpdateRoadTest : public LoginTestFolder {
 protected:
@@ -105,7 +132,7 @@ TEST_F(UpdateRoadTest, FoundDownloadedVerifiedAndHandedOver) {
     ASSERT_TRUE(dl.StartUpdater());
     ASSERT_EQ(started.size(), 1u);
     std::string updater = WorkDir() + "tzupgrade";
-    EXPECT_EQ(started[0], (std::vector<std::string>{updater, updater, Root() + "program/tzterm"}));
+    EXPECT_EQ(started[0], (std::vector<std::string>{updater, Root() + "program/tzterm"}));
     EXPECT_EQ(ReadFile(updater), "#!/bin/sh\n");
 }
 
@@ -191,4 +218,75 @@ TEST_F(UpdateRoadTest, AnEarlierVerifiedPackageEndsAFailedTransferSilently) {
     Download(dl, second);
     EXPECT_EQ(second.outcome, CUpdateDownload::Outcome::Silent);
     EXPECT_EQ(tzbase::WideToUtf8(second.path), WorkDir() + "p.tgz");
+}
+
+TEST_F(UpdateRoadTest, TheRealUpdaterReplacesTheProgramOnceTheTerminalHasEnded) {
+    // A program folder of the test's own: the real updater, the stand-in terminal and a file the
+    // package changes.
+    std::string program = Root() + "app/";
+    std::filesystem::create_directories(program);
+    std::filesystem::copy_file(TZUPGRADE_PATH, program + "tzupgrade");
+    std::filesystem::copy_file(TZTERM_STANDIN_PATH, program + "tzterm");
+    WriteFile(program + "data.txt", "old");
+    WriteFile(Root() + "src/data.txt", "new");
+    WriteFile(Root() + "src/sub/added.txt", "added");
+    ASSERT_EQ(RunIn({"tar", "-czf", Root() + "full.tgz", "data.txt", "sub"}, Root() + "src"), 0);
+    ASSERT_TRUE(Publish({"", "", ""}, {"full-1.3.2.tgz", ReadFile(Root() + "full.tgz"), ""}));
+
+    // The terminal runs until the test lets it end.
+    int hold[2];
+    ASSERT_EQ(pipe2(hold, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, hold[0], STDIN_FILENO);
+    std::string exe = program + "tzterm", arg = "hold";
+    char* argv[] = {&exe[0], &arg[0], nullptr};
+    pid_t terminal = -1;
+    ASSERT_EQ(posix_spawn(&terminal, exe.c_str(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(hold[0]);
+
+    UpdateManifest manifest;
+    ASSERT_TRUE(CheckForUpdate(manifest));
+    CUpdateDownload dl;
+    dl.SetProgram(program, program + "tzterm");
+    Result r;
+    Download(dl, r);
+    ASSERT_EQ(r.outcome, CUpdateDownload::Outcome::Verified);
+    // The updater has checked the package again and taken over; it waits for the terminal.
+    bool handedOver = dl.StartUpdater();
+    EXPECT_TRUE(handedOver);
+    EXPECT_EQ(ReadFile(program + "data.txt"), "old");
+
+    close(hold[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(terminal, &status, 0), terminal);
+    ASSERT_TRUE(handedOver);
+    ASSERT_TRUE(tztesting::Eventually([&] { return std::filesystem::exists(Root() + "mark"); },
+                                      std::chrono::seconds(20)));
+    // The terminal started again from the new folder.
+    EXPECT_EQ(ReadFile(Root() + "mark"), "restarted new\n");
+    EXPECT_EQ(ReadFile(program + "sub/added.txt"), "added");
+    EXPECT_TRUE(std::filesystem::exists(program + "tzupgrade"));
+    for (const auto& e : std::filesystem::directory_iterator(Root()))
+        EXPECT_EQ(e.path().filename().string().find("app."), std::string::npos) << e.path();
+}
+
+TEST_F(UpdateRoadTest, AnUpdaterThatRefusesThePackageKeepsTheTerminal) {
+    std::string program = Root() + "app/";
+    std::filesystem::create_directories(program);
+    std::filesystem::copy_file(TZUPGRADE_PATH, program + "tzupgrade");
+    WriteFile(program + "tzterm", "#!/bin/sh\n");
+    ASSERT_TRUE(Publish({"", "", ""}, {"full-1.3.2.tgz", "package", ""}));
+    UpdateManifest manifest;
+    ASSERT_TRUE(CheckForUpdate(manifest));
+    CUpdateDownload dl;
+    dl.SetProgram(program, program + "tzterm");
+    Result r;
+    Download(dl, r);
+    ASSERT_EQ(r.outcome, CUpdateDownload::Outcome::Verified);
+    // The package changes after the terminal's check: the updater's own check refuses it, says
+    // nothing and ends, and the terminal is told not to end.
+    WriteFile(WorkDir() + "full-1.3.2.tgz", "changed");
+    EXPECT_FALSE(dl.StartUpdater());
 }

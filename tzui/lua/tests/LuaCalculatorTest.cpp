@@ -8,6 +8,12 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -202,6 +208,72 @@ TEST_F(LuaCalculatorTest, SandboxAndLimits) {
         }
 }
 
+// A limit ends the run whatever the script catches or wherever it spends its budget, nothing of
+// the run outlives it, and the next run starts clean and computes right.
+TEST_F(LuaCalculatorTest, HostileScriptsEndAndTheNextRunComputesRight) {
+    const std::string endless = "function() while true do end end";
+    struct Case {
+        std::string script;
+        bool ok;
+        const char* error;  // part of the error, when it fails
+    } cases[] = {
+        {"while true do pcall(" + endless + ") end", false, "instructions"},
+        {"while true do xpcall(" + endless + ", function(e) return e end) end", false,
+         "instructions"},
+        {"while true do coroutine.resume(coroutine.create(" + endless + ")) end", false,
+         "instructions"},
+        {"local f = coroutine.wrap(" + endless + ") while true do pcall(f) end", false,
+         "instructions"},
+        // The same text made again and again is shared: the work counts, not only the memory.
+        {"local t = {} while true do pcall(function() t[#t + 1] = string.rep('x', 1048576) end) "
+         "end",
+         false, "instructions"},
+        {"local s = 'x' while true do pcall(function() s = s .. s end) end", false, "memory"},
+        {"Result = string.rep('x', 2^31 - 1)", false, "memory"},
+        {"local t = {} for i = 1, 40 do t[i] = string.rep('ab', 2^20) .. i end", false, "memory"},
+        // Pattern searches that backtrack without end inside C count their steps.
+        {"Result = string.find(string.rep('a', 40), string.rep('a*', 40) .. 'b')", false,
+         "instructions"},
+        {"local s = string.rep('a', 5000) while true do pcall(string.match, s, '(.-)(.-)(.-)b') "
+         "end",
+         false, "instructions"},
+        // A long pattern cannot recurse the C stack away.
+        {"Result = string.rep('a', 100000):find(string.rep('a?', 100000))", false,
+         "pattern too complex"},
+        // Nothing to make, so nothing to loop over.
+        {"for i = 1, 100 do Result = #string.rep('', 2^31 - 1) + #string.rep('x', -5) end", true,
+         ""},
+        // Finalisers left behind never run outside the budget, not even when the state closes.
+        {"local p = newproxy(true) getmetatable(p).__gc = " + endless + " Keep = p", true, ""},
+        {"local p = newproxy(true) getmetatable(p).__gc = function() local t = {} "
+         "for i = 1, 1e9 do t[i] = i end end p = nil",
+         true, ""},
+        {"local p = newproxy(true) getmetatable(p).__gc = function() Left = 1 end p = nil "
+         "Other = newproxy(p)",
+         true, ""},
+        // Precompiled chunks are refused as such.
+        {std::string("\x1bLuaQ\0\1\4\x08\4\x08\0", 12), false, "binary chunks are not loaded"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        auto hostile = std::make_shared<lua_calculator_imp>();
+        EXPECT_EQ(hostile->run_script(c.script, {}), c.ok);
+        if (!c.ok) {
+            EXPECT_NE(hostile->last_error().find(c.error), std::string::npos)
+                << hostile->last_error();
+        }
+        auto later = std::make_shared<lua_calculator_imp>();
+        later->set("A", 2.0);
+        later->set("B", static_cast<int64_t>(3));
+        EXPECT_TRUE(later->run_script(
+            "Result = (Left == nil and Keep == nil and Other == nil) and A + B or -1", {"Result"}))
+            << later->last_error();
+        double result = 0;
+        EXPECT_TRUE(later->get("Result", result));
+        EXPECT_EQ(result, 5);
+    }
+}
+
 // Runs on one thread share one state, brought back to its pristine form after each run: a run
 // sees nothing an earlier one left, whether it ended well, failed or was stopped by a limit.
 TEST_F(LuaCalculatorTest, RunsSeeNothingAnEarlierRunLeft) {
@@ -308,3 +380,82 @@ TEST_F(LuaCalculatorTest, ShippedScriptsRun) {
 }
 
 }  // namespace
+
+// The pattern functions mean what the library's mean: each expression gives the same text in
+// the sandbox as in a state with the library's own functions.
+TEST_F(LuaCalculatorTest, PatternFunctionsAnswerAsTheLibrarysDo) {
+    const char* expressions[] = {
+        "string.find('hello world', 'o w')",
+        "string.find('hello world', 'o', 6)",
+        "string.find('hello', 'l+')",
+        "string.find('a.b', '.', 1, true)",
+        "string.find('abc', 'b', -1)",
+        "string.find('abc', '', 10)",
+        "string.find('abc', '^b')",
+        "string.find('  key = value', '(%w+)%s*=%s*(%w+)')",
+        "string.match('2026-12-28', '(%d+)-(%d+)-(%d+)')",
+        "string.match('[[x]]', '%[(%b[])%]')",
+        "string.match('THE (quick) fox', '%f[%a]%a+')",
+        "string.match('hello', '()ll()')",
+        "string.match('aaa', 'a-b')",
+        "string.match('aaab', 'a-b')",
+        "string.match('abcabc', '(abc)%1')",
+        "string.match(' x ', '^%s*(.-)%s*$')",
+        "string.match('a,b,,c', '[^,]*$')",
+        "string.match('x9_Z', '[%w_]+')",
+        "string.match('a-z', '[a%-z]+')",
+        "string.match(']', '[]]')",
+        "string.match('hello', '.-$')",
+        "string.gsub('hello world', 'o', '0')",
+        "string.gsub('hello world', '(%w+)', '<%1>')",
+        "string.gsub('hello world', '%w+', '%0 %0', 1)",
+        "string.gsub('abc', '', '-')",
+        "string.gsub('$name is $age', '%$(%w+)', { name = 'Li', age = 3 })",
+        "string.gsub('1 2 3', '%d', function(d) return d * 2 end)",
+        "string.gsub('abc', '^a', 'x')",
+        "string.gsub('a.b', '%.', '%%')",
+        "select(2, pcall(string.gsub, 'x', '(', ''))",
+        "select(2, pcall(string.find, 'x', '%'))",
+        "select(2, pcall(string.match, 'x', '[a'))",
+        "select(2, pcall(string.gsub, 'x', 'x', '%2'))",
+        "select(2, pcall(string.gsub, 'x', 'x', true))",
+        "(function() local t = {} for k, v in string.gmatch('a=1, b=2', '(%w+)=(%w+)') do "
+        "t[#t + 1] = k .. v end return table.concat(t, ';') end)()",
+        "(function() local t = {} for w in string.gmatch('one two', '%a*') do t[#t + 1] = '[' .. "
+        "w .. ']' end return table.concat(t) end)()",
+        "(function() local t = {} for p in ('abc'):gmatch('()') do t[#t + 1] = p end return "
+        "table.concat(t, ',') end)()",
+    };
+    lua_State* library = luaL_newstate();
+    luaL_openlibs(library);
+    for (const char* expression : expressions) {
+        SCOPED_TRACE(expression);
+        std::string script = std::string(
+                                 "Result = table.concat((function(...) local t = {} for "
+                                 "i = 1, select('#', ...) do t[i] = tostring((select(i, "
+                                 "...))) end return t end)(") +
+                             expression + "), '|')";
+        ASSERT_EQ(luaL_dostring(library, script.c_str()), 0) << lua_tostring(library, -1);
+        lua_getglobal(library, "Result");
+        std::string expected = lua_tostring(library, -1);
+        lua_pop(library, 1);
+        auto calc = std::make_shared<lua_calculator_imp>();
+        ASSERT_TRUE(calc->run_script(script + " Length = #Result", {"Length"}))
+            << calc->last_error();
+        // The text itself comes back through a number per byte.
+        std::string probe = script + " for i = 1, #Result do _G['B' .. i] = Result:byte(i) end";
+        std::vector<std::string> outputs;
+        for (size_t i = 1; i <= expected.size(); ++i) outputs.push_back("B" + std::to_string(i));
+        ASSERT_TRUE(calc->run_script(probe, outputs)) << calc->last_error();
+        double length = -1;
+        ASSERT_TRUE(calc->get("Length", length));
+        std::string got;
+        for (size_t i = 1; i <= static_cast<size_t>(length); ++i) {
+            double byte = 0;
+            calc->get("B" + std::to_string(i), byte);
+            got.push_back(static_cast<char>(static_cast<int>(byte)));
+        }
+        EXPECT_EQ(got, expected);
+    }
+    lua_close(library);
+}

@@ -159,14 +159,19 @@ TEST_F(TraderSessionTest, KeyFetchAndChecksSayWhatWentWrong) {
     EXPECT_EQ(
         std::wstring(CTradeLoginRoad::KeyServiceAddress("http://h/key", "a&b#%c").GetString()),
         L"http://h/key?token=a%26b%23%25c");
-    WriteConfig("http://keys.example.com/key");
-    seams->http.urls.clear();
-    View view;
-    CTradeLoginRoad road(&view);
-    CString pwd = L"pw";
-    road.DoLogin(L"8800000001", pwd);
-    EXPECT_TRUE(seams->http.urls.empty());
-    EXPECT_EQ(view.status, L"密钥服务地址不安全，请使用https!");
+    // A user name that looks like this machine does not make the host one.
+    for (const char* url : {"http://keys.example.com/key", "http://localhost:@keys.example.com/key",
+                            "http://127.0.0.1@keys.example.com/key"}) {
+        SCOPED_TRACE(url);
+        WriteConfig(url);
+        seams->http.urls.clear();
+        View view;
+        CTradeLoginRoad road(&view);
+        CString pwd = L"pw";
+        road.DoLogin(L"8800000001", pwd);
+        EXPECT_TRUE(seams->http.urls.empty());
+        EXPECT_EQ(view.status, L"密钥服务地址不安全，请使用https!");
+    }
 }
 
 TEST_F(TraderSessionTest, TheLoginAnswerKeepsTheRecordAndStartsTheSession) {

@@ -136,6 +136,12 @@ std::wstring GetModuleDirectoryW();
 
 // $TMPDIR or /tmp, ending in '/'.
 std::string GetTempDirectory();
+// The path of a folder of this user's own for temporary files of the program (not created, no
+// trailing '/'): $XDG_RUNTIME_DIR/<name> when that folder is an absolute path to a folder of
+// this user that no one else may enter; otherwise <temp folder>/<name>-<uid>. The temporary
+// folder is shared by every user of the machine, so a plain name there would belong to whoever
+// made it first.
+std::string GetUserTempFolder(const std::string& name);
 
 // Creates the folder and every missing parent; '\' and '/' both separate. True when the folder
 // exists afterwards (also when it existed before).

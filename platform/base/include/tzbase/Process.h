@@ -41,6 +41,10 @@ int EndProcesses(const std::vector<pid_t>& pids, int graceMs = 2000);
 // The child inherits the environment. Returns its pid, or -1 (errno set) when it cannot start.
 pid_t StartProcess(const std::string& program, const std::vector<std::string>& args,
                    const std::string& workDir);
+// As StartProcess, with the child's standard output going into a pipe whose reading end (closed
+// on exec) is put in outputFd; the caller closes it.
+pid_t StartProcessReadingOutput(const std::string& program, const std::vector<std::string>& args,
+                                const std::string& workDir, int& outputFd);
 // Ends a child started with StartProcess: SIGTERM, up to graceMs to end, then SIGKILL; reaps it.
 // True when it has ended (also when it had ended already).
 bool EndProcess(pid_t pid, int graceMs = 2000);

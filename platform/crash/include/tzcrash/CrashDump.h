@@ -30,7 +30,7 @@ constexpr const char kCrashLogName[] = "bugreport.log";
 constexpr const char kReporterName[] = "tzcrashrep";
 
 struct CrashDumpSettings {
-    // Ends with '/'; empty: the temporary folder ($TMPDIR or /tmp).
+    // Ends with '/'; empty: the user's own temporary folder (tzbase::GetUserTempFolder).
     std::string tempFolder;
     // Ends with '/'; empty: the program's folder. The reporter is <programFolder>tzcrashrep and
     // runs in that folder.
@@ -43,11 +43,14 @@ void SetCrashDumpSettings(const CrashDumpSettings& settings);
 // The global key "IsLog": the record is written unless the text is exactly "1".
 void SetCrashLogSwitch(const std::string& isLog);
 
-// The dump folder below tempFolder (with its trailing '/'; empty: the temporary folder), without
-// a trailing separator: created with mode 0700 when missing. Dumps hold the state of a crashed
-// process, so the folder must be the user's own: a folder of another owner, a symbolic link or
-// anything but a folder gives an empty result and the reason in *error. A folder of the user's
-// that others can enter is closed to them (0700).
+// The path of the dump folder: below tempFolder, or the user's own temporary folder of that name
+// when tempFolder is empty (tzbase::GetUserTempFolder); not created, no trailing separator.
+std::string CrashDumpFolderPath(const std::string& tempFolder);
+
+// The dump folder (CrashDumpFolderPath), without a trailing separator: created with mode 0700 when
+// missing. Dumps hold the state of a crashed process, so the folder must be the user's own: a
+// folder of another owner, a symbolic link or anything but a folder gives an empty result and the
+// reason in *error. A folder of the user's that others can enter is closed to them (0700).
 std::string CrashDumpFolder(const std::string& tempFolder = std::string(),
                             std::string* error = nullptr);
 

@@ -62,9 +62,14 @@ public:
                                 const HttpOptions& options) const;
 
     // The options of a package or manifest download: connect 2 s with one retry, no total limit,
-    // an abort when under 1 byte per second arrives for 60 s.
+    // an abort when under 1 byte per second arrives for 60 s, at most kMaxDownloadBytes.
     static HttpOptions DownloadOptions();
+    static constexpr int64_t kMaxDownloadBytes = int64_t(1) << 30;
     static bool IsHttpUrl(const std::string& url);
+    // True for https:// addresses with a host, and for http:// ones whose host is this machine
+    // (127.0.0.1, [::1], localhost), the address parsed as libcurl reads it (so a user name
+    // that looks like a host does not count).
+    static bool IsSecureOrLoopbackUrl(const std::string& url);
     static std::string UrlEscape(const std::string& text);
 
     // One request in progress (internal).

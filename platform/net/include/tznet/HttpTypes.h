@@ -43,6 +43,14 @@ struct HttpOptions {
     HttpProxy proxy;
     bool verifyTls = true;
     bool followRedirects = true;
+    // Every address of the exchange must be https://, or plain http:// to this machine
+    // (CHttpClient::IsSecureOrLoopbackUrl); a redirect is then followed only to https://.
+    bool secureOrLoopbackOnly = false;
+    // The largest answer body taken (bytes, 0: no limit); a longer one (announced or received)
+    // ends the exchange with an error. Kept in memory unless the body goes into a file.
+    int64_t maxBodyBytes = kDefaultMaxBodyBytes;
+
+    static constexpr int64_t kDefaultMaxBodyBytes = 8 << 20;
 };
 
 // One part of a multipart form: a value, or the contents of a file sent under a file name.
