@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -55,9 +56,14 @@ protected:
             unsetenv(name);
         }
     }
+    ~HttpClientTest() override { std::filesystem::remove_all(dir); }
     LoopbackHttpServer server{Route};
     CHttpClient client;
-    std::string dir = ::testing::TempDir();
+    // A folder of this test's own, so that no earlier run's file answers for this one.
+    std::string dir = [] {
+        std::string t = ::testing::TempDir() + "httpclient-XXXXXX";
+        return std::string(::mkdtemp(t.data()) ? t : "");
+    }();
 };
 
 std::string ReadFile(const std::string& path) {
