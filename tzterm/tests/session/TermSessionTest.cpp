@@ -766,12 +766,16 @@ TEST_F(TermSession, S09_MinutesOfAServerThatStartedMidSession) {
     // The line lies where 13:30 - 14:08 are on the time axis, and the night and the morning
     // stay empty (a chart still showing the whole day of the contract before fails both).
     const Rect night{160, 110, 430, 220}, afternoon{690, 110, 90, 220};
+    // Held over five frames in a row (a page being rebuilt shows anything for a moment).
+    int held = 0;
     ok = ok && XServerSession::WaitFor(
                    [&] {
-                       return BrightPixels(s->Grab(main, night), 150) < 30 &&
-                              BrightPixels(s->Grab(main, afternoon), 150) > 30;
+                       const bool now = BrightPixels(s->Grab(main, night), 150) < 30 &&
+                                        BrightPixels(s->Grab(main, afternoon), 150) > 30;
+                       held = now ? held + 1 : 0;
+                       return held >= 5;
                    },
-                   Scaled(3s), 20ms);
+                   Scaled(4s), 100ms);
     s->model->SetMinuteWindow(0, 0);
     Verdict(ok, "the minute chart of a mid-session answer shows no line", &kMinuteLayout);
 }
@@ -1005,6 +1009,8 @@ TEST_F(TermSession, S19_RefusalShowsTheServersText) {
     if (confirmed) {
         WaitSettled(confirm.rect);
         s->ClickIn(confirm.rect, confirm.rect.w * 3 / 5, confirm.rect.h - 35);
+        if (!XServerSession::WaitFor([&] { return s->Gone(confirm.id); }, Scaled(2s)))
+            s->x.Key("Return");
     }
     auto others = windows;
     others.insert(confirm.id);
@@ -1022,6 +1028,12 @@ TEST_F(TermSession, S19_RefusalShowsTheServersText) {
 
 TEST_F(TermSession, S20_Exit) {
     const Rect main = MainRect();
+    // Boxes a gated step left open go first.
+    for (auto& w : s->Windows())
+        if (w.rect.w < 1000 && w.rect.w >= 200 && w.rect.h >= 100 && w.rect.h < 600) {
+            s->x.Key("Escape");
+            XServerSession::WaitFor([&] { return s->Gone(w.id); }, Scaled(2s));
+        }
     const auto windows = s->WindowIds();
     s->ClickIn(main, main.w - 16, MainLayout::kTitleY);  // the close button
     // The terminal may ask first.
