@@ -580,7 +580,7 @@ HDC CDC::Detach() {
 
 namespace tzwin::detail {
 
-BOOL DCState::AttachPainter(CDC* dc, QPainter* painter) {
+BOOL DCState::AttachPainter(CDC* dc, QPainter* painter, tzwin::DrawNotice* notice) {
     if (!dc || !painter || !painter->isActive()) return FALSE;
     DCState* s = Of(dc);
     if (s && s->memory) return FALSE;
@@ -593,6 +593,7 @@ BOOL DCState::AttachPainter(CDC* dc, QPainter* painter) {
     if (s->painter) tzwin::DetachPainter(dc);
     painter->save();
     s->painter = painter;
+    s->notice = notice;
     s->base = painter->transform();
     s->baseHasClip = painter->hasClipping();
     s->baseClip = s->baseHasClip ? painter->clipRegion() : QRegion();
@@ -634,8 +635,8 @@ void DCState::ResumeAttached(QPainter* painter) {
 
 }  // namespace tzwin::detail
 
-BOOL tzwin::AttachPainter(CDC* dc, QPainter* painter) {
-    return DCState::AttachPainter(dc, painter);
+BOOL tzwin::AttachPainter(CDC* dc, QPainter* painter, DrawNotice* notice) {
+    return DCState::AttachPainter(dc, painter, notice);
 }
 
 void tzwin::SuspendAttachedDevices(QPainter* painter) {
@@ -653,6 +654,7 @@ QPainter* tzwin::DetachPainter(CDC* dc) {
     QPainter* p = s->painter;
     if (p->isActive()) p->restore();
     s->painter = nullptr;
+    s->notice = nullptr;
     s->target = nullptr;
     s->fast = s->fastRegion = false;
     return p;
@@ -662,6 +664,7 @@ void CDC::ForgetPainter() {
     DCState* s = State();
     if (!s || s->memory) return;
     s->painter = nullptr;
+    s->notice = nullptr;
     s->target = nullptr;
     s->fast = s->fastRegion = false;
 }
@@ -1068,7 +1071,7 @@ namespace {
 
 // Whether a GDI shape draws anything on this device.
 bool ShapeDrawable(DCState* s) {
-    return s && s->Ready() && s->a.rop2 != R2_NOP;
+    return s && s->a.rop2 != R2_NOP && s->ReadyToDraw();
 }
 
 // Sets the painter up for an aliased GDI shape; false when nothing is to be drawn.
@@ -1333,7 +1336,7 @@ QBrush BrushOf(CBrush* pBrush) {
 }
 
 bool PrepareFill(DCState* s) {
-    if (!s || !s->Ready()) return false;
+    if (!s || !s->ReadyToDraw()) return false;
     QPainter* p = s->painter;
     if (p->testRenderHint(QPainter::Antialiasing)) p->setRenderHint(QPainter::Antialiasing, false);
     if (p->compositionMode() != QPainter::CompositionMode_SourceOver)
@@ -1523,7 +1526,7 @@ BOOL CDC::DrawIcon(int, int, HICON) {
 namespace {
 
 bool PrepareText(DCState* s) {
-    if (!s || !s->Ready()) return false;
+    if (!s || !s->ReadyToDraw()) return false;
     QPainter* p = s->painter;
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     p->setRenderHint(QPainter::TextAntialiasing, true);
@@ -1911,7 +1914,7 @@ BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, i
 BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc,
                      int nSrcWidth, int nSrcHeight, DWORD dwRop) {
     DCState* s = State();
-    if (!s || !s->Ready()) return FALSE;
+    if (!s || !s->ReadyToDraw()) return FALSE;
     switch (dwRop) {
         case PATCOPY:
         case PATINVERT:
@@ -1949,7 +1952,7 @@ BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSr
 BOOL CDC::TransparentBlt(int xDest, int yDest, int nDestWidth, int nDestHeight, CDC* pSrcDC,
                          int xSrc, int ySrc, int nSrcWidth, int nSrcHeight, UINT crTransparent) {
     DCState* s = State();
-    if (!s || !s->Ready() || nDestWidth <= 0 || nDestHeight <= 0) return FALSE;
+    if (!s || nDestWidth <= 0 || nDestHeight <= 0 || !s->ReadyToDraw()) return FALSE;
     // The key compares with the stored colour bytes, and every other pixel is copied opaque.
     const QRgb key =
         qRgb(GetRValue(crTransparent), GetGValue(crTransparent), GetBValue(crTransparent)) &
@@ -1996,7 +1999,7 @@ BOOL CDC::TransparentBlt(int xDest, int yDest, int nDestWidth, int nDestHeight, 
 BOOL CDC::AlphaBlend(int xDest, int yDest, int nDestWidth, int nDestHeight, CDC* pSrcDC, int xSrc,
                      int ySrc, int nSrcWidth, int nSrcHeight, BLENDFUNCTION blend) {
     DCState* s = State();
-    if (!s || !s->Ready() || nDestWidth <= 0 || nDestHeight <= 0) return FALSE;
+    if (!s || nDestWidth <= 0 || nDestHeight <= 0 || !s->ReadyToDraw()) return FALSE;
     if (blend.BlendOp != AC_SRC_OVER) return FALSE;
     QImage pixels = SourcePixels(pSrcDC, xSrc, ySrc, nSrcWidth, nSrcHeight);
     if (pixels.isNull()) return FALSE;

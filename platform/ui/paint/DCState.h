@@ -6,6 +6,7 @@
 
 #include "GdiObjectData.h"
 
+#include <tzwin/private/QtPaint.h>
 #include <tzwin/private/ShapedLine.h>
 
 #include <QFontMetrics>
@@ -57,7 +58,7 @@ public:
     // The state dc names (null for none).
     static DCState* Of(const CDC* dc) { return dc ? dc->State() : nullptr; }
     // Binds dc to a painter owned elsewhere (tzwin::AttachPainter).
-    static BOOL AttachPainter(CDC* dc, QPainter* painter);
+    static BOOL AttachPainter(CDC* dc, QPainter* painter, tzwin::DrawNotice* notice);
     // The devices (not memory ones) attached to the painter.
     static std::vector<DCState*> AttachedTo(QPainter* painter);
     static void ResumeAttached(QPainter* painter);
@@ -78,6 +79,12 @@ public:
     QRect DeviceBounds() const;
     QPoint Offset() const { return a.viewportOrg - a.windowOrg; }
     bool Ready() const { return painter && painter->isActive(); }
+    // Ready, and the window told that the device draws now.
+    bool ReadyToDraw() {
+        if (!Ready()) return false;
+        if (notice) notice->Drawing();
+        return true;
+    }
 
     CDC* owner = nullptr;
     CDC* wrapper = nullptr;
@@ -90,6 +97,8 @@ public:
     // The bitmap the own painter paints into.
     GdiRef boundBitmap;
     QImage* target = nullptr;
+    // Told of the drawing on a lent window painter (null for none).
+    tzwin::DrawNotice* notice = nullptr;
     // The lent painter's transform and clip when it was attached.
     QTransform base;
     bool baseHasClip = false;

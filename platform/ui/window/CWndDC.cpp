@@ -34,7 +34,10 @@ CWndDC::CWndDC(CWnd* pWnd, Area area) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr), m
             m_eraseWanted = true;
         }
     }
-    tzwin::AttachPainter(this, p);
+    // A paint DC in WM_PAINT draws inside the region the widget shows next; a native control's
+    // painting is on the control itself. Every other device on the backing asks for it to be shown.
+    const bool shown = d->nativePaintTarget || (m_area == Area::Paint && d->inPaint);
+    tzwin::AttachPainter(this, p, shown ? nullptr : d);
 }
 
 CWndDC::~CWndDC() {

@@ -387,7 +387,10 @@ public:
                     w->m_hWnd, e->type() == QEvent::Show && widget->isVisible());
                 if (e->type() == QEvent::Show && !IsNativeControl(w)) {
                     d->ncInvalid = true;
-                    if (d->invalid.isEmpty() && d->backing.isNull()) {
+                    // Shown for the first time: the whole client is invalid, also for a window
+                    // that drew through a DC before (its backing exists, but holds no WM_PAINT).
+                    if (!d->shownOnce) {
+                        d->shownOnce = true;
                         d->invalid = QRegion(QRect(QPoint(0, 0), d->ClientRectInWidget().size()));
                         d->eraseNeeded = true;
                     }

@@ -123,8 +123,17 @@ void WndPrivate::RunPaintMessages() {
     if (IsWindow(h)) inPaint = false;
 }
 
+void WndPrivate::Drawing() {
+    if (showPending || !widget) return;
+    showPending = true;
+    widget->update();
+}
+
 void WndPrivate::HandlePaint(QWidget* target, const QRegion& exposed) {
     HWND h = self->m_hWnd;
+    // What the devices drew before is shown now; what they draw from here on asks for another
+    // paint (a kept DC may draw beyond the region being painted).
+    showPending = false;
     RunPaintMessages();
     if ((h && !::IsWindow(h)) || !widget) return;  // destroyed (and maybe freed) in WM_PAINT
     // Rectangle by rectangle, without a clip: plain blits (a clipped image draw takes Qt's

@@ -3,6 +3,7 @@
 
 #include <tzwin/CMenu.h>
 #include <tzwin/CWnd.h>
+#include <tzwin/private/QtPaint.h>
 #include <tzwin/private/WndAccess.h>
 
 #include "SystemMetrics.h"
@@ -26,8 +27,9 @@ namespace tzwin {
 
 enum class ClassBrush { None, DialogFace, Window, Custom };
 
-struct WndPrivate {
+struct WndPrivate : DrawNotice {
     explicit WndPrivate(CWnd* w) : self(w) {}
+    virtual ~WndPrivate() = default;
 
     CWnd* self;
     QPointer<QWidget> widget;  // null for message-only windows
@@ -56,10 +58,13 @@ struct WndPrivate {
     QImage backing;
     QRegion invalid;  // client coordinates
     bool eraseNeeded = true;
-    QRegion paintRegion;  // the region being painted (client coordinates)
+    bool shownOnce = false;  // the first show invalidates the whole client
+    QRegion paintRegion;     // the region being painted (client coordinates)
     std::unique_ptr<QPainter> painter;
     int painterRefs = 0;
     bool inPaint = false;
+    // A device kept over the backing drew since the widget last painted: it is to be shown.
+    bool showPending = false;
     // While a native control's WM_PAINT runs, device contexts paint on the control itself.
     QWidget* nativePaintTarget = nullptr;
     std::unique_ptr<QPainter> nativePainter;
@@ -103,6 +108,9 @@ struct WndPrivate {
     void RunPaintMessages();
     void DeliverNativeNow();
     void ApplyWindowFlags();
+    // A client or window DC over the backing draws (outside WM_PAINT, or beyond the region being
+    // painted): the widget paints again, once, when the UI thread is back in its event loop.
+    void Drawing() override;
 };
 
 // The generic widget of a window: shows the backing image.

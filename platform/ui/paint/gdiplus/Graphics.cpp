@@ -1,6 +1,7 @@
 #include <tzwin/gdiplus/Graphics.h>
 
 #include "GdiplusPrivate.h"
+#include "DCState.h"
 
 #include <tzwin/CDC.h>
 #include <tzwin/private/QtPaint.h>
@@ -186,6 +187,9 @@ Graphics::Graphics(HDC hdc) : m_hdc(hdc) {
     CDC* dc = CDC::FromHandle(hdc);
     d->painter = dc ? tzwin::GetPainter(dc) : nullptr;
     if (!d->painter) m_status = InvalidParameter;
+    // A window's device shows what is drawn through it (the painter is used from here on).
+    if (tzwin::detail::DCState* s = d->painter ? tzwin::detail::DCState::Of(dc) : nullptr)
+        s->ReadyToDraw();
 }
 
 Graphics::Graphics(Image* image) {

@@ -333,6 +333,28 @@ TEST_F(WindowTest, AKeptDCLivesThroughTheWindowGrowing) {
     EXPECT_TRUE(g_qtWarnings.empty()) << g_qtWarnings.front();
 }
 
+// A window that took its DC while being created (its backing exists before any WM_PAINT) still
+// gets the first paint of a window that shows: its whole client is invalid then.
+TEST_F(WindowTest, TheFirstShowPaintsAWindowThatTookItsDCInCreate) {
+    struct EarlyDC : Painter {
+        CDC* dc = nullptr;
+        int OnCreate(LPCREATESTRUCT cs) override {
+            dc = GetDC();
+            return Painter::OnCreate(cs);
+        }
+        void OnDestroy() override {
+            ReleaseDC(dc);
+            Painter::OnDestroy();
+        }
+    } w;
+    ASSERT_TRUE(
+        w.CreateEx(0, nullptr, nullptr, WS_POPUP | WS_VISIBLE, CRect(0, 0, 40, 30), nullptr, 0));
+    tztesting::WindowImage image = tztesting::RenderWindow(&w);
+    EXPECT_EQ(w.paints, 1);
+    EXPECT_EQ(image.Pixel(20, 15), RGB(0, 0, 255));
+    w.DestroyWindow();
+}
+
 // UpdateWindow paints (and shows) what is invalid, not the whole window; the frame only when it
 // is invalid itself.
 TEST_F(WindowTest, UpdateWindowPaintsOnlyTheInvalidRegion) {

@@ -18,10 +18,22 @@ class QPainter;
 namespace tzwin {
 
 // --- Device contexts bound to a painter owned elsewhere (window painting). ---
+// What a device bound to a window's painter tells the window each time it is about to draw (a
+// fill, a line, text, a blit, a GDI+ graphics made over it): the window then shows its backing
+// again once the UI thread is back in its event loop, as a window device of the system draws on
+// the screen at once.
+class DrawNotice {
+public:
+    virtual void Drawing() = 0;
+
+protected:
+    ~DrawNotice() = default;
+};
 // Binds dc (made a device of its own if it has none) to the painter: the painter's clip and
 // transform now are the device's, given back unchanged by DetachPainter. FALSE for a memory device
-// or a painter that is not painting.
-BOOL AttachPainter(CDC* dc, QPainter* painter);
+// or a painter that is not painting. notice (may be null) is told of the device's drawing until
+// DetachPainter.
+BOOL AttachPainter(CDC* dc, QPainter* painter, DrawNotice* notice = nullptr);
 // Lets go of the painter, restored; null when none is attached.
 QPainter* DetachPainter(CDC* dc);
 // A painter ended and begun again on a new device (a window's backing that changed size) while
