@@ -505,7 +505,9 @@ void TermSession::SetUpTestSuite() {
     std::error_code ec;
     fs::create_hard_link(exe, prog + "/tzterm", ec);
     if (ec) fs::copy_file(exe, prog + "/tzterm", fs::copy_options::overwrite_existing);
-    fs::copy(exe.parent_path() / "cfg", prog + "/cfg", fs::copy_options::recursive);
+    // The shipped cfg/ (the one beside the build's executables may carry a developer's own
+    // ports).
+    fs::copy(TZ_SHIPPED_CFG, prog + "/cfg", fs::copy_options::recursive);
 
     // The local service in this process.
     SimConfig config;
