@@ -3,6 +3,7 @@
 
 #include "ModalLoop.h"
 #include "NonClient.h"
+#include "WndInput.h"
 #include "WndPrivate.h"
 
 #include <tzwin/private/QtConvert.h>
@@ -20,6 +21,7 @@
 #include <tzwin/ResourceScope.h>
 #include <tzwin/private/QtPaint.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -124,6 +126,10 @@ BOOL CDialog::CreateFromTemplate(UINT nIDTemplate, CWnd* pParentWnd, bool modal)
             SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
         x = area.left + (area.Width() - w) / 2;
         y = area.top + (area.Height() - h) / 2;
+        // Centred on a small or high owner, a dialog would open partly off the screen.
+        const QPoint inside = tzwin::InsideWorkArea(QRect(x, y, w, h)).topLeft();
+        x = inside.x();
+        y = inside.y();
     }
     CREATESTRUCT cs{};
     cs.hwndParent = pParentWnd ? pParentWnd->m_hWnd : nullptr;
@@ -171,6 +177,11 @@ INT_PTR CDialog::DoModal() {
     CWnd* owner = m_pParentWnd ? m_pParentWnd->GetTopLevelParent() : AfxGetMainWnd();
     if (owner == this) owner = nullptr;
     HWND ownerH = owner ? owner->m_hWnd : nullptr;
+    const HWND focusBefore = ::GetFocus();
+    CWnd* activeWnd = QApplication::activeWindow()
+                          ? tzwin::WndFromWidget(QApplication::activeWindow(), false)
+                          : nullptr;
+    const HWND activeBefore = activeWnd ? activeWnd->m_hWnd : nullptr;
     bool disabledOwner = false;
     if (owner && owner->IsWindowEnabled()) {
         owner->EnableWindow(FALSE);
@@ -180,6 +191,9 @@ INT_PTR CDialog::DoModal() {
         if (disabledOwner && IsWindow(ownerH)) CWnd::FromHandle(ownerH)->EnableWindow(TRUE);
         disabledOwner = false;
     };
+    // Disabling the owner cancelled a capture inside it; one held elsewhere (no owner, or a popup
+    // of another) goes too, as the dialog is to get the mouse.
+    tzwin::CancelCapture(nullptr);
     if (!CreateFromTemplate(m_nIDTemplate, m_pParentWnd, true)) {
         reenable();
         m_bModal = false;
@@ -215,6 +229,23 @@ INT_PTR CDialog::DoModal() {
     }
     reenable();
     if (!IsWindow(h)) return IDCANCEL;
+    // As the system's dialog manager does, the window that was active is active again (the owner,
+    // or a window of its own that opened the dialog; not raised, it stays where it was) and the
+    // focus goes back where it was (disabling the owner took it from its child). Without it the
+    // keys would go nowhere on a display whose window manager does not pick a window itself, or
+    // that has none, and nowhere inside the owner on any display.
+    CWnd* back = CWnd::FromHandle(activeBefore);
+    if (!back || back == this || !back->IsWindowVisible() || !back->IsWindowEnabled())
+        back = CWnd::FromHandle(ownerH);
+    if (back && back->IsWindowVisible() && back->IsWindowEnabled()) {
+        QWidget* active = QApplication::activeWindow();
+        if (!active || active == tzwin::WidgetOf(this)) tzwin::WidgetOf(back)->activateWindow();
+        CWnd* f = CWnd::FromHandle(focusBefore);
+        CWnd* now = CWnd::GetFocus();
+        if (f && f->GetTopLevelParent() == back->GetTopLevelParent() && f->IsWindowVisible() &&
+            f->IsWindowEnabled() && (!now || now == this || IsChild(now)))
+            f->SetFocus();
+    }
     int result = m_nResult;
     DestroyWindow();
     m_bModal = false;

@@ -469,6 +469,12 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
     }
     int x = area.left + (area.Width() - me.Width()) / 2;
     int y = area.top + (area.Height() - me.Height()) / 2;
+    if (!(m_pPrivate->style & WS_CHILD)) {
+        // A window centred on a small or high owner stays inside the work area.
+        const QPoint inside = tzwin::InsideWorkArea(QRect(x, y, me.Width(), me.Height())).topLeft();
+        x = inside.x();
+        y = inside.y();
+    }
     if (m_pPrivate->style & WS_CHILD) {
         CPoint p(x, y);
         if (GetParent()) GetParent()->ScreenToClient(&p);
@@ -622,6 +628,17 @@ BOOL CWnd::EnableWindow(BOOL bEnable) {
     WndPrivate* d = m_pPrivate;
     if (!d) return FALSE;
     BOOL wasDisabled = (d->style & WS_DISABLED) ? TRUE : FALSE;
+    if (!bEnable && !wasDisabled) {
+        // As the system does, the window hears WM_CANCELMODE first. The capture goes too when a
+        // child holds it: here a disabled window's children take no mouse input at all, so a
+        // pressed child would keep the pointer with no release to come.
+        HWND h = m_hWnd;
+        SendMessage(WM_CANCELMODE);
+        if (!IsWindow(h)) return FALSE;
+        tzwin::CancelCapture(this);
+        if (!IsWindow(h) || !m_pPrivate) return FALSE;
+        d = m_pPrivate;
+    }
     if (bEnable)
         d->style &= ~WS_DISABLED;
     else

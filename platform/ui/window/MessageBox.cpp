@@ -1,6 +1,7 @@
 #include <tzwin/MessageBox.h>
 
 #include "ModalLoop.h"
+#include "WndInput.h"
 
 #include <tzwin/CWinApp.h>
 #include <tzwin/ModalHooks.h>
@@ -87,6 +88,8 @@ int RunBox(HWND hWnd, const CString& text, const CString& caption, UINT uType) {
     QMessageBox::StandardButtons all;
     for (size_t i = 0; i < count; ++i) all |= first[i].b;
     box.setStandardButtons(all);
+    // A box opened from a press: the pressed window lets go of the pointer first.
+    tzwin::CancelCapture(nullptr);
     int r = box.exec();
     for (size_t i = 0; i < count; ++i)
         if (first[i].b == r) return first[i].id;

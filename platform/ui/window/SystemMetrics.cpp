@@ -20,6 +20,21 @@ QRect PrimaryWorkArea() {
     return s ? s->availableGeometry() : PrimaryScreenRect();
 }
 
+QRect WorkAreaAt(const QRect& r) {
+    QScreen* s = QGuiApplication::screenAt(r.center());
+    return s ? s->availableGeometry() : PrimaryWorkArea();
+}
+
+QRect InsideWorkArea(const QRect& r) {
+    const QRect area = WorkAreaAt(r);
+    QRect out = r;
+    if (out.right() > area.right()) out.moveRight(area.right());
+    if (out.bottom() > area.bottom()) out.moveBottom(area.bottom());
+    if (out.left() < area.left()) out.moveLeft(area.left());
+    if (out.top() < area.top()) out.moveTop(area.top());
+    return out;
+}
+
 bool IsOffscreenPlatform() {
     return QGuiApplication::platformName() == QLatin1String("offscreen") ||
            QGuiApplication::platformName() == QLatin1String("minimal");

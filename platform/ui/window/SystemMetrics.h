@@ -26,6 +26,11 @@ constexpr COLORREF kCaptionTextColour = RGB(255, 255, 255);
 // The primary screen and its work area (the fallback screen when there is none).
 QRect PrimaryScreenRect();
 QRect PrimaryWorkArea();
+// The work area of the screen that holds the centre of r (the primary one when none does).
+QRect WorkAreaAt(const QRect& r);
+// r moved (not resized) to lie inside the work area of its screen: a window larger than the area
+// keeps its left and top edges on the area's, so that its caption and close button stay reachable.
+QRect InsideWorkArea(const QRect& r);
 
 // True when no real display exists (tests).
 bool IsOffscreenPlatform();

@@ -229,6 +229,9 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         case WM_ENABLE:
             OnEnable((BOOL)wParam);
             break;
+        case WM_CANCELMODE:
+            OnCancelMode();
+            break;
         default:
             return FALSE;
     }
@@ -281,6 +284,9 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_NCLBUTTONDOWN:
             if (wParam == HTCAPTION) tzwin::StartCaptionDrag(this);
+            return 0;
+        case WM_CANCELMODE:
+            if (::GetCapture() == m_hWnd) ReleaseCapture();
             return 0;
         case WM_NCCALCSIZE:
             tzwin::DefaultNcCalcSize(d, reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam));
@@ -522,5 +528,8 @@ BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) {
     return FALSE;
 }
 void CWnd::OnEnable(BOOL) {
+    Default();
+}
+void CWnd::OnCancelMode() {
     Default();
 }

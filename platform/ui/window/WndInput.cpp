@@ -61,6 +61,15 @@ void ForgetWindow(CWnd* wnd) {
     if (g_capture == wnd->m_hWnd) g_capture = nullptr;
 }
 
+void CancelCapture(CWnd* within) {
+    HWND cap = ::GetCapture();
+    CWnd* holder = CWnd::FromHandle(cap);
+    if (!holder) return;
+    if (within && holder != within && !within->IsChild(holder)) return;
+    ::SendMessage(cap, WM_CANCELMODE, 0, 0);
+    if (::GetCapture() == cap) ReleaseCapture();
+}
+
 }  // namespace tzwin
 
 BOOL TrackMouseEvent(LPTRACKMOUSEEVENT tme) {

@@ -12,5 +12,11 @@ void ChangeFocus(CWnd* newFocus);
 void SetCaptureHandle(HWND h);
 // A dying window loses the focus and the capture without messages.
 void ForgetWindow(CWnd* wnd);
+// Cancels the capture as a modal loop that begins, or a window that is disabled, cancels it: the
+// window holding it (when within is null, or is within or one of its descendants) hears
+// WM_CANCELMODE and, if it still holds it then, loses it (WM_CAPTURECHANGED). A pressed button
+// that opened a dialog from its press would otherwise keep the pointer (its Qt grab) and, in its
+// disabled top-level window, never hear the release: the dialog would get no click.
+void CancelCapture(CWnd* within);
 
 }  // namespace tzwin

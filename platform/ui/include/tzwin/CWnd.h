@@ -78,6 +78,7 @@ class NativeControl;
 #define ON_WM_CAPTURECHANGED() TZ_STD_ENTRY(WM_CAPTURECHANGED)
 #define ON_WM_DRAWITEM() TZ_STD_ENTRY(WM_DRAWITEM)
 #define ON_WM_ENABLE() TZ_STD_ENTRY(WM_ENABLE)
+#define ON_WM_CANCELMODE() TZ_STD_ENTRY(WM_CANCELMODE)
 
 // Private and other messages: memberFxn is &Class::Handler with LRESULT (WPARAM, LPARAM).
 #define ON_MESSAGE(message, memberFxn)                                              \
@@ -425,6 +426,9 @@ protected:
     virtual void OnCaptureChanged(CWnd* pWnd);
     virtual void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     virtual void OnEnable(BOOL bEnable);
+    // A modal loop begins or the window (or a parent) is disabled: the default releases the
+    // capture if this window holds it.
+    virtual void OnCancelMode();
 
     // Native controls (edit, button...) answer how the layer makes their native widget; windows
     // that paint themselves, the default, answer null.

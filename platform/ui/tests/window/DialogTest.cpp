@@ -96,6 +96,66 @@ TEST_F(DialogTest, DoModalReturnsTheEndDialogValueAndDisablesTheOwner) {
     EXPECT_EQ(client.Height(), 190);
 }
 
+// Centred on an owner at the screen's edge (a low trade window at the top, a window near the
+// bottom right), a dialog or a window placed by CenterWindow opens inside the work area; one
+// larger than the area keeps its top left corner on the area's.
+TEST_F(DialogTest, ADialogCentredOnItsOwnerOpensInsideTheWorkArea) {
+    CRect area;
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0));
+    tzwin::DialogTemplate big;  // 318 x 190 pixels, as the "tzui" one
+    big.cx = 212;
+    big.cy = 117;
+    big.style = WS_POPUP;
+    tzwin::DialogTemplate huge = big;
+    huge.cx = area.Width();  // 1.5 and 1.625 pixels a unit: larger than the area both ways
+    huge.cy = area.Height();
+    tzwin::RegisterDialogTemplate("tzui", kDlg + 1, big);
+    tzwin::RegisterDialogTemplate("tzui", kDlg + 2, huge);
+    struct Case {
+        const char* what;
+        CRect owner;
+        UINT id;
+        CPoint topLeft;  // of the dialog's window rectangle
+    } cases[] = {
+        {"a low owner at the top", CRect(100, 0, 700, 120), kDlg + 1,
+         CPoint(100 + (600 - 318) / 2, area.top)},
+        {"an owner at the bottom right",
+         CRect(area.right - 100, area.bottom - 60, area.right, area.bottom), kDlg + 1,
+         CPoint(area.right - 318, area.bottom - 190)},
+        {"a dialog larger than the area", CRect(200, 100, 500, 300), kDlg + 2, area.TopLeft()},
+    };
+    tzwin::ResourceScope scope("tzui");
+    for (const Case& c : cases) {
+        CWnd owner;
+        ASSERT_TRUE(
+            owner.CreateEx(0, nullptr, nullptr, WS_POPUP | WS_VISIBLE, c.owner, nullptr, 0));
+        CDialog dlg(c.id, &owner);
+        CRect placed;
+        tztesting::DialogDriverScope driver([&](CDialog* d) {
+            d->GetWindowRect(&placed);
+            d->EndDialog(IDOK);
+        });
+        dlg.DoModal();
+        EXPECT_EQ(placed.left, c.topLeft.x) << c.what;
+        EXPECT_EQ(placed.top, c.topLeft.y) << c.what;
+        owner.DestroyWindow();
+    }
+    // CenterWindow keeps a window inside as well.
+    CWnd owner, popup;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, nullptr, WS_POPUP | WS_VISIBLE,
+                               CRect(area.left, area.top, area.left + 200, area.top + 40), nullptr,
+                               0));
+    ASSERT_TRUE(popup.CreateEx(0, nullptr, nullptr, WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200),
+                               &owner, 0));
+    popup.CenterWindow();
+    CRect r;
+    popup.GetWindowRect(&r);
+    EXPECT_EQ(r.left, area.left);
+    EXPECT_EQ(r.top, area.top);
+    popup.DestroyWindow();
+    owner.DestroyWindow();
+}
+
 TEST_F(DialogTest, TheModuleAtConstructionSelectsTheTemplate) {
     std::unique_ptr<LoggedDialog> a, b;
     {
