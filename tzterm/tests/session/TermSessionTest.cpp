@@ -82,12 +82,6 @@ struct Gate {
 // zoom and the minute chart repaint since branch xpaint; the cross-hair still does not).
 const Gate kRepaint{"repaint", "the cross-hair painting on xcb (issue 29 finding 1, branch xpaint)",
                     false};
-// A modal dialog opened from a button press takes no input and blocks the terminal; dialogs open
-// above the screen (issue 29 finding 2, branch xpaint).
-const Gate kModalPress{"modal",
-                       "a modal dialog opened from a button press (issue 29 finding 2, branch "
-                       "xpaint)",
-                       true};
 // The bracket dialog reached from the position row's icon cannot save (finding 3, tradefig).
 const Gate kBracketRow{"bracket",
                        "saving a bracket from the row's icon (issue 29 finding 3, "
@@ -157,6 +151,13 @@ double Changed(const Picture& a, const Picture& b) {
     size_t n = 0;
     for (size_t i = 0; i < a.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
     return double(n) / double(a.pixels.size());
+}
+// Pixels darker than the light skin's text threshold (the trade window's text, a selected row).
+int DarkPixels(const Picture& p, int threshold = 110) {
+    int n = 0;
+    for (uint32_t px : p.pixels)
+        if (std::max({Channel(px, 16), Channel(px, 8), Channel(px, 0)}) < threshold) ++n;
+    return n;
 }
 // Pixels brighter than the dark skin's text threshold (text and lines drawn on the background).
 int BrightPixels(const Picture& p, int threshold = 120) {
@@ -253,7 +254,7 @@ struct TradeLayout {
     static constexpr int kPriceX = 283, kPriceY = 105;
     static constexpr int kPositionsTab = 595, kOrdersTab = 695, kDealsTab = 796, kTabsY = 55;
     static constexpr int kBracketButtonX = 1229, kCloseButtonX = 1157;
-    static Rect FirstRow() { return {548, 108, 720, 24}; }
+    static Rect FirstRow() { return {548, 98, 720, 20}; }     // on the light skin
     static constexpr int kTradeMenuY = 57, kFundsMenuY = 87;  // 交易, 出入金 in the left menu
     static constexpr int kMenuX = 40;
 };
@@ -920,13 +921,13 @@ TEST_F(TermSession, S13_OrderAtTheMarket) {
     EXPECT_EQ(order.order().entramount(), 1);
     // The position's row fills.
     EXPECT_TRUE(XServerSession::WaitFor(
-        [&] { return BrightPixels(s->Grab(s->tradeWnd, TradeLayout::FirstRow())) > 30; },
-        Scaled(5s)))
+        [&] { return DarkPixels(s->Grab(s->tradeWnd, TradeLayout::FirstRow())) > 60; }, Scaled(5s)))
         << "no position row";
 }
 
+// The dialog opened from the toolbar button's press (a modal loop entered during the press) opens
+// inside the screen and answers Escape.
 TEST_F(TermSession, S14_BracketFromTheToolbar) {
-    if (Skipped(kModalPress)) GTEST_SKIP() << "waits for " << kModalPress.waitsFor;
     const auto windows = s->WindowIds();
     s->ClickIn(s->tradeWnd, TradeLayout::kPositionsTab, TradeLayout::kTabsY);
     s->ClickIn(s->tradeWnd, 700, TradeLayout::FirstRow().y + 12);
@@ -969,11 +970,9 @@ TEST_F(TermSession, S16_LimitOrderAndItsCancel) {
     EXPECT_EQ(std::string(sent), price) << "the order sent is not the price typed";
     s->ClickIn(s->tradeWnd, TradeLayout::kOrdersTab, TradeLayout::kTabsY);
     EXPECT_TRUE(XServerSession::WaitFor(
-        [&] { return BrightPixels(s->Grab(s->tradeWnd, TradeLayout::FirstRow())) > 30; },
-        Scaled(5s)))
+        [&] { return DarkPixels(s->Grab(s->tradeWnd, TradeLayout::FirstRow())) > 60; }, Scaled(5s)))
         << "no order row";
     // 撤单 on the selected row asks first; its prompt comes from the button's press.
-    if (Skipped(kModalPress)) GTEST_SKIP() << "the cancel waits for " << kModalPress.waitsFor;
     const size_t cancels = s->Seen(tzproto::Msg_ReqCancelOrder);
     const auto windows = s->WindowIds();
     s->ClickIn(s->tradeWnd, 700, TradeLayout::FirstRow().y + 12);
@@ -990,7 +989,7 @@ TEST_F(TermSession, S17_CloseThePosition) {
     ASSERT_GT(s->tradeWnd.w, 0);
     s->ClickIn(s->tradeWnd, TradeLayout::kPositionsTab, TradeLayout::kTabsY);
     ASSERT_TRUE(XServerSession::WaitFor(
-        [&] { return BrightPixels(s->Grab(s->tradeWnd, TradeLayout::FirstRow())) > 30; },
+        [&] { return DarkPixels(s->Grab(s->tradeWnd, TradeLayout::FirstRow())) > 60; },
         Scaled(10s)))
         << "no position row to close";
     tzproto::TradeReqOrder order;
