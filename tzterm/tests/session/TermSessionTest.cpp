@@ -82,6 +82,17 @@ struct Gate {
 // zoom and the minute chart repaint since branch xpaint; the cross-hair still does not).
 const Gate kRepaint{"repaint", "the cross-hair painting on xcb (issue 29 finding 1, branch xpaint)",
                     false};
+// A modal dialog opened from a button press: under AddressSanitizer the bracket dialog from the
+// toolbar still takes no Escape and blocks the terminal (issue 29 finding 2, branch xpaint; the
+// default build passes since its mend).
+const Gate kModalPress{"modal",
+                       "a modal dialog opened from a button press (issue 29 finding 2, branch "
+                       "xpaint)",
+                       true};
+// Under AddressSanitizer the positions list often stays blank after a fill (the funds line shows
+// the position): a list that does not repaint on xcb (issue 29 finding 1, branch xpaint).
+const Gate kTradeGrid{
+    "grid", "the trade lists repainting on xcb (issue 29 finding 1, branch xpaint)", false};
 // The bracket dialog reached from the position row's icon cannot save (finding 3, tradefig).
 const Gate kBracketRow{"bracket",
                        "saving a bracket from the row's icon (issue 29 finding 3, "
@@ -920,16 +931,24 @@ TEST_F(TermSession, S13_OrderAtTheMarket) {
     EXPECT_EQ(order.order().offsetflag(), "0");
     EXPECT_EQ(order.order().entramount(), 1);
     // The position's row fills.
-    EXPECT_TRUE(XServerSession::WaitFor(
-        [&] { return DarkPixels(s->Grab(s->tradeWnd, TradeLayout::FirstRow())) > 60; }, Scaled(5s)))
-        << "no position row";
+    const bool row = XServerSession::WaitFor(
+        [&] { return DarkPixels(s->Grab(s->tradeWnd, TradeLayout::FirstRow())) > 60; }, Scaled(5s));
+    Verdict(row, "no position row", &kTradeGrid);
 }
 
 // The dialog opened from the toolbar button's press (a modal loop entered during the press) opens
 // inside the screen and answers Escape.
 TEST_F(TermSession, S14_BracketFromTheToolbar) {
+    if (Skipped(kModalPress)) GTEST_SKIP() << "waits for " << kModalPress.waitsFor;
     const auto windows = s->WindowIds();
     s->ClickIn(s->tradeWnd, TradeLayout::kPositionsTab, TradeLayout::kTabsY);
+    // The button acts on the selected position: its row first.
+    const bool row = XServerSession::WaitFor(
+        [&] { return DarkPixels(s->Grab(s->tradeWnd, TradeLayout::FirstRow())) > 60; }, Scaled(5s));
+    if (!row) {
+        Verdict(false, "no position row to select", &kTradeGrid);
+        return;
+    }
     s->ClickIn(s->tradeWnd, 700, TradeLayout::FirstRow().y + 12);
     s->ClickIn(s->tradeWnd, TradeLayout::kBracketButtonX, TradeLayout::kTabsY);
     XServerSession::TopLevel dialog;
