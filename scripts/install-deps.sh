@@ -11,7 +11,7 @@ PACKAGES=(
   libcurl4-openssl-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk
-  xvfb imagemagick
+  xvfb imagemagick xdotool x11-utils libx11-dev libxtst-dev
 )
 # --bench: also what the benchmarks compare against (headless Chromium, and npm for the chart
 # library the chart benchmark draws with).

@@ -2,8 +2,9 @@
 # Builds everything, starts the local service and runs the terminal against it on this display.
 # The login window comes up with the local service's demo account filled in (press Enter, or
 # choose the guest login), and the quote list shows its live prices.
-# Without a display, the terminal runs under Xvfb and a screenshot of its screen is written to
-# build/tzterm-screenshot.png (SHOT_AFTER seconds after its start, 10 by default).
+# Without a display, the terminal runs under Xvfb, logs in with the demo account (Enter pressed
+# through the X server) and, once its prices move, a screenshot of its screen is written to
+# build/tzterm-screenshot.png (SHOT_AFTER more seconds later, 2 by default).
 # JOBS sets the build's parallel jobs (default: every processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -55,8 +56,40 @@ for _ in $(seq 50); do
 done
 display=":$(head -n 1 "$number_file")"
 rm -f "$number_file"
-DISPLAY="$display" QT_QPA_PLATFORM=xcb "$bin/tzterm" &
+export DISPLAY="$display"
+QT_QPA_PLATFORM=xcb "$bin/tzterm" &
 pids+=($!)
-sleep "${SHOT_AFTER:-10}"
-import -display "$display" -window root "$shot"
+
+# The main window: the visible top-level at least 1000 pixels wide (the login window is smaller).
+main_window() {
+  local id width
+  for id in $(xdotool search --onlyvisible --name . 2> /dev/null); do
+    width=$(xwininfo -id "$id" 2> /dev/null | sed -n 's/^ *Width: *//p')
+    if [ "${width:-0}" -ge 1000 ]; then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
+}
+# The login window comes up filled in with the demo account: Enter logs in (pressed again until
+# the main window shows, as the login window may not have its focus yet).
+window=""
+for _ in $(seq 60); do
+  if window=$(main_window); then break; fi
+  if [ -n "$(xdotool search --onlyvisible --name . 2> /dev/null)" ]; then xdotool key Return; fi
+  sleep 1
+done
+if [ -z "$window" ]; then
+  echo "run: the terminal did not log in; the screenshot shows where it stopped"
+else
+  # Live prices: the main window's picture changes as the pushes come.
+  first=$(import -window "$window" rgb:- 2> /dev/null | md5sum)
+  for _ in $(seq 40); do
+    sleep 0.5
+    [ "$(import -window "$window" rgb:- 2> /dev/null | md5sum)" != "$first" ] && break
+  done
+fi
+sleep "${SHOT_AFTER:-2}"
+import -window root "$shot"
 echo "run: the terminal's screen is in $shot"

@@ -24,7 +24,8 @@ void Usage() {
     std::fprintf(stderr,
                  "usage: simservice --cfg <folder> [--rate <updates per second>] [--warn-interval "
                  "<seconds>]\n"
-                 "                  [--history-days <n>] [--quiet-closed] [--damaged]\n%s",
+                 "                  [--history-days <n>] [--quiet-closed] [--damaged]\n"
+                 "                  [--dyna-only] [--minute-window <hh:mm>+<minutes>]\n%s",
                  SimTradeSide::Usage());
 }
 }  // namespace
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
     double rate = 2.0;
     int warnSeconds = 60;
     bool damaged = false;
+    bool dynaOnly = false;
+    int windowFirst = 0, windowCount = 0;
     SimMarketModel::Options options;
     SimTradeSide tradeSide;
     for (int i = 1; i < argc; ++i) {
@@ -52,6 +55,17 @@ int main(int argc, char** argv) {
             options.quietWhenClosed = true;
         } else if (a == "--damaged") {
             damaged = true;
+        } else if (a == "--dyna-only") {
+            dynaOnly = true;
+        } else if (a == "--minute-window" && (v = value())) {
+            int h = 0, m = 0, n = 0;
+            if (std::sscanf(v, "%d:%d+%d", &h, &m, &n) != 3 || h < 0 || h > 23 || m < 0 || m > 59 ||
+                n <= 0) {
+                std::fprintf(stderr, "simservice: --minute-window wants <hh:mm>+<minutes>\n");
+                return 2;
+            }
+            windowFirst = h * 60 + m;
+            windowCount = n;
         } else if (tradeSide.TakeOption(argc, argv, i)) {
         } else {
             Usage();
@@ -70,6 +84,7 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnSignal);
 
     auto model = std::make_shared<SimMarketModel>(options);
+    model->SetMinuteWindow(windowFirst, windowCount);
     SimBalanceServer balance;
     SimMarketServer market(model);
     SimIndicatorServer indicators;
@@ -106,6 +121,7 @@ int main(int argc, char** argv) {
         tradeSide.RecordPushedWarning(uid, obj, price, json);
     });
     market.SetDamagedUpdates(damaged);
+    market.SetDynaOnlyPushes(dynaOnly);
     while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     market.SetWarningSink(nullptr);
     tradeSide.Stop();

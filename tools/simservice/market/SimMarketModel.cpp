@@ -571,9 +571,37 @@ bool SimMarketModel::FillMinutes(const std::string& obj, bool lastOnly, tzproto:
     Instrument* in = Find(obj);
     if (!in) return false;
     EnsureHistory(*in, now);
+    if (m_windowCount > 0) {
+        const int64_t midnight = in->day * 86400 - SimSession::kUtcOffset;
+        std::vector<SimBar> kept;
+        double price = in->preClose;
+        size_t k = 0;
+        for (int i = 0; i < m_windowCount; ++i) {
+            const int64_t t = midnight + int64_t(m_windowFirst + i) * 60;
+            while (k < in->minutes.size() && in->minutes[k].time < t)
+                price = in->minutes[k++].close;
+            if (k < in->minutes.size() && in->minutes[k].time == t) {
+                kept.push_back(in->minutes[k]);
+                price = in->minutes[k++].close;
+            } else {
+                SimBar flat;
+                flat.time = t;
+                flat.open = flat.high = flat.low = flat.close = price;
+                kept.push_back(flat);
+            }
+        }
+        AddMinutes(kept, lastOnly ? kept.size() - 1 : 0, in->def.tick, out);
+        return true;
+    }
     const size_t n = in->minutes.size();
     AddMinutes(in->minutes, lastOnly && n > 0 ? n - 1 : 0, in->def.tick, out);
     return true;
+}
+
+void SimMarketModel::SetMinuteWindow(int firstMinute, int count) {
+    std::lock_guard<std::mutex> g(m_lock);
+    m_windowFirst = firstMinute;
+    m_windowCount = std::max(0, count);
 }
 
 bool SimMarketModel::FillPrevDayMinutes(const std::string& obj, tzproto::QuoteMin* out,

@@ -72,6 +72,12 @@ public:
     // The minutes of the trading day so far (lastOnly: the minute forming now).
     bool FillMinutes(const std::string& obj, bool lastOnly, tzproto::QuoteMin* out, int64_t now);
     bool FillPrevDayMinutes(const std::string& obj, tzproto::QuoteMin* out, int64_t now);
+    // From now on the day's minute answer is that of a server that kept `count` records, one a
+    // wall-clock minute from `firstMinute` minutes after the midnight starting the trading day
+    // (China time), whatever the trading sessions: each record with its own time, the model's
+    // minute where there is one, else a minute without deals at the price before it; running
+    // totals over these records. count 0 gives back the whole day.
+    void SetMinuteWindow(int firstMinute, int count);
     // Bars of a period (PeriodType number); count < 0: every bar kept; lastOnly: the forming bar.
     bool FillBars(const std::string& obj, int period, int64_t count, bool lastOnly,
                   tzproto::QuoteKline* out, int64_t now);
@@ -88,6 +94,7 @@ private:
     std::vector<std::pair<int64_t, std::vector<SimBar>>> Days(Instrument& in) const;
 
     Options m_options;
+    int m_windowFirst = 0, m_windowCount = 0;  // under m_lock
     mutable std::mutex m_lock;
     std::vector<std::unique_ptr<Instrument>> m_instruments;
     std::map<std::string, Instrument*> m_byId;

@@ -71,7 +71,7 @@ void SimMarketServer::PushLoop() {
             m_wake.wait_for(g, wait);
         }
         if (!m_running) break;
-        if (m_hz.load() > 0) PushRound(false);
+        if (m_hz.load() > 0) PushRound(m_dynaOnly);
         int ws = m_warnSeconds.load();
         if (ws > 0 && std::chrono::steady_clock::now() - lastWarning >= std::chrono::seconds(ws)) {
             lastWarning = std::chrono::steady_clock::now();
@@ -97,7 +97,7 @@ void SimMarketServer::PushLoop() {
 }
 
 void SimMarketServer::PushNow() {
-    PushRound(false);
+    PushRound(m_dynaOnly);
 }
 
 void SimMarketServer::PushBurst(int rounds) {

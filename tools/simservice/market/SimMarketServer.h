@@ -74,6 +74,9 @@ public:
     void SendTruncated(uint64_t reqId, const tzproto::Response& rsp, size_t n);
     // Every pushed update is followed by a damaged copy of it, of each kind in turn.
     void SetDamagedUpdates(bool on) { m_damagedUpdates = on; }
+    // Only the Dyna subscriptions get updates (the order book, ticks, minutes and K-lines are
+    // answered once and never pushed), as a server that pushes quotes alone.
+    void SetDynaOnlyPushes(bool on) { m_dynaOnly = on; }
 
     std::vector<Subscription> Subscriptions() const;
     std::vector<PushSubscription> PushSubscriptions() const;
@@ -109,6 +112,7 @@ private:
     int m_loginDelayMs = 0;
     std::atomic<bool> m_answerClientInfo{false};
     std::atomic<bool> m_damagedUpdates{false};
+    std::atomic<bool> m_dynaOnly{false};
     size_t m_nextDamage = 0;  // under m_roundLock
     std::atomic<double> m_hz{0};
     std::atomic<int> m_warnSeconds{0};

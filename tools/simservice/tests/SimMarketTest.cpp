@@ -285,6 +285,33 @@ TEST(SimMarketModel, MinuteListsCarryRunningTotalsOfTheDay) {
     EXPECT_EQ(dyna.volume(0), last.volume(0));
 }
 
+// A server that kept the minutes from 13:09 on, through the end of the midday break: each record
+// carries its own time, the break's minutes have no deals at the price before them.
+TEST(SimMarketModel, MinuteWindowStartsMidSession) {
+    SimMarketModel::Options opt;
+    opt.historyDays = 2;
+    SimMarketModel model(opt);
+    const int64_t now = At(kFriday, 14, 9);
+    model.Step(now);
+    model.SetMinuteWindow(13 * 60 + 9, 60);
+    tzproto::QuoteMin win, last;
+    ASSERT_TRUE(model.FillMinutes("Au(T+D).SGE", false, &win, now));
+    ASSERT_TRUE(model.FillMinutes("Au(T+D).SGE", true, &last, now));
+    ASSERT_EQ(win.time_size(), 60);
+    for (int i = 0; i < 60; ++i) EXPECT_EQ(win.time(i), At(kFriday, 13, 9) + i * 60) << i;
+    // 13:09 .. 13:29 lie in the break (11:30 - 13:30): flat, no volume added.
+    EXPECT_EQ(win.volume(0), 0);
+    EXPECT_EQ(win.volume(20), 0);
+    EXPECT_DOUBLE_EQ(win.price(0), win.price(20));
+    EXPECT_GT(win.volume(59), win.volume(21));
+    ASSERT_EQ(last.time_size(), 1);
+    EXPECT_EQ(last.time(0), win.time(59));
+    model.SetMinuteWindow(0, 0);
+    tzproto::QuoteMin day;
+    ASSERT_TRUE(model.FillMinutes("Au(T+D).SGE", false, &day, now));
+    EXPECT_GT(day.time_size(), 300);  // the night and the morning as before
+}
+
 TEST(SimFrame, BigEndianPrefix) {
     EXPECT_EQ(SimFrame::Encode("abc"), std::string("\0\0\0\3abc", 7));
     unsigned char p[4] = {0x01, 0x02, 0x03, 0x04};
