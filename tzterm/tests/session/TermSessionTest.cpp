@@ -104,20 +104,6 @@ const Gate kOrderEntry{"entry",
                        "typing a price into the board (issue 29 finding 5, branch "
                        "tradefig)",
                        true};
-// "行情", Enter on a row and the multi-period page lead nowhere (finding 9, branch routes).
-const Gate kRoutes{"routes",
-                   "the routes of the navigation bar and menus (issue 29 finding 9, "
-                   "branch routes)",
-                   false};
-const Gate kRoutesMenu{"routes",
-                       "the multi-period page from the minute chart's menu (issue 29 "
-                       "finding 9, branch routes)",
-                       true};
-// A minute answer that starts mid-session draws nothing (finding 8, branch chartdata).
-const Gate kMinuteLayout{"chartdata",
-                         "minutes placed by their own time (issue 29 finding 8, "
-                         "branch chartdata)",
-                         false};
 // A refusal shows "应答无法读取" in place of the server's text (finding 6, branch outcomes).
 const Gate kRefusal{"outcomes",
                     "the server's text of a refusal (issue 29 finding 6, branch "
@@ -666,7 +652,7 @@ TEST_F(TermSession, S03_MarketAndWatchListFromTheNavigationBar) {
     const bool back =
         XServerSession::WaitFor([&] { return FilledRows(s, main) == watchRows; }, Scaled(3s));
     EXPECT_TRUE(back) << "自选 does not bring the watch list back";
-    Verdict(market, "\"行情\" leaves the list as it was", &kRoutes);
+    Verdict(market, "\"行情\" leaves the list as it was", nullptr);
 }
 
 TEST_F(TermSession, S04_TheWizardOpensTheChart) {
@@ -805,7 +791,7 @@ TEST_F(TermSession, S09_MinutesOfAServerThatStartedMidSession) {
                    },
                    Scaled(4s), 100ms);
     s->model->SetMinuteWindow(0, 0);
-    Verdict(ok, "the minute chart of a mid-session answer shows no line", &kMinuteLayout);
+    Verdict(ok, "the minute chart of a mid-session answer shows no line", nullptr);
 }
 
 TEST_F(TermSession, S10_PricesWithDynaPushesAlone) {
@@ -821,7 +807,6 @@ TEST_F(TermSession, S10_PricesWithDynaPushesAlone) {
 }
 
 TEST_F(TermSession, S11_MultiPeriodPageFromTheMinuteChart) {
-    if (Skipped(kRoutesMenu)) GTEST_SKIP() << "waits for " << kRoutesMenu.waitsFor;
     const Rect main = MainRect();
     const Picture before = s->Grab(main, {60, 40, 900, 600});
     const auto windows = s->WindowIds();
@@ -836,7 +821,7 @@ TEST_F(TermSession, S11_MultiPeriodPageFromTheMinuteChart) {
             return Changed(before, s->Grab(main, {60, 40, 900, 600})) > 0.2;
         },
         Scaled(3s));
-    Verdict(shown, "多周期同列 opened nothing", &kRoutesMenu);
+    Verdict(shown, "多周期同列 opened nothing", nullptr);
 }
 
 TEST_F(TermSession, S12_TradeLogin) {
