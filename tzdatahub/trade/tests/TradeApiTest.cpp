@@ -19,29 +19,6 @@
 using namespace tzproto;
 
 namespace {
-// A POST over a plain socket, returning the body of the answer.
-std::string HttpPost(uint16_t port, const std::string& target) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(fd);
-        return "";
-    }
-    std::string req =
-        "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n";
-    ::send(fd, req.data(), req.size(), 0);
-    std::string got;
-    char buf[1024];
-    ssize_t n;
-    while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0) got.append(buf, size_t(n));
-    ::close(fd);
-    size_t body = got.find("\r\n\r\n");
-    return body == std::string::npos ? "" : got.substr(body + 4);
-}
-
 bool CanConnect(uint16_t port) {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
@@ -51,13 +28,6 @@ bool CanConnect(uint16_t port) {
     bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     ::close(fd);
     return ok;
-}
-
-std::string JsonField(const std::string& json, const std::string& name) {
-    size_t p = json.find("\"" + name + "\":\"");
-    if (p == std::string::npos) return "";
-    p += name.size() + 4;
-    return json.substr(p, json.find('"', p) - p);
 }
 
 template <class T>

@@ -5,6 +5,11 @@
 // cases yet far above what a loaded machine needs for a loopback answer, and the helpers the trade
 // client tests share.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -27,6 +32,7 @@
 #include "TzGlobal.h"
 #include "TzGlobalKey.h"
 #include "trade/MsgCallback.h"
+#include "trade/CTradeApi.h"
 #include "trade/SimConfigServer.h"
 #include "trade/SimKeyService.h"
 #include "trade/SimKeyStore.h"
@@ -63,6 +69,36 @@ private:
     };
     tztesting::Recorder<Reply> m_got;
 };
+
+// A POST to the local key service over a plain socket, returning the body of the answer.
+inline std::string HttpPost(uint16_t port, const std::string& target) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return "";
+    }
+    const std::string req =
+        "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n";
+    ::send(fd, req.data(), req.size(), 0);
+    std::string got;
+    char buf[1024];
+    ssize_t n;
+    while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0) got.append(buf, size_t(n));
+    ::close(fd);
+    const size_t body = got.find("\r\n\r\n");
+    return body == std::string::npos ? "" : got.substr(body + 4);
+}
+
+inline std::string JsonField(const std::string& json, const std::string& name) {
+    size_t p = json.find("\"" + name + "\":\"");
+    if (p == std::string::npos) return "";
+    p += name.size() + 4;
+    return json.substr(p, json.find('"', p) - p);
+}
 
 // Sends one request and waits for its one answer.
 inline std::shared_ptr<tzproto::BaseMsg> Ask(const std::function<uint64_t(MsgCallback)>& send,
@@ -133,6 +169,18 @@ protected:
             [this](const std::string& obj) { return PriceOf(obj.substr(0, obj.rfind('.'))); },
             [](const std::string&) { return 500.0; });
         ASSERT_TRUE(m_config->Start(0));
+    }
+
+    // Fetches the trade key of the login token from the key service and logs the account in, as
+    // the trading window does.
+    void LogInWithKey() {
+        CTradeApi* api = CTradeApi::GetTradeApi();
+        const std::string json =
+            HttpPost(m_keyService->Port(), std::string("/key?token=") + kLoginToken);
+        ASSERT_NE(json.find("\"code\":0"), std::string::npos) << json;
+        api->SetKeyAndIvparameter(JsonField(json, "key"), JsonField(json, "ivParameter"));
+        ASSERT_NE(Ask([&](MsgCallback cb) { return api->Login(kAccount, kPassword, cb); }),
+                  nullptr);
     }
 
     static void PointClientsAt(uint16_t tradePort, uint16_t configPort) {

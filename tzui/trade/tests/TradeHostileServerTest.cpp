@@ -16,7 +16,6 @@
 #include "CTradeListsModel.h"
 #include "CTradeSysModel.h"
 #include "TradeFakes.h"
-#include "TradeKeyFetch.h"
 #include "TradeTestService.h"
 #include "TradeTexts.h"
 #include "msgid.pb.h"
@@ -189,13 +188,8 @@ protected:
         m_trade->AddAccount(kAccount, kPassword, 1e9);
         // A late answer comes after the client gave up waiting.
         m_trade->Faults().Set(SimFaults::Mode::None, kDelayMs + 500);
-        CTradeApi* api = CTradeApi::GetTradeApi();
-        const std::string json =
-            HttpPost(m_keyService->Port(), std::string("/key?token=") + kLoginToken);
-        ASSERT_NE(json.find("\"code\":0"), std::string::npos) << json;
-        api->SetKeyAndIvparameter(JsonField(json, "key"), JsonField(json, "ivParameter"));
-        ASSERT_NE(Ask([&](MsgCallback cb) { return api->Login(kAccount, kPassword, cb); }),
-                  nullptr);
+        LogInWithKey();
+        if (HasFatalFailure()) return;
         TradeSession::SetLogin(kAccount, kLoginToken);
 
         TradeQuote au;

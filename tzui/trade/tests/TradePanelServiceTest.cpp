@@ -6,7 +6,6 @@
 #include "CStopOrders.h"
 #include "CTradeListsModel.h"
 #include "TradeFakes.h"
-#include "TradeKeyFetch.h"
 #include "TradeTexts.h"
 #include "TradeTestService.h"
 #include "trade/CTradeApi.h"
@@ -29,13 +28,8 @@ protected:
     void SetUp() override {
         TradeServiceTest::SetUp();
         PositionTable::Replace({});
-        CTradeApi* api = CTradeApi::GetTradeApi();
-        const std::string json =
-            HttpPost(m_keyService->Port(), std::string("/key?token=") + kLoginToken);
-        ASSERT_NE(json.find("\"code\":0"), std::string::npos) << json;
-        api->SetKeyAndIvparameter(JsonField(json, "key"), JsonField(json, "ivParameter"));
-        ASSERT_NE(Ask([&](MsgCallback cb) { return api->Login(kAccount, kPassword, cb); }),
-                  nullptr);
+        LogInWithKey();
+        if (HasFatalFailure()) return;
         TradeSession::SetLogin(kAccount, kLoginToken);
 
         TradeQuote au;
