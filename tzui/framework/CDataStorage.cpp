@@ -754,7 +754,8 @@ void CDataStorage::TakeOptional(const BaseMsg& msg) {
 
 namespace {
 bool SameFavourite(const OptionalContract& oc, const std::string& code) {
-    return oc.Key() == code || (code.find('.') == std::string::npos && oc.code == code);
+    // A bare code may hold a point of its own ("Au99.99"): it is matched whole, like a key.
+    return oc.Key() == code || oc.code == code;
 }
 }  // namespace
 

@@ -95,9 +95,11 @@ bool CZXPZ::HandleZXPZ(const std::string& objId) {
     std::string code, exchange;
     TzCfg::SplitObj(objId, code, exchange);
     const auto held = m_store->GetOptionalContracts();
-    bool found = false;
-    for (const auto& c : held) found = found || c.code == code;
-    if (!found) {
+    // The favourite is named by its whole key: a code may hold a point of its own ("Au99.99").
+    std::string heldKey;
+    for (const auto& c : held)
+        if (c.code == code && (heldKey.empty() || c.exchangeId == exchange)) heldKey = c.Key();
+    if (heldKey.empty()) {
         tzui_data::OptionalContract add;
         add.exchangeId = exchange;
         add.code = code;
@@ -105,7 +107,7 @@ bool CZXPZ::HandleZXPZ(const std::string& objId) {
         add.sortIndex = static_cast<int>(held.size());
         m_store->AddOptionalContract(add);
     } else {
-        m_store->DeleteOptionalContract(code);
+        m_store->DeleteOptionalContract(heldKey);
     }
     return true;
 }

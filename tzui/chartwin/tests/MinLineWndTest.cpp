@@ -661,7 +661,7 @@ TEST_F(MinLineWndTest, TheMenuTogglesTheWatchListAndLeadsToTheMultiPeriodPage) {
         wnd->SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(10, 10));
         EXPECT_EQ(text(menu, 22223), L"删除自选");
     }
-    EXPECT_EQ(store->deleted, std::vector<std::string>{"Au(T+D)"});
+    EXPECT_EQ(store->deleted, std::vector<std::string>{"Au(T+D).SGE"});
 
     // "多周期同列": the multi-period page of the same contract.
     STEP_CONF step;

@@ -13,6 +13,7 @@
 #include "CMsgDipatch.h"
 #include "CTZMessageBoxAnswerer.h"
 #include "CTZMessageBoxWnd.h"
+#include "CZXPZ.h"
 #include "NotifyRecorder.h"
 #include "SimMarketModel.h"
 #include "SimMarketServer.h"
@@ -185,6 +186,47 @@ TEST_F(DataStorageServiceTest, AUsersWatchListAndWarningSurviveARestartAndAPushA
     EXPECT_EQ(S()->GetCurrWarningTipJson(), tip);
     EXPECT_TRUE(seen->allOnUi);
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(DataStorageServiceTest, AFavouriteRemovedFromTheWatchListStaysRemovedAfterARestart) {
+    ASSERT_TRUE(S()->Init());
+    ASSERT_TRUE(WaitSeen(tzui_data::notify_proc_optional_contract_update, 1));
+    S()->ReqStatic();
+    ASSERT_TRUE(tztesting::PumpUntil([] { return S()->GetContract("Au99.99.SGE") != nullptr; }));
+    CZXPZ* zxpz = CZXPZ::getInstance();
+    zxpz->SetStore(nullptr);
+    // The menu item and the heart both toggle a favourite; each change is answered, then the
+    // list is read back: two notices.
+    auto toggle = [&](const std::string& obj) {
+        const int n = seen->Count(tzui_data::notify_proc_optional_contract_update);
+        return zxpz->HandleZXPZ(obj) &&
+               WaitSeen(tzui_data::notify_proc_optional_contract_update, n + 2);
+    };
+    auto keys = [&] {
+        std::vector<std::string> now;
+        for (const auto& c : S()->GetOptionalContracts()) now.push_back(c.Key());
+        return now;
+    };
+    // A code with a point of its own, then a plain one; the first is removed again.
+    ASSERT_TRUE(toggle("Au99.99.SGE"));
+    ASSERT_TRUE(toggle("Au(T+D).SGE"));
+    ASSERT_EQ(keys(), (std::vector<std::string>{"Au99.99.SGE", "Au(T+D).SGE"}));
+    ASSERT_TRUE(toggle("Au99.99.SGE"));
+    EXPECT_EQ(keys(), std::vector<std::string>{"Au(T+D).SGE"});
+    EXPECT_FALSE(zxpz->IsZXPZ("Au99.99.SGE"));
+
+    // A new start reads the list from a new server over the same data folder.
+    S()->Exit();
+    CTradeCfgApi::DestoryInstance();
+    m_config.reset();
+    StartConfig();
+    PointConfigClient();
+    const int before = seen->Count(tzui_data::notify_proc_optional_contract_update);
+    ASSERT_TRUE(S()->Init());
+    ASSERT_TRUE(WaitSeen(tzui_data::notify_proc_optional_contract_update, before + 1));
+    EXPECT_EQ(keys(), std::vector<std::string>{"Au(T+D).SGE"});
+    EXPECT_TRUE(boxes.empty());
+    zxpz->SetStore(nullptr);
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ TEST_F(ZXPZTest, TogglingGoesThroughTheStore) {
 
     m_store->optional.push_back(m_store->added[0]);
     EXPECT_TRUE(z()->HandleZXPZ("Au(T+D).SGE"));
-    EXPECT_EQ(m_store->deleted, (std::vector<std::string>{"Au(T+D)"}));
+    EXPECT_EQ(m_store->deleted, (std::vector<std::string>{"Au(T+D).SGE"}));
     EXPECT_EQ(m_store->added.size(), 1u);
 }
 
