@@ -78,10 +78,6 @@ struct Gate {
     const char* waitsFor;
     bool stallsTheWalk;  // when closed, the step is not run at all
 };
-// The cross-hair's lines do not show on xcb (issue 29, finding 1: the K-line, its periods, the
-// zoom and the minute chart repaint since branch xpaint; the cross-hair still does not).
-const Gate kRepaint{"repaint", "the cross-hair painting on xcb (issue 29 finding 1, branch xpaint)",
-                    false};
 // A modal dialog opened from a button press: under AddressSanitizer the bracket dialog from the
 // toolbar still takes no Escape and blocks the terminal (issue 29 finding 2, branch xpaint; the
 // default build passes since its mend).
@@ -176,14 +172,18 @@ std::vector<int> VerticalRuns(const Picture& p, uint32_t background) {
     }
     return runs;
 }
-// A column that holds a line of at least `length` in `after` and none half as long in `before`:
-// a line that was drawn (the cross-hair's), not one of the grid's.
-bool NewVerticalLine(const Picture& before, const Picture& after, int length) {
+// The columns that hold a line of at least `length` in `after` and none half as long in `before`:
+// lines that were drawn (the cross-hair's), not the grid's.
+std::vector<int> NewVerticalLines(const Picture& before, const Picture& after, int length) {
     const auto a = VerticalRuns(before, 0x0e1014), b = VerticalRuns(after, 0x0e1014);
+    std::vector<int> columns;
     // Right of the box of the cross-hair's figures at the chart's left.
     for (size_t x = 130; x < a.size() && x < b.size(); ++x)
-        if (b[x] >= length && a[x] < length / 2) return true;
-    return false;
+        if (b[x] >= length && a[x] < length / 2) columns.push_back(int(x));
+    return columns;
+}
+bool LineNear(const std::vector<int>& columns, int x) {
+    return std::any_of(columns.begin(), columns.end(), [x](int c) { return std::abs(c - x) <= 1; });
 }
 
 // ---- processes ---------------------------------------------------------------------------------
@@ -730,18 +730,49 @@ TEST_F(TermSession, S06_ZoomWithUpAndDown) {
     Verdict(ok, seen, nullptr);
 }
 
+// Left with the cross-hair off puts it on the last bar shown (at the chart's right, beside the
+// price scale); a move of the mouse then takes it to the pointer, and Escape hides it.
 TEST_F(TermSession, S07_CrossHair) {
     const Rect main = MainRect();
     const Rect pane = MainLayout::ChartPane();
-    const Rect plot{pane.x + 30, pane.y + 20, pane.w - 60, pane.h - 60};
+    // The plot up to the price scale: the last bar stands at its right edge.
+    const Rect plot{pane.x + 30, pane.y + 20, pane.w - 30, pane.h - 60};
+    const int length = plot.h * 2 / 3;
     s->x.MoveTo(main.x + pane.x + pane.w / 2, main.y + pane.y + pane.h / 2);
     const Picture before = s->Grab(main, plot);
     s->x.Key("Left");
-    const bool shown = XServerSession::WaitFor(
-        [&] { return NewVerticalLine(before, s->Grab(main, plot), plot.h * 2 / 3); }, Scaled(1s),
-        10ms);
+    std::vector<int> lines;
+    XServerSession::WaitFor(
+        [&] {
+            lines = NewVerticalLines(before, s->Grab(main, plot), length);
+            return !lines.empty();
+        },
+        Scaled(1s), 10ms);
+    std::string seen;
+    if (lines.empty())
+        seen = "Left shows no cross-hair line";
+    else if (lines.back() < plot.w * 3 / 4)
+        seen = "Left puts the cross-hair at x " + std::to_string(lines.back()) +
+               ", not on the last bar";
+    const int keyed = lines.empty() ? -1 : lines.back();
+    // The pointer moved inside the chart: the line follows it.
+    const int pointer = plot.w / 3;
+    if (seen.empty()) {
+        s->x.MoveTo(main.x + plot.x + pointer, main.y + plot.y + plot.h / 3);
+        const bool followed = XServerSession::WaitFor(
+            [&] {
+                lines = NewVerticalLines(before, s->Grab(main, plot), length);
+                return LineNear(lines, pointer) && !LineNear(lines, keyed);
+            },
+            Scaled(1s), 10ms);
+        if (!followed) seen = "the cross-hair does not follow the mouse";
+    }
     s->x.Key("Escape");
-    Verdict(shown, "no cross-hair line in the chart", &kRepaint);
+    const bool hidden = XServerSession::WaitFor(
+        [&] { return NewVerticalLines(before, s->Grab(main, plot), length).empty(); }, Scaled(1s),
+        10ms);
+    if (seen.empty() && !hidden) seen = "Escape leaves the cross-hair";
+    Verdict(seen.empty(), seen, nullptr);
 }
 
 TEST_F(TermSession, S08_MinuteChart) {
