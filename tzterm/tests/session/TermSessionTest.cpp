@@ -78,13 +78,6 @@ struct Gate {
     const char* waitsFor;
     bool stallsTheWalk;  // when closed, the step is not run at all
 };
-// A modal dialog opened from a button press: under AddressSanitizer the bracket dialog from the
-// toolbar still takes no Escape and blocks the terminal (issue 29 finding 2, branch xpaint; the
-// default build passes since its mend).
-const Gate kModalPress{"modal",
-                       "a modal dialog opened from a button press (issue 29 finding 2, branch "
-                       "xpaint)",
-                       true};
 // Under AddressSanitizer the positions list often stays blank after a fill (the funds line shows
 // the position): a list that does not repaint on xcb (issue 29 finding 1, branch xpaint).
 const Gate kTradeGrid{
@@ -369,6 +362,13 @@ public:
                 return false;
             },
             timeout);
+    }
+    // Waits until a window that was just mapped holds the keyboard: the toolkit gives it the
+    // server's focus only once the server has mapped it, and a key sent before that goes to the
+    // window that had the focus (a window the dialog blocks, which drops it), as a key typed by
+    // a person before the dialog is up would.
+    bool WaitKeys(const XServerSession::TopLevel& w) const {
+        return XServerSession::WaitFor([&] { return x.FocusTopLevel() == w.id; }, Scaled(3s));
     }
     bool Gone(unsigned long id) const {
         for (auto& w : Windows())
@@ -932,6 +932,7 @@ void PlaceFromBoard(Session* s, int buttonX, tzproto::TradeReqOrder* order,
     ASSERT_TRUE(s->WaitNewDialog(others, &box, Scaled(5s))) << "no outcome shown";
     EXPECT_TRUE(s->OnScreen(box.rect));
     s->Shoot(outcome);
+    s->WaitKeys(box);
     s->x.Key("Return");
     EXPECT_TRUE(XServerSession::WaitFor([&] { return s->Gone(box.id); }, Scaled(3s)))
         << "the outcome box takes no Enter";
@@ -955,7 +956,6 @@ TEST_F(TermSession, S13_OrderAtTheMarket) {
 // The dialog opened from the toolbar button's press (a modal loop entered during the press) opens
 // inside the screen and answers Escape.
 TEST_F(TermSession, S14_BracketFromTheToolbar) {
-    if (Skipped(kModalPress)) GTEST_SKIP() << "waits for " << kModalPress.waitsFor;
     const auto windows = s->WindowIds();
     s->ClickIn(s->tradeWnd, TradeLayout::kPositionsTab, TradeLayout::kTabsY);
     // The button acts on the selected position: its row first.
@@ -970,6 +970,7 @@ TEST_F(TermSession, S14_BracketFromTheToolbar) {
     XServerSession::TopLevel dialog;
     ASSERT_TRUE(s->WaitNewDialog(windows, &dialog, Scaled(3s))) << "no bracket dialog";
     EXPECT_TRUE(s->OnScreen(dialog.rect)) << dialog.rect.y;
+    EXPECT_TRUE(s->WaitKeys(dialog)) << "the bracket dialog does not get the keyboard";
     s->x.Key("Escape");
     EXPECT_TRUE(XServerSession::WaitFor([&] { return s->Gone(dialog.id); }, Scaled(3s)))
         << "the bracket dialog takes no Escape";
@@ -983,6 +984,7 @@ TEST_F(TermSession, S15_BracketFromThePositionRow) {
     XServerSession::TopLevel dialog;
     ASSERT_TRUE(s->WaitNewDialog(windows, &dialog, Scaled(3s))) << "no bracket dialog";
     EXPECT_TRUE(s->OnScreen(dialog.rect)) << dialog.rect.y;
+    s->WaitKeys(dialog);
     s->x.Key("Escape");
     EXPECT_TRUE(XServerSession::WaitFor([&] { return s->Gone(dialog.id); }, Scaled(3s)));
 }
@@ -1014,6 +1016,7 @@ TEST_F(TermSession, S16_LimitOrderAndItsCancel) {
     s->ClickIn(s->tradeWnd, 1092, TradeLayout::kTabsY);
     XServerSession::TopLevel prompt;
     ASSERT_TRUE(s->WaitNewDialog(windows, &prompt, Scaled(3s))) << "no cancel prompt";
+    s->WaitKeys(prompt);
     s->x.Key("Return");
     EXPECT_TRUE(XServerSession::WaitFor(
         [&] { return s->Seen(tzproto::Msg_ReqCancelOrder) > cancels; }, Scaled(5s)))
@@ -1074,6 +1077,7 @@ TEST_F(TermSession, S19_RefusalShowsTheServersText) {
     s->Shoot("S19_refusal");
     if (shown) {
         EXPECT_TRUE(s->OnScreen(box.rect));
+        s->WaitKeys(box);
         s->x.Key("Return");
         EXPECT_TRUE(XServerSession::WaitFor([&] { return s->Gone(box.id); }, Scaled(3s)));
     }
