@@ -1026,10 +1026,11 @@ TEST_F(TermSession, S16_LimitOrderAndItsCancel) {
 TEST_F(TermSession, S17_CloseThePosition) {
     ASSERT_GT(s->tradeWnd.w, 0);
     s->ClickIn(s->tradeWnd, TradeLayout::kPositionsTab, TradeLayout::kTabsY);
-    ASSERT_TRUE(XServerSession::WaitFor(
+    const bool row = XServerSession::WaitFor(
         [&] { return DarkPixels(s->Grab(s->tradeWnd, TradeLayout::FirstRow())) > 60; },
-        Scaled(10s)))
-        << "no position row to close";
+        Scaled(10s));
+    Verdict(row, "no position row to close", &kTradeGrid);
+    if (!row) return;
     tzproto::TradeReqOrder order;
     PlaceFromBoard(s, 345, &order, "S17_outcome");  // 对手价平仓
     if (HasFatalFailure()) return;
