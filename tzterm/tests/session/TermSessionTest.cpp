@@ -78,17 +78,6 @@ struct Gate {
     const char* waitsFor;
     bool stallsTheWalk;  // when closed, the step is not run at all
 };
-// The cross-hair's lines do not show on xcb (issue 29, finding 1: the K-line, its periods, the
-// zoom and the minute chart repaint since branch xpaint; the cross-hair still does not).
-const Gate kRepaint{"repaint", "the cross-hair painting on xcb (issue 29 finding 1, branch xpaint)",
-                    false};
-// A modal dialog opened from a button press: under AddressSanitizer the bracket dialog from the
-// toolbar still takes no Escape and blocks the terminal (issue 29 finding 2, branch xpaint; the
-// default build passes since its mend).
-const Gate kModalPress{"modal",
-                       "a modal dialog opened from a button press (issue 29 finding 2, branch "
-                       "xpaint)",
-                       true};
 // Under AddressSanitizer the positions list often stays blank after a fill (the funds line shows
 // the position): a list that does not repaint on xcb (issue 29 finding 1, branch xpaint).
 const Gate kTradeGrid{
@@ -176,14 +165,18 @@ std::vector<int> VerticalRuns(const Picture& p, uint32_t background) {
     }
     return runs;
 }
-// A column that holds a line of at least `length` in `after` and none half as long in `before`:
-// a line that was drawn (the cross-hair's), not one of the grid's.
-bool NewVerticalLine(const Picture& before, const Picture& after, int length) {
+// The columns that hold a line of at least `length` in `after` and none half as long in `before`:
+// lines that were drawn (the cross-hair's), not the grid's.
+std::vector<int> NewVerticalLines(const Picture& before, const Picture& after, int length) {
     const auto a = VerticalRuns(before, 0x0e1014), b = VerticalRuns(after, 0x0e1014);
+    std::vector<int> columns;
     // Right of the box of the cross-hair's figures at the chart's left.
     for (size_t x = 130; x < a.size() && x < b.size(); ++x)
-        if (b[x] >= length && a[x] < length / 2) return true;
-    return false;
+        if (b[x] >= length && a[x] < length / 2) columns.push_back(int(x));
+    return columns;
+}
+bool LineNear(const std::vector<int>& columns, int x) {
+    return std::any_of(columns.begin(), columns.end(), [x](int c) { return std::abs(c - x) <= 1; });
 }
 
 // ---- processes ---------------------------------------------------------------------------------
@@ -369,6 +362,13 @@ public:
                 return false;
             },
             timeout);
+    }
+    // Waits until a window that was just mapped holds the keyboard: the toolkit gives it the
+    // server's focus only once the server has mapped it, and a key sent before that goes to the
+    // window that had the focus (a window the dialog blocks, which drops it), as a key typed by
+    // a person before the dialog is up would.
+    bool WaitKeys(const XServerSession::TopLevel& w) const {
+        return XServerSession::WaitFor([&] { return x.FocusTopLevel() == w.id; }, Scaled(3s));
     }
     bool Gone(unsigned long id) const {
         for (auto& w : Windows())
@@ -730,18 +730,49 @@ TEST_F(TermSession, S06_ZoomWithUpAndDown) {
     Verdict(ok, seen, nullptr);
 }
 
+// Left with the cross-hair off puts it on the last bar shown (at the chart's right, beside the
+// price scale); a move of the mouse then takes it to the pointer, and Escape hides it.
 TEST_F(TermSession, S07_CrossHair) {
     const Rect main = MainRect();
     const Rect pane = MainLayout::ChartPane();
-    const Rect plot{pane.x + 30, pane.y + 20, pane.w - 60, pane.h - 60};
+    // The plot up to the price scale: the last bar stands at its right edge.
+    const Rect plot{pane.x + 30, pane.y + 20, pane.w - 30, pane.h - 60};
+    const int length = plot.h * 2 / 3;
     s->x.MoveTo(main.x + pane.x + pane.w / 2, main.y + pane.y + pane.h / 2);
     const Picture before = s->Grab(main, plot);
     s->x.Key("Left");
-    const bool shown = XServerSession::WaitFor(
-        [&] { return NewVerticalLine(before, s->Grab(main, plot), plot.h * 2 / 3); }, Scaled(1s),
-        10ms);
+    std::vector<int> lines;
+    XServerSession::WaitFor(
+        [&] {
+            lines = NewVerticalLines(before, s->Grab(main, plot), length);
+            return !lines.empty();
+        },
+        Scaled(1s), 10ms);
+    std::string seen;
+    if (lines.empty())
+        seen = "Left shows no cross-hair line";
+    else if (lines.back() < plot.w * 3 / 4)
+        seen = "Left puts the cross-hair at x " + std::to_string(lines.back()) +
+               ", not on the last bar";
+    const int keyed = lines.empty() ? -1 : lines.back();
+    // The pointer moved inside the chart: the line follows it.
+    const int pointer = plot.w / 3;
+    if (seen.empty()) {
+        s->x.MoveTo(main.x + plot.x + pointer, main.y + plot.y + plot.h / 3);
+        const bool followed = XServerSession::WaitFor(
+            [&] {
+                lines = NewVerticalLines(before, s->Grab(main, plot), length);
+                return LineNear(lines, pointer) && !LineNear(lines, keyed);
+            },
+            Scaled(1s), 10ms);
+        if (!followed) seen = "the cross-hair does not follow the mouse";
+    }
     s->x.Key("Escape");
-    Verdict(shown, "no cross-hair line in the chart", &kRepaint);
+    const bool hidden = XServerSession::WaitFor(
+        [&] { return NewVerticalLines(before, s->Grab(main, plot), length).empty(); }, Scaled(1s),
+        10ms);
+    if (seen.empty() && !hidden) seen = "Escape leaves the cross-hair";
+    Verdict(seen.empty(), seen, nullptr);
 }
 
 TEST_F(TermSession, S08_MinuteChart) {
@@ -901,6 +932,7 @@ void PlaceFromBoard(Session* s, int buttonX, tzproto::TradeReqOrder* order,
     ASSERT_TRUE(s->WaitNewDialog(others, &box, Scaled(5s))) << "no outcome shown";
     EXPECT_TRUE(s->OnScreen(box.rect));
     s->Shoot(outcome);
+    s->WaitKeys(box);
     s->x.Key("Return");
     EXPECT_TRUE(XServerSession::WaitFor([&] { return s->Gone(box.id); }, Scaled(3s)))
         << "the outcome box takes no Enter";
@@ -924,7 +956,6 @@ TEST_F(TermSession, S13_OrderAtTheMarket) {
 // The dialog opened from the toolbar button's press (a modal loop entered during the press) opens
 // inside the screen and answers Escape.
 TEST_F(TermSession, S14_BracketFromTheToolbar) {
-    if (Skipped(kModalPress)) GTEST_SKIP() << "waits for " << kModalPress.waitsFor;
     const auto windows = s->WindowIds();
     s->ClickIn(s->tradeWnd, TradeLayout::kPositionsTab, TradeLayout::kTabsY);
     // The button acts on the selected position: its row first.
@@ -939,6 +970,7 @@ TEST_F(TermSession, S14_BracketFromTheToolbar) {
     XServerSession::TopLevel dialog;
     ASSERT_TRUE(s->WaitNewDialog(windows, &dialog, Scaled(3s))) << "no bracket dialog";
     EXPECT_TRUE(s->OnScreen(dialog.rect)) << dialog.rect.y;
+    EXPECT_TRUE(s->WaitKeys(dialog)) << "the bracket dialog does not get the keyboard";
     s->x.Key("Escape");
     EXPECT_TRUE(XServerSession::WaitFor([&] { return s->Gone(dialog.id); }, Scaled(3s)))
         << "the bracket dialog takes no Escape";
@@ -952,6 +984,7 @@ TEST_F(TermSession, S15_BracketFromThePositionRow) {
     XServerSession::TopLevel dialog;
     ASSERT_TRUE(s->WaitNewDialog(windows, &dialog, Scaled(3s))) << "no bracket dialog";
     EXPECT_TRUE(s->OnScreen(dialog.rect)) << dialog.rect.y;
+    s->WaitKeys(dialog);
     s->x.Key("Escape");
     EXPECT_TRUE(XServerSession::WaitFor([&] { return s->Gone(dialog.id); }, Scaled(3s)));
 }
@@ -983,6 +1016,7 @@ TEST_F(TermSession, S16_LimitOrderAndItsCancel) {
     s->ClickIn(s->tradeWnd, 1092, TradeLayout::kTabsY);
     XServerSession::TopLevel prompt;
     ASSERT_TRUE(s->WaitNewDialog(windows, &prompt, Scaled(3s))) << "no cancel prompt";
+    s->WaitKeys(prompt);
     s->x.Key("Return");
     EXPECT_TRUE(XServerSession::WaitFor(
         [&] { return s->Seen(tzproto::Msg_ReqCancelOrder) > cancels; }, Scaled(5s)))
@@ -992,10 +1026,11 @@ TEST_F(TermSession, S16_LimitOrderAndItsCancel) {
 TEST_F(TermSession, S17_CloseThePosition) {
     ASSERT_GT(s->tradeWnd.w, 0);
     s->ClickIn(s->tradeWnd, TradeLayout::kPositionsTab, TradeLayout::kTabsY);
-    ASSERT_TRUE(XServerSession::WaitFor(
+    const bool row = XServerSession::WaitFor(
         [&] { return DarkPixels(s->Grab(s->tradeWnd, TradeLayout::FirstRow())) > 60; },
-        Scaled(10s)))
-        << "no position row to close";
+        Scaled(10s));
+    Verdict(row, "no position row to close", &kTradeGrid);
+    if (!row) return;
     tzproto::TradeReqOrder order;
     PlaceFromBoard(s, 345, &order, "S17_outcome");  // 对手价平仓
     if (HasFatalFailure()) return;
@@ -1043,6 +1078,7 @@ TEST_F(TermSession, S19_RefusalShowsTheServersText) {
     s->Shoot("S19_refusal");
     if (shown) {
         EXPECT_TRUE(s->OnScreen(box.rect));
+        s->WaitKeys(box);
         s->x.Key("Return");
         EXPECT_TRUE(XServerSession::WaitFor([&] { return s->Gone(box.id); }, Scaled(3s)));
     }

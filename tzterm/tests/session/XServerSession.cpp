@@ -184,6 +184,24 @@ std::vector<XServerSession::TopLevel> XServerSession::TopLevels() const {
     return out;
 }
 
+unsigned long XServerSession::FocusTopLevel() const {
+    Sync();
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &focus, &revert);
+    const Window root = DefaultRootWindow(m_display);
+    // Up the tree to the root's child.
+    while (focus != None && focus != PointerRoot && focus != root) {
+        Window r = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(m_display, focus, &r, &parent, &children, &count)) return 0;
+        if (children) XFree(children);
+        if (parent == root) return focus;
+        focus = parent;
+    }
+    return 0;
+}
+
 void XServerSession::MoveTo(int x, int y) {
     XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
     Sync();

@@ -54,6 +54,9 @@ public:
     Picture GrabScreen() const { return Grab({0, 0, m_width, m_height}); }
     void SavePng(const Picture& picture, const std::string& path) const;  // through ImageMagick
     std::vector<TopLevel> TopLevels() const;
+    // The top-level window that holds the server's keyboard focus (0 for none, the root or
+    // PointerRoot): where a key goes now.
+    unsigned long FocusTopLevel() const;
 
     void MoveTo(int x, int y);
     void Click(int x, int y, int button = 1);
