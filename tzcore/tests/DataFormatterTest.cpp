@@ -190,13 +190,15 @@ TEST_F(DataFormatterTest, ContractsTakeTheirProductsEntryAndElseTheServersDecima
     } cases[] = {
         {"au2606.SHFE", "533.82"},   // the product's entry, before the server's 4
         {"au2612.SHFE", "533.820"},  // the contract's own entry
-        {"au.SHFE", "533.82"},      {"ag2606.SHFE", "533.8"},  // the server's, before the exchange
-                                                               // default
-        {"cu2606.SHFE", "534"},                                // the exchange default
-        {"au2606x.SHFE", "534"},  // no product of a code that does not end in digits
-        {"Ag(T+D).SGE", "534"},   // the skin's own entry wins
-        {"X1.NEW", "533.820"},    // an exchange the skin lacks
-        {"X2.NEW", "533.82"},       {"X3.NEW", "533.82"},     {"au2606", "533.82"},
+        {"au.SHFE", "533.82"},       // the product's entry itself
+        {"ag2606.SHFE", "533.8"},    // the server's, before the exchange default
+        {"cu2606.SHFE", "534"},      // the exchange default
+        {"au2606x.SHFE", "534"},     // no product of a code that does not end in digits
+        {"Ag(T+D).SGE", "534"},      // the skin's own entry wins
+        {"X1.NEW", "533.820"},       // an exchange the skin lacks
+        {"X2.NEW", "533.82"},        // a negative count from the server is not taken
+        {"X3.NEW", "533.82"},        // nor one past what a price can show
+        {"au2606", "533.82"},        // no exchange: two decimals
     };
     for (const Case& c : cases) {
         f->SelectFmtObj(c.obj);
