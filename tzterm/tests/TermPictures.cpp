@@ -104,12 +104,12 @@ protected:
         TzGlobal::GetInstance()->Set(GlobalKeyIpAddrTcp(), "127.0.0.1:" + Port(*m_market), false);
         TzGlobal::GetInstance()->Set(GlobalKeyQuoteCurObjID(), "Au(T+D).SGE", false);
         TzGlobal::GetInstance()->Set(GlobalKeyQuoteCurObjName(), "黄金延期", false);
-        // The status bar's rolling news (the first browser made) and the news page (the fourth:
-        // after the panels under the chart and of the live page) in the web engine; the other
-        // panels need no engine here.
+        // The status bar's rolling news (the first browser made), the news list under the chart
+        // (the second) and the news page (the fourth: after the live page's panel) in the web
+        // engine; the other panels need no engine here.
         CTzCefBrowser::SetBackendFactory([this]() -> std::unique_ptr<CBrowserBackend> {
             const int made = m_browsers++;
-            if (made == 0 || made == 3) return std::make_unique<CWebEngineBackend>();
+            if (made == 0 || made == 1 || made == 3) return std::make_unique<CWebEngineBackend>();
             return std::make_unique<CFakeBrowserBackend>(&m_unused);
         });
     }
@@ -191,9 +191,17 @@ TEST_F(TermPictures, TheMainPagesAgainstTheLocalService) {
             return detail->GetKLineWnd()->IsWindowVisible() && bars && bars->time_size() > 20 &&
                    IndicatorsIn(detail->GetKLineWnd()->GetContexts());
         }));
+        // The news list under the chart, from the local service's web pages: white, red links.
+        const CRect newsList = Place(dlg, kChildNewsListBrowser);
+        const bool listShown = tztesting::PumpUntil([&] {
+            return Near(dlg, kChildNewsListBrowser, RGB(255, 255, 255), 8) >
+                       newsList.Width() * newsList.Height() / 2 &&
+                   Near(dlg, kChildNewsListBrowser, RGB(0xC8, 0x10, 0x2E), 40) > 100;
+        });
         detail->GetKLineWnd()->Invalidate();
         tztesting::PumpUntilIdle();
         Save(dlg, "kline");
+        EXPECT_TRUE(listShown);
         GoPage(3, [](STEP_CONF& s) {
             s.m_ContractDetailsSC.bIsKLineWnd = false;
             s.m_ContractDetailsSC.emKlineCycle = 0;
