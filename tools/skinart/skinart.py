@@ -392,6 +392,20 @@ def arrow(direction, col):
     return draw
 
 
+def f10_button(col, edge):
+    """The chart pages' F10 button, 30x18: its caption in strokes inside a thin rounded frame."""
+
+    def draw(c):
+        c.frame(0, 0, c.w, c.h, 1.0, edge, 3.0)
+        top, bot, w = 4.5, 13.5, 1.4
+        c.line([(9, bot), (9, top), (13.5, top)], w, col)  # F
+        c.line([(9, 9), (12.5, 9)], w, col)
+        c.line([(15.5, 6), (17.5, top), (17.5, bot)], w, col)  # 1
+        c.frame(19.8, top - 0.7, 24.2, bot + 0.7, w, col, 2.2)  # 0
+
+    return draw
+
+
 def four_states(prefix, glyph, size=(20, 20), colours=STATES, margin=2):
     """The normal, hover ("light"), pressed and disabled images of a button's icon."""
     return [("%s_%s.png" % (prefix, k), size, icon_in(glyph, colours[k], margin))
@@ -472,6 +486,9 @@ def images():
         (O + "btnicon_btn_sub.png", s16, icon(g_minus, NORMAL)),
         (O + "downarrow.png", s16, icon(g_chevron, NORMAL, direction="down")),
     ]
+    edges = {"normal": BORDER, "light": BORDER_HOT, "press": ACCENT, "disabled": (40, 44, 52)}
+    t += [(O + "icon_f10_%s.png" % k, (30, 18), f10_button(STATES[k], edges[k]))
+          for k in ("normal", "light", "press", "disabled")]
     for prefix, glyph in (("kline", g_kline), ("news", g_news), ("quote", g_quote),
                           ("setting", g_gear), ("trade", g_trade), ("warning", g_bell)):
         t += four_states(O + "icon_" + prefix, glyph)

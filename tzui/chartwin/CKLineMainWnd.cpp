@@ -235,25 +235,34 @@ void CKLineMainWnd::CreateControls() {
     const TImgIcon icon = cfg.GetTzNewImgIcon(static_cast<EmImgIcon>(15));
     std::vector<Gdiplus::Image*> f10;
     for (const std::string* path : {&icon.normal, &icon.light, &icon.press, &icon.disabled})
-        f10.push_back(path->empty() ? nullptr : CImageOpt::AddImage(*path));
+        f10.push_back(path->empty() ? nullptr : CImageOpt::AddImage(CWidgetSkin::ImagePath(*path)));
     m_images = f10;
     m_pF10Btn = std::make_unique<CTZButton>();
-    m_pF10Btn->Create(L"F10", WS_CHILD | WS_VISIBLE, CRect(), this, 1003);
+    m_pF10Btn->Create(L"", WS_CHILD | WS_VISIBLE, CRect(), this, 1003);
     m_pF10Btn->SetImageList(f10);
     m_pF10Btn->SetBackColor(cfg.GetColor("bg1"));
+    if (!f10[0]) {  // a skin without the button's images: its caption in the page's text colour
+        m_pF10Btn->SetButtonText(L"F10");
+        m_pF10Btn->SetPureTextColor(cfg.GetColor("T1"), (COLORREF)-1, (COLORREF)-1, (COLORREF)-1);
+    }
     m_pF10Btn->SetIndex(1010);
 
     TTzImgInfoNew imgs;
     cfg.GetTzNewImg(imgs);
-    Gdiplus::Image* list =
-        imgs.btnicon_btn_list.empty() ? nullptr : CImageOpt::AddImage(imgs.btnicon_btn_list);
+    Gdiplus::Image* list = imgs.btnicon_btn_list.empty()
+                               ? nullptr
+                               : CImageOpt::AddImage(CWidgetSkin::ImagePath(imgs.btnicon_btn_list));
     Gdiplus::Image* press =
-        imgs.btnicon_btn_press.empty() ? nullptr : CImageOpt::AddImage(imgs.btnicon_btn_press);
+        imgs.btnicon_btn_press.empty()
+            ? nullptr
+            : CImageOpt::AddImage(CWidgetSkin::ImagePath(imgs.btnicon_btn_press));
     m_images.push_back(list);
     m_images.push_back(press);
     m_pMinBtn = std::make_unique<CTZButton>();
     m_pMinBtn->Create(L"分钟", WS_CHILD | WS_VISIBLE, CRect(), this, 1004);
     m_pMinBtn->SetIconImg(list, 1, 18, 0, press);
+    // The caption from the left, so that the drop-down icon right of the middle stays clear of it.
+    m_pMinBtn->SetDefAlign(0, 6, -1);
     m_pMinBtn->SetPureButton(
         true, GetChartColorBg8(), CWidgetSkin::SkinColor("vol1", RGB(250, 250, 250)),
         CWidgetSkin::SkinColor("vol2", RGB(250, 250, 250)), RGB(204, 204, 204));

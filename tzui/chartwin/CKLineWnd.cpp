@@ -767,7 +767,8 @@ void CKLineWnd::CreateControls() {
                                       L"TRIX", L"BIAS", L"BRAR", L"CCI", L"DMI"});
     const TImgIcon icon = cfg.GetTzNewImgIcon(static_cast<EmImgIcon>(6));
     for (const std::string* path : {&icon.normal, &icon.light, &icon.press, &icon.disabled})
-        m_closeImages.push_back(path->empty() ? nullptr : CImageOpt::AddImage(*path));
+        m_closeImages.push_back(path->empty() ? nullptr
+                                              : CImageOpt::AddImage(CWidgetSkin::ImagePath(*path)));
     for (int i = 0; i < kCloseButtons; ++i) {
         auto b = std::make_unique<CTZButton>();
         b->Create(L"", WS_CHILD | WS_VISIBLE, CRect(), this, id++);

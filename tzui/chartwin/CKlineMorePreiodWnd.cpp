@@ -11,6 +11,9 @@
 #include "WidgetMessages.h"
 #include "XXXMS_MEMDC.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 struct PeriodTab {
@@ -29,6 +32,12 @@ const wchar_t* const kIndicatorTabs[] = {L"VOL", L"MACD", L"KDJ",  L"RSI",  L"CR
 
 const wchar_t* const kLayoutTabs[] = {L"4图", L"6图", L"9图"};
 const int kLayoutCounts[] = {4, 6, 9};
+
+const wchar_t kPeriodLabel[] = L"切换周期:";
+const wchar_t kLayoutLabel[] = L"同列数量:";
+constexpr int kLabelFont = 5;
+// Room on each side of a tab's text, so that neighbouring labels ("120", "180") stay apart.
+constexpr int kTabTextMargin = 4;
 
 }  // namespace
 
@@ -73,36 +82,68 @@ void CKlineMorePreiodWnd::SetupTab(CSSCustomTab& tab, int width, int gap, int in
     tab.SetHorverClr(CWidgetSkin::SkinColor("vol1", RGB(250, 250, 250)));
 }
 
+void CKlineMorePreiodWnd::FitTabWidth(CSSCustomTab& tab, int width, int fontStyle) {
+    CClientDC dc(this);
+    CFont font;
+    const LOGFONTW lf = CWidgetSkin::FontStyle(fontStyle);
+    font.CreateFontIndirect(&lf);
+    CFont* old = dc.SelectObject(&font);
+    int widest = 0;
+    for (int i = 0; i < tab.GetTabCount(); ++i)
+        widest = std::max(widest, static_cast<int>(dc.GetTextExtent(tab.GetTabText(i)).cx));
+    dc.SelectObject(old);
+    tab.SetTabWidth(std::max(width, widest + 2 * kTabTextMargin));
+}
+
+int CKlineMorePreiodWnd::LabelWidth(const wchar_t* text) {
+    CClientDC dc(this);
+    const LOGFONTW lf = CWidgetSkin::FontStyle(kLabelFont);
+    Gdiplus::Graphics g(dc.GetSafeHdc());
+    Gdiplus::Font font(dc.GetSafeHdc(), &lf);
+    Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoWrap);
+    Gdiplus::RectF bounds;
+    g.MeasureString(text, -1, &font, Gdiplus::RectF(0, 0, 1000, 100), &format, &bounds);
+    return static_cast<int>(std::ceil(bounds.Width));
+}
+
 int CKlineMorePreiodWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
     SetWindowText(L"CKlineMorePreiodWnd");
     TzCfg cfg;
     const TImgIcon icon = cfg.GetTzNewImgIcon(static_cast<EmImgIcon>(15));
     for (const std::string* path : {&icon.normal, &icon.light, &icon.press, &icon.disabled})
-        m_vecBtnImages.push_back(path->empty() ? nullptr : CImageOpt::AddImage(*path));
+        m_vecBtnImages.push_back(
+            path->empty() ? nullptr : CImageOpt::AddImage(CWidgetSkin::ImagePath(*path)));
 
     m_pF10Btn = std::make_unique<CTZButton>();
-    m_pF10Btn->Create(L"F10", WS_CHILD | WS_VISIBLE, CRect(), this, m_nCtrlId++);
+    m_pF10Btn->Create(L"", WS_CHILD | WS_VISIBLE, CRect(), this, m_nCtrlId++);
     m_pF10Btn->SetImageList(m_vecBtnImages);
     m_pF10Btn->SetBackColor(cfg.GetColor("bg1"));
+    if (!m_vecBtnImages[0]) {  // a skin without the button's images: its caption instead
+        m_pF10Btn->SetButtonText(L"F10");
+        m_pF10Btn->SetPureTextColor(cfg.GetColor("T1"), (COLORREF)-1, (COLORREF)-1, (COLORREF)-1);
+    }
     m_pF10Btn->SetIndex(IDX_MORE_F10_BUTTON);
 
     m_pPeriodTab = std::make_unique<CSSCustomTab>(this);
     m_pPeriodTab->Create(CRect(), this, m_nCtrlId++);
     SetupTab(*m_pPeriodTab, 29, 1, IDX_MORE_PERIOD_TAB, 5);
     for (const PeriodTab& t : kPeriodTabs) m_pPeriodTab->AddTab(t.text, 1, 1);
+    FitTabWidth(*m_pPeriodTab, 29, 5);
     m_pPeriodTab->SetCurrentItem(0);
 
     m_pLayoutTab = std::make_unique<CSSCustomTab>(this);
     m_pLayoutTab->Create(CRect(), this, m_nCtrlId++);
     SetupTab(*m_pLayoutTab, 29, 1, IDX_MORE_LAYOUT_TAB, 5);
     for (const wchar_t* t : kLayoutTabs) m_pLayoutTab->AddTab(t, 1, 1);
+    FitTabWidth(*m_pLayoutTab, 29, 5);
     m_pLayoutTab->SetCurrentItem(0);
 
     m_pIndexTab = std::make_unique<CSSCustomTab>(this);
     m_pIndexTab->Create(CRect(), this, m_nCtrlId++);
     SetupTab(*m_pIndexTab, 40, 0, IDX_MORE_INDICATOR_TAB, 6);
     for (const wchar_t* t : kIndicatorTabs) m_pIndexTab->AddTab(t, 1, 1);
+    FitTabWidth(*m_pIndexTab, 40, 6);
     m_pIndexTab->SetBorderVisble(true);
     m_pIndexTab->m_clrBorder = CWidgetSkin::SkinColor("vol1", RGB(250, 250, 250));
     m_pIndexTab->SetCurrentItem(0);
@@ -146,14 +187,23 @@ void CKlineMorePreiodWnd::OnSize(UINT nType, int cx, int cy) {
         m_rcF10Btn = CRect(c.right - 35, c.top + 10, c.right - 35 + 29, c.top + 10 + 18);
         m_pF10Btn->MoveWindow(&m_rcF10Btn, TRUE);
     }
+    // The labels take the width their text needs (a font wider than the layout's 60 pixels
+    // pushes the strip after them on); the layout label and strip never start over the end of
+    // the period strip.
+    const int inL = c.left + 1, inR = c.right - 1;
+    const int periodLabel = LabelWidth(kPeriodLabel);
+    m_rcPeriodLabel = CRect(c.left, c.top + 11, c.left + std::max(60, periodLabel), c.top + 29);
     if (m_pPeriodTab && m_pPeriodTab->GetSafeHwnd()) {
         const int w = m_pPeriodTab->GetAllTabWidth();
-        m_rcPeriodTab = CRect(c.left + 61, c.top + 10, c.left + 61 + w, c.top + 28);
+        const int x = std::max(c.left + 61, m_rcPeriodLabel.left + periodLabel + 4);
+        m_rcPeriodTab = CRect(x, c.top + 10, x + w, c.top + 28);
         m_pPeriodTab->MoveWindow(&m_rcPeriodTab, TRUE);
     }
-    const int inL = c.left + 1, inR = c.right - 1;
+    const int layoutLabel = LabelWidth(kLayoutLabel);
+    const int half = std::max(c.left + (c.right - c.left) / 2, m_rcPeriodTab.right + 12);
+    m_rcLayoutLabel = CRect(half, c.top + 11, half + std::max(60, layoutLabel), c.top + 29);
     if (m_pLayoutTab && m_pLayoutTab->GetSafeHwnd()) {
-        const int x = inL + (inR - inL) / 2 + 60;
+        const int x = std::max(inL + (inR - inL) / 2 + 60, half + layoutLabel + 4);
         m_rcLayoutTab = CRect(x, c.top + 10, x + m_pLayoutTab->GetAllTabWidth(), c.top + 28);
         m_pLayoutTab->MoveWindow(&m_rcLayoutTab, TRUE);
     }
@@ -278,7 +328,7 @@ void CKlineMorePreiodWnd::OnPaint() {
 
 void CKlineMorePreiodWnd::DrawTextString(CDC* pDC, const CRect& c) {
     TzCfg cfg;
-    const LOGFONTW lf = CWidgetSkin::FontStyle(5);
+    const LOGFONTW lf = CWidgetSkin::FontStyle(kLabelFont);
     Gdiplus::Graphics g(pDC->GetSafeHdc());
     Gdiplus::Font font(pDC->GetSafeHdc(), &lf);
     Gdiplus::SolidBrush brush(CWidgetSkin::ToGdi(cfg.GetColor("T1"), 255));
@@ -287,10 +337,14 @@ void CKlineMorePreiodWnd::DrawTextString(CDC* pDC, const CRect& c) {
                                  Gdiplus::StringFormatFlagsNoClip);
     format.SetAlignment(Gdiplus::StringAlignmentNear);
     format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-    const Gdiplus::RectF first(static_cast<Gdiplus::REAL>(c.left),
-                               static_cast<Gdiplus::REAL>(c.top + 11), 60, 18);
-    const Gdiplus::RectF second(static_cast<Gdiplus::REAL>(c.left + (c.right - c.left) / 2),
-                                static_cast<Gdiplus::REAL>(c.top + 11), 60, 18);
-    g.DrawString(L"切换周期:", -1, &font, first, &format, &brush);
-    g.DrawString(L"同列数量:", -1, &font, second, &format, &brush);
+    (void)c;
+    const auto box = [](const CRect& r) {
+        return Gdiplus::RectF(static_cast<Gdiplus::REAL>(r.left), static_cast<Gdiplus::REAL>(r.top),
+                              static_cast<Gdiplus::REAL>(r.Width()),
+                              static_cast<Gdiplus::REAL>(r.Height()));
+    };
+    const Gdiplus::RectF first = box(m_rcPeriodLabel);
+    const Gdiplus::RectF second = box(m_rcLayoutLabel);
+    g.DrawString(kPeriodLabel, -1, &font, first, &format, &brush);
+    g.DrawString(kLayoutLabel, -1, &font, second, &format, &brush);
 }

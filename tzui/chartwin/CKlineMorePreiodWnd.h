@@ -48,6 +48,9 @@ public:
     CSSCustomTab* GetLayoutTab() const { return m_pLayoutTab.get(); }
     CSSCustomTab* GetIndexTab() const { return m_pIndexTab.get(); }
     CTZButton* GetF10Button() const { return m_pF10Btn.get(); }
+    // Where the labels "切换周期:" and "同列数量:" are drawn (client coordinates).
+    CRect GetPeriodLabelRect() const { return m_rcPeriodLabel; }
+    CRect GetLayoutLabelRect() const { return m_rcLayoutLabel; }
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
@@ -70,6 +73,10 @@ private:
     void ShowCurrentF10();
     void DrawTextString(CDC* pDC, const CRect& client);
     void SetupTab(CSSCustomTab& tab, int width, int gap, int index, int fontStyle);
+    // Widens a strip's tabs from the given width to its widest text and a margin on each side.
+    void FitTabWidth(CSSCustomTab& tab, int width, int fontStyle);
+    // Pixel width of a label in the labels' font.
+    int LabelWidth(const wchar_t* text);
 
     IChartDataSource* m_source;
     std::vector<Gdiplus::Image*> m_vecBtnImages;
@@ -82,6 +89,8 @@ private:
     CRect m_rcIndexTab;
     std::unique_ptr<CSSCustomTab> m_pLayoutTab;
     CRect m_rcLayoutTab;
+    CRect m_rcPeriodLabel;
+    CRect m_rcLayoutLabel;
     int m_nMapCount = 4;
     std::vector<std::unique_ptr<CMorePreiodMainWnd>> m_vecCells;
     int m_nLayoutIndex = -1;

@@ -2,6 +2,7 @@
 
 #include "CCmdCenter.h"
 #include "CImageOpt.h"
+#include "CWidgetSkin.h"
 #include "CTZButton.h"
 #include "CUrlParameter.h"
 #include "ChartColors.h"
@@ -76,7 +77,8 @@ int CTrackingCrossInfoDlg::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     TzCfg cfg;
     const TImgIcon icon = cfg.GetTzNewImgIcon(static_cast<EmImgIcon>(13));
     for (const std::string* path : {&icon.normal, &icon.light, &icon.press, &icon.disabled})
-        m_vecImages.push_back(path->empty() ? nullptr : CImageOpt::AddImage(*path));
+        m_vecImages.push_back(path->empty() ? nullptr
+                                            : CImageOpt::AddImage(CWidgetSkin::ImagePath(*path)));
     m_pCloseBtn = std::make_unique<CTZButton>();
     m_pCloseBtn->Create(L"", WS_CHILD | WS_VISIBLE, CRect(), this, kCloseButtonId);
     m_pCloseBtn->SetImageList(m_vecImages);

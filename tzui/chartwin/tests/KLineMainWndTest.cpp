@@ -2,6 +2,8 @@
 // "klineMainWnd" commands, the global keys of the contract and period, and the toggle key.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <tztesting/Input.h>
 #include <tztesting/MessagePump.h>
 #include <tzwin/ModalHooks.h>
@@ -304,6 +306,52 @@ TEST_F(KLineMainWndTest, TabStripMinuteButtonAndF10) {
     tztesting::Click(wnd->GetF10Button(), CPoint(5, 5));
     tztesting::PumpUntilIdle();
     EXPECT_EQ(AfxGetStepManager()->GetCurrentStep().m_PageType, 6);
+}
+
+// The skin's images reach the buttons: F10 shows the caption its images carry (the glyph grey of
+// the skin, never a black caption on the dark page), and "分钟" its drop-down icon clear of the
+// caption on its right.
+TEST_F(KLineMainWndTest, F10AndMinuteButtonsShowTheirImages) {
+    Step(2, true);
+    const COLORREF glyph = RGB(176, 182, 192);  // the skin's icons in their normal state
+    const auto inWnd = [&](CWnd* w) {
+        CRect r;
+        w->GetWindowRect(&r);
+        wnd->ScreenToClient(&r);
+        return r;
+    };
+    const tztesting::WindowImage img = tztesting::RenderWindow(wnd.get());
+    const CRect f10 = inWnd(wnd->GetF10Button());
+    EXPECT_GT(img.CountNear(f10, glyph, 24), 20);
+    EXPECT_EQ(img.CountNear(f10, RGB(0, 0, 0), 8), 0);
+
+    // The button's lit columns fall into runs: the caption's characters, then the icon, which
+    // has no pixel of the caption's colour and stands apart from the caption.
+    const CRect minute = inWnd(wnd->GetMinuteButton());
+    const COLORREF caption = TzCfg().GetColor("T1");
+    const COLORREF back = img.Pixel(minute.left + 2, minute.top + 2);
+    struct Run {
+        int left, right;
+        bool caption;
+    };
+    std::vector<Run> runs;
+    for (int x = minute.left + 1; x < minute.right - 1; ++x) {
+        const CRect column(x, minute.top + 1, x + 1, minute.bottom - 1);
+        const bool lit = column.Height() - img.CountNear(column, back, 30) > 0;
+        if (!lit) continue;
+        const bool text = img.CountNear(column, caption, 16) > 0;
+        if (runs.empty() || x > runs.back().right + 1)
+            runs.push_back({x, x, text});
+        else
+            runs.back() = {runs.back().left, x, runs.back().caption || text};
+    }
+    ASSERT_GE(runs.size(), 2u);
+    const Run& icon = runs.back();
+    const Run& beforeIcon = runs[runs.size() - 2];
+    EXPECT_FALSE(icon.caption);
+    EXPECT_GE(icon.right - icon.left, 5);
+    EXPECT_TRUE(beforeIcon.caption);
+    EXPECT_GE(icon.left - beforeIcon.right, 3);
 }
 
 }  // namespace

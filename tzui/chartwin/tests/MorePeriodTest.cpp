@@ -4,6 +4,8 @@
 // swallows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <vector>
 
@@ -454,6 +456,66 @@ TEST_F(MorePeriodPageTest, FocusedCellIsFramedInTheActiveColour) {
     const CRect active = CellRect(1), other = CellRect(2);
     EXPECT_EQ(img.Pixel(active.left, active.top + 50), cfg.GetColor("borderClr"));
     EXPECT_EQ(img.Pixel(other.left, other.top + 50), cfg.GetColor("L1"));
+    // A trader tells the active cell at a glance: its frame stands out from the others' frames
+    // and from the charts' background.
+    const auto apart = [](COLORREF a, COLORREF b) {
+        return std::max({std::abs(GetRValue(a) - GetRValue(b)),
+                         std::abs(GetGValue(a) - GetGValue(b)),
+                         std::abs(GetBValue(a) - GetBValue(b))});
+    };
+    EXPECT_GE(apart(cfg.GetColor("borderClr"), cfg.GetColor("L1")), 64);
+    EXPECT_GE(apart(cfg.GetColor("borderClr"), cfg.GetColor("bg8")), 64);
+}
+
+// The top row reads as the words and numbers it holds: every tab's text fits its tab with room on
+// both sides (so "120", "180" and "240" never run together), each label ends before its strip,
+// the layout label starts after the period strip, and F10 shows its images.
+TEST_F(MorePeriodPageTest, TopRowTextsStandApart) {
+    for (int width : {900, 1330}) {
+        page->MoveWindow(0, 0, width, 600);
+        tztesting::PumpUntilIdle();
+        const auto place = [&](CWnd* w) {
+            CRect r;
+            w->GetWindowRect(&r);
+            page->ScreenToClient(&r);
+            return r;
+        };
+        for (CSSCustomTab* strip : {page->GetPeriodTab(), page->GetLayoutTab()}) {
+            CClientDC dc(strip);
+            CFont font;
+            const LOGFONTW lf = TzCfg().GetFontStyle(static_cast<EmFontStyle>(5));
+            font.CreateFontIndirect(&lf);
+            CFont* old = dc.SelectObject(&font);
+            for (int i = 0; i < strip->GetTabCount(); ++i) {
+                const int text = dc.GetTextExtent(strip->GetTabText(i)).cx;
+                EXPECT_LE(text + 6, strip->GetTabRect(i).Width())
+                    << width << " " << CStringA(strip->GetTabText(i)).GetString();
+            }
+            dc.SelectObject(old);
+        }
+        const CRect period = place(page->GetPeriodTab()), layout = place(page->GetLayoutTab());
+        const CRect periodLabel = page->GetPeriodLabelRect(),
+                    layoutLabel = page->GetLayoutLabelRect();
+        // The labels' own widths, as they are drawn.
+        CClientDC dc(page.get());
+        Gdiplus::Graphics g(dc.GetSafeHdc());
+        const LOGFONTW lf = TzCfg().GetFontStyle(static_cast<EmFontStyle>(5));
+        Gdiplus::Font font(dc.GetSafeHdc(), &lf);
+        const auto measured = [&](const wchar_t* text) {
+            Gdiplus::RectF box;
+            g.MeasureString(text, -1, &font, Gdiplus::RectF(0, 0, 1000, 100), nullptr, &box);
+            return static_cast<int>(box.Width);
+        };
+        EXPECT_LE(periodLabel.left + measured(L"切换周期:"), period.left) << width;
+        EXPECT_LT(period.right, layoutLabel.left) << width;
+        EXPECT_LE(layoutLabel.left + measured(L"同列数量:"), layout.left) << width;
+        EXPECT_LT(layout.right, place(page->GetF10Button()).left) << width;
+    }
+    const auto img = tztesting::RenderWindow(page.get());
+    CRect f10;
+    page->GetF10Button()->GetWindowRect(&f10);
+    page->ScreenToClient(&f10);
+    EXPECT_GT(img.CountNear(f10, RGB(176, 182, 192), 24), 8);  // the skin's caption grey
 }
 
 }  // namespace
