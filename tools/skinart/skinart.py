@@ -534,6 +534,9 @@ def images():
     ]
     t += trade_images()
     t += login_images()
+    from statusart import status_images  # the status bar's images
+
+    t += status_images()
     return t
 
 
