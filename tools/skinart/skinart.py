@@ -534,9 +534,9 @@ def images():
     ]
     t += trade_images()
     t += login_images()
-    from statusart import status_images  # the status bar's images
+    from marketart import market_images  # the status bar's and the navigation bar's images
 
-    t += status_images()
+    t += market_images()
     return t
 
 
