@@ -29,7 +29,10 @@ def connected(c):
 
 def disconnected(c):
     art.g_signal(art.Pen(c), art.DIM)
-    art.g_win_close(art.Pen(c, (6, 0, 16, 10)), art.RISE)
+    # A red cross over the bars' top right.
+    x0, x1, y0, y1 = c.w - 6.5, c.w - 0.8, 0.8, 6.5
+    c.line([(x0, y0), (x1, y1)], 1.5, art.RISE)
+    c.line([(x1, y0), (x0, y1)], 1.5, art.RISE)
 
 
 def g_sheet(p, col):
@@ -63,8 +66,9 @@ def market_images():
         t.append((O + "navigation_%s_nor.png" % name, (24, 24), art.icon_in(glyph, art.NORMAL, 2)))
     return t + [
         (O + "statusbar.png", (8, 30), strip),
-        (O + "youwang.png", (16, 16), connected),
-        (O + "wuwang.png", (16, 16), disconnected),
+        # Narrow: they stand at the clock's right edge, after its time.
+        (O + "youwang.png", (12, 14), connected),
+        (O + "wuwang.png", (12, 14), disconnected),
         (O + "sousuo.png", (16, 16), art.icon(art.g_search, MAGNIFIER)),
         (O + "upanddown/zhang2.png", (8, 10), art.arrow("up", art.RISE)),
         (O + "upanddown/die2.png", (8, 10), art.arrow("down", art.FALL)),
