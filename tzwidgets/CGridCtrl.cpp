@@ -369,6 +369,17 @@ CFont* CGridCtrl::FontFor(const LOGFONTW& font) {
 
 // ---- Geometry -------------------------------------------------------------------------------
 
+void CGridCtrl::SetScrollBarColours(COLORREF track, COLORREF thumb, COLORREF thumbDragged) {
+    m_vBar.SetColours(track, thumb, thumbDragged);
+    m_hBar.SetColours(track, thumb, thumbDragged);
+    if (m_hWnd) Invalidate(FALSE);
+}
+
+void CGridCtrl::SetWholeColumns(bool on) {
+    m_bWholeColumns = on;
+    if (m_hWnd) Invalidate(FALSE);
+}
+
 CRect CGridCtrl::ViewRect() const {
     CRect rc;
     if (m_hWnd) GetClientRect(&rc);
@@ -457,8 +468,11 @@ CCellID CGridCtrl::GetCellFromPt(CPoint point) const {
         if (y > view.bottom) break;
     }
     int col = -1, x = 0;
+    const bool wholeOnly = m_bWholeColumns && m_hBar.IsNeeded();
     for (int c = 0; c < m_nCols; ++c) {
         if (c >= fc && c < m_nLeftCol) continue;
+        // A column left out at the edge is no cell.
+        if (wholeOnly && c > m_nLeftCol && c >= fc && x + m_colWidths[c] > view.right) break;
         if (point.x >= x && point.x < x + m_colWidths[c]) {
             col = c;
             break;
@@ -535,9 +549,23 @@ void CGridCtrl::OnPaint() {
     int fr = GetFixedRowCount(), fc = GetFixedColumnCount();
     // Every cell fills its own rectangle, so the background goes only where no cell lies: right
     // of the last column drawn and below the last row drawn.
+    // The columns drawn: the fixed ones, then from the first scrolled-in one while there is room;
+    // with whole columns on and the view scrolling sideways, a scrolling column is drawn only
+    // when it fits (the first one always).
+    const bool wholeOnly = m_bWholeColumns && m_hBar.IsNeeded();
+    auto drawn = [&](int c, int x) {
+        if (c < fc) return true;
+        if (c < m_nLeftCol) return false;
+        return !wholeOnly || c == m_nLeftCol || x + m_colWidths[c] <= view.right;
+    };
     int cellsRight = 0, cellsBottom = 0;
-    for (int c = 0; c < m_nCols && cellsRight < view.right; ++c)
-        if (c < fc || c >= m_nLeftCol) cellsRight += m_colWidths[c];
+    for (int c = 0; c < m_nCols && cellsRight < view.right; ++c) {
+        if (!drawn(c, cellsRight)) {
+            if (c >= m_nLeftCol) break;
+            continue;
+        }
+        cellsRight += m_colWidths[c];
+    }
     for (int r = 0; r < GetRowCount() && cellsBottom < view.bottom; ++r)
         if (r < fr || r >= m_nTopRow) cellsBottom += m_rowHeights[r];
     if (cellsRight <= 0 || cellsBottom <= 0) {
@@ -564,7 +592,10 @@ void CGridCtrl::OnPaint() {
         }
         int x = 0;
         for (int c = 0; c < m_nCols && x < view.right; ++c) {
-            if (c >= fc && c < m_nLeftCol) continue;
+            if (!drawn(c, x)) {
+                if (c >= m_nLeftCol) break;
+                continue;
+            }
             int w = m_colWidths[c];
             CRect cellRect(x, y, x + w, y + h);
             if (x + w <= clip.left || x >= clip.right || !dc.RectVisible(&cellRect)) {

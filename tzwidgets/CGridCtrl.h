@@ -108,6 +108,11 @@ public:
     void SetBkColor(COLORREF c);
     void SetGridFont(const LOGFONTW& font);
     const LOGFONTW& GetGridFont() const { return m_font; }
+    // The scroll bars' track, thumb and dragged thumb (light greys unless set).
+    void SetScrollBarColours(COLORREF track, COLORREF thumb, COLORREF thumbDragged);
+    // On: while the view scrolls sideways, a scrolling column that does not fit wholly is left
+    // out (the scroll bar brings it in) rather than cut at the edge. Off by default.
+    void SetWholeColumns(bool on);
     // Repaints everything; RedrawRow and RedrawCell only what they name (after cell changes).
     void Refresh();
     void RedrawRow(int row);
@@ -192,6 +197,7 @@ protected:
 
     CSkinScrollBar m_vBar{true};
     CSkinScrollBar m_hBar{false};
+    bool m_bWholeColumns = false;
 
     // Mouse gestures.
     int m_resizeCol = -1;

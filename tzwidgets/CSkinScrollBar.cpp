@@ -30,11 +30,17 @@ CRect CSkinScrollBar::ThumbRect() const {
                  m_rect.bottom - 2);
 }
 
+void CSkinScrollBar::SetColours(COLORREF track, COLORREF thumb, COLORREF thumbDragged) {
+    m_track = track;
+    m_thumb = thumb;
+    m_thumbDragged = thumbDragged;
+}
+
 void CSkinScrollBar::Paint(CDC* pDC) const {
     if (!IsNeeded()) return;
-    pDC->FillSolidRect(&m_rect, 0xF2F2F2);
+    pDC->FillSolidRect(&m_rect, m_track);
     CRect t = ThumbRect();
-    pDC->FillSolidRect(&t, m_bDragging ? 0xA8A8A8 : 0xC8C8C8);
+    pDC->FillSolidRect(&t, m_bDragging ? m_thumbDragged : m_thumb);
 }
 
 bool CSkinScrollBar::OnLButtonDown(CPoint point) {

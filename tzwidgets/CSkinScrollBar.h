@@ -21,6 +21,8 @@ public:
     int GetMaxPos() const { return m_range > m_page ? m_range - m_page : 0; }
     int GetPage() const { return m_page; }
 
+    // The track, the thumb and the thumb while dragged (light greys unless set).
+    void SetColours(COLORREF track, COLORREF thumb, COLORREF thumbDragged);
     void Paint(CDC* pDC) const;
     // True when the bar took the press (the owner captures the mouse until the release).
     bool OnLButtonDown(CPoint point);
@@ -38,5 +40,6 @@ private:
     CRect m_rect;
     int m_range = 0, m_page = 0, m_pos = 0;
     bool m_bDragging = false;
+    COLORREF m_track = 0xF2F2F2, m_thumb = 0xC8C8C8, m_thumbDragged = 0xA8A8A8;
     int m_dragOffset = 0;
 };

@@ -238,7 +238,8 @@ void CTZButton::DrawButton(CDC* pDC, const CRect& rc) {
     }
     if (m_bCustomDraw) CustomDraw(pDC);
     CRect text = rc;
-    UINT format = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS;
+    // A tab in a caption separates its parts (a state and its time, for one).
+    UINT format = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_EXPANDTABS;
     if (m_nCenter) {
         format |= DT_CENTER;
     } else {

@@ -551,6 +551,9 @@ def images():
     ]
     t += trade_images()
     t += login_images()
+    from marketart import market_images  # the status bar's and the navigation bar's images
+
+    t += market_images()
     return t
 
 

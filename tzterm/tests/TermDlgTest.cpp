@@ -85,8 +85,8 @@ TEST_F(TermDlgTest, SeventeenChildrenInOrderInABorderlessFrameWithSizeLimits) {
             EXPECT_FALSE(dlg->GetCrossInfoDlg()->GetStyle() & WS_BORDER);
             EXPECT_TRUE(dlg->GetWizardWnd() && dlg->GetWizardWnd()->m_hWnd);
 
-            // No caption; a resize band around the client, painted in the colour key with one
-            // "clrBorder" line next to the client.
+            // No caption; a resize band around the client, painted in the colour key (so not
+            // shown at all) with one "clrBorder" line next to the client.
             EXPECT_FALSE((dlg->GetStyle() & WS_CAPTION) == WS_CAPTION);
             EXPECT_TRUE(dlg->GetStyle() & WS_THICKFRAME);
             CRect window, client;
@@ -98,10 +98,14 @@ TEST_F(TermDlgTest, SeventeenChildrenInOrderInABorderlessFrameWithSizeLimits) {
             const COLORREF border = TzCfg().GetColor("clrBorder");
             const int w = image.Width(), h = image.Height();
             for (POINT p : {POINT{band - 1, h / 2}, POINT{w - band, h / 2}, POINT{w / 2, band - 1},
-                            POINT{w / 2, h - band}})
+                            POINT{w / 2, h - band}}) {
                 EXPECT_EQ(image.Pixel(p), border) << p.x << "," << p.y;
-            for (POINT p : {POINT{0, 0}, POINT{band - 2, h / 2}, POINT{w - 1, h - 1}})
-                EXPECT_EQ(image.Pixel(p), CTzTermDlg::kColorKey) << p.x << "," << p.y;
+                EXPECT_EQ(image.Alpha(p.x, p.y), 255) << p.x << "," << p.y;
+            }
+            for (POINT p : {POINT{0, 0}, POINT{band - 2, h / 2}, POINT{w - 1, h - 1},
+                            POINT{w / 2, 0}, POINT{w - 2, h / 2}})
+                EXPECT_EQ(image.Alpha(p.x, p.y), 0) << p.x << "," << p.y;
+            EXPECT_EQ(image.CountNear(CRect(0, 0, w, h), CTzTermDlg::kColorKey, 0), 0);
 
             // Never smaller than 1200 x 720.
             dlg->MoveWindow(window.left, window.top, 800, 500, TRUE);

@@ -73,15 +73,21 @@ int CNavigationWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_font.CreatePointFont(100, L"Microsoft Yahei");
     TTzImgInfoNew img;
     TzCfg().GetTzNewImg(img);
-    // 自选, 行情, 直播, 资讯 have images in the skin; the other three show their captions.
+    // 自选, 行情, 直播, 资讯 take the images the skin's image list names; 特色F10, 特色 and 客服,
+    // which it names none for, the skin's images of fixed names.
+    const std::string f10[2] = {"img0/navigation_f10_nor.png", "img0/navigation_f10_down.png"};
+    const std::string feature[2] = {"img0/navigation_feature_nor.png",
+                                    "img0/navigation_feature_down.png"};
+    const std::string service[2] = {"img0/navigation_service_nor.png",
+                                    "img0/navigation_service_down.png"};
     const std::string* icons[kButtons][2] = {
         {&img.navigation_heart_nor, &img.navigation_heart_down},
         {&img.navigation_quot_nor, &img.navigation_quot_down},
         {&img.navigation_live_nor, &img.navigation_live_down},
         {&img.navigation_info_nor, &img.navigation_info_down},
-        {nullptr, nullptr},
-        {nullptr, nullptr},
-        {nullptr, nullptr}};
+        {&f10[0], &f10[1]},
+        {&feature[0], &feature[1]},
+        {&service[0], &service[1]}};
     auto load = [](const std::string* path) -> Gdiplus::Image* {
         return path && !path->empty() ? CImageOpt::AddImage(CWidgetSkin::ImagePath(*path))
                                       : nullptr;

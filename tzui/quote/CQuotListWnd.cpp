@@ -129,6 +129,10 @@ int CQuotListWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_pGrid->SetBkColor(cfg.GetColor("bg8"));
     m_pGrid->SetGridLinesCustom(1);
     m_pGrid->SetSingleRowSelection(TRUE);
+    // The list's dark scroll bars; a column that does not fit is brought in by scrolling, never
+    // shown cut through its figures.
+    m_pGrid->SetScrollBarColours(cfg.GetColor("bg5"), cfg.GetColor("L3"), cfg.GetColor("L7"));
+    m_pGrid->SetWholeColumns(true);
     m_pGrid->SetIndex(kGridId);
 
     auto makeButton = [&](UINT id, size_t firstImage) {

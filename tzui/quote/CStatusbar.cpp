@@ -21,6 +21,7 @@
 #include "CRollNews.h"
 #include "CTZButton.h"
 #include "CUrlParameter.h"
+#include "CWidgetSkin.h"
 #include "TzCfg.h"
 #include "TzStyle.h"
 #include "XXXMS_MEMDC.h"
@@ -81,13 +82,16 @@ CStatusbar::~CStatusbar() {
 }
 
 void CStatusbar::LoadImageW() {
-    const std::string dir = tzbase::GetModuleDirectory();
-    m_pImgConnected = CImageOpt::AddImage(dir + "img0/youwang.png");
-    m_pImgDisconnected = CImageOpt::AddImage(dir + "img0/wuwang.png");
-    m_pImgSearch = CImageOpt::AddImage(dir + "img0/sousuo.png");
-    m_pImgUp = CImageOpt::AddImage(dir + "img0/upanddown/zhang2.png");
-    m_pImgDown = CImageOpt::AddImage(dir + "img0/upanddown/die2.png");
-    m_pImgBack = CImageOpt::AddImage(dir + "img0/statusbar.png");
+    // The skin's images, where every window finds them.
+    auto image = [](const char* relative) {
+        return CImageOpt::AddImage(CWidgetSkin::ImagePath(relative));
+    };
+    m_pImgConnected = image("img0/youwang.png");
+    m_pImgDisconnected = image("img0/wuwang.png");
+    m_pImgSearch = image("img0/sousuo.png");
+    m_pImgUp = image("img0/upanddown/zhang2.png");
+    m_pImgDown = image("img0/upanddown/die2.png");
+    m_pImgBack = image("img0/statusbar.png");
 }
 
 int CStatusbar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
@@ -120,6 +124,9 @@ int CStatusbar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         button->SetDefAlign(0, x, y);
         button->SetImageList(m_pImgBack, m_pImgBack, m_pImgBack, nullptr);
         button->SetFont(m_font);
+        // The captions stand on the skin's strip in the skin's text colour; on the plain light
+        // fill (no strip image) they keep the button's dark caption.
+        if (m_pImgBack) button->SetPureTextColor(TzCfg().GetColor("T1"));
         return button;
     };
     m_pClock = makeButton(2000, 10, -1);
@@ -129,6 +136,7 @@ int CStatusbar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_pNews->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, m_nextCtrlId++);
 
     SetTimer(kTimer, 1000, nullptr);
+    OnTimer(kTimer);  // the clock and the connection state from the start, not a second later
     ReqStaticStatus("SGE");
     ReqStaticStatus("FOREX");
     return 0;
@@ -280,7 +288,6 @@ CStatusbar::tagStatusBarInfo CStatusbar::GetStatusBarInfo(const std::string& cod
 
 std::vector<std::wstring> CStatusbar::FormatInfo(const std::string& code,
                                                  const tagStatusBarInfo& info) {
-    if (info.last <= 0) return {L"--", L"--", L"--"};
     CDataFormatter* fmt = CDataFormatter::GetInstance();
     fmt->SelectFmtObj(info.obj.empty() ? DefaultObj(code) : info.obj);
     std::string change = fmt->Format("fmt_chg", static_cast<double>(info.change));
@@ -364,6 +371,8 @@ void CStatusbar::ReSize() {
     if (m_pConnect && m_pConnect->GetSafeHwnd()) m_pConnect->MoveWindow(r.right - 45, r.top, 45, h);
     if (m_pSearch && m_pSearch->GetSafeHwnd())
         m_pSearch->MoveWindow(r.right - 260, r.top + 5, 122, h - 10);
+    // The connection icon stands at the clock's right edge, wherever that now is.
+    if (m_pClock && m_pClock->GetSafeHwnd()) ChgConnectStatus(m_conStatus() == 0 ? 1 : 0);
 }
 
 BOOL CStatusbar::OnEraseBkgnd(CDC*) {

@@ -131,6 +131,18 @@ void CUnivGoldIndiInfoWnd::OnPaint() {
     // Two pixels larger: a negative height is a character height, grown by going further down.
     valueLf.lfHeight += valueLf.lfHeight < 0 ? -2 : 2;
     LOGFONTW labelLf = cfg.GetFontStyle(static_cast<EmFontStyle>(5));
+    // The label stands at y 8; its value, in a font of its own, on the label's baseline (4 for
+    // fonts whose ascents differ by 4, as the skin's were made for).
+    auto ascent = [&](const LOGFONTW& lf) {
+        CFont font;
+        font.CreateFontIndirect(&lf);
+        CFont* old = dc.SelectObject(&font);
+        TEXTMETRICW tm{};
+        dc.GetTextMetrics(&tm);
+        dc.SelectObject(old);
+        return static_cast<float>(tm.tmAscent);
+    };
+    const float labelY = 8, valueY = labelY + ascent(labelLf) - ascent(valueLf);
     {
         Gdiplus::Graphics g(dc.GetSafeHdc());
         Gdiplus::Font valueFont(dc.GetSafeHdc(), &valueLf);
@@ -148,8 +160,8 @@ void CUnivGoldIndiInfoWnd::OnPaint() {
         const auto figures = GetFigures();
         float x = 18;
         for (int i = 0; i < 4; ++i) {
-            x += draw(kLabels[i], labelFont, x, 8) + 2;
-            x += draw(TzCfg::UTF8toUNICODE(figures[i]), valueFont, x, 4) + 25;
+            x += draw(kLabels[i], labelFont, x, labelY) + 2;
+            x += draw(TzCfg::UTF8toUNICODE(figures[i]), valueFont, x, valueY) + 25;
         }
     }
     CPen pen(PS_SOLID, 1, m_lineColor);

@@ -179,3 +179,23 @@ TEST_F(ButtonTest, MissingStateImagesFallBackToTheNormalOne) {
 }
 
 }  // namespace
+
+// A tab in a caption opens a gap between its parts; it is not dropped.
+TEST_F(ButtonTest, ATabInTheCaptionSeparatesItsParts) {
+    auto inkRight = [&](const wchar_t* text) {
+        button.SetPureButton(true, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF);
+        button.SetPureTextColor(0x000000);
+        button.SetDefAlign(0, 2, -1);
+        button.SetButtonText(text);
+        wtest::Pump();
+        wtest::Shot shot(&button);
+        int right = -1;
+        for (int x = 0; x < 100; ++x)
+            if (shot.CountNear(CRect(x, 0, x + 1, 30), 0x000000, 100) > 0) right = x;
+        return right;
+    };
+    const int joined = inkRight(L"交易中12/28");
+    const int tabbed = inkRight(L"交易中\t12/28");
+    ASSERT_GT(joined, 0);
+    EXPECT_GT(tabbed, joined + 8);
+}

@@ -229,7 +229,9 @@ TEST_F(GalleryTest, QuoteListGrid) {
     for (int c = 0; c < 11; ++c) {
         grid.SetColumnWidth(c, widths[c]);
         grid.SetItemText(0, c, heads[c]);
-        grid.SetItemFormat(0, c, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        // Figures stand right-aligned under right-aligned heads, as in a quote list.
+        const bool figures = c >= 3 && c <= 9;
+        grid.SetItemFormat(0, c, (figures ? DT_RIGHT : DT_CENTER) | DT_VCENTER | DT_SINGLELINE);
     }
     grid.SetRowHeight(0, 32);
     for (int r = 1; r < 11; ++r) {
@@ -255,8 +257,9 @@ TEST_F(GalleryTest, QuoteListGrid) {
         grid.SetItemText(r, 8, t);
         t.Format(L"%d", 56000 - 310 * r);
         grid.SetItemText(r, 9, t);
-        for (int c = 3; c <= 7; ++c) {
-            grid.SetItemFgColour(r, c, tone);
+        grid.SetItemFormat(r, 0, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        for (int c = 3; c <= 9; ++c) {
+            if (c <= 7) grid.SetItemFgColour(r, c, tone);
             grid.SetItemFormat(r, c, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
         }
         grid.SetCellType(r, 10, RUNTIME_CLASS(CGridCellButton));
@@ -276,6 +279,9 @@ TEST_F(GalleryTest, QuoteListGrid) {
     EXPECT_EQ(shot.At(2, 32 + 28 - 1), 0xF0F0F0u);  // the line under a row
     EXPECT_GT(shot.CountNear(CRect(370, rowY(1) - 4, 435, rowY(1) + 16), RGB(230, 40, 40), 60),
               10);  // red prices
+    // The volumes stand at their cells' right edge (column 8 runs from x 560 to 630).
+    EXPECT_EQ(shot.CountNear(CRect(562, rowY(1) - 4, 585, rowY(1) + 16), 0x000000, 120), 0);
+    EXPECT_GT(shot.CountNear(CRect(600, rowY(1) - 4, 630, rowY(1) + 16), 0x000000, 120), 5);
     ASSERT_TRUE(wtest::SaveGallery(&grid, "grid"));
 }
 

@@ -268,6 +268,40 @@ TEST_F(GridTest, WhereNoCellLiesTheBackgroundShows) {
     }
 }
 
+// A grid that scrolls sideways shows no column cut at its edge when asked to, and its scroll
+// bars take the colours given.
+TEST_F(GridTest, WholeColumnsAndScrollBarColours) {
+    const COLORREF back = RGB(20, 30, 40), track = RGB(24, 27, 33), thumb = RGB(58, 64, 75);
+    grid.SetBkColor(back);
+    grid.SetScrollBarColours(track, thumb, RGB(78, 84, 96));
+    grid.SetColumnWidth(2, 150);
+    grid.SetColumnWidth(3, 150);  // from x 310 to 460 in a 400-pixel grid
+    grid.Refresh();
+    wtest::Pump();
+    const CRect cut(310, 0, 400, 10 * kRowH);
+    {
+        wtest::Shot shot(&grid);
+        EXPECT_LT(shot.CountNear(cut, back), cut.Width() * cut.Height());  // cut through
+        EXPECT_EQ(shot.At(5, 295), thumb);
+        EXPECT_EQ(shot.At(395, 295), track);
+    }
+    grid.SetWholeColumns(true);
+    wtest::Pump();
+    {
+        wtest::Shot shot(&grid);
+        EXPECT_EQ(shot.CountNear(cut, back), cut.Width() * cut.Height());
+        EXPECT_FALSE(grid.GetCellFromPt(CPoint(350, 40)).IsValid());
+    }
+    // Scrolled to, the column shows whole.
+    grid.EnsureVisible(1, 3);
+    wtest::Pump();
+    CRect r;
+    ASSERT_TRUE(grid.GetCellRect(1, 3, &r));
+    EXPECT_LE(r.right, 400);
+    wtest::Shot shot(&grid);
+    EXPECT_EQ(shot.CountNear(r, back), 0);
+}
+
 TEST_F(GridTest, ScrollingKeepsTheHeaderAndFollowsTheFocus) {
     grid.SetRowCount(40);
     grid.Refresh();

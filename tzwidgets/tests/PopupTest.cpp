@@ -14,6 +14,8 @@
 #include <tztesting/MessagePump.h>
 #include <tztesting/ModalAnswers.h>
 
+#include <CImageOpt.h>
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -27,7 +29,9 @@ constexpr UINT kPopupTemplate = 1;
 class TestPopup : public CPopupWindow {
 public:
     explicit TestPopup(CWnd* parent) : CPopupWindow(kPopupTemplate, parent) {}
+    ~TestPopup() override { CImageOpt::DelImage(helpIcon); }
     CTZButton info;
+    Gdiplus::Image* helpIcon = nullptr;
     std::vector<Msg> got;
     int titleHeightAtInit = 0;
 
@@ -36,9 +40,13 @@ protected:
         CPopupWindow::OnInitDialog();
         titleHeightAtInit = GetTitleHeight();
         SetTitleText(L"交易登录");
-        info.Create(L"i", WS_VISIBLE, CRect(200, 5, 225, 30), GetTitleBar(), 1007);
+        // A help button beside the close button, with the skin's help icon as the trade
+        // login's.
+        info.Create(L"", WS_VISIBLE, CRect(238, 5, 263, 30), GetTitleBar(), 1007);
         info.SetIndex(1007);
         info.SetBackColor(CWidgetSkin::kPopupTitle);  // on the band, as the popups' own buttons
+        helpIcon = CImageOpt::AddImage(CWidgetSkin::ImagePath("img0/Trade_help.png"));
+        info.SetIconImg(helpIcon, 1, 0, 0);
         GetTitleBar()->AddBtn(1007, &info);
         GetTitleBar()->SetBtnToolTip(1007, L"说明");
         return TRUE;

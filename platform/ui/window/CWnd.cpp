@@ -938,8 +938,7 @@ BOOL CWnd::SetLayeredWindowAttributes(COLORREF crKey, BYTE bAlpha, DWORD dwFlags
     if (dwFlags & LWA_COLORKEY) {
         d->colorKeyed = true;
         d->colorKey = crKey;
-        if (!tzwin::IsOffscreenPlatform() && d->widget->isWindow())
-            d->widget->setAttribute(Qt::WA_TranslucentBackground);
+        if (d->widget->isWindow()) d->widget->setAttribute(Qt::WA_TranslucentBackground);
     }
     d->widget->update();
     return TRUE;

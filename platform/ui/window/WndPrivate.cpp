@@ -139,20 +139,24 @@ void WndPrivate::HandlePaint(QWidget* target, const QRegion& exposed) {
     // Rectangle by rectangle, without a clip: plain blits (a clipped image draw takes Qt's
     // span path, which farms work out to its thread pool).
     QPainter p(target);
-    const QImage* shown = &backing;
-    QImage keyed;
-    if (colorKeyed && !IsOffscreenPlatform()) {
-        keyed = backing.convertToFormat(QImage::Format_ARGB32);
-        QRgb key = qRgb(GetRValue(colorKey), GetGValue(colorKey), GetBValue(colorKey));
-        for (int y = 0; y < keyed.height(); ++y) {
-            QRgb* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
-            for (int x = 0; x < keyed.width(); ++x)
-                if ((line[x] | 0xFF000000u) == (key | 0xFF000000u)) line[x] = 0;
-        }
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        shown = &keyed;
+    if (!colorKeyed) {
+        for (const QRect& r : exposed) p.drawImage(r.topLeft(), backing, r);
+        return;
     }
-    for (const QRect& r : exposed) p.drawImage(r.topLeft(), *shown, r);
+    // A colour-keyed window shows no pixel of the key colour, on every platform (the offscreen
+    // one included, so a rendered window looks as a compositing screen shows it). Only the
+    // exposed rectangles are keyed.
+    const QRgb key = qRgb(GetRValue(colorKey), GetGValue(colorKey), GetBValue(colorKey));
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r : exposed) {
+        QImage part = backing.copy(r).convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < part.height(); ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(part.scanLine(y));
+            for (int x = 0; x < part.width(); ++x)
+                if ((line[x] | 0xFF000000u) == key) line[x] = 0;
+        }
+        p.drawImage(r.topLeft(), part);
+    }
 }
 
 void WndPrivate::ApplyWindowFlags() {

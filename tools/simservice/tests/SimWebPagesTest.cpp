@@ -44,6 +44,7 @@ TEST_F(SimWebPagesTest, ShippedPagesCarryOwnLinksAndTheKeyStillAnswers) {
         {"/newsIndex", 200, "text/html", "gw://follow?price=568.50;variety=Au(T+D);"},
         {"/test/newsIndex", 200, "text/html", "gw://moreinfo?url="},
         {"/footRoll", 200, "text/html", "gw://news?width=800;height=600;url="},
+        {"/footRoll", 200, "text/html", "background:#181b21"},  // the status bar's dark strip
         {"/f10?code=Au%28T%2BD%29", 200, "text/html", "合约资料 Au(T+D)"},
         {"/test/f10?code=Ag(T%2BD)", 200, "text/html", "合约资料 Ag(T+D)"},
         {"/f10?code=%3Cb%3E", 200, "text/html", "合约资料 &lt;b&gt;"},

@@ -102,8 +102,10 @@ std::string HtmlText(const std::string& text) {
 SimWebPages::SimWebPages() {
     std::vector<std::pair<std::string, std::string>> pages = {
         {"/footRoll",
-         "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>滚动资讯</title></head>"
-         "<body style=\"margin:0;font:12px sans-serif;white-space:nowrap;overflow:hidden\">"
+         "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>滚动资讯</title>"
+         "<style>body{margin:0;background:#181b21;color:#b4b4b4;font:12px/30px sans-serif;"
+         "white-space:nowrap;overflow:hidden}a{color:#b4b4b4;text-decoration:none;"
+         "margin-right:16px}a:hover{color:#e6aa28}</style></head><body>"
          "<a href=\"gw://news?width=800;height=600;url=" +
              std::string(kBase) +
              "/newsIndex\">金价早盘震荡 Au(T+D) 守稳 568</a> "

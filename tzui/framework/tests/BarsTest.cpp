@@ -282,8 +282,8 @@ TEST_F(BarsTest, NavigationButtonsPostTheirIndexAndFollowTheStep) {
     EXPECT_FALSE(CCmdCenter::getInstance()->SendCmdToWnd(event)) << "unregistered with the bar";
 }
 
-// With the skin's images in place the buttons that have them show their icon, the marked one
-// its "down" image; the others keep their caption alone.
+// With the skin's images in place every button shows its icon above its caption, the marked
+// one its "down" image.
 TEST_F(BarsTest, NavigationButtonsShowTheSkinIcons) {
     namespace fs = std::filesystem;
     const fs::path shipped = TZ_SHIPPED_CFG;
@@ -299,9 +299,11 @@ TEST_F(BarsTest, NavigationButtonsShowTheSkinIcons) {
         CNavigationWnd nav;
         ASSERT_TRUE(nav.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE,
                                CRect(0, 0, CNavigationWnd::kWidth, 400), &host, 1001));
-        for (int i = 0; i < CNavigationWnd::kButtons; ++i)
-            EXPECT_EQ(nav.GetIcon(i) != nullptr, i < 4) << i;
+        for (int i = 0; i < CNavigationWnd::kButtons; ++i) EXPECT_NE(nav.GetIcon(i), nullptr) << i;
         Gdiplus::Image* marked = nav.GetIcon(1);
+        Gdiplus::Image* feature = nav.GetIcon(5);
+        nav.SetSelected(5);
+        EXPECT_NE(nav.GetIcon(5), feature) << "marked, the button shows its down image";
         nav.SetSelected(0);
         EXPECT_NE(nav.GetIcon(1), marked) << "unmarked, the button shows its normal image";
         nav.SetSelected(1);

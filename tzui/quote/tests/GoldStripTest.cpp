@@ -65,6 +65,28 @@ TEST_F(GoldStripTest, FiguresFromTheLatestPrices) {
     EXPECT_EQ(strip->GetFigures(), (std::vector<std::string>{"80.00", "-", "2.00", "198"}));
     EXPECT_TRUE(tztesting::RenderWindowToPng(strip.get(),
                                              tztesting::GalleryDir() + "quote_gold_strip.png"));
+    // The first figure stands on its label's baseline: the foot of the label's first glyph and
+    // the foot of the figure's last digit (before the next label, 25 pixels on) are level.
+    const auto image = tztesting::RenderWindow(strip.get());
+    const COLORREF text = TzCfg().GetColor("T1");
+    auto ink = [&](int x0, int x1, int y) {
+        return image.CountNear(CRect(x0, y, x1, y + 1), text, 90) > 0;
+    };
+    auto foot = [&](int x0, int x1) {
+        int bottom = -1;
+        for (int y = 0; y < 29; ++y)
+            if (ink(x0, x1, y)) bottom = y;
+        return bottom;
+    };
+    auto column = [&](int x) { return foot(x, x + 1) >= 0; };
+    int lastDigit = -1;  // the last inked column before a gap of 20
+    for (int x = 60; x < 200 && lastDigit < 0; ++x) {
+        bool gap = column(x);
+        for (int k = 1; k <= 20 && gap; ++k) gap = !column(x + k);
+        if (gap) lastDigit = x;
+    }
+    ASSERT_GT(lastDigit, 0);
+    EXPECT_NEAR(foot(lastDigit - 5, lastDigit + 1), foot(18, 28), 1);
 
     const auto reqs = market->reqs;
     strip.reset();

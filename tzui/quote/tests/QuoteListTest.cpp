@@ -158,6 +158,20 @@ TEST_F(QuoteListTest, SgeListFillsFromAnotherThreadAndFollowsPrices) {
     EXPECT_EQ(Text(1, ColumnOf("InstrumentName")), "黄金9999");
     EXPECT_TRUE(
         tztesting::RenderWindowToPng(m_wnd.get(), tztesting::GalleryDir() + "quote_list_sge.png"));
+    // Wider than the window: the columns that do not fit are scrolled in, none is shown cut at
+    // the edge, and the scroll bar is the list's dark one.
+    const auto grid = tztesting::RenderWindow(Grid());
+    int edge = 0;  // the right end of the last column drawn
+    for (int c = Grid()->GetLeftCol(); c < Grid()->GetColumnCount(); ++c) {
+        CRect rc;
+        if (!Grid()->GetCellRect(0, c, &rc) || rc.right > grid.Width()) break;
+        edge = rc.right;
+    }
+    ASSERT_GT(edge, 0);
+    const COLORREF back = TzCfg().GetColor("bg8");
+    const CRect beyond(edge, 0, grid.Width(), 4 * 30);
+    EXPECT_EQ(grid.CountNear(beyond, back, 0), beyond.Width() * beyond.Height());
+    EXPECT_EQ(grid.Pixel(grid.Width() - 3, grid.Height() - 3), TzCfg().GetColor("bg5"));
 }
 
 // The one-second update repaints only what changed: the picture it leaves is the one a full

@@ -113,7 +113,7 @@ protected:
                                     CRect(0, 0, 1280, 640), nullptr, 0));
         m_list = std::make_unique<CQuotListWnd>();
         ASSERT_TRUE(m_list->Create(nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
-                                   CRect(0, 0, 1280, 600), &m_host, 1006));
+                                   CRect(0, 0, 1280, 610), &m_host, 1006));
         m_bar = std::make_unique<CStatusbar>(&m_host);
         ASSERT_TRUE(m_bar->Create(nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
                                   CRect(0, 610, 1280, 640), &m_host, 1003));

@@ -7,6 +7,8 @@
 
 #include "CCmdCenter.h"
 #include "CEditEx.h"
+#include "CImageOpt.h"
+#include "CWidgetSkin.h"
 #include "CFakeBrowserBackend.h"
 #include "CRollNews.h"
 #include "CTZButton.h"
@@ -127,9 +129,10 @@ TEST_F(StatusbarTest, TickerFromStaticAndDynamicAnswers) {
     ASSERT_EQ(m_market->reqs.size(), 2u);
     EXPECT_EQ(m_market->reqs[0].req.objs(0), "SGE");
     EXPECT_EQ(m_market->reqs[1].req.objs(0), "FOREX");
-    // No data yet: names and no figures.
+    // No data yet: names and zeros.
     EXPECT_EQ(m_bar->GetStatusBarInfo("Au(T+D)").name, CString(L"黄金延期"));
-    EXPECT_EQ(Shown("Au(T+D)"), (std::vector<std::wstring>{L"--", L"--", L"--"}));
+    EXPECT_EQ(Shown("Au(T+D)"), (std::vector<std::wstring>{L"0.00", L"+0.00", L"+0.00%"}));
+    EXPECT_EQ(Shown("Ag(T+D)"), (std::vector<std::wstring>{L"0", L"+0", L"+0.00%"}));
 
     AnswerStatics({{"Au(T+D)", 0, 3000, "黄金延期"},
                    {"Ag(T+D)", 4100, 4000, "白银延期"},
@@ -140,7 +143,8 @@ TEST_F(StatusbarTest, TickerFromStaticAndDynamicAnswers) {
     // A repeated static answer refreshes the prices and subscribes nothing again.
     AnswerStatics({{"Au(T+D)", 0, 3000, "黄金延期"}, {"Ag(T+D)", 4100, 4000, "白银延期"}});
     EXPECT_EQ(DynaRequests(), 3);
-    EXPECT_EQ(Shown("Ag(T+D)"), (std::vector<std::wstring>{L"--", L"--", L"--"}));
+    // A base without a quote is no fall to zero.
+    EXPECT_EQ(Shown("Ag(T+D)"), (std::vector<std::wstring>{L"0", L"+0", L"+0.00%"}));
 
     std::thread feed([&] {
         m_market->Answer(tzproto::ServiceDyna, "Au(T+D).SGE", Last("Au(T+D).SGE", 3030));
@@ -152,7 +156,7 @@ TEST_F(StatusbarTest, TickerFromStaticAndDynamicAnswers) {
     // The base is the pre-close without a pre-settlement, else the pre-settlement.
     EXPECT_EQ(Shown("Au(T+D)"), (std::vector<std::wstring>{L"3030.00", L"+30.00", L"+1.00%"}));
     EXPECT_EQ(Shown("Ag(T+D)"), (std::vector<std::wstring>{L"4123", L"+23", L"+0.57%"}));
-    EXPECT_EQ(Shown("USD"), (std::vector<std::wstring>{L"--", L"--", L"--"}));
+    EXPECT_EQ(Shown("USD"), (std::vector<std::wstring>{L"0.00", L"+0.00", L"+0.00%"}));
     EXPECT_EQ(m_bar->GetStatusBarInfo("EUR").name, CString());
 
     // The names are the server's where it gives them; the dollar index's figures take the format
@@ -224,7 +228,9 @@ TEST_F(StatusbarTest, ClockConnectionAndLayout) {
         int width;
         bool news;
     };
-    for (const Case& c : {Case{990, false}, Case{991, true}, Case{700, false}, Case{1400, true}}) {
+    // The strip starts at 620, or after the ticker where its figures reach further, and keeps
+    // 270 pixels at the right: narrower than 100 pixels it is hidden.
+    for (const Case& c : {Case{990, false}, Case{1100, true}, Case{700, false}, Case{1400, true}}) {
         m_bar->MoveWindow(0, 0, c.width, 28);
         tztesting::PumpUntilIdle();
         EXPECT_EQ(m_bar->GetRollNews()->IsWindowVisible() != FALSE, c.news) << c.width;
@@ -233,6 +239,35 @@ TEST_F(StatusbarTest, ClockConnectionAndLayout) {
         m_bar->ScreenToClient(&rc);
         EXPECT_EQ(rc, CRect(c.width - 260, 5, c.width - 138, 23)) << c.width;
     }
+}
+
+// The bar is the skin's dark strip under the dark pages: a line on top, the clock with the
+// connection icon and the state from the start, the captions in the skin's text colour.
+TEST_F(StatusbarTest, TheSkinsDarkStripWithTheClockAndItsIcons) {
+    EXPECT_EQ(m_bar->GetConnectButton()->GetButtonText(), CString(L"已连接"));  // no timer yet
+    EXPECT_EQ(m_bar->GetClockButton()->GetButtonText().GetLength(), 8);
+    const auto image = tztesting::RenderWindow(m_bar.get());
+    EXPECT_EQ(image.Pixel(5, 14), RGB(24, 27, 33));
+    EXPECT_EQ(image.CountNear(CRect(0, 0, 1280, 1), RGB(48, 54, 65), 4), 1280);
+    const CRect clock(1280 - 135, 1, 1280 - 45, 28), connect(1280 - 45, 1, 1280, 28);
+    EXPECT_EQ(image.Pixel(clock.left + 2, 14), RGB(24, 27, 33));
+    const COLORREF text = TzCfg().GetColor("T1");
+    EXPECT_GT(image.CountNear(CRect(clock.left, 1, clock.right - 20, 28), text, 40), 10);
+    EXPECT_GT(image.CountNear(connect, text, 40), 10);
+    // The connection icon: its bars at the clock's right edge.
+    EXPECT_GT(image.CountNear(CRect(clock.right - 20, 1, clock.right, 28), RGB(176, 182, 192), 30),
+              10);
+    // The search box's magnifier, and the ticker's arrows in the skin.
+    EXPECT_GT(image.CountNear(CRect(1280 - 260, 5, 1280 - 138, 23), RGB(140, 140, 140), 30), 5);
+    for (const char* arrow : {"img0/upanddown/zhang2.png", "img0/upanddown/die2.png"}) {
+        Gdiplus::Image* img = CImageOpt::AddImage(CWidgetSkin::ImagePath(arrow));
+        EXPECT_TRUE(img) << arrow;
+        CImageOpt::DelImage(img);
+    }
+    m_con = 1;
+    ASSERT_TRUE(tztesting::FireTimer(m_bar->GetSafeHwnd(), 0));
+    const auto off = tztesting::RenderWindow(m_bar.get());
+    EXPECT_GT(off.CountNear(CRect(clock.right - 20, 1, clock.right, 28), RGB(255, 59, 59), 40), 3);
 }
 
 // Prices that reach past the news strip's place move the strip after them.

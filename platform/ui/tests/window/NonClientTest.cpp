@@ -62,10 +62,14 @@ TEST_F(NonClientTest, OwnFrameOnTheWindowDcAroundTheClientArea) {
     w.ShowWindow(SW_SHOW);
     tztesting::WindowImage img = tztesting::RenderWindow(&w);
     EXPECT_TRUE(w.ncPainted);
-    // Under the offscreen platform the key colour stays visible as painted.
-    EXPECT_EQ(img.Pixel(1, 50), RGB(23, 0, 0));
-    EXPECT_EQ(img.Pixel(3, 50), RGB(0, 90, 200));       // the border at fx = 3
+    // The band painted in the key colour is not shown (transparent), on the offscreen platform
+    // too; the border and the client are.
+    for (POINT p : {POINT{0, 0}, POINT{1, 50}, POINT{2, 50}, POINT{199, 99}, POINT{100, 1}})
+        EXPECT_EQ(img.Alpha(p.x, p.y), 0) << p.x << "," << p.y;
+    EXPECT_EQ(img.Pixel(3, 50), RGB(0, 90, 200));  // the border at fx = 3
+    EXPECT_EQ(img.Alpha(3, 50), 255);
     EXPECT_EQ(img.Pixel(100, 50), RGB(255, 255, 255));  // client area
+    EXPECT_EQ(img.Alpha(100, 50), 255);
     CRect cr;
     w.GetClientRect(&cr);
     EXPECT_EQ(cr.Width(), 200 - 2 * 4);
