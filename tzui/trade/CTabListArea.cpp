@@ -3,6 +3,7 @@
 #include <CGridCtrlEx.h>
 #include <CGridImageButton.h>
 #include <CSSCustomTab.h>
+#include <CSkinScrollBar.h>
 #include <CTZButton.h>
 #include <GridDefs.h>
 #include <WidgetMessages.h>
@@ -14,6 +15,7 @@
 #include "CSurplusLossWnd.h"
 #include "CTabVeneerBar.h"
 #include "CTradeHostLink.h"
+#include "CTradeSysWnd.h"
 #include "TradeDraw.h"
 #include "TradeImages.h"
 #include "TradeListCells.h"
@@ -39,9 +41,26 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr COLORREF kBack = 0xEDEAE8;
+constexpr COLORREF kWhiteRows = 0xFFFFFF;  // the grids' own row colours
 const int kButtonIndex[4] = {CTabListArea::kBrackets, CTabListArea::kClose,
                              CTabListArea::kCloseHalf, CTabListArea::kCloseThird};
 const char* const kColumnKeys[3] = {"PositionColName", "OrderColNames", "TradeColNames"};
+
+// The rows' background: the skin's "bg8" where the lists' dark text reads on it, else the
+// rows' white (a dark skin's "bg8" would hide the text).
+COLORREF RowBack(COLORREF bg8) {
+    return ContrastRatio(kListText, bg8) >= 4.5 ? bg8 : kWhiteRows;
+}
+
+// The skin's selection colour is dark: on a selected row the plain texts go light and the red
+// and green take the skin's own rise and fall colours, made to be read on its dark colours.
+COLORREF TextColour(const TradeListCell& cell, bool selected) {
+    if (!selected) return cell.colour;
+    if (cell.colour == kListText) return TzCfg().GetColor("T1");
+    if (cell.colour == kProfitColour) return TzCfg().GetColor("rise");
+    if (cell.colour == kLossColour) return TzCfg().GetColor("fall");
+    return cell.colour;
+}
 
 COLORREF SkinColor(const char* key) {
     return TradeSkin::Color("TabListArea", key);
@@ -66,6 +85,7 @@ CTabListArea::CTabListArea(CStopOrders& stops) : m_stops(stops) {
     };
     hooks.listChanged = [this](CTradeListsModel::Tab tab) {
         if (tab == m_model->CurrentTab()) Fill(tab);
+        if (tab == CTradeListsModel::kPositions) ReportFloating();
         ApplyButtons();
         // The strip below the grids says when the list shown could not be refreshed.
         if (GetSafeHwnd()) Invalidate(FALSE);
@@ -172,16 +192,14 @@ void CTabListArea::Fill(int tab) {
     const int selected = tab == 0   ? m_model->SelectedPosition()
                          : tab == 1 ? m_model->SelectedOrder()
                                     : m_selDeal;
-    CRect c;
-    GetClientRect(&c);
     grid->SetColumnCount((int)titles.size());
     grid->SetRowCount(records + 1);
     grid->SetFixedRowCount(1);
     ITradeQuotes& quotes = *GetTradeWndServices().quotes;
     const LOGFONTW font = TradeSkin::Font("TradeSystem", "AppBarTxtFont");
     const LOGFONTW dataFont = TzCfg().GetFontStyle((EmFontStyle)5);
-    const COLORREF bg8 = TzCfg().GetColor("bg8");
-    const COLORREF selectedText = TzCfg().GetColor("T1");
+    const COLORREF rowBack = RowBack(TzCfg().GetColor("bg8"));
+    const COLORREF selectBack = TzCfg().GetColor("bg3");
     std::vector<std::optional<double>> closeProfits;
     if (tab == 2)
         closeProfits = CloseProfits(m_model->Deals(), [&quotes](const std::string& code) {
@@ -215,21 +233,35 @@ void CTabListArea::Fill(int tab) {
             item.row = row;
             item.col = col;
             item.mask = GVIF_TEXT | GVIF_STATE | GVIF_FORMAT | GVIF_FGCLR | GVIF_FONT | GVIF_MARGIN;
-            if (row > 0) item.mask |= GVIF_BKCLR, item.crBkClr = bg8;
+            // A cell's own background hides the selection and the hover: a selected row takes the
+            // selection colour, the others keep the rows' own colours unless the skin's differs.
+            if (row > 0) {
+                item.mask |= GVIF_BKCLR;
+                item.crBkClr = rowBack == kWhiteRows ? GRID_CLR_DEFAULT : rowBack;
+                if (row == selected) item.crBkClr = selectBack;
+            }
             item.strText = cell.text;
             item.nFormat = cell.format;
-            item.crFgClr = cell.colour;
-            // The skin's selection colour is dark: the plain texts of a selected row go light.
-            if (row > 0 && row == selected && cell.colour == 0x0A0A0A) item.crFgClr = selectedText;
+            item.crFgClr = TextColour(cell, row > 0 && row == selected);
             item.lfFont = row > 0 ? dataFont : font;
             item.nMargin = 6;  // the eight columns of a 1280-pixel window keep their figures whole
             item.nState = row > 0 && row == selected ? GVIS_SELECTED : 0;
             grid->SetItem(&item);
             if (cell.imageButton) SetBracketCell(row, col, "img/enable.png");
             height = cell.height;
-            if (!titles.empty()) grid->SetColumnWidth(col, c.Width() / (int)titles.size());
         }
         grid->SetRowHeight(row, height);
+    }
+    // The columns share the width the rows are shown in: without the vertical scroll bar's
+    // strip once the rows overflow, so the last column is not cut under it.
+    if (!titles.empty()) {
+        CRect g;
+        grid->GetClientRect(&g);
+        int total = 0;
+        for (int row = 0; row <= records; ++row) total += grid->GetRowHeight(row);
+        const int width = g.Width() - (total > g.Height() ? CSkinScrollBar::kThickness : 0);
+        for (int col = 0; col < (int)titles.size(); ++col)
+            grid->SetColumnWidth(col, width / (int)titles.size());
     }
     if (tab == 0 && m_firstFill && m_model->SelectedPosition() == 1 && records > 0) {
         m_firstFill = false;
@@ -238,7 +270,14 @@ void CTabListArea::Fill(int tab) {
     grid->Refresh();
 }
 
+void CTabListArea::ReportFloating() {
+    if (CTradeSysWnd* w = CTradeSysWnd::Instance())
+        w->Model().SetMarketFloating(
+            PositionsFloatingProfit(m_model->Positions(), *GetTradeWndServices().quotes));
+}
+
 void CTabListArea::RefreshFigures() {
+    ReportFloating();
     CGridCtrlEx* grid = m_grids[0];
     const auto& positions = m_model->Positions();
     if (!grid || !grid->GetSafeHwnd() || grid->GetRowCount() != (int)positions.size() + 1) return;
@@ -254,6 +293,7 @@ void CTabListArea::RefreshFigures() {
             const TradeListCell cell = FormatPositionCell(titles[col], row, p, quote);
             if (cell.imageButton || grid->GetItemText(row, col) == cell.text) continue;
             grid->SetItemText(row, col, cell.text);
+            grid->SetItemFgColour(row, col, TextColour(cell, row == m_model->SelectedPosition()));
             grid->RedrawCell(row, col);
         }
     }

@@ -68,6 +68,8 @@ protected:
 private:
     void Fill(int tab);
     void ApplyButtons();
+    // The positions' profit at the latest prices to the trading window's title.
+    void ReportFloating();
     void SendBoardTemplate(int row);
     // The confirmation switches of the trade settings, as they are now.
     void ApplyConfirmations();

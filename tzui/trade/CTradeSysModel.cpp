@@ -122,6 +122,18 @@ void CTradeSysModel::FundsFailed(const TradeReply& reply) {
     if (m_hooks.titleChanged) m_hooks.titleChanged();
 }
 
+void CTradeSysModel::SetMarketFloating(std::optional<double> floating) {
+    if (floating == m_marketFloating) return;
+    m_marketFloating = floating;
+    if (m_hooks.titleChanged) m_hooks.titleChanged();
+}
+
+double CTradeSysModel::ShownFloating() const {
+    if (m_marketFloating) return *m_marketFloating;
+    auto it = m_funds.find("1");
+    return it == m_funds.end() ? 0 : it->second.FloatSurplus;
+}
+
 std::wstring CTradeSysModel::CaptionValue(const std::wstring& caption) const {
     auto it = m_funds.find("1");
     if (it == m_funds.end()) return L"";
@@ -133,8 +145,8 @@ std::wstring CTradeSysModel::CaptionValue(const std::wstring& caption) const {
     if (caption == L"持仓保证金") return Money(f.PosiMargin);
     if (caption == L"仓储费保证金") return Money(f.StorMargin);
     if (caption == L"交易手续费") return Money(f.ExchFare);
-    if (caption == L"动态权益") return Money(f.CurrBal + f.FloatSurplus);
-    if (caption == L"浮动盈亏") return Money(f.FloatSurplus);
+    if (caption == L"动态权益") return Money(f.CurrBal + ShownFloating());
+    if (caption == L"浮动盈亏") return Money(ShownFloating());
     if (caption == L"风险度") {
         if (std::fabs(f.CurrBal - f.FloatSurplus) <= 1e-7) return L"-";
         wchar_t text[64];

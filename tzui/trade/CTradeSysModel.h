@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,11 @@ public:
     void OnNotice(int64_t code, const std::wstring& text);
 
     const std::map<std::string, FundRecord>& Funds() const { return m_funds; }
+    // The positions' profit at the latest prices, none when it is not known: while known, the
+    // title's 浮动盈亏 and 动态权益 follow it (the market) in place of the last fund answer's.
+    void SetMarketFloating(std::optional<double> floating);
+    // The floating profit the title shows.
+    double ShownFloating() const;
     // The text shown after a title caption (entry "1"; empty without it).
     std::wstring CaptionValue(const std::wstring& caption) const;
     bool NoticesEnabled() const { return m_notices; }
@@ -79,6 +85,7 @@ private:
     std::shared_ptr<CTradeSysModel*> m_alive;
 
     std::map<std::string, FundRecord> m_funds;
+    std::optional<double> m_marketFloating;
     bool m_notices = true;
     bool m_fetching = false;
     uint32_t m_stamp = 0xFFFFFFFF;

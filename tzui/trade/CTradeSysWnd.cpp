@@ -413,9 +413,7 @@ void CTradeSysWnd::DrawTitle(CTitleBar* pBar, CDC* pDC) {
     // The band is the light one of the popups; the skin's "T1" is the light text of the dark
     // windows and could not be read on it.
     const COLORREF t1 = CWidgetSkin::kPopupTitleText;
-    double floating = 0;
-    if (auto it = m_model->Funds().find("1"); it != m_model->Funds().end())
-        floating = it->second.FloatSurplus;
+    const double floating = m_model->ShownFloating();
     const std::wstring& stale = m_model->FundsStale();
     constexpr COLORREF kStaleFigures = 0x999999;
     int x = 140, w = 20;

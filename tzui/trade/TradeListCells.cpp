@@ -1,6 +1,7 @@
 #include "TradeListCells.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -25,6 +26,17 @@ CString Text(const char* fmt, double v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, fmt, v);
     return CString(tzbase::Utf8ToWide(buf).c_str());
+}
+
+// A charge as the server counts it: two decimals, more (up to four) when it holds fractions of
+// a cent, so that the fees add up to what the balance was charged.
+CString Charge(double v) {
+    for (int decimals = 2; decimals < 4; ++decimals) {
+        const double scaled = v * std::pow(10.0, decimals);
+        if (std::fabs(scaled - std::round(scaled)) < 1e-6)
+            return Text(decimals == 2 ? "%.2f" : "%.3f", v);
+    }
+    return Text("%.4f", v);
 }
 
 CString Int(int64_t v) {
@@ -52,7 +64,21 @@ TradeListCell Header(const std::string& title, std::initializer_list<const char*
     return c;
 }
 
+double Luminance(COLORREF c) {
+    auto channel = [](int v) {
+        const double x = v / 255.0;
+        return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c & 0xFF) + 0.7152 * channel((c >> 8) & 0xFF) +
+           0.0722 * channel((c >> 16) & 0xFF);
+}
+
 }  // namespace
+
+double ContrastRatio(COLORREF a, COLORREF b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 std::optional<double> HoldingProfit(const std::string& contractCode, bool isLong, double lots,
                                     double heldAt, double latest) {
@@ -69,6 +95,20 @@ std::optional<double> FloatingProfit(const PositionRecord& r, const TradeQuote& 
     if (older == 0) return t;
     if (!(q.preSettle > 0)) return std::nullopt;
     return *t + *HoldingProfit(r.ProdCode, r.IsLong(), older, q.preSettle, q.last);
+}
+
+std::optional<double> PositionsFloatingProfit(const std::vector<PositionRecord>& rows,
+                                              ITradeQuotes& quotes) {
+    if (rows.empty()) return std::nullopt;
+    double sum = 0;
+    for (const PositionRecord& r : rows) {
+        TradeQuote q;
+        if (!quotes.Find(r.ProdCode + "." + GetExchangeCode(), q)) return std::nullopt;
+        const std::optional<double> p = FloatingProfit(r, q);
+        if (!p) return std::nullopt;
+        sum += *p;
+    }
+    return sum;
 }
 
 namespace {
@@ -153,7 +193,7 @@ TradeListCell FormatPositionCell(const std::string& title, int row, const Positi
         c.text = AnsiToCString(r.ProdCode), c.format = kLeft;
     } else if (OneOf(title, {"方向", "交易类型"})) {
         c.text = r.IsLong() ? L"多" : L"空";
-        c.colour = r.IsLong() ? 0x1724E6 : 0x009933;
+        c.colour = r.IsLong() ? kProfitColour : kLossColour;
         c.format = kLeft;
     } else if (OneOf(title, {"持仓量", "持仓", "总持仓"})) {
         c.text = Int(r.Amt);
@@ -166,6 +206,8 @@ TradeListCell FormatPositionCell(const std::string& title, int row, const Positi
         if (q) {
             const std::optional<double> profit = FloatingProfit(r, *q);
             c.text = profit ? Text("%.2f", *profit) : CString(L"-");
+            if (profit && *profit > 0) c.colour = kProfitColour;
+            if (profit && *profit < 0) c.colour = kLossColour;
         }
     } else if (OneOf(title, {"占用保证金"})) {
         c.text = Text("%.2f", r.Margin);
@@ -216,7 +258,7 @@ TradeListCell FormatDealCell(const std::string& title, int row, const DealRecord
     } else if (OneOf(title, {"成交数量"})) {
         c.text = Int(r.MatchAmount);
     } else if (OneOf(title, {"手续费"})) {
-        c.text = Text("%.2f", r.ExchFare);
+        c.text = Charge(r.ExchFare);
     } else if (OneOf(title, {"成交额"})) {
         c.text = Price(r.ExchBal, q);
     } else if (OneOf(title, {"平仓盈亏"})) {

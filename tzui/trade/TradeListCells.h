@@ -14,10 +14,19 @@
 #include "TradeRecords.h"
 #include "TradeServices.h"
 
+// The lists' text colour.
+constexpr COLORREF kListText = 0x0A0A0A;
+// Profit and loss colours (red a profit, green a loss), as the trading window's title has them.
+constexpr COLORREF kProfitColour = 0x1724E6;
+constexpr COLORREF kLossColour = 0x009933;
+
+// The contrast of two colours by their relative luminance, 1 (alike) to 21 (black on white).
+double ContrastRatio(COLORREF a, COLORREF b);
+
 struct TradeListCell {
     CString text;
     UINT format = 0;  // DT_ flags
-    COLORREF colour = 0x0A0A0A;
+    COLORREF colour = kListText;
     int height = 28;           // of the row; 35 for the header
     bool imageButton = false;  // the position list's bracket cell
 };
@@ -43,6 +52,11 @@ std::optional<double> HoldingProfit(const std::string& contractCode, bool isLong
 // the older lots against the previous settlement, which the day's clearing has paid up to.
 // None while no latest price (or, for older lots, no settlement price) is known.
 std::optional<double> FloatingProfit(const PositionRecord& r, const TradeQuote& quote);
+
+// The profit of all positions at the latest prices (what the trading window's title shows as
+// they move); none without positions or while one of them has no figure.
+std::optional<double> PositionsFloatingProfit(const std::vector<PositionRecord>& rows,
+                                              ITradeQuotes& quotes);
 
 // The close profit of each deal, in the order given (none for deals that close nothing): the
 // day's deals are replayed in time order per contract and side; a close takes the lots opened

@@ -78,21 +78,6 @@ struct Gate {
     const char* waitsFor;
     bool stallsTheWalk;  // when closed, the step is not run at all
 };
-// Under AddressSanitizer the positions list often stays blank after a fill (the funds line shows
-// the position): a list that does not repaint on xcb (issue 29 finding 1, branch xpaint).
-const Gate kTradeGrid{
-    "grid", "the trade lists repainting on xcb (issue 29 finding 1, branch xpaint)", false};
-// The bracket dialog reached from the position row's icon cannot save (finding 3, tradefig).
-const Gate kBracketRow{"bracket",
-                       "saving a bracket from the row's icon (issue 29 finding 3, "
-                       "branch tradefig)",
-                       true};
-// The price box keeps what was there and mixes the keys typed into it (finding 5, tradefig): the
-// board's price is then wrong for every later order.
-const Gate kOrderEntry{"entry",
-                       "typing a price into the board (issue 29 finding 5, branch "
-                       "tradefig)",
-                       true};
 // A refusal shows "应答无法读取" in place of the server's text (finding 6, branch outcomes).
 const Gate kRefusal{"outcomes",
                     "the server's text of a refusal (issue 29 finding 6, branch "
@@ -947,10 +932,22 @@ TEST_F(TermSession, S13_OrderAtTheMarket) {
     EXPECT_EQ(order.order().bs(), "b");
     EXPECT_EQ(order.order().offsetflag(), "0");
     EXPECT_EQ(order.order().entramount(), 1);
-    // The position's row fills.
+    // The order is priced at the opposite price the terminal last showed; the market may have
+    // moved away before it arrived (the terminal is slow under the sanitizers), and the order
+    // then waits in the book. The market comes back to it: the server fills at the order's
+    // price, and the lists show the fill once they ask again (a click on a tab, as a trader
+    // would).
+    const double price = order.order().entrprice();
+    const std::shared_ptr<SimMarketModel> model = s->model;
+    s->trade->SetPrices([price, model](const std::string& code) {
+        return code == "Au(T+D)" ? price : model->LastPrice(code + ".SGE");
+    });
+    s->ClickIn(s->tradeWnd, TradeLayout::kOrdersTab, TradeLayout::kTabsY);
+    s->ClickIn(s->tradeWnd, TradeLayout::kPositionsTab, TradeLayout::kTabsY);
     const bool row = XServerSession::WaitFor(
         [&] { return DarkPixels(s->Grab(s->tradeWnd, TradeLayout::FirstRow())) > 60; }, Scaled(5s));
-    Verdict(row, "no position row", &kTradeGrid);
+    s->trade->SetPrices(nullptr);
+    Verdict(row, "no position row", nullptr);
 }
 
 // The dialog opened from the toolbar button's press (a modal loop entered during the press) opens
@@ -961,10 +958,7 @@ TEST_F(TermSession, S14_BracketFromTheToolbar) {
     // The button acts on the selected position: its row first.
     const bool row = XServerSession::WaitFor(
         [&] { return DarkPixels(s->Grab(s->tradeWnd, TradeLayout::FirstRow())) > 60; }, Scaled(5s));
-    if (!row) {
-        Verdict(false, "no position row to select", &kTradeGrid);
-        return;
-    }
+    ASSERT_TRUE(row) << "no position row to select";
     s->ClickIn(s->tradeWnd, 700, TradeLayout::FirstRow().y + 12);
     s->ClickIn(s->tradeWnd, TradeLayout::kBracketButtonX, TradeLayout::kTabsY);
     XServerSession::TopLevel dialog;
@@ -976,29 +970,82 @@ TEST_F(TermSession, S14_BracketFromTheToolbar) {
         << "the bracket dialog takes no Escape";
 }
 
+// The bracket editor of the position's row (the icon in its 止损盈 cell): one bracket of the
+// position's lot, its stop under and its take above the market, saved on the configuration
+// server.
 TEST_F(TermSession, S15_BracketFromThePositionRow) {
-    if (Skipped(kBracketRow)) GTEST_SKIP() << "waits for " << kBracketRow.waitsFor;
     const auto windows = s->WindowIds();
-    // The icon in the row's 止损盈 column.
     s->ClickIn(s->tradeWnd, 1190, TradeLayout::FirstRow().y + 12);
     XServerSession::TopLevel dialog;
     ASSERT_TRUE(s->WaitNewDialog(windows, &dialog, Scaled(3s))) << "no bracket dialog";
     EXPECT_TRUE(s->OnScreen(dialog.rect)) << dialog.rect.y;
-    s->WaitKeys(dialog);
-    s->x.Key("Escape");
-    EXPECT_TRUE(XServerSession::WaitFor([&] { return s->Gone(dialog.id); }, Scaled(3s)));
+    ASSERT_TRUE(s->WaitKeys(dialog)) << "the bracket dialog does not get the keyboard";
+    WaitSettled(dialog.rect);
+    // 新增 adds a row of fields (lots, stop, take) under the header.
+    const Rect rows{20, 155, 460, 40};
+    ASSERT_TRUE(ClickAndFocus(dialog.rect, 379, 112, rows)) << "新增 adds no row";
+    WaitSettled(dialog.rect);
+    const double last = s->model->LastPrice("Au(T+D).SGE");
+    char stop[32], take[32];
+    std::snprintf(stop, sizeof stop, "%.2f", last - 5);
+    std::snprintf(take, sizeof take, "%.2f", last + 5);
+    const struct {
+        int x;
+        const char* text;
+    } fields[] = {{217, "1"}, {295, stop}, {373, take}};
+    for (const auto& f : fields) {
+        const Rect box{f.x - 38, 160, 76, 26};
+        ASSERT_TRUE(ClickAndFocus(dialog.rect, f.x, 173, box)) << "the field at " << f.x;
+        s->x.Key("End");
+        for (int i = 0; i < 12; ++i) s->x.Key("BackSpace");
+        s->x.Type(f.text);
+        WaitSettled(s->In(dialog.rect, box));
+    }
+    s->Shoot("S15_filled");
+    // 确定: the editor saves, then says so in a box of its own.
+    auto others = s->WindowIds();
+    s->ClickIn(dialog.rect, 374, 441);
+    XServerSession::TopLevel box;
+    const bool told = s->WaitNewDialog(others, &box, Scaled(5s));
+    s->Shoot("S15_saved");
+    if (told) {
+        s->WaitKeys(box);
+        s->x.Key("Return");
+        EXPECT_TRUE(XServerSession::WaitFor([&] { return s->Gone(box.id); }, Scaled(3s)));
+    }
+    EXPECT_TRUE(told) << "确定 shows nothing";
+    EXPECT_TRUE(XServerSession::WaitFor([&] { return s->Gone(dialog.id); }, Scaled(3s)))
+        << "the editor stays after its save";
+    // The configuration server keeps the bracket: its stop and its take.
+    SimConfigStore stored;
+    std::string error;
+    ASSERT_TRUE(stored.Open(s->root + "/data", &error)) << error;
+    std::set<double> prices;
+    if (stored.Has(kAccount))
+        for (const auto& b : stored.User(kAccount).bracketOrders.bracketsget())
+            prices.insert(b.oneventprice());
+    EXPECT_EQ(prices, (std::set<double>{std::atof(stop), std::atof(take)}))
+        << "the server holds " << prices.size() << " bracket prices";
 }
 
 TEST_F(TermSession, S16_LimitOrderAndItsCancel) {
     ASSERT_GT(s->tradeWnd.w, 0);
-    if (Skipped(kOrderEntry)) GTEST_SKIP() << "waits for " << kOrderEntry.waitsFor;
     // A buy two yuan under the market: it waits in the book.
     char price[32];
     std::snprintf(price, sizeof price, "%.2f", s->model->LastPrice("Au(T+D).SGE") - 2.0);
-    s->ClickIn(s->tradeWnd, TradeLayout::kPriceX, TradeLayout::kPriceY);
+    // The keys go to the price box once it shows its focus (before, they reach the window that
+    // had it, and the board keeps its opposite price); then the box shows what was typed.
+    const Rect priceBox{TradeLayout::kPriceX - 60, TradeLayout::kPriceY - 12, 120, 24};
+    ASSERT_TRUE(ClickAndFocus(s->tradeWnd, TradeLayout::kPriceX, TradeLayout::kPriceY, priceBox))
+        << "the price box";
     s->x.Key("End");
     for (int i = 0; i < 12; ++i) s->x.Key("BackSpace");
+    const Picture emptied = s->Grab(s->tradeWnd, priceBox);
     s->x.Type(price);
+    ASSERT_TRUE(XServerSession::WaitFor(
+        [&] { return Changed(emptied, s->Grab(s->tradeWnd, priceBox)) > 0.01; }, Scaled(2s)))
+        << "the price typed does not show";
+    WaitSettled(s->In(s->tradeWnd, priceBox));
     tzproto::TradeReqOrder order;
     PlaceFromBoard(s, TradeLayout::kBuyX, &order, "S16_outcome");
     if (HasFatalFailure()) return;
@@ -1012,15 +1059,37 @@ TEST_F(TermSession, S16_LimitOrderAndItsCancel) {
     // 撤单 on the selected row asks first; its prompt comes from the button's press.
     const size_t cancels = s->Seen(tzproto::Msg_ReqCancelOrder);
     const auto windows = s->WindowIds();
-    s->ClickIn(s->tradeWnd, 700, TradeLayout::FirstRow().y + 12);
-    s->ClickIn(s->tradeWnd, 1092, TradeLayout::kTabsY);
+    // The day's orders in the order they were placed: the limit order is the last of them
+    // (the first is the market order, filled).
+    const int limitRow = int(s->Orders().size());
+    s->ClickIn(s->tradeWnd, 700, TradeLayout::FirstRow().y + 12 + (limitRow - 1) * 28);
+    // 撤单 stands where the positions tab has 平仓.
+    s->ClickIn(s->tradeWnd, TradeLayout::kCloseButtonX, TradeLayout::kTabsY);
     XServerSession::TopLevel prompt;
     ASSERT_TRUE(s->WaitNewDialog(windows, &prompt, Scaled(3s))) << "no cancel prompt";
     s->WaitKeys(prompt);
     s->x.Key("Return");
-    EXPECT_TRUE(XServerSession::WaitFor(
+    ASSERT_TRUE(XServerSession::WaitFor(
         [&] { return s->Seen(tzproto::Msg_ReqCancelOrder) > cancels; }, Scaled(5s)))
         << "no cancel reached the server";
+    // Its outcome in a box of its own, closed before the next step (a box left open blocks the
+    // trade window and would be taken for the next step's confirmation).
+    auto asked = windows;
+    asked.insert(prompt.id);
+    XServerSession::TopLevel outcome;
+    ASSERT_TRUE(s->WaitNewDialog(asked, &outcome, Scaled(5s))) << "no outcome of the cancel";
+    s->Shoot("S16_cancelled");
+    s->WaitKeys(outcome);
+    s->x.Key("Return");
+    EXPECT_TRUE(XServerSession::WaitFor([&] { return s->Gone(outcome.id); }, Scaled(3s)))
+        << "the cancel's outcome box takes no Enter";
+    // The cancel names the limit order (numbered by the day in the order placed).
+    tzproto::TradeReqCancelOrder cancel;
+    for (const auto& seen : s->trade->SeenRequests())
+        if (seen.envelope.head().msgid() == tzproto::Msg_ReqCancelOrder)
+            cancel.ParseFromString(seen.plain);
+    const std::string no = cancel.cancelorder().orderno();
+    EXPECT_EQ(no.size() > 6 ? std::atoi(no.substr(no.size() - 6).c_str()) : 0, limitRow) << no;
 }
 
 TEST_F(TermSession, S17_CloseThePosition) {
@@ -1029,8 +1098,7 @@ TEST_F(TermSession, S17_CloseThePosition) {
     const bool row = XServerSession::WaitFor(
         [&] { return DarkPixels(s->Grab(s->tradeWnd, TradeLayout::FirstRow())) > 60; },
         Scaled(10s));
-    Verdict(row, "no position row to close", &kTradeGrid);
-    if (!row) return;
+    ASSERT_TRUE(row) << "no position row to close";
     tzproto::TradeReqOrder order;
     PlaceFromBoard(s, 345, &order, "S17_outcome");  // 对手价平仓
     if (HasFatalFailure()) return;

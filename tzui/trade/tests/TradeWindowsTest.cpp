@@ -12,6 +12,7 @@
 #include <CGridCtrlEx.h>
 #include <CGridImageButton.h>
 #include <CSSCustomTab.h>
+#include <CSkinScrollBar.h>
 #include <GridDefs.h>
 #include <CTZButton.h>
 #include <CTZMessageBoxAnswerer.h>
@@ -286,9 +287,10 @@ TEST_F(TradeWindowsTest, FailedRefreshesMarkTheTitleFiguresAndTheListsUntilAGood
         auto v = w->TitleValues();
         return v[L"动态权益"];
     };
+    // The server's floating profit agrees with the position's at the last price 560.
     trade.DeliverLast("FundQuery", Funds(100000, 1500, 98000));
     trade.DeliverLast("PositionQuery",
-                      Positions({{"Au(T+D)", "long", 2, 2, 2, 0, 555, 555, 78000, 0}}));
+                      Positions({{"Au(T+D)", "long", 2, 2, 2, 0, 559.25, 559.25, 78000, 0}}));
     ASSERT_TRUE(PumpUntil([&] {
         tztesting::RenderWindow(w);
         return equity() == L"101500.00";
@@ -309,7 +311,7 @@ TEST_F(TradeWindowsTest, FailedRefreshesMarkTheTitleFiguresAndTheListsUntilAGood
         tztesting::RenderWindowToPng(w, tztesting::GalleryDir() + "trade_window_stale.png"));
     // The next good answer takes the mark away.
     w->ReqQueryAccount();
-    trade.DeliverLast("FundQuery", Funds(100000, 1600, 98000));
+    trade.DeliverLast("FundQuery", Funds(100100, 1500, 98000));
     ASSERT_TRUE(PumpUntil([&] {
         tztesting::RenderWindow(w);
         return w->Model().FundsStale().empty() && equity() == L"101600.00";
@@ -459,7 +461,8 @@ TEST_F(TradeWindowsTest, BoardOrderGoesThroughTheConfirmationBoxAndTheFillReache
     GV_ITEM direction;
     direction.row = 1, direction.col = 2, direction.mask = GVIF_FGCLR;
     ASSERT_TRUE(grid->GetItem(&direction));
-    EXPECT_EQ(direction.crFgClr, (COLORREF)0x1724E6);
+    // Red, in the skin's rise colour on the selected row's dark background.
+    EXPECT_EQ(direction.crFgClr, TzCfg().GetColor("rise"));
     EXPECT_EQ(W(grid->GetItemText(1, 5)), L"10000.00") << "(560 - 555) x 2 lots x 1000";
     ASSERT_TRUE(PumpUntil([&] { return board->OrderButton(1006)->IsButtonEnabled(); }));
     EXPECT_EQ(W(board->OrderButton(1006)->GetPriceLine()), L"559.00") << "a long closes by selling";
@@ -1101,6 +1104,98 @@ TEST_F(TradeWindowsTest, DoubleClickOnAnOrderCancelsThatOrder) {
     EXPECT_EQ(trade.Requests("CancelOrder").size(), 1u) << "a press outside every cell";
 }
 
+// The lists as a trader reads them: every row's text against its background, the profit in
+// red and a loss in green, a long list scrolled to its last row with its last column whole
+// beside the scroll bar, and the title's profit and equity following the market with the
+// positions' profit.
+TEST_F(TradeWindowsTest, ListsReadWholeScrollToTheirEndAndTheTitleFollowsTheMarket) {
+    CTradeSysWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    CTabListArea* lists = Panel(w)->Lists();
+    trade.DeliverLast("FundQuery", Funds(1000000, 0, 900000));
+    trade.DeliverLast("PositionQuery",
+                      Positions({{"Au(T+D)", "long", 2, 2, 2, 0, 555, 555, 78000, 0},
+                                 {"Au(T+D)", "short", 1, 1, 1, 0, 562, 562, 56000, 0}}));
+    CGridCtrlEx* positions = lists->Grid(0);
+    ASSERT_TRUE(PumpUntil([&] { return positions->GetRowCount() == 3; }));
+    auto colours = [](CGridCtrlEx* g, int row, int col) {
+        GV_ITEM item;
+        item.row = row, item.col = col, item.mask = GVIF_FGCLR | GVIF_BKCLR;
+        g->GetItem(&item);
+        // A cell without a background of its own shows the grid's white rows.
+        if (item.crBkClr == GRID_CLR_DEFAULT) item.crBkClr = 0xFFFFFF;
+        return item;
+    };
+    // Row 1 is selected, row 2 is not: the texts of both read on their backgrounds, and the
+    // two rows look apart.
+    for (int row : {1, 2})
+        for (int col = 0; col < 7; ++col) {
+            const GV_ITEM item = colours(positions, row, col);
+            EXPECT_GE(ContrastRatio(item.crFgClr, item.crBkClr), 3.0)
+                << "row " << row << " column " << col;
+        }
+    EXPECT_NE(colours(positions, 1, 0).crBkClr, colours(positions, 2, 0).crBkClr);
+    // (560 - 555) x 2 x 1000 earns, (562 - 560) x 1000 on the short side too; a loss at 563.
+    EXPECT_EQ(W(positions->GetItemText(1, 5)), L"10000.00");
+    EXPECT_EQ(colours(positions, 1, 5).crFgClr, TzCfg().GetColor("rise")) << "selected";
+    EXPECT_EQ(W(positions->GetItemText(2, 5)), L"2000.00");
+    EXPECT_EQ(colours(positions, 2, 5).crFgClr, kProfitColour);
+    // The title follows the positions at the market, not the fund answer's 0.
+    EXPECT_EQ(w->Model().CaptionValue(L"浮动盈亏"), L"12000.00");
+    EXPECT_EQ(w->Model().CaptionValue(L"动态权益"), L"1012000.00");
+    quotes.contracts["Au(T+D).SGE"].last = 563;
+    CMsgDipatch::GetInstance()->Dispatch(tzui_data::notify_proc_dyna_update);
+    ASSERT_TRUE(PumpUntil([&] { return W(positions->GetItemText(2, 5)) == L"-1000.00"; }));
+    EXPECT_EQ(colours(positions, 2, 5).crFgClr, kLossColour);
+    EXPECT_EQ(w->Model().CaptionValue(L"浮动盈亏"), L"15000.00") << "(8 x 2 - 1) x 1000";
+    EXPECT_EQ(w->Model().CaptionValue(L"动态权益"), L"1015000.00");
+    // Without a price the title shows the server's figure again.
+    quotes.contracts["Au(T+D).SGE"].last = 0;
+    CMsgDipatch::GetInstance()->Dispatch(tzui_data::notify_proc_dyna_update);
+    ASSERT_TRUE(PumpUntil([&] { return W(positions->GetItemText(1, 5)) == L"-"; }));
+    EXPECT_EQ(w->Model().CaptionValue(L"浮动盈亏"), L"0.00");
+    quotes.contracts["Au(T+D).SGE"].last = 560;
+
+    // Twenty orders: the list scrolls to the last, whose time stays whole beside the bar.
+    lists->SelectTab(1);
+    tzproto::TradeRspOrderQuery rsp;
+    SetHead(rsp, 0);
+    for (int i = 1; i <= 20; ++i) {
+        const std::string no = "2026122800000" + std::to_string(i);
+        auto* o = rsp.add_orderquery();
+        o->set_orderno(no), o->set_entrdate("20261228"), o->set_entrtime("181605");
+        o->set_prodcode("Au(T+D)"), o->set_entramt(1), o->set_entrprice(540 + i);
+        o->set_unmatchamt(1), o->set_bs("b"), o->set_offsetflag("0"), o->set_entrstat("o");
+        o->set_canceltime(""), o->set_localorderno(no);
+    }
+    trade.DeliverLast("OrderQuery", Answer(tzproto::Msg_RspOrderQuery, rsp));
+    CGridCtrlEx* orders = lists->Grid(1);
+    ASSERT_TRUE(PumpUntil([&] { return orders->GetRowCount() == 21; }));
+    tztesting::PumpUntilIdle();
+    CRect view;
+    orders->GetClientRect(&view);
+    view.right -= CSkinScrollBar::kThickness;
+    // A click on a row, then the wheel over the list.
+    CRect third;
+    ASSERT_TRUE(orders->GetCellRect(3, 1, &third));
+    tztesting::Click(orders, third.CenterPoint());
+    tztesting::PumpUntilIdle();
+    for (int i = 0; i < 10; ++i) tztesting::Wheel(orders, view.CenterPoint(), -120);
+    tztesting::PumpUntilIdle();
+    CRect last;
+    ASSERT_TRUE(orders->GetCellRect(20, 7, &last))
+        << "row 20 is not reached; top " << orders->GetTopRow() << " h " << view.Height();
+    EXPECT_LE(last.bottom, view.bottom);
+    EXPECT_LE(last.right, view.right) << "the last column runs under the scroll bar";
+    EXPECT_EQ(W(orders->GetItemText(20, 7)), L"18:16:05");
+    for (int col = 0; col < 8; ++col) {
+        const GV_ITEM item = colours(orders, 20, col);
+        EXPECT_GE(ContrastRatio(item.crFgClr, item.crBkClr), 4.5) << "column " << col;
+    }
+    ASSERT_TRUE(
+        tztesting::RenderWindowToPng(w, tztesting::GalleryDir() + "trade_panel_orders.png"));
+}
+
 TEST(TradeListCellsTest, CellsOfTheThreeLists) {
     TradeQuote au;
     au.last = 560, au.preSettle = 550, au.decimals = 2;
@@ -1156,6 +1251,12 @@ TEST(TradeListCellsTest, CellsOfTheThreeLists) {
     d.ExchType = "4043";
     EXPECT_EQ(W(FormatDealCell(gbk(L"平仓盈亏"), 1, d, nullptr).text), L"");
     EXPECT_EQ(W(FormatDealCell(gbk(L"平仓盈亏"), 1, d, &au).text), L"-") << "no settlement";
+    // A fee as it was charged: the half cent of 0.05 % of 569130 shows.
+    for (auto [fee, text] : {std::pair{284.565, L"284.565"}, std::pair{280.0, L"280.00"},
+                             std::pair{0.1, L"0.10"}, std::pair{1.23456, L"1.2346"}}) {
+        d.ExchFare = fee;
+        EXPECT_EQ(W(FormatDealCell(gbk(L"手续费"), 1, d, &au).text), text);
+    }
 }
 
 }  // namespace
