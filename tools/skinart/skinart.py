@@ -406,8 +406,10 @@ def images():
     t = []
     # img/: the older control set.
     t += [(I + "back_img.png", s16, icon(g_back, NORMAL))]
-    for name, fill, border in (("d", FIELD, DIM), ("h", FIELD_HOT, BORDER_HOT), ("n", FIELD, BORDER),
-                               ("p", (30, 52, 84), ACCENT)):
+    # btn_style_01 is the user login's proxy button, on that window's blue RGB(21,50,88): a face
+    # of its close button's blue with a lighter frame, brighter when hot, dim when disabled.
+    for name, fill, border in (("d", (21, 50, 88), (44, 70, 104)), ("h", (32, 74, 128), (110, 160, 224)),
+                               ("n", (23, 58, 102), (64, 102, 150)), ("p", (18, 44, 80), ACCENT)):
         t.append((I + "btn_style_01_%s.png" % name, (60, 24), field(fill, border)))
     for name, fill, border in (("disabled", (22, 25, 30), (40, 44, 52)),
                                ("hover", FIELD_HOT, BORDER_HOT), ("normal", FIELD, BORDER),

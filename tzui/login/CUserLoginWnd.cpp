@@ -27,6 +27,8 @@
 #include <tzwin/DialogTemplate.h>
 #include <tzwin/ResourceScope.h>
 
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <deque>
 #include <mutex>
@@ -80,6 +82,27 @@ COLORREF Skin(const char* key) {
     for (const Fallback& f : fallbacks)
         if (std::string(f.key) == key) colour = f.colour;
     return CWidgetSkin::SkinColor(key, colour);
+}
+
+// WCAG contrast ratio of two colours (1 to 21).
+double Contrast(COLORREF a, COLORREF b) {
+    auto luminance = [](COLORREF c) {
+        auto channel = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) +
+               0.0722 * channel(GetBValue(c));
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The sign-up link in the skin's link colour, unless that colour cannot be read on the window's
+// blue (the dark skin's "T9" is a grey meant for black panels): then a light link blue.
+COLORREF SignUpColour() {
+    const COLORREF skin = Skin("T9");
+    return Contrast(skin, kBack) >= 4.5 ? skin : RGB(96, 170, 255);
 }
 
 UINT RegisteredTemplate(UINT id) {
@@ -240,6 +263,7 @@ int CUserLoginWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
     LOGFONTW editFont = CWidgetSkin::FontStyle(2);
     editFont.lfHeight = 20;
+    editFont.lfWeight = 400;  // the face of style 2, not its weight
     auto makeEdit = [&](UINT id, const wchar_t* hint) {
         auto edit = std::make_unique<CEditEx>();
         edit->Create(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, CRect(), this, id);
@@ -432,7 +456,9 @@ void CUserLoginWnd::DrawEditArea(CDC* pDC) {
 void CUserLoginWnd::DrawString(CDC* pDC, const CString& text, COLORREF colour, const CRect& rect,
                                int height, int hAlign, int vAlign) {
     LOGFONTW lf = CWidgetSkin::FontStyle(2);
-    if (height > 0) lf.lfHeight = height;
+    // The height is the characters' own (a negative LOGFONT height), as the style gives it: a
+    // positive one would be a cell height and draw the glyphs a third smaller.
+    if (height > 0) lf.lfHeight = -height;
     lf.lfWeight = 400;
     Gdiplus::Graphics g(pDC->GetSafeHdc());
     g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
@@ -452,7 +478,7 @@ void CUserLoginWnd::DrawAllText(CDC* pDC) {
               far = Gdiplus::StringAlignmentFar;
     const LOGFONTW style = CWidgetSkin::FontStyle(2);
     const int h = static_cast<int>(style.lfHeight < 0 ? -style.lfHeight : style.lfHeight);
-    DrawString(pDC, L"注册账号", m_hoverSignUp ? kLinkHover : Skin("T9"), m_rcSignUp, h, near,
+    DrawString(pDC, L"注册账号", m_hoverSignUp ? kLinkHover : SignUpColour(), m_rcSignUp, h, near,
                centre);
     DrawString(pDC, L"忘记密码", m_hoverForget ? kLinkHover : Skin("T10"), m_rcForget, h, near,
                centre);
