@@ -3,6 +3,7 @@
 #include "SecureWipe.h"
 
 #include "CProxySettingWnd.h"
+#include "ReadableColour.h"
 #include "UserLoginRecord.h"
 
 #include <CCefPopupWnd.h>
@@ -27,8 +28,6 @@
 #include <tzwin/DialogTemplate.h>
 #include <tzwin/ResourceScope.h>
 
-#include <algorithm>
-#include <cmath>
 #include <ctime>
 #include <deque>
 #include <mutex>
@@ -84,25 +83,10 @@ COLORREF Skin(const char* key) {
     return CWidgetSkin::SkinColor(key, colour);
 }
 
-// WCAG contrast ratio of two colours (1 to 21).
-double Contrast(COLORREF a, COLORREF b) {
-    auto luminance = [](COLORREF c) {
-        auto channel = [](int v) {
-            const double s = v / 255.0;
-            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) +
-               0.0722 * channel(GetBValue(c));
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // The sign-up link in the skin's link colour, unless that colour cannot be read on the window's
 // blue (the dark skin's "T9" is a grey meant for black panels): then a light link blue.
 COLORREF SignUpColour() {
-    const COLORREF skin = Skin("T9");
-    return Contrast(skin, kBack) >= 4.5 ? skin : RGB(96, 170, 255);
+    return ReadableOn(Skin("T9"), kBack, RGB(96, 170, 255));
 }
 
 UINT RegisteredTemplate(UINT id) {

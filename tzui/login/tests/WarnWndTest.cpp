@@ -6,6 +6,9 @@
 #include "CWarnStoreLink.h"
 #include "CWarner.h"
 #include "CWarningWnd.h"
+#include "ReadableColour.h"
+
+#include <CGridCellButton.h>
 
 #include <CDataStorage.h>
 #include <CMsgDipatch.h>
@@ -45,6 +48,12 @@ protected:
         char tmpl[] = "/tmp/tzui-warn-XXXXXX";
         m_root = std::string(mkdtemp(tmpl)) + "/";
         std::filesystem::create_directories(m_root + "cfg");
+        // The windows are drawn with the shipped skin (images, fonts, colours), as the user
+        // sees them.
+        std::filesystem::create_directory_symlink(std::string(TZ_SHIPPED_CFG) + "skin",
+                                                  m_root + "cfg/skin");
+        for (const char* name : {"layout.json", "img.json", "img0.json"})
+            std::filesystem::copy_file(std::string(TZ_SHIPPED_CFG) + name, m_root + "cfg/" + name);
         SimMarketModel::Options options;
         options.markets = {"SGE"};
         options.historyDays = 1;
@@ -67,6 +76,7 @@ protected:
         TzCfg::SetBaseDirectory(m_root);
         TzCfg cfg;
         ASSERT_TRUE(cfg.LoadConfigFile("config.json"));
+        ASSERT_TRUE(cfg.LoadLayOutFile("layout.json"));
         ASSERT_TRUE(cfg.LoadOtherFile());
         TUserInfo user;
         cfg.GetUserInfo(user);
@@ -226,6 +236,12 @@ TEST_F(WarnWndTest, AWarningSetInTheDialogFiresAndIsReminded) {
             EXPECT_NE(reason.Find(L"日涨幅达"), -1) << "the rise fired, no condition left off";
             EXPECT_EQ(S()->GetWarnResultInfosVec().size(), 1u);
             EXPECT_EQ(b->GetResultGrid()->GetItemText(1, 2), reason);
+            const CString time = b->GetResultGrid()->GetItemText(1, 1);
+            EXPECT_EQ(time.GetLength(), 19) << time;
+            EXPECT_EQ(time.Mid(4, 1) + time.Mid(7, 1) + time.Mid(10, 1) + time.Mid(13, 1) +
+                          time.Mid(16, 1),
+                      CString(L"-- ::"))
+                << "a date and a time, not the raw stamp: " << time;
             EXPECT_TRUE(tztesting::RenderWindowToPng(
                 &w, tztesting::GalleryDir() + "login_warnings_results.png"));
             tztesting::Click(b->GetTab(), b->GetTab()->GetTabRect(0).CenterPoint());
@@ -241,6 +257,18 @@ TEST_F(WarnWndTest, AWarningSetInTheDialogFiresAndIsReminded) {
                 }
             }
             EXPECT_FALSE(list->GetItemText(1, 1).IsEmpty()) << "the latest price";
+            // Every text of the white rows reads on them in the shipped (dark) skin's colours.
+            for (int r = 0; r < 2; ++r)
+                for (int c = 0; c < 8; ++c)
+                    EXPECT_GE(ContrastRatio(list->GetCell(r, c)->GetTextClr(), 0xFFFFFF), 4.5)
+                        << r << "," << c;
+            for (int c = 8; c < 11; ++c) {
+                auto* button = dynamic_cast<CGridCellButton*>(list->GetCell(1, c));
+                ASSERT_NE(button, nullptr);
+                EXPECT_GE(ContrastRatio(button->m_clrBtnText, 0xFFFFFF), 4.5) << c;
+            }
+            EXPECT_GE(ContrastRatio(b->GetButton(CWarnBrowse::kAdd)->GetCurTextColor(), 0xFFFFFF),
+                      4.5);
             EXPECT_TRUE(
                 tztesting::RenderWindowToPng(&w, tztesting::GalleryDir() + "login_warnings.png"));
         });
@@ -375,6 +403,75 @@ TEST_F(WarnWndTest, AContractIsWarnedOnceAndAModifyKeepsItsId) {
     ASSERT_TRUE(tztesting::PumpUntil([] { return S()->GetWarnInfosMap()[kGold]->UpPrice == 700; }));
     EXPECT_EQ(S()->GetWarnInfosMap()[kGold]->idNum, id);
     EXPECT_EQ(S()->GetWarnInfosVec().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The reminder's "查看预警结果" closes the reminder and opens the warning window on its results.
+TEST_F(WarnWndTest, TheRemindersButtonOpensTheResultsPage) {
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return !m_market->PushSubscriptions().empty(); }));
+    const std::string tip = R"js({"contractCode":"Au(T+D)","directionFlag":"3","score":"1.50"})js";
+    m_market->SendPushData(tip);
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return S()->GetCurrWarningTipJson() == tip; }));
+    CWarner::AfxGetWarnManager().ShowWarningTipWnd();
+    CWarnRemindWnd* remind = CWarnRemindWnd::Find(CWarner::AfxGetWarnManager().TipWnd());
+    ASSERT_NE(remind, nullptr);
+    bool opened = false, onResults = false, reminderGone = false;
+    {
+        auto scope = Drive([&](CWarningWnd& w) {
+            opened = true;
+            CWarnBrowse* b = w.GetBrowse();
+            onResults = b && !b->m_bShowList && b->GetResultGrid()->IsWindowVisible();
+            reminderGone = CWarner::AfxGetWarnManager().TipWnd() == 0;
+        });
+        tztesting::Click(remind->GetViewButton(), {5, 5});
+        tztesting::PumpUntil([&] { return opened; });
+    }
+    EXPECT_TRUE(opened) << "the warning window opens";
+    EXPECT_TRUE(onResults) << "on its results page";
+    EXPECT_TRUE(reminderGone) << "the reminder closed first";
+}
+
+}  // namespace
+
+namespace {
+
+// A results page longer than the window scrolls, and stays where the user scrolled while the
+// page is rebuilt (every quote notification rebuilds it).
+TEST_F(WarnWndTest, TheResultsScrollAndStayScrolledAcrossRefreshes) {
+    std::string error;
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(m_config->RecordPushedWarning(
+            "u-warn-1", kGold, 550 + i, "Au(T+D) 价格涨到" + std::to_string(550 + i), &error))
+            << error;
+    S()->ReqWarningResultDatas();
+    ASSERT_TRUE(tztesting::PumpUntil([] { return S()->GetWarnResultInfosVec().size() == 20; }));
+    bool drove = false;
+    {
+        auto scope = Drive([&](CWarningWnd& w) {
+            CWarnBrowse* b = w.GetBrowse();
+            ASSERT_NE(b, nullptr);
+            CGridCtrlEx* grid = b->GetResultGrid();
+            ASSERT_TRUE(tztesting::PumpUntil([&] { return grid->GetRowCount() == 21; }));
+            const int first = grid->GetTopRow();
+            CRect rc;
+            grid->GetClientRect(&rc);
+            grid->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-240)),
+                              MAKELPARAM(rc.CenterPoint().x, rc.CenterPoint().y));
+            tztesting::PumpUntilIdle();
+            const int scrolled = grid->GetTopRow();
+            EXPECT_GT(scrolled, first) << "the wheel scrolls the results";
+            b->UpdateWarnResult();  // what each quote notification does
+            EXPECT_EQ(grid->GetTopRow(), scrolled) << "a refresh keeps the rows in view";
+            tztesting::WindowImage shot = tztesting::RenderWindow(&w);
+            EXPECT_TRUE(shot.SavePng(tztesting::GalleryDir() + "login_warnings_results_long.png"));
+            drove = true;
+        });
+        CWarner::AfxGetWarnManager().ShowWarningListWnd(false);
+    }
+    EXPECT_TRUE(drove);
 }
 
 }  // namespace
