@@ -25,6 +25,9 @@
 #include "SimMarketServer.h"
 #include "trade/SimConfigServer.h"
 
+#include <tzwin/CClientDC.h>
+#include <tzwin/CFont.h>
+
 #include <tztesting/Input.h>
 #include <tztesting/MessagePump.h>
 #include <tztesting/ModalAnswers.h>
@@ -208,6 +211,47 @@ TEST_F(WarnWndTest, AWarningSetInTheDialogFiresAndIsReminded) {
             EXPECT_TRUE(Enabled(ok));
             EXPECT_TRUE(tztesting::RenderWindowToPng(
                 &w, tztesting::GalleryDir() + "login_warnsetting.png"));
+            // Every box's label is whole in the skin's font (style 1), beside its image.
+            const LOGFONTW style = TzCfg().GetFontStyle(static_cast<EmFontStyle>(1));
+            ASSERT_NE(style.lfHeight, 0) << "the shipped layout's fonts";
+            CClientDC dc(s);
+            CFont font;
+            font.CreateFontIndirect(&style);
+            CFont* old = dc.SelectObject(&font);
+            const wchar_t* labels[] = {L"价格涨到", L"价格跌到", L"日涨幅(%)",      L"日跌幅(%)",
+                                       L"涨停提醒", L"跌停提醒", L"每个交易日一次", L"只此一次"};
+            for (UINT id = CWarnSetting::kPriceUpBox; id <= CWarnSetting::kOnceBox; ++id) {
+                CCheckEx* box = s->GetBox(id);
+                const CString label = labels[id - CWarnSetting::kPriceUpBox];
+                CRect rc;
+                box->GetClientRect(&rc);
+                EXPECT_LE(16 + 4 + dc.GetTextExtent(label).cx, rc.Width()) << id << " is cut";
+            }
+            dc.SelectObject(old);
+            tztesting::WindowImage shot = tztesting::RenderWindow(s);
+            // The quote line right of the combo reads on the white window.
+            CRect combo;
+            s->GetCombo()->GetWindowRect(&combo);
+            s->ScreenToClient(&combo);
+            int readable = 0;
+            for (int y = combo.top; y < combo.bottom; ++y)
+                for (int x = combo.right + 20; x < combo.right + 200; ++x)
+                    if (ContrastRatio(shot.Pixel(x, y), 0xFFFFFF) >= 4.5) ++readable;
+            EXPECT_GT(readable, 40) << "the quote line's price and change";
+            // The exclusive frequencies are round radio marks: their image's corners are the
+            // window's white, where a square box has its frame.
+            for (UINT id : {CWarnSetting::kDailyBox, CWarnSetting::kOnceBox}) {
+                CRect rc;
+                s->GetBox(id)->GetWindowRect(&rc);
+                s->ScreenToClient(&rc);
+                // A square box would stand 14 px high in the middle of the row.
+                const int top = rc.top + (rc.Height() - 14) / 2;
+                for (POINT corner : {POINT{rc.left, top}, POINT{rc.left + 13, top + 13}})
+                    EXPECT_EQ(shot.Pixel(corner), RGB(255, 255, 255)) << id;
+                const CRect mark(rc.left, top, rc.left + 16, top + 16);
+                EXPECT_LT(shot.CountNear(mark, RGB(255, 255, 255), 8), 16 * 16 - 20)
+                    << "the ring " << id;
+            }
             Press(ok);
         });
         CWarner::AfxGetWarnManager().ShowWarningSettingWnd("");
