@@ -66,6 +66,7 @@ public:
     CRect BackLinkRect() const { return m_backLink; }
     CRect DropButtonRect() const { return m_dropRect; }
     CRect AccountFrameRect() const { return m_accountFrame; }
+    CRect PasswordFrameRect() const { return m_passwordFrame; }
     CRect RememberRect() const { return m_rememberRect; }
     static constexpr UINT_PTR kPageTimer = 1;
     static constexpr UINT kPageWaitMs = 10000;

@@ -398,6 +398,9 @@ TEST_F(TraderSessionTest, TheDialogLogsInAndEndsWithOk) {
         };
         EXPECT_TRUE(frameAt(frame.right - 1, frame.CenterPoint().y)) << "the right edge";
         EXPECT_TRUE(frameAt(frame.right - 8, frame.bottom - 1)) << "the bottom edge";
+        const CRect password = dlg->PasswordFrameRect();
+        EXPECT_TRUE(frameAt(password.right - 1, password.CenterPoint().y))
+            << "the password frame's right edge";
         // "记住账号" is a check box, not a link: no line runs under its label.
         const CRect box = dlg->RememberRect();
         int longest = 0;
