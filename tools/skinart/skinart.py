@@ -420,8 +420,10 @@ def images():
     t = []
     # img/: the older control set.
     t += [(I + "back_img.png", s16, icon(g_back, NORMAL))]
-    for name, fill, border in (("d", FIELD, DIM), ("h", FIELD_HOT, BORDER_HOT), ("n", FIELD, BORDER),
-                               ("p", (30, 52, 84), ACCENT)):
+    # btn_style_01 is the user login's proxy button, on that window's blue RGB(21,50,88): a face
+    # of its close button's blue with a lighter frame, brighter when hot, dim when disabled.
+    for name, fill, border in (("d", (21, 50, 88), (44, 70, 104)), ("h", (32, 74, 128), (110, 160, 224)),
+                               ("n", (23, 58, 102), (64, 102, 150)), ("p", (18, 44, 80), ACCENT)):
         t.append((I + "btn_style_01_%s.png" % name, (60, 24), field(fill, border)))
     for name, fill, border in (("disabled", (22, 25, 30), (40, 44, 52)),
                                ("hover", FIELD_HOT, BORDER_HOT), ("normal", FIELD, BORDER),
@@ -551,6 +553,7 @@ def images():
     ]
     t += trade_images()
     t += login_images()
+    t += update_images()
     from marketart import market_images  # the status bar's and the navigation bar's images
 
     t += market_images()
@@ -801,6 +804,36 @@ def login_logo(c):
     c.line([(x, xh + 1), (x + 10, xh + 1)], w * 0.9, col, cap=False)
     x += 15
     c.ring(x + 9, mid, r, w, col)  # o
+
+
+UPDATE_HEAD = (7, 34, 76)  # the download dialog's title band, its close button's back colour
+UPDATE_BODY = (232, 234, 237)  # its body, the install button's back colour
+UPDATE_HEAD_ROWS = 56
+
+
+def update_background(c):
+    """Stretched over the download dialog (drawn at its own 416 px height): the navy title band,
+    a shade lighter at its top, over the light grey body."""
+    top = (12, 46, 98)
+    for j in range(c.h):
+        if j < UPDATE_HEAD_ROWS:
+            k = j / float(UPDATE_HEAD_ROWS - 1)
+            col = tuple(round(a + (b - a) * k) for a, b in zip(top, UPDATE_HEAD))
+        else:
+            col = UPDATE_BODY
+        c.rect(0, j, c.w, j + 1, col)
+
+
+def update_images():
+    """The download dialog's pictures, in img0/updater/ (the folder the updater is given too)."""
+    D = "img0/updater/"
+    close = lambda col: lambda c: g_win_close(Pen(c, (-3, -3, c.w + 3, c.h + 3)), col)
+    return [
+        (D + "update_bg.png", (4, 416), update_background),
+        (D + "update_logo.png", (30, 30), lambda c: g_logo(Pen(c))),
+        (D + "close_nor.png", (10, 10), close((176, 190, 212))),
+        (D + "close_hover.png", (10, 10), close(WHITE)),
+    ]
 
 
 def login_images():

@@ -3,6 +3,7 @@
 #include "UpdateCheck.h"
 #include "UpdateManifest.h"
 
+#include <CImageOpt.h>
 #include <CTZMessageBox.h>
 #include <CWidgetSkin.h>
 #include <WidgetMessages.h>
@@ -16,6 +17,7 @@
 #include <tzwin/ResourceScope.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <mutex>
 
 IMPLEMENT_DYNAMIC(CDownloadDlg, CDialog)
@@ -26,7 +28,8 @@ constexpr const char* kModule = "tzui";
 constexpr UINT kProgressMsg = WM_APP + 0x7E30;  // wParam: percent
 constexpr UINT kFinishedMsg = WM_APP + 0x7E31;  // wParam: the outcome
 constexpr UINT_PTR kStartTimer = 0;
-constexpr int kButtonW = 120, kButtonH = 32;
+constexpr int kButtonW = 84, kButtonH = 30;
+constexpr COLORREF kHead = RGB(7, 34, 76), kBody = RGB(232, 234, 237);
 
 UINT RegisteredTemplate() {
     static std::once_flag once;
@@ -38,6 +41,11 @@ UINT RegisteredTemplate() {
         tzwin::RegisterDialogTemplate(kModule, CDownloadDlg::IDD, t);
     });
     return CDownloadDlg::IDD;
+}
+
+Gdiplus::Image* UpdaterImage(const char* name) {
+    const std::string path = CWidgetSkin::ImagePath(std::string("img0/updater/") + name);
+    return path.empty() ? nullptr : CImageOpt::AddImage(path);
 }
 
 CString ManifestVersion() {
@@ -87,13 +95,23 @@ void CDownloadDlg::SetDownloadingTexts() {
 int CDownloadDlg::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CDialog::OnCreate(lpCreateStruct) == -1) return -1;
     ModifyStyle(0, WS_CLIPCHILDREN);
+    m_logo = UpdaterImage("update_logo.png");
+    m_back = UpdaterImage("update_bg.png");
+    m_closeNormal = UpdaterImage("close_nor.png");
+    m_closeHover = UpdaterImage("close_hover.png");
     m_close = std::make_unique<CTZButton>();
-    m_close->Create(L"×", WS_CHILD | WS_VISIBLE, CRect(), this, kClose);
+    m_close->Create(L"", WS_CHILD | WS_VISIBLE, CRect(), this, kClose);
     m_close->SetIndex(kClose);
-    m_close->SetBackColor(RGB(7, 34, 76));
-    m_close->SetPureButton(true, RGB(7, 34, 76), RGB(30, 60, 110), RGB(30, 60, 110),
-                           RGB(204, 204, 204));
-    m_close->SetPureTextColor(CWidgetSkin::kWhite, (COLORREF)-1, (COLORREF)-1, CWidgetSkin::kWhite);
+    m_close->SetBackColor(kHead);
+    if (m_closeNormal && m_closeHover) {
+        m_close->SetImageList(m_closeNormal, m_closeHover, m_closeHover, nullptr);
+    } else {
+        // Without the skin's pictures: a flat button with a cross.
+        m_close->SetPureButton(true, kHead, RGB(30, 60, 110), RGB(30, 60, 110), RGB(204, 204, 204));
+        m_close->SetPureTextColor(CWidgetSkin::kWhite, (COLORREF)-1, (COLORREF)-1,
+                                  CWidgetSkin::kWhite);
+        m_close->SetButtonText(L"×");
+    }
     m_install = std::make_unique<CTZButton>();
     m_install->Create(L"立即更新", WS_CHILD, CRect(), this, kInstall);
     m_install->SetIndex(kInstall);
@@ -102,16 +120,20 @@ int CDownloadDlg::OnCreate(LPCREATESTRUCT lpCreateStruct) {
                              RGB(204, 204, 204));
     m_install->SetPureTextColor(CWidgetSkin::kWhite, (COLORREF)-1, (COLORREF)-1,
                                 CWidgetSkin::kWhite);
+    LOGFONTW captionFont = CWidgetSkin::FontStyle(0);
+    wcsncpy(captionFont.lfFaceName, L"Microsoft Yahei", LF_FACESIZE - 1);
+    captionFont.lfHeight = -12;
+    captionFont.lfWeight = 400;
+    m_install->SetFont(captionFont);
     SetDownloadingTexts();
     return 0;
 }
 
 void CDownloadDlg::OnSize(UINT nType, int cx, int cy) {
     CDialog::OnSize(nType, cx, cy);
-    if (m_close) m_close->MoveWindow(CRect(cx - 36, 10, cx - 10, 36));
+    if (m_close) m_close->MoveWindow(CRect(cx - 26, 12, cx - 16, 22));
     if (m_install)
-        m_install->MoveWindow(
-            CRect((cx - kButtonW) / 2, cy - 50 - kButtonH, (cx + kButtonW) / 2, cy - 50));
+        m_install->MoveWindow(CRect(cx - 114, cy - 50, cx - 114 + kButtonW, cy - 50 + kButtonH));
     CRgn rgn;
     rgn.CreateRoundRectRgn(0, 0, cx + 1, cy + 1, 3, 3);
     SetWindowRgn(&rgn, TRUE);
@@ -121,6 +143,10 @@ void CDownloadDlg::OnDestroy() {
     for (auto* button : {&m_close, &m_install}) {
         if (*button && (*button)->m_hWnd) (*button)->DestroyWindow();
         button->reset();
+    }
+    for (Gdiplus::Image** image : {&m_logo, &m_back, &m_closeNormal, &m_closeHover}) {
+        if (*image) CImageOpt::DelImage(*image);
+        *image = nullptr;
     }
     CDialog::OnDestroy();
 }
@@ -207,11 +233,18 @@ void CDownloadDlg::OnPaint() {
     CRect rc;
     GetClientRect(&rc);
     XXXMS_MEMDC mem(&dc, &rc);
-    mem.FillSolidRect(&rc, RGB(232, 234, 237));
-    CRect head(0, 0, rc.right, 56);
-    mem.FillSolidRect(&head, RGB(7, 34, 76));
-    CRect logo(20, 20, 50, 50);
-    mem.FillSolidRect(&logo, RGB(255, 184, 20));
+    mem.FillSolidRect(&rc, kBody);
+    const CRect logo(20, 20, 50, 50);
+    {
+        Gdiplus::Graphics g(mem.GetSafeHdc());
+        if (m_back) {
+            g.DrawImage(m_back, rc.left, rc.top, rc.Width(), rc.Height());
+        } else {
+            CRect head(0, 0, rc.right, 56);
+            mem.FillSolidRect(&head, kHead);
+        }
+        if (m_logo) g.DrawImage(m_logo, logo.left, logo.top, logo.Width(), logo.Height());
+    }
     const LOGFONTW lf = CWidgetSkin::FontStyle(3);
     auto draw = [&](const CString& text, int x, int y, COLORREF colour) {
         CFont font;

@@ -60,6 +60,11 @@ private:
     CUpdateDownload m_download;
     std::function<void()> m_quit;
     std::unique_ptr<CTZButton> m_close, m_install;
+    // The skin's pictures (img0/updater/), held from creation to destruction.
+    Gdiplus::Image* m_logo = nullptr;
+    Gdiplus::Image* m_back = nullptr;
+    Gdiplus::Image* m_closeNormal = nullptr;
+    Gdiplus::Image* m_closeHover = nullptr;
     CString m_lines[5];
     int m_progress = 0;  // percent, 0..100
     bool m_done = false;

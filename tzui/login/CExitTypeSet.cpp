@@ -189,8 +189,10 @@ void CExitTypeSet::OnPaint() {
     mem.FillSolidRect(&rc, kBack);
     LOGFONTW font = CWidgetSkin::FontStyle(3);
     font.lfWeight = 400;
+    // The heading stands in from the window's edge like the check box under it; the choices
+    // are indented below it.
     CWidgetSkin::DrawLabel(&mem, L"点击关闭按钮:", font, CWidgetSkin::kBlack,
-                           CRect(1, 56, rc.right, 69), DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+                           CRect(28, 52, rc.right, 73), DT_LEFT | DT_VCENTER | DT_SINGLELINE);
 }
 
 LRESULT CExitTypeSet::OnCheckButtonDown(WPARAM, LPARAM lParam) {

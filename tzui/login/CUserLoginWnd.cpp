@@ -3,6 +3,7 @@
 #include "SecureWipe.h"
 
 #include "CProxySettingWnd.h"
+#include "ReadableColour.h"
 #include "UserLoginRecord.h"
 
 #include <CCefPopupWnd.h>
@@ -80,6 +81,12 @@ COLORREF Skin(const char* key) {
     for (const Fallback& f : fallbacks)
         if (std::string(f.key) == key) colour = f.colour;
     return CWidgetSkin::SkinColor(key, colour);
+}
+
+// The sign-up link in the skin's link colour, unless that colour cannot be read on the window's
+// blue (the dark skin's "T9" is a grey meant for black panels): then a light link blue.
+COLORREF SignUpColour() {
+    return ReadableOn(Skin("T9"), kBack, RGB(96, 170, 255));
 }
 
 UINT RegisteredTemplate(UINT id) {
@@ -240,6 +247,7 @@ int CUserLoginWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
     LOGFONTW editFont = CWidgetSkin::FontStyle(2);
     editFont.lfHeight = 20;
+    editFont.lfWeight = 400;  // the face of style 2, not its weight
     auto makeEdit = [&](UINT id, const wchar_t* hint) {
         auto edit = std::make_unique<CEditEx>();
         edit->Create(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, CRect(), this, id);
@@ -432,7 +440,9 @@ void CUserLoginWnd::DrawEditArea(CDC* pDC) {
 void CUserLoginWnd::DrawString(CDC* pDC, const CString& text, COLORREF colour, const CRect& rect,
                                int height, int hAlign, int vAlign) {
     LOGFONTW lf = CWidgetSkin::FontStyle(2);
-    if (height > 0) lf.lfHeight = height;
+    // The height is the characters' own (a negative LOGFONT height), as the style gives it: a
+    // positive one would be a cell height and draw the glyphs a third smaller.
+    if (height > 0) lf.lfHeight = -height;
     lf.lfWeight = 400;
     Gdiplus::Graphics g(pDC->GetSafeHdc());
     g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
@@ -452,7 +462,7 @@ void CUserLoginWnd::DrawAllText(CDC* pDC) {
               far = Gdiplus::StringAlignmentFar;
     const LOGFONTW style = CWidgetSkin::FontStyle(2);
     const int h = static_cast<int>(style.lfHeight < 0 ? -style.lfHeight : style.lfHeight);
-    DrawString(pDC, L"注册账号", m_hoverSignUp ? kLinkHover : Skin("T9"), m_rcSignUp, h, near,
+    DrawString(pDC, L"注册账号", m_hoverSignUp ? kLinkHover : SignUpColour(), m_rcSignUp, h, near,
                centre);
     DrawString(pDC, L"忘记密码", m_hoverForget ? kLinkHover : Skin("T10"), m_rcForget, h, near,
                centre);

@@ -1,6 +1,7 @@
 #include "CWarnBrowse.h"
 
 #include "CWarningWnd.h"
+#include "ReadableColour.h"
 
 #include <CDataStorage.h>
 #include <CGridCellButton.h>
@@ -14,6 +15,8 @@
 #include <tzwin/CPaintDC.h>
 #include <tzwin/ResourceScope.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 IMPLEMENT_DYNAMIC(CWarnBrowse, CWnd)
@@ -36,7 +39,11 @@ constexpr COLORREF kInactive = 0x8E8E8E;
 const wchar_t* const kListHeaders[11] = {L"合约",   L"最新价", L"价格涨到", L"价格跌到",
                                          L"日涨幅", L"日跌幅", L"涨停",     L"跌停",
                                          L"操作",   L"",       L""};
-constexpr int kListWidths[11] = {100, 80, 80, 80, 60, 60, 60, 60, 35, 35, 35};
+// The three button columns are wide enough for their two-character captions to stand clear of
+// the buttons' borders; the condition columns give up what that takes.
+constexpr int kListWidths[11] = {88, 80, 80, 80, 56, 56, 56, 56, 42, 42, 42};
+constexpr COLORREF kRow = 0xFFFFFF;
+constexpr COLORREF kDarkText = 0x0A0A0A;
 const wchar_t* const kResultHeaders[3] = {L"合约", L"预警时间", L"预警原因"};
 
 std::string ShortCode(const std::string& key) {
@@ -54,12 +61,26 @@ CString Number(const wchar_t* format, double v) {
     return s;
 }
 
+// The skin's text keys are meant for dark windows; on these white rows a key that would not read
+// gives way to dark text (and the rise and fall colours to their deeper shades).
+COLORREF OnRow(const char* key, COLORREF instead) {
+    return ReadableOn(CWidgetSkin::SkinColor(key, instead), kRow, instead);
+}
+
+// A page is rebuilt on every quote notification: the rows the user scrolled to stay in view.
+void KeepTopRow(CGridCtrlEx& grid, int top) {
+    const int rows = grid.GetRowCount();
+    if (top <= grid.GetFixedRowCount() || rows <= grid.GetFixedRowCount()) return;
+    grid.EnsureVisible(rows - 1, 0);
+    grid.EnsureVisible(std::min(top, rows - 1), 0);
+}
+
 void SetUpGrid(CGridCtrlEx& grid) {
     grid.SetGridLineColor(0xF0F0F0);
     grid.SetSelectColor(CWidgetSkin::SkinColor("bg3", 0xFBEEE2));
     grid.SetFixedRowCount(1);
-    grid.SetTextBkColor1(0xFFFFFF);
-    grid.SetTextBkColor2(0xFFFFFF);
+    grid.SetTextBkColor1(kRow);
+    grid.SetTextBkColor2(kRow);
     grid.EnableHover(TRUE);
     grid.SetHoverColor(0xFFF6F2);
     grid.SetGridLines(1);
@@ -123,7 +144,7 @@ int CWarnBrowse::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         b->SetPureButton(true, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xCCCCCC);
         b->SetCornorSize(2);
         b->SetBorder(1, 0x9C9997);
-        b->SetPureTextColor(CWidgetSkin::SkinColor("T4", 0x333333));
+        b->SetPureTextColor(OnRow("T4", 0x333333));
         return b;
     };
     m_add = button(kAdd, L"新增");
@@ -196,9 +217,17 @@ void CWarnBrowse::OnDestroy() {
 COLORREF CWarnBrowse::GetPriceColor(const std::string& code) {
     auto contract = CDataStorage::GetInstance()->GetContract(code);
     const double change = contract ? contract->PeekDyna().Change : 0;
-    if (change > 0) return CWidgetSkin::SkinColor("T3", RGB(230, 50, 50));
-    if (change < 0) return CWidgetSkin::SkinColor("T2", RGB(30, 160, 60));
-    return CWidgetSkin::SkinColor("T1", 0x333333);
+    if (change > 0) return OnRow("T3", RGB(214, 32, 32));
+    if (change < 0) return OnRow("T2", RGB(0, 128, 56));
+    return OnRow("T1", kDarkText);
+}
+
+std::string CWarnBrowse::FormatWarnTime(const std::string& stamp) {
+    if (stamp.size() != 14 ||
+        !std::all_of(stamp.begin(), stamp.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return stamp;
+    return stamp.substr(0, 4) + "-" + stamp.substr(4, 2) + "-" + stamp.substr(6, 2) + " " +
+           stamp.substr(8, 2) + ":" + stamp.substr(10, 2) + ":" + stamp.substr(12, 2);
 }
 
 void CWarnBrowse::UpdateWarnList() {
@@ -227,12 +256,13 @@ void CWarnBrowse::UpdateWarnList() {
         m_ListRows.push_back(row);
     }
     auto vec = store->GetWarnInfosVec();
+    const int top = m_list->GetTopRow();
     m_list->DeleteAllItems();
     m_list->SetColumnCount(11);
     m_list->SetRowCount(static_cast<int>(m_ListRows.size()) + 1);
     m_list->SetFixedRowCount(1);
-    const COLORREF text = CWidgetSkin::SkinColor("T1", 0x333333);
-    const COLORREF caption = CWidgetSkin::SkinColor("T4", 0x333333);
+    const COLORREF text = OnRow("T1", kDarkText);
+    const COLORREF caption = OnRow("T4", 0x333333);
     const UINT centre = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
     for (int c = 0; c < 11; ++c) {
         m_list->SetItemText(0, c, kListHeaders[c]);
@@ -262,6 +292,7 @@ void CWarnBrowse::UpdateWarnList() {
         m_list->SetRowHeight(row, 28);
     }
     m_list->SetRowHeight(0, 32);
+    KeepTopRow(*m_list, top);
     m_list->Refresh();
 }
 
@@ -271,10 +302,11 @@ void CWarnBrowse::UpdateWarnResult() {
     for (const auto& w : CDataStorage::GetInstance()->GetWarnResultInfosVec()) {
         WarnResultRow row;
         row.texts[0] = Wide(ShortCode(w->ContractCode));
-        row.texts[1] = CString(TzCfg::GBKtoUNICODE(w->WarningTime).c_str());
+        row.texts[1] = CString(TzCfg::GBKtoUNICODE(FormatWarnTime(w->WarningTime)).c_str());
         row.texts[2] = CString(TzCfg::GBKtoUNICODE(w->WarningReason).c_str());
         m_ResultRows.push_back(row);
     }
+    const int top = m_results->GetTopRow();
     m_results->DeleteAllItems();
     m_results->SetColumnCount(3);
     m_results->SetRowCount(static_cast<int>(m_ResultRows.size()) + 1);
@@ -282,7 +314,7 @@ void CWarnBrowse::UpdateWarnResult() {
     const UINT middle = DT_VCENTER | DT_SINGLELINE;
     for (int c = 0; c < 3; ++c) {
         m_results->SetItemText(0, c, kResultHeaders[c]);
-        m_results->SetItemFgColour(0, c, 0x0A0A0A);
+        m_results->SetItemFgColour(0, c, kDarkText);
         m_results->SetItemFormat(0, c, (c == 0 ? DT_CENTER : DT_LEFT) | middle);
         m_results->SetColumnWidth(c, c == 2 ? 300 : 150);
     }
@@ -290,12 +322,13 @@ void CWarnBrowse::UpdateWarnResult() {
         const int row = static_cast<int>(r) + 1;
         for (int c = 0; c < 3; ++c) {
             m_results->SetItemText(row, c, m_ResultRows[r].texts[c]);
-            m_results->SetItemFgColour(row, c, 0x0A0A0A);
+            m_results->SetItemFgColour(row, c, kDarkText);
             m_results->SetItemFormat(row, c, (c == 0 ? DT_CENTER : DT_LEFT) | middle);
         }
         m_results->SetRowHeight(row, 28);
     }
     m_results->SetRowHeight(0, 32);
+    KeepTopRow(*m_results, top);
     m_results->Refresh();
 }
 

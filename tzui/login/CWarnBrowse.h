@@ -63,6 +63,9 @@ public:
     CWarningWnd* GetSettingWnd() { return m_pSettingWnd; }
 
     static COLORREF GetPriceColor(const std::string& code);
+    // A result's time as the server stamps it ("20261228141019") in the form the user reads
+    // ("2026-12-28 14:10:19"); any other text as it came.
+    static std::string FormatWarnTime(const std::string& stamp);
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;

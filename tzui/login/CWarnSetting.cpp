@@ -1,7 +1,9 @@
 #include "CWarnSetting.h"
+#include "ReadableColour.h"
 
 #include <CDataFormatter.h>
 #include <CDataStorage.h>
+#include <CImageOpt.h>
 #include <CTZMessageBox.h>
 #include <CWidgetSkin.h>
 #include <TzCfg.h>
@@ -142,6 +144,16 @@ int CWarnSetting::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         box->ShowWindow(SW_SHOW);
     }
     m_boxes[kDailyBox - kPriceUpBox]->SetValue(1);
+    // The two frequencies exclude each other: they wear the skin's radio look (icon 2).
+    const TImgIcon radio = TzCfg().GetTzNewImgIcon(static_cast<EmImgIcon>(2));
+    auto image = [](const std::string& path) -> Gdiplus::Image* {
+        const std::string full = CWidgetSkin::ImagePath(path);
+        return full.empty() || path.empty() ? nullptr : CImageOpt::AddImage(full);
+    };
+    m_radioOff = image(radio.normal);
+    m_radioOn = image(radio.press);
+    if (m_radioOff && m_radioOn)
+        for (UINT box : {kDailyBox, kOnceBox}) GetBox(box)->SetImageEx(m_radioOff, m_radioOn);
 
     for (int i = 0; i < 4; ++i) {
         auto& edit = m_edits[i];
@@ -172,22 +184,23 @@ void CWarnSetting::OnSize(UINT nType, int cx, int cy) {
     };
     place(m_contractLabel.get(), l + 40, t + 30, 40, 23);
     place(m_combo.get(), l + 80, t + 30, 100, 23);
-    place(GetBox(kPriceUpBox), l + 40, t + 73, 70, 23);
+    // Each box reaches up to the control right of it, so its label is whole in the skin's font.
+    place(GetBox(kPriceUpBox), l + 40, t + 73, 78, 23);
     place(GetEdit(kPriceUpEdit), l + 120, t + 73, 100, 23);
     m_hintRects[kPriceUpEdit - kRiseEdit] = CRect(l + 120, t + 101, l + 220, t + 121);
-    place(GetBox(kPriceDownBox), l + 40, t + 126, 70, 23);
+    place(GetBox(kPriceDownBox), l + 40, t + 126, 78, 23);
     place(GetEdit(kPriceDownEdit), l + 120, t + 126, 100, 23);
     m_hintRects[kPriceDownEdit - kRiseEdit] = CRect(l + 120, t + 154, l + 220, t + 174);
-    place(GetBox(kRiseBox), l + 280, t + 73, 80, 23);
+    place(GetBox(kRiseBox), l + 280, t + 73, 88, 23);
     place(GetEdit(kRiseEdit), l + 370, t + 73, 80, 23);
     m_hintRects[0] = CRect(l + 300, t + 101, l + 440, t + 121);
-    place(GetBox(kFallBox), l + 280, t + 126, 80, 23);
+    place(GetBox(kFallBox), l + 280, t + 126, 88, 23);
     place(GetEdit(kFallEdit), l + 370, t + 126, 80, 23);
     m_hintRects[1] = CRect(l + 300, t + 154, l + 440, t + 174);
-    place(GetBox(kLimitUpBox), l + 280, t + 179, 80, 23);
+    place(GetBox(kLimitUpBox), l + 280, t + 179, 88, 23);
     place(GetBox(kLimitDownBox), l + 370, t + 179, 80, 23);
-    place(m_onceLabel.get(), l + 40, t + 214, 120, 23);
-    place(GetBox(kDailyBox), l + 280, t + 214, 120, 23);
+    place(m_onceLabel.get(), l + 40, t + 214, 150, 23);
+    place(GetBox(kDailyBox), l + 280, t + 214, 128, 23);
     place(GetBox(kOnceBox), l + 410, t + 214, 120, 23);
     place(m_ok.get(), r - 150, t + 267, 60, 30);
     place(m_cancel.get(), r - 80, t + 267, 60, 30);
@@ -210,6 +223,10 @@ void CWarnSetting::OnDestroy() {
     for (auto& edit : m_edits) {
         if (edit && edit->m_hWnd) edit->DestroyWindow();
         edit.reset();
+    }
+    for (Gdiplus::Image** image : {&m_radioOff, &m_radioOn}) {
+        if (*image) CImageOpt::DelImage(*image);
+        *image = nullptr;
     }
 }
 
@@ -444,13 +461,18 @@ void CWarnSetting::DrawQuoteLine(CDC* pDC) {
     auto contract = Selected();
     if (!contract || m_WarnInfo.ContractCode.empty()) return;
     const tzui_data::DynaData d = contract->PeekDyna();
-    COLORREF colour = CWidgetSkin::SkinColor("T1", 0x333333);
+    // The skin's keys are meant for dark windows; on this white one a key that would not read
+    // gives way to a deeper shade of its meaning.
+    auto onWhite = [](const char* key, COLORREF instead) {
+        return ReadableOn(CWidgetSkin::SkinColor(key, instead), kBack, instead);
+    };
+    COLORREF colour = onWhite("T1", 0x333333);
     const wchar_t* mark = L"";
     if (d.Change > 0) {
-        colour = CWidgetSkin::SkinColor("T3", RGB(230, 50, 50));
+        colour = onWhite("T3", RGB(214, 32, 32));
         mark = L"↑";
     } else if (d.Change < 0 && d.LastPrice > 0) {
-        colour = CWidgetSkin::SkinColor("T2", RGB(30, 160, 60));
+        colour = onWhite("T2", RGB(0, 128, 56));
         mark = L"↓";
     }
     CString price = L"--", change = L"--", ratio = L"--";

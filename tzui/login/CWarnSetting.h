@@ -92,7 +92,9 @@ private:
 
     std::unique_ptr<CComBoxEx> m_combo;
     std::unique_ptr<CTZButton> m_contractLabel, m_onceLabel, m_cancel, m_ok;
-    std::array<std::unique_ptr<CCheckEx>, 8> m_boxes;    // 1007..1014
+    std::array<std::unique_ptr<CCheckEx>, 8> m_boxes;  // 1007..1014
+    Gdiplus::Image* m_radioOff = nullptr;  // the frequency boxes' images, held while created
+    Gdiplus::Image* m_radioOn = nullptr;
     std::array<std::unique_ptr<CComEditEx>, 4> m_edits;  // 1015..1018
     std::array<CString, 4> m_hints;                      // under 1015..1018
     std::array<CRect, 4> m_hintRects;

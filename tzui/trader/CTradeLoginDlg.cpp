@@ -30,6 +30,7 @@ namespace {
 constexpr COLORREF kBack = RGB(0xF9, 0xF9, 0xF9);
 constexpr COLORREF kText = RGB(0x2F, 0x2F, 0x2F);
 constexpr COLORREF kLink = RGB(0x15, 0x70, 0xCA);  // 0xCA7015
+const wchar_t* const kPageFailed = L"找回密码页面未能打开，请检查网络后再试";
 
 void RegisterTemplate() {
     static std::once_flag once;
@@ -66,6 +67,8 @@ ON_MESSAGE(SSWM_EDITEX_SETFOCUS, &CTradeLoginDlg::OnEditFocus)
 ON_MESSAGE(SSWM_EDITEX_KILLFOCUS, &CTradeLoginDlg::OnEditKillFocus)
 ON_MESSAGE(SSWM_DROPLIST_SELCHANGE, &CTradeLoginDlg::OnDropSelect)
 ON_MESSAGE(SSWM_EDITEX_PASTE, &CTradeLoginDlg::OnPaste)
+ON_MESSAGE(WM_BROWSERTITLECHANGE, &CTradeLoginDlg::OnPageTitle)
+ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 CTradeLoginDlg::CTradeLoginDlg(CWnd*)
@@ -148,7 +151,10 @@ int CTradeLoginDlg::OnCreate(LPCREATESTRUCT cs) {
         m_remember->SetImageEx(Image("img0\\checkbox\\Checkbox_nor.png"),
                                Image("img0\\checkbox\\Checkbox_down.png"));
         m_remember->SetString(L"记住账号");
-        m_remember->SetFont(SkinFont("ForgetTxtFont"));
+        // The links' face and size, not their underline: a check box is no link.
+        LOGFONTW label = SkinFont("ForgetTxtFont");
+        label.lfUnderline = 0;
+        m_remember->SetFont(label);
         m_remember->m_clrText = kText;
         m_remember->SetValue(info.IsRemember ? 1 : 0);
         m_remember->ShowWindow(SW_SHOW);
@@ -210,18 +216,22 @@ void CTradeLoginDlg::Layout() {
     m_accountFrame = CRect(134, H + 31, 342, H + 71);
     m_userIcon = CRect(134, H + 36, 164, H + 66);
     m_accountRect = CRect(164, H + 41, 342 - a, H + 67);
-    m_dropRect = CRect(342 - a, H + 32, 342, H + 71);
+    // Inside the account frame, clear of its right edge and rounded corners.
+    m_dropRect = CRect(342 - a, H + 33, 339, H + 69);
     m_dropListRect = CRect(134, H + 67, 343, H + 162);
     m_openLink = CRect(352, H + 41, R, H + 67);
     m_passwordFrame = CRect(134, H + 83, 342, H + 121);
     m_lockIcon = CRect(134, H + 88, 164, H + 118);
-    m_passwordRect = CRect(164, H + 93, 342, H + 117);
+    m_passwordRect = CRect(164, H + 93, 339, H + 117);  // clear of the frame's right edge
     m_forgetLink = CRect(352, H + 93, R, H + 117);
     m_rememberRect = CRect(134, H + 142, 254, H + 160);
     m_loginRect = CRect(134, H + 170, 284, H + 210);
     m_statusRect = CRect(134, H + 211, R, H + 231);
     m_proxyRect = CRect(R - 120, (H - 24) / 2, R - 50, (H - 24) / 2 + 24);
-    m_browserRect = CRect(0, H, R, B);
+    // The page leaves a line at the foot for its state and the way back to the form.
+    m_browserRect = CRect(0, H, R, B - kPageFoot);
+    m_pageNoteRect = CRect(16, B - kPageFoot, R - 100, B);
+    m_backLink = CRect(R - 90, B - kPageFoot, R - 16, B);
 }
 
 void CTradeLoginDlg::OnSize(UINT type, int cx, int cy) {
@@ -268,9 +278,9 @@ void CTradeLoginDlg::DoLogin() {
     if (!m_enabled || !m_road || !m_account || !m_password) return;
     CString account = m_account->GetText();
     CString password = m_password->GetOriginalPsw();
-    // The road overwrites its copy; the edit forgets the typed password at once.
-    m_password->SetInputString(CString());
-    m_road->DoLogin(account, password);
+    // The road overwrites its copy; once the login is sent the edit forgets the password too. A
+    // login refused before anything was sent leaves it for the user to correct the account.
+    if (m_road->DoLogin(account, password)) m_password->SetInputString(CString());
 }
 
 LRESULT CTradeLoginDlg::OnButtonUp(WPARAM, LPARAM lParam) {
@@ -339,14 +349,36 @@ LRESULT CTradeLoginDlg::PasteAnswer() {
 }
 
 void CTradeLoginDlg::ShowPasswordPage(bool show) {
-    if (!m_browser || !m_browser->GetSafeHwnd()) return;
+    const bool browser = m_browser && m_browser->GetSafeHwnd();
     for (CWnd* w : {static_cast<CWnd*>(m_account.get()), static_cast<CWnd*>(m_password.get()),
                     static_cast<CWnd*>(m_remember.get()), static_cast<CWnd*>(m_login.get()),
                     static_cast<CWnd*>(m_drop.get())})
         if (w && w->GetSafeHwnd()) w->ShowWindow(show ? SW_HIDE : SW_SHOW);
-    m_browser->ShowWindow(show ? SW_SHOW : SW_HIDE);
+    if (browser) m_browser->ShowWindow(show ? SW_SHOW : SW_HIDE);
     m_pageShown = show;
+    KillTimer(kPageTimer);
+    // Until the page names itself it has not loaded; after a while without it the user is told
+    // so (and "返回登录" is always there). Without a browser the page cannot load at all.
+    if (show && !m_pageTitled) {
+        m_pageNote = browser ? L"正在打开找回密码页面…" : kPageFailed;
+        if (browser) SetTimer(kPageTimer, kPageWaitMs);
+    }
     Invalidate(FALSE);
+}
+
+LRESULT CTradeLoginDlg::OnPageTitle(WPARAM, LPARAM) {
+    m_pageTitled = true;
+    KillTimer(kPageTimer);
+    m_pageNote.Empty();
+    if (m_pageShown) InvalidateRect(&m_pageNoteRect, FALSE);
+    return 0;
+}
+
+void CTradeLoginDlg::OnTimer(UINT_PTR id) {
+    if (id != kPageTimer) return CPopupWindow::OnTimer(id);
+    KillTimer(kPageTimer);
+    m_pageNote = kPageFailed;
+    InvalidateRect(&m_pageNoteRect, FALSE);
 }
 
 LRESULT CTradeLoginDlg::OnBeforeNavigate(WPARAM wParam, LPARAM) {
@@ -360,7 +392,9 @@ void CTradeLoginDlg::OnLButtonUp(UINT flags, CPoint point) {
     CPopupWindow::OnLButtonUp(flags, point);
     m_status.Empty();
     InvalidateRect(&m_statusRect, FALSE);
-    if (m_forgetLink.PtInRect(point))
+    if (m_pageShown) {
+        if (m_backLink.PtInRect(point)) ShowPasswordPage(false);
+    } else if (m_forgetLink.PtInRect(point))
         ShowPasswordPage(true);
     else if (m_openLink.PtInRect(point))
         CUrlHandle::ShowWebWithDefaultBrowser(CUrlHandle::openCardVrsFromVelmarin, "", "");
@@ -393,7 +427,13 @@ void CTradeLoginDlg::OnPaint() {
     GetClientRect(&rc);
     XXXMS_MEMDC dc(&paint, &rc);
     dc.FillSolidRect(&rc, kBack);
-    if (m_pageShown) return;
+    if (m_pageShown) {
+        const LOGFONTW font = SkinFont("ForgetTxtFont");
+        DrawLink(&dc, m_pageNote, m_pageNoteRect, SkinFont("LoginToolTipTxtFont"),
+                 SkinColour("LoginToolTipTxt"));
+        DrawLink(&dc, L"返回登录", m_backLink, font, kLink);
+        return;
+    }
     m_bannerPic.Render(&dc, m_banner, FALSE);
     {
         Gdiplus::Graphics g(dc.GetSafeHdc());

@@ -61,6 +61,16 @@ public:
     CRect OpenLinkRect() const { return m_openLink; }
     // True while the "忘记密码" page is shown in place of the form.
     bool ShowsPasswordPage() const { return m_pageShown; }
+    // The page view's foot: what it says of the page, and the way back to the form.
+    const CString& PageNote() const { return m_pageNote; }
+    CRect BackLinkRect() const { return m_backLink; }
+    CRect DropButtonRect() const { return m_dropRect; }
+    CRect AccountFrameRect() const { return m_accountFrame; }
+    CRect PasswordFrameRect() const { return m_passwordFrame; }
+    CRect RememberRect() const { return m_rememberRect; }
+    static constexpr UINT_PTR kPageTimer = 1;
+    static constexpr UINT kPageWaitMs = 10000;
+    static constexpr int kPageFoot = 30;
     bool InputsEnabled() const { return m_enabled; }
 
     // The page's own link back to the form: 1 cancels the navigation.
@@ -80,6 +90,8 @@ protected:
     void OnLButtonUp(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;
     void OnDestroy() override;
+    void OnTimer(UINT_PTR id) override;
+    LRESULT OnPageTitle(WPARAM, LPARAM);
     LRESULT OnLoginSuccess(WPARAM, LPARAM);
     LRESULT OnButtonUp(WPARAM wParam, LPARAM lParam);
     LRESULT OnTitleButton(WPARAM wParam, LPARAM lParam);
@@ -109,10 +121,12 @@ private:
     bool m_accountFocus = false, m_passwordFocus = false;
     bool m_openHover = false, m_forgetHover = false;
     bool m_pageShown = false;
+    bool m_pageTitled = false;  // the page has named itself: it loaded
+    CString m_pageNote;
     int m_arrowHeight = 0;
     COLORREF m_frameNormal = 0, m_frameFocus = 0;
     CString m_status;
     CRect m_banner, m_accountFrame, m_userIcon, m_accountRect, m_dropRect, m_dropListRect,
         m_openLink, m_passwordFrame, m_lockIcon, m_passwordRect, m_forgetLink, m_rememberRect,
-        m_loginRect, m_statusRect, m_proxyRect, m_browserRect;
+        m_loginRect, m_statusRect, m_proxyRect, m_browserRect, m_pageNoteRect, m_backLink;
 };

@@ -127,17 +127,20 @@ bool CTradeLoginRoad::FetchTradeKey() {
     return true;
 }
 
-void CTradeLoginRoad::DoLogin(const CString& account, CString& password) {
+bool CTradeLoginRoad::DoLogin(const CString& account, CString& password) {
     m_view->EnableInputs(false);
     m_view->SetStatusText(kFetchingKey);
     auto refuse = [&](const wchar_t* text) {
         if (text) m_view->SetStatusText(text);
         m_view->EnableInputs(true);
         Wipe(password);
+        return false;
     };
     if (!FetchTradeKey()) return refuse(nullptr);
     if (account.IsEmpty()) return refuse(L"请输入用户名！");
-    if (account.GetLength() != 10) return refuse(L"登录名超过10位数字，请确认！");
+    // A trading account is exactly ten digits; a shorter one is not told it is too long.
+    if (account.GetLength() > 10) return refuse(L"登录名超过10位数字，请确认！");
+    if (account.GetLength() < 10) return refuse(L"登录名不足10位数字，请确认！");
     if (password.IsEmpty()) return refuse(L"请输入密码！");
 
     m_account = CStringToUtf8(account);
@@ -156,6 +159,7 @@ void CTradeLoginRoad::DoLogin(const CString& account, CString& password) {
                          std::make_unique<std::shared_ptr<tzproto::BaseMsg>>(std::move(msg)));
     });
     Wipe(pwd);
+    return true;
 }
 
 LRESULT CTradeLoginRoad::OnLoginAnswer(WPARAM, LPARAM lParam) {

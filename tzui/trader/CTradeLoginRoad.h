@@ -34,8 +34,9 @@ public:
     explicit CTradeLoginRoad(ITradeLoginView* view);
     ~CTradeLoginRoad() override;
 
-    // The login road; password is overwritten before it returns.
-    void DoLogin(const CString& account, CString& password);
+    // The login road; password is overwritten before it returns. True when the login request
+    // was sent, false when the road stopped before (the status line says why).
+    bool DoLogin(const CString& account, CString& password);
     // The key fetch; true when the key and vector were handed to the trade client.
     bool FetchTradeKey();
 

@@ -17,7 +17,7 @@ class CheckNewVersionWndTest : public tztesting::UiTest {
 protected:
     int Run(const std::function<void(CCheckNewVersion&)>& drive) {
         CCheckNewVersion dlg;
-        dlg.SetNewVersion(L"1.3.1.100");
+        dlg.SetNewVersion(L"1.3.2.0");
         dlg.SetNewVersionDes(description);
         tztesting::DialogDriverScope driver([&](CDialog* d) {
             tztesting::PumpUntilIdle();
@@ -27,7 +27,8 @@ protected:
         return static_cast<int>(dlg.DoModal());
     }
     CString description =
-        L"1. 新增价格预警\r\n2. 修复行情刷新\r\n3. 优化登录\r\n4. 五\r\n5. 六\r\n6. 七";
+        L"1. 新增价格预警\r\n2. 修复行情刷新\r\n3. 优化登录\r\n4. 交易端登录记住账号\r\n"
+        L"5. 委托确认显示发送的价格\r\n6. 修复分时图午间休市";
 };
 
 TEST_F(CheckNewVersionWndTest, ShowsTheVersionsAndAReadOnlyDescription) {

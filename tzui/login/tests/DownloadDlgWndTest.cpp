@@ -3,6 +3,7 @@
 #include "CDownloadDlg.h"
 #include "LoginTestFolder.h"
 #include "TzGlobal.h"
+#include "TzCfg.h"
 #include "UpdateCheck.h"
 #include "trade/SimKeyService.h"
 #include "trade/SimUpdateFiles.h"
@@ -23,6 +24,10 @@ protected:
     void SetUp() override {
         LoginTestFolder::SetUp();
         tztesting::EnsureApplication();
+        // The dialog is drawn with the shipped skin's pictures, as the user sees it.
+        LoadShippedSkin();
+        m_oldBase = TzCfg::BaseDirectory();
+        TzCfg::SetBaseDirectory(Root());
         m_files = std::make_shared<SimUpdateFiles>(Root() + "server");
         m_service = std::make_unique<SimKeyService>(std::make_shared<SimKeyStore>());
         m_service->SetUpdates(m_files);
@@ -49,6 +54,7 @@ protected:
         tztesting::PumpUntilIdle();
         m_service->Stop();
         TzGlobal::GetInstance()->Set("UpdateUrl", "", false);
+        TzCfg::SetBaseDirectory(m_oldBase);
         LoginTestFolder::TearDown();
     }
     // Publishes, checks and opens the dialog; runs its start timer.
@@ -66,6 +72,7 @@ protected:
         EXPECT_TRUE(tztesting::FireTimer(dlg.GetSafeHwnd(), 0));
         return dlg;
     }
+    std::string m_oldBase;
     std::shared_ptr<SimUpdateFiles> m_files;
     std::unique_ptr<SimKeyService> m_service;
     std::vector<std::string> started;
@@ -78,6 +85,25 @@ TEST_F(DownloadDlgWndTest, AVerifiedPackageIsOfferedAndHandedOver) {
     EXPECT_EQ(dlg.GetProgress(), 100);
     EXPECT_TRUE(dlg.GetButton(CDownloadDlg::kInstall)->IsWindowVisible());
     EXPECT_EQ(dlg.GetLine(1), CString(L"下载完成"));
+    // The install offer at the bottom right, the close button in the title band's corner.
+    CRect client;
+    dlg.GetClientRect(&client);
+    auto placed = [&](UINT id) {
+        CRect r;
+        dlg.GetButton(id)->GetWindowRect(&r);
+        dlg.ScreenToClient(&r);
+        return r;
+    };
+    const int cx = client.Width(), cy = client.Height();
+    EXPECT_EQ(placed(CDownloadDlg::kInstall), CRect(cx - 114, cy - 50, cx - 30, cy - 20));
+    EXPECT_EQ(placed(CDownloadDlg::kClose), CRect(cx - 26, 12, cx - 16, 22));
+    // The skin's pictures: an ingot for the logo (not a flat square), a band that shades.
+    tztesting::WindowImage shot = tztesting::RenderWindow(&dlg);
+    EXPECT_NE(shot.Pixel(21, 21), shot.Pixel(35, 40)) << "the logo is a picture";
+    EXPECT_GT(shot.CountNear(CRect(20, 20, 50, 50), RGB(230, 170, 40), 30), 50) << "its ingot";
+    EXPECT_NE(shot.Pixel(100, 2), shot.Pixel(100, 50)) << "the band is the background picture";
+    EXPECT_GT(shot.CountNear(placed(CDownloadDlg::kClose), RGB(176, 190, 212), 40), 4)
+        << "the close button's cross";
     EXPECT_TRUE(tztesting::RenderWindowToPng(&dlg, tztesting::GalleryDir() + "login_download.png"));
     tztesting::Click(dlg.GetButton(CDownloadDlg::kInstall), {5, 5});
     tztesting::PumpUntilIdle();

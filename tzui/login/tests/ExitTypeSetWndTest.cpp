@@ -59,8 +59,19 @@ TEST_F(ExitTypeSetWndTest, FirstUseShowsTheDefaultsAndOkSavesThem) {
                   d.GetButton(CExitTypeSet::kOk)->GetWindowRect(&ok);
                   d.ScreenToClient(&ok);
                   EXPECT_EQ(ok, CRect(170, 192, 234, 223));
-                  EXPECT_TRUE(tztesting::RenderWindowToPng(
-                      &d, tztesting::GalleryDir() + "login_exitsettings.png"));
+                  // The heading "点击关闭按钮:" keeps a margin from the window's left edge.
+                  tztesting::WindowImage shot = tztesting::RenderWindow(&d);
+                  const int h = d.GetTitleHeight();
+                  auto dark = [&](int x0, int x1) {
+                      int n = 0;
+                      for (int y = h + 10; y < h + 45; ++y)
+                          for (int x = x0; x < x1; ++x)
+                              if (GetRValue(shot.Pixel(x, y)) < 128) ++n;
+                      return n;
+                  };
+                  EXPECT_EQ(dark(0, 20), 0) << "nothing flush with the edge";
+                  EXPECT_GT(dark(20, 120), 20) << "the heading";
+                  EXPECT_TRUE(shot.SavePng(tztesting::GalleryDir() + "login_exitsettings.png"));
                   drove = true;
                   Press(d.GetButton(CExitTypeSet::kOk));
               }),

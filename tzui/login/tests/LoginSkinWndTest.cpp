@@ -35,7 +35,10 @@ TEST_F(LoginSkinWndTest, EveryImageTheWindowsNameIsShipped) {
         "img0\\TradeProxySetting\\proxysettingClick.png",
         "img0\\TradeProxySetting\\proxysettingDisable.png", "img0\\Down_arrow_TradeLogin.png",
         "img0\\user.png", "img0\\lock.png", "img0\\pic.png", "img0\\keyboard\\jianpan_01.png",
-        "img0\\keyboard\\jianpan_03.png"};
+        "img0\\keyboard\\jianpan_03.png",
+        // The download dialog.
+        "img0/updater/update_logo.png", "img0/updater/update_bg.png", "img0/updater/close_nor.png",
+        "img0/updater/close_hover.png"};
     for (const char* name : names) {
         Gdiplus::Image* image = CImageOpt::AddImage(CWidgetSkin::ImagePath(name));
         EXPECT_NE(image, nullptr) << name;

@@ -57,6 +57,14 @@ protected:
         std::filesystem::create_directory_symlink(std::string(TZ_SHIPPED_CFG) + "skin",
                                                   Root() + "cfg/skin");
     }
+    // The shipped skin as the terminal loads it at start-up: its images, layout (fonts), colours
+    // and image tables.
+    void LoadShippedSkin() const {
+        LinkShippedSkin();
+        for (const char* name : {"layout.json", "img.json", "img0.json"})
+            std::filesystem::copy_file(std::string(TZ_SHIPPED_CFG) + name, Root() + "cfg/" + name,
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
     std::string WorkDir() const { return m_root + "/Varesto/update/"; }
 
     // The machine's temporary folder, shared by its users.

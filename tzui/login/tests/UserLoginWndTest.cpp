@@ -26,6 +26,7 @@
 
 #include <tzbase/CodePage.h>
 
+#include <cmath>
 #include <future>
 #include <mutex>
 #include <vector>
@@ -44,10 +45,13 @@ protected:
         ASSERT_TRUE(m_market->Start(0));
         WriteFile(Root() + "cfg/config.json", "{\"TCP\":{\"ip\":\"127.0.0.1\",\"port\":" +
                                                   std::to_string(m_market->Port()) + "}}");
-        LinkShippedSkin();
+        // The window is drawn with the shipped skin, as the user sees it.
+        LoadShippedSkin();
         m_oldBase = TzCfg::BaseDirectory();
         TzCfg::SetBaseDirectory(Root());
         TzCfg().LoadConfigFile("config.json");
+        TzCfg().LoadLayOutFile("layout.json");
+        TzCfg().LoadOtherFile();
         TzGlobal::GetInstance()->Set(GlobalKeyIpAddrTcp(),
                                      "127.0.0.1:" + std::to_string(m_market->Port()), false);
         for (const char* target : {"tztermDlg", "navigationWnd", "titleWnd"})
@@ -151,6 +155,72 @@ TEST_F(UserLoginWndTest, TheRememberedAccountLogsInWithEnter) {
     EXPECT_EQ(Notified(), (std::vector<std::string>{"tztermDlg?Event=QuoteLoginEvent",
                                                     "navigationWnd?Event=QuoteLoginEvent",
                                                     "titleWnd?Event=QuoteLoginEvent"}));
+}
+
+// Rows of r that hold a pixel differing from the background by more than a shade: the height of
+// the ink drawn there.
+int InkRows(const tztesting::WindowImage& img, const CRect& r, COLORREF back) {
+    int top = -1, bottom = -1;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const COLORREF c = img.Pixel(x, y);
+            if (std::abs(GetRValue(c) - GetRValue(back)) +
+                    std::abs(GetGValue(c) - GetGValue(back)) +
+                    std::abs(GetBValue(c) - GetBValue(back)) >
+                60) {
+                if (top < 0) top = y;
+                bottom = y;
+                break;
+            }
+        }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+double Luminance(COLORREF c) {
+    auto ch = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * ch(GetRValue(c)) + 0.7152 * ch(GetGValue(c)) + 0.0722 * ch(GetBValue(c));
+}
+
+// The brightest pixel's contrast against back, within r.
+double BestContrast(const tztesting::WindowImage& img, const CRect& r, COLORREF back) {
+    double best = 1;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const double a = Luminance(img.Pixel(x, y)), b = Luminance(back);
+            best = std::max(best, (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05));
+        }
+    return best;
+}
+
+TEST_F(UserLoginWndTest, TheDrawnTextsReadAtTheStyleSizeOnTheWindowsBlue) {
+    const COLORREF navy = RGB(21, 50, 88);
+    CUserLoginWnd wnd;
+    Run(wnd, [&](CUserLoginWnd& w) {
+        tztesting::WindowImage img = tztesting::RenderWindow(&w);
+        // Style 2 is 12 px characters: the Chinese glyphs' ink stands 10 px and more.
+        struct Text {
+            const char* what;
+            CRect rect;
+        } texts[] = {{"注册账号", w.SignUpRect()},
+                     {"忘记密码", w.ForgetRect()},
+                     {"游客登录", w.GuestRect()},
+                     {"记住密码", CRect(99, 296, 199, 318)},
+                     {"其他账号登录", CRect(10, 417, 90, 445)}};
+        for (const Text& t : texts) EXPECT_GE(InkRows(img, t.rect, navy), 10) << t.what;
+        EXPECT_GE(BestContrast(img, w.SignUpRect(), navy), 4.5) << "注册账号 reads on its blue";
+        // The proxy button is a face of the window's blues, not a black box.
+        CTZButton* proxy = w.GetButton(CUserLoginWnd::kProxy);
+        CRect face;
+        proxy->GetWindowRect(&face);
+        w.ScreenToClient(&face);
+        ASSERT_FALSE(face.IsRectEmpty());
+        const COLORREF inside = img.Pixel(face.left + 4, face.top + face.Height() / 2);
+        EXPECT_GE(GetBValue(inside), 70) << std::hex << inside;
+        EXPECT_GE(Luminance(inside), Luminance(navy) * 0.8) << std::hex << inside;
+    });
 }
 
 TEST_F(UserLoginWndTest, FailuresShowInTheTipAndStoreNothing) {

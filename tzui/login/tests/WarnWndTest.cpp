@@ -6,6 +6,9 @@
 #include "CWarnStoreLink.h"
 #include "CWarner.h"
 #include "CWarningWnd.h"
+#include "ReadableColour.h"
+
+#include <CGridCellButton.h>
 
 #include <CDataStorage.h>
 #include <CMsgDipatch.h>
@@ -21,6 +24,9 @@
 #include "SimMarketModel.h"
 #include "SimMarketServer.h"
 #include "trade/SimConfigServer.h"
+
+#include <tzwin/CClientDC.h>
+#include <tzwin/CFont.h>
 
 #include <tztesting/Input.h>
 #include <tztesting/MessagePump.h>
@@ -45,6 +51,12 @@ protected:
         char tmpl[] = "/tmp/tzui-warn-XXXXXX";
         m_root = std::string(mkdtemp(tmpl)) + "/";
         std::filesystem::create_directories(m_root + "cfg");
+        // The windows are drawn with the shipped skin (images, fonts, colours), as the user
+        // sees them.
+        std::filesystem::create_directory_symlink(std::string(TZ_SHIPPED_CFG) + "skin",
+                                                  m_root + "cfg/skin");
+        for (const char* name : {"layout.json", "img.json", "img0.json"})
+            std::filesystem::copy_file(std::string(TZ_SHIPPED_CFG) + name, m_root + "cfg/" + name);
         SimMarketModel::Options options;
         options.markets = {"SGE"};
         options.historyDays = 1;
@@ -67,6 +79,7 @@ protected:
         TzCfg::SetBaseDirectory(m_root);
         TzCfg cfg;
         ASSERT_TRUE(cfg.LoadConfigFile("config.json"));
+        ASSERT_TRUE(cfg.LoadLayOutFile("layout.json"));
         ASSERT_TRUE(cfg.LoadOtherFile());
         TUserInfo user;
         cfg.GetUserInfo(user);
@@ -198,6 +211,47 @@ TEST_F(WarnWndTest, AWarningSetInTheDialogFiresAndIsReminded) {
             EXPECT_TRUE(Enabled(ok));
             EXPECT_TRUE(tztesting::RenderWindowToPng(
                 &w, tztesting::GalleryDir() + "login_warnsetting.png"));
+            // Every box's label is whole in the skin's font (style 1), beside its image.
+            const LOGFONTW style = TzCfg().GetFontStyle(static_cast<EmFontStyle>(1));
+            ASSERT_NE(style.lfHeight, 0) << "the shipped layout's fonts";
+            CClientDC dc(s);
+            CFont font;
+            font.CreateFontIndirect(&style);
+            CFont* old = dc.SelectObject(&font);
+            const wchar_t* labels[] = {L"价格涨到", L"价格跌到", L"日涨幅(%)",      L"日跌幅(%)",
+                                       L"涨停提醒", L"跌停提醒", L"每个交易日一次", L"只此一次"};
+            for (UINT id = CWarnSetting::kPriceUpBox; id <= CWarnSetting::kOnceBox; ++id) {
+                CCheckEx* box = s->GetBox(id);
+                const CString label = labels[id - CWarnSetting::kPriceUpBox];
+                CRect rc;
+                box->GetClientRect(&rc);
+                EXPECT_LE(16 + 4 + dc.GetTextExtent(label).cx, rc.Width()) << id << " is cut";
+            }
+            dc.SelectObject(old);
+            tztesting::WindowImage shot = tztesting::RenderWindow(s);
+            // The quote line right of the combo reads on the white window.
+            CRect combo;
+            s->GetCombo()->GetWindowRect(&combo);
+            s->ScreenToClient(&combo);
+            int readable = 0;
+            for (int y = combo.top; y < combo.bottom; ++y)
+                for (int x = combo.right + 20; x < combo.right + 200; ++x)
+                    if (ContrastRatio(shot.Pixel(x, y), 0xFFFFFF) >= 4.5) ++readable;
+            EXPECT_GT(readable, 40) << "the quote line's price and change";
+            // The exclusive frequencies are round radio marks: their image's corners are the
+            // window's white, where a square box has its frame.
+            for (UINT id : {CWarnSetting::kDailyBox, CWarnSetting::kOnceBox}) {
+                CRect rc;
+                s->GetBox(id)->GetWindowRect(&rc);
+                s->ScreenToClient(&rc);
+                // A square box would stand 14 px high in the middle of the row.
+                const int top = rc.top + (rc.Height() - 14) / 2;
+                for (POINT corner : {POINT{rc.left, top}, POINT{rc.left + 13, top + 13}})
+                    EXPECT_EQ(shot.Pixel(corner), RGB(255, 255, 255)) << id;
+                const CRect mark(rc.left, top, rc.left + 16, top + 16);
+                EXPECT_LT(shot.CountNear(mark, RGB(255, 255, 255), 8), 16 * 16 - 20)
+                    << "the ring " << id;
+            }
             Press(ok);
         });
         CWarner::AfxGetWarnManager().ShowWarningSettingWnd("");
@@ -226,6 +280,12 @@ TEST_F(WarnWndTest, AWarningSetInTheDialogFiresAndIsReminded) {
             EXPECT_NE(reason.Find(L"日涨幅达"), -1) << "the rise fired, no condition left off";
             EXPECT_EQ(S()->GetWarnResultInfosVec().size(), 1u);
             EXPECT_EQ(b->GetResultGrid()->GetItemText(1, 2), reason);
+            const CString time = b->GetResultGrid()->GetItemText(1, 1);
+            EXPECT_EQ(time.GetLength(), 19) << time;
+            EXPECT_EQ(time.Mid(4, 1) + time.Mid(7, 1) + time.Mid(10, 1) + time.Mid(13, 1) +
+                          time.Mid(16, 1),
+                      CString(L"-- ::"))
+                << "a date and a time, not the raw stamp: " << time;
             EXPECT_TRUE(tztesting::RenderWindowToPng(
                 &w, tztesting::GalleryDir() + "login_warnings_results.png"));
             tztesting::Click(b->GetTab(), b->GetTab()->GetTabRect(0).CenterPoint());
@@ -241,6 +301,18 @@ TEST_F(WarnWndTest, AWarningSetInTheDialogFiresAndIsReminded) {
                 }
             }
             EXPECT_FALSE(list->GetItemText(1, 1).IsEmpty()) << "the latest price";
+            // Every text of the white rows reads on them in the shipped (dark) skin's colours.
+            for (int r = 0; r < 2; ++r)
+                for (int c = 0; c < 8; ++c)
+                    EXPECT_GE(ContrastRatio(list->GetCell(r, c)->GetTextClr(), 0xFFFFFF), 4.5)
+                        << r << "," << c;
+            for (int c = 8; c < 11; ++c) {
+                auto* button = dynamic_cast<CGridCellButton*>(list->GetCell(1, c));
+                ASSERT_NE(button, nullptr);
+                EXPECT_GE(ContrastRatio(button->m_clrBtnText, 0xFFFFFF), 4.5) << c;
+            }
+            EXPECT_GE(ContrastRatio(b->GetButton(CWarnBrowse::kAdd)->GetCurTextColor(), 0xFFFFFF),
+                      4.5);
             EXPECT_TRUE(
                 tztesting::RenderWindowToPng(&w, tztesting::GalleryDir() + "login_warnings.png"));
         });
@@ -375,6 +447,75 @@ TEST_F(WarnWndTest, AContractIsWarnedOnceAndAModifyKeepsItsId) {
     ASSERT_TRUE(tztesting::PumpUntil([] { return S()->GetWarnInfosMap()[kGold]->UpPrice == 700; }));
     EXPECT_EQ(S()->GetWarnInfosMap()[kGold]->idNum, id);
     EXPECT_EQ(S()->GetWarnInfosVec().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The reminder's "查看预警结果" closes the reminder and opens the warning window on its results.
+TEST_F(WarnWndTest, TheRemindersButtonOpensTheResultsPage) {
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return !m_market->PushSubscriptions().empty(); }));
+    const std::string tip = R"js({"contractCode":"Au(T+D)","directionFlag":"3","score":"1.50"})js";
+    m_market->SendPushData(tip);
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return S()->GetCurrWarningTipJson() == tip; }));
+    CWarner::AfxGetWarnManager().ShowWarningTipWnd();
+    CWarnRemindWnd* remind = CWarnRemindWnd::Find(CWarner::AfxGetWarnManager().TipWnd());
+    ASSERT_NE(remind, nullptr);
+    bool opened = false, onResults = false, reminderGone = false;
+    {
+        auto scope = Drive([&](CWarningWnd& w) {
+            opened = true;
+            CWarnBrowse* b = w.GetBrowse();
+            onResults = b && !b->m_bShowList && b->GetResultGrid()->IsWindowVisible();
+            reminderGone = CWarner::AfxGetWarnManager().TipWnd() == 0;
+        });
+        tztesting::Click(remind->GetViewButton(), {5, 5});
+        tztesting::PumpUntil([&] { return opened; });
+    }
+    EXPECT_TRUE(opened) << "the warning window opens";
+    EXPECT_TRUE(onResults) << "on its results page";
+    EXPECT_TRUE(reminderGone) << "the reminder closed first";
+}
+
+}  // namespace
+
+namespace {
+
+// A results page longer than the window scrolls, and stays where the user scrolled while the
+// page is rebuilt (every quote notification rebuilds it).
+TEST_F(WarnWndTest, TheResultsScrollAndStayScrolledAcrossRefreshes) {
+    std::string error;
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(m_config->RecordPushedWarning(
+            "u-warn-1", kGold, 550 + i, "Au(T+D) 价格涨到" + std::to_string(550 + i), &error))
+            << error;
+    S()->ReqWarningResultDatas();
+    ASSERT_TRUE(tztesting::PumpUntil([] { return S()->GetWarnResultInfosVec().size() == 20; }));
+    bool drove = false;
+    {
+        auto scope = Drive([&](CWarningWnd& w) {
+            CWarnBrowse* b = w.GetBrowse();
+            ASSERT_NE(b, nullptr);
+            CGridCtrlEx* grid = b->GetResultGrid();
+            ASSERT_TRUE(tztesting::PumpUntil([&] { return grid->GetRowCount() == 21; }));
+            const int first = grid->GetTopRow();
+            CRect rc;
+            grid->GetClientRect(&rc);
+            grid->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-240)),
+                              MAKELPARAM(rc.CenterPoint().x, rc.CenterPoint().y));
+            tztesting::PumpUntilIdle();
+            const int scrolled = grid->GetTopRow();
+            EXPECT_GT(scrolled, first) << "the wheel scrolls the results";
+            b->UpdateWarnResult();  // what each quote notification does
+            EXPECT_EQ(grid->GetTopRow(), scrolled) << "a refresh keeps the rows in view";
+            tztesting::WindowImage shot = tztesting::RenderWindow(&w);
+            EXPECT_TRUE(shot.SavePng(tztesting::GalleryDir() + "login_warnings_results_long.png"));
+            drove = true;
+        });
+        CWarner::AfxGetWarnManager().ShowWarningListWnd(false);
+    }
+    EXPECT_TRUE(drove);
 }
 
 }  // namespace

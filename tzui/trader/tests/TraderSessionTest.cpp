@@ -2,6 +2,7 @@
 // the answer handling, the error lists, the fund refresh and the session timer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -133,7 +134,8 @@ TEST_F(TraderSessionTest, KeyFetchAndChecksSayWhatWentWrong) {
         {"tk", LR"({"code":0,"result":{"key":"k"}})", L"8800000001", L"pw", L"向量获取失败!", 1,
          false},
         {"tk", LR"({"code":0,"result":"k"})", L"8800000001", L"pw", L"密钥获取失败!", 1, false},
-        {"tk", good, L"880000001", L"pw", L"登录名超过10位数字，请确认！", 1, true},
+        {"tk", good, L"880000001", L"pw", L"登录名不足10位数字，请确认！", 1, true},
+        {"tk", good, L"88000000012", L"pw", L"登录名超过10位数字，请确认！", 1, true},
         {"tk", good, L"", L"pw", L"请输入用户名！", 1, true},
         {"tk", good, L"8800000001", L"", L"请输入密码！", 1, true},
     };
@@ -340,6 +342,14 @@ TEST_F(TraderSessionTest, TheDialogLogsInAndEndsWithOk) {
         EXPECT_TRUE(dlg->Browser()->IsWindowVisible());
         EXPECT_FALSE(dlg->AccountEdit()->IsWindowVisible());
         tztesting::PumpUntilIdle();
+        // Until the page names itself it is loading; a page that never does is said not to
+        // have opened, and "返回登录" is there all along.
+        EXPECT_EQ(dlg->PageNote(), CString(L"正在打开找回密码页面…"));
+        EXPECT_TRUE(tztesting::FireTimer(dlg->GetSafeHwnd(), CTradeLoginDlg::kPageTimer));
+        EXPECT_EQ(dlg->PageNote(), CString(L"找回密码页面未能打开，请检查网络后再试"));
+        CRect client;
+        dlg->GetClientRect(&client);
+        EXPECT_TRUE(client.PtInRect(dlg->BackLinkRect().CenterPoint()));
         EXPECT_TRUE(tztesting::RenderWindowToPng(
             dlg, tztesting::GalleryDir() + "trader_login_forgotten_password.png"));
         // The page's navigations, as the browser control offers them to the dialog.
@@ -350,6 +360,12 @@ TEST_F(TraderSessionTest, TheDialogLogsInAndEndsWithOk) {
         EXPECT_FALSE(dlg->ShowsPasswordPage());
         EXPECT_TRUE(dlg->AccountEdit()->IsWindowVisible());
         EXPECT_FALSE(dlg->Browser()->IsWindowVisible());
+        // The foot's "返回登录" leads back to the form as well.
+        tztesting::Click(dlg, dlg->ForgetLinkRect().CenterPoint());
+        ASSERT_TRUE(PumpUntil([&] { return dlg->ShowsPasswordPage(); }));
+        tztesting::Click(dlg, dlg->BackLinkRect().CenterPoint());
+        ASSERT_TRUE(PumpUntil([&] { return !dlg->ShowsPasswordPage(); }));
+        EXPECT_TRUE(dlg->AccountEdit()->IsWindowVisible());
         // "立即开户" goes to the default browser.
         tztesting::Click(dlg, dlg->OpenLinkRect().CenterPoint());
         tztesting::PumpUntilIdle();
@@ -361,6 +377,8 @@ TEST_F(TraderSessionTest, TheDialogLogsInAndEndsWithOk) {
         ASSERT_TRUE(PumpUntil([&] { return !dlg->StatusText().IsEmpty(); }));
         refused = dlg->StatusText().GetString();
         tztesting::PumpUntilIdle();
+        EXPECT_EQ(dlg->PasswordEdit()->GetOriginalPsw(), CString(L"pw"))
+            << "nothing was sent: the password stays for the corrected account";
         EXPECT_TRUE(
             tztesting::RenderWindowToPng(dlg, tztesting::GalleryDir() + "trader_login_dialog.png"));
         tztesting::WindowImage img = tztesting::RenderWindow(dlg);
@@ -369,6 +387,32 @@ TEST_F(TraderSessionTest, TheDialogLogsInAndEndsWithOk) {
         EXPECT_EQ(img.Pixel(200, CTradeLoginDlg::kTitleHeight + 175),
                   TradeSkin::Color("TradeSystem", "LoginBtnBkNomal"))
             << "the login button in the skin's colour";
+        // The drop button stays inside the account frame: its right edge and corners show.
+        const CRect frame = dlg->AccountFrameRect(), drop = dlg->DropButtonRect();
+        EXPECT_LE(drop.right, frame.right - 3);
+        EXPECT_LE(drop.bottom, frame.bottom - 2);
+        EXPECT_GE(drop.top, frame.top + 2);
+        const COLORREF edge = img.Pixel(frame.left, frame.CenterPoint().y);
+        auto frameAt = [&](int x, int y) {
+            return img.CountNear(CRect(x, y, x + 1, y + 1), edge, 16) == 1;
+        };
+        EXPECT_TRUE(frameAt(frame.right - 1, frame.CenterPoint().y)) << "the right edge";
+        EXPECT_TRUE(frameAt(frame.right - 8, frame.bottom - 1)) << "the bottom edge";
+        const CRect password = dlg->PasswordFrameRect();
+        EXPECT_TRUE(frameAt(password.right - 1, password.CenterPoint().y))
+            << "the password frame's right edge";
+        // "记住账号" is a check box, not a link: no line runs under its label.
+        const CRect box = dlg->RememberRect();
+        int longest = 0;
+        for (int y = box.top; y < box.bottom; ++y) {
+            int run = 0;
+            for (int x = box.left + 16; x < box.right; ++x) {
+                const COLORREF c = img.Pixel(x, y);
+                run = GetRValue(c) < 160 && GetGValue(c) < 160 && GetBValue(c) < 160 ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+        }
+        EXPECT_LT(longest, 30) << "an underline";
 
         dlg->AccountEdit()->SetInputString(L"8800000001");
         dlg->PasswordEdit()->SetInputString(L"pw");
@@ -384,7 +428,7 @@ TEST_F(TraderSessionTest, TheDialogLogsInAndEndsWithOk) {
     CTzCefBrowser::SetBackendFactory(nullptr);
     EXPECT_EQ(names, (std::vector<std::wstring>{L"c", L"b", L"a"}));
     EXPECT_EQ(firstAccount, L"c");
-    EXPECT_EQ(refused, L"登录名超过10位数字，请确认！");
+    EXPECT_EQ(refused, L"登录名不足10位数字，请确认！");
     EXPECT_TRUE(page.created);
     EXPECT_EQ(page.startUrl, L"http://127.0.0.1:17005/test/callHtmlTypeDeal");
     ASSERT_EQ(opened.size(), 1u);
