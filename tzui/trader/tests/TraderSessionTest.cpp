@@ -201,6 +201,7 @@ TEST_F(TraderSessionTest, TheLoginAnswerKeepsTheRecordAndStartsTheSession) {
     ASSERT_TRUE(PumpUntil([&] { return view.status == L"密码错误"; }));
     EXPECT_TRUE(view.enabled);
     EXPECT_EQ(view.successes, 0);
+    EXPECT_EQ(AfxGetTrader()->SessionPassword(), "") << "a refused login keeps no password";
 
     pwd = L"secret2";
     road.DoLogin(L"8800000001", pwd);
@@ -221,6 +222,8 @@ TEST_F(TraderSessionTest, TheLoginAnswerKeepsTheRecordAndStartsTheSession) {
     EXPECT_EQ(info.HistoryNameList, (std::vector<std::string>{"a", "c", "8800000001"}));
     EXPECT_TRUE(AfxGetTrader()->TimerRunning());
     EXPECT_EQ(AfxGetTrader()->SessionAccount(), "8800000001");
+    EXPECT_EQ(AfxGetTrader()->SessionPassword(), "secret2")
+        << "the session keeps the login's password for the transfers";
     std::ifstream in(m_root + "cfg/config.json");
     std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(stored.find("secret"), std::string::npos) << "no password in the configuration";
@@ -235,6 +238,11 @@ TEST_F(TraderSessionTest, TheLoginAnswerKeepsTheRecordAndStartsTheSession) {
     std::thread([&] { late.cb(MakeAnswer(tzproto::Msg_LoginRsp, &ok)); }).join();
     tztesting::PumpUntilIdle();
     EXPECT_EQ(view.successes, 1);
+    EXPECT_EQ(AfxGetTrader()->SessionPassword(), "secret2") << "an answer that never came";
+
+    // Leaving the trade session forgets the password.
+    AfxGetTrader()->UnInit();
+    EXPECT_EQ(AfxGetTrader()->SessionPassword(), "");
 }
 
 TEST_F(TraderSessionTest, LoginRefusesWithoutMarketUserAndRaisesThirteenOnOk) {
