@@ -1014,9 +1014,20 @@ TEST_F(TraderPagesTest, NoticeGridListsAndADoubleClickOpens) {
     notices.EndEdit()->GetWindowRect(&edit);
     notices.Calendar()->GetWindowRect(&cal);
     EXPECT_EQ(cal, CRect(edit.left, edit.bottom - 17, edit.left + 220, edit.bottom - 17 + 220));
+    // The calendar is above the edits it drops over: where it covers the end edit, the page
+    // shows the calendar's own month bar.
+    notices.MoveWindow(0, 0, 700, 260);  // room for the whole calendar in the picture
     tztesting::PumpUntilIdle();
-    EXPECT_TRUE(tztesting::RenderWindowToPng(
-        &notices, tztesting::GalleryDir() + "trader_notice_query_calendar.png"));
+    notices.ScreenToClient(&edit);
+    notices.ScreenToClient(&cal);
+    tztesting::WindowImage page = tztesting::RenderWindow(&notices);
+    tztesting::WindowImage own = tztesting::RenderWindow(notices.Calendar());
+    ASSERT_FALSE(page.IsNull() || own.IsNull());
+    for (int x = 2; x < edit.Width(); x += 6) {
+        for (int y = 1; y < edit.bottom - cal.top; y += 3)
+            ASSERT_EQ(page.Pixel(cal.left + x, cal.top + y), own.Pixel(x, y)) << x << "," << y;
+    }
+    EXPECT_TRUE(page.SavePng(tztesting::GalleryDir() + "trader_notice_query_calendar.png"));
     SYSTEMTIME day{};
     day.wYear = 2016;
     day.wMonth = 2;
