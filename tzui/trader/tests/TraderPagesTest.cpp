@@ -314,9 +314,17 @@ TEST_F(TraderPagesTest, PasswordFormsSendWhatTheEditsHoldAndEmptyThem) {
         const char* picture;
         std::function<CModifyPasswordWnd*()> make;
         const char* call;
-    } cases[] = {{"trade_password", [] { return new CExchModifyPwdWnd; }, "UpExchPwd"},
-                 {"fund_password", [] { return new CFundModifyPwdWnd; }, "UpFundPwd"}};
+        std::vector<std::wstring> labels;  // they say which password is changed
+    } cases[] = {{"trade_password",
+                  [] { return new CExchModifyPwdWnd; },
+                  "UpExchPwd",
+                  {L"原交易密码", L"新交易密码", L"确认新密码"}},
+                 {"fund_password",
+                  [] { return new CFundModifyPwdWnd; },
+                  "UpFundPwd",
+                  {L"原资金密码", L"新资金密码", L"确认新密码"}}};
     ShippedSkinScope skin;  // the edits' keyboard images
+    std::vector<tztesting::WindowImage> pictures;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);
         std::unique_ptr<CModifyPasswordWnd> view(c.make());
@@ -331,6 +339,8 @@ TEST_F(TraderPagesTest, PasswordFormsSendWhatTheEditsHoldAndEmptyThem) {
         tztesting::WindowImage img = tztesting::RenderWindow(view.get());
         ASSERT_FALSE(img.IsNull());
         EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "trader_" + c.picture + ".png"));
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(W(view->Label(i)), c.labels[i]) << i;
+        pictures.push_back(img);
 
         // A refused form keeps the texts for correcting; a sent one empties every edit.
         view->Edit(2)->SetInputString(L"654320");
@@ -345,6 +355,13 @@ TEST_F(TraderPagesTest, PasswordFormsSendWhatTheEditsHoldAndEmptyThem) {
         for (int i = 0; i < 3; ++i) EXPECT_TRUE(view->Edit(i)->GetOriginalPsw().IsEmpty()) << i;
         view->DestroyWindow();
     }
+    // The two pages differ where their labels stand.
+    ASSERT_EQ(pictures.size(), 2u);
+    int differing = 0;
+    for (int y = 15; y < 40; ++y)
+        for (int x = 0; x < 70; ++x)
+            differing += pictures[0].Pixel(x, y) != pictures[1].Pixel(x, y) ? 1 : 0;
+    EXPECT_GT(differing, 20);
 }
 
 // A press in the rightmost 30 pixels of a password edit tells its parent which edit it was; a
@@ -1046,6 +1063,21 @@ TEST_F(TraderPagesTest, NoticeGridListsAndADoubleClickOpens) {
     tztesting::WindowImage img = tztesting::RenderWindow(&notices);
     ASSERT_FALSE(img.IsNull());
     EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "trader_notice_query.png"));
+    // Each date keeps clear of its edit's right border: no text pixel in the last 6 columns.
+    for (CEditEx* e : {notices.StartEdit(), notices.EndEdit()}) {
+        CRect rc;
+        e->GetWindowRect(&rc);
+        notices.ScreenToClient(&rc);
+        int rightmost = -1;
+        for (int x = rc.left + 1; x < rc.right - 1; ++x)
+            for (int y = rc.top + 3; y < rc.bottom - 3; ++y) {
+                COLORREF p = img.Pixel(x, y);
+                if (GetRValue(p) < 0x60 && GetGValue(p) < 0x60 && GetBValue(p) < 0x60)
+                    rightmost = x;
+            }
+        EXPECT_GT(rightmost, rc.left) << "the date is drawn";
+        EXPECT_LT(rightmost, rc.right - 6) << W(e->GetText());
+    }
     notices.DestroyWindow();
 }
 
