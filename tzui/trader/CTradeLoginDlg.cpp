@@ -1,5 +1,7 @@
 #include "CTradeLoginDlg.h"
 
+#include <algorithm>
+
 #include <mutex>
 
 #include <tzwin/CPaintDC.h>
@@ -148,7 +150,10 @@ int CTradeLoginDlg::OnCreate(LPCREATESTRUCT cs) {
         m_remember->SetImageEx(Image("img0\\checkbox\\Checkbox_nor.png"),
                                Image("img0\\checkbox\\Checkbox_down.png"));
         m_remember->SetString(L"记住账号");
-        m_remember->SetFont(SkinFont("ForgetTxtFont"));
+        // The skin's link font without its underline: the box is no link.
+        LOGFONTW label = SkinFont("ForgetTxtFont");
+        label.lfUnderline = 0;
+        m_remember->SetFont(label);
         m_remember->m_clrText = kText;
         m_remember->SetValue(info.IsRemember ? 1 : 0);
         m_remember->ShowWindow(SW_SHOW);
@@ -209,8 +214,11 @@ void CTradeLoginDlg::Layout() {
     m_banner = CRect(30, H + 30, 123, H + 122);
     m_accountFrame = CRect(134, H + 31, 342, H + 71);
     m_userIcon = CRect(134, H + 36, 164, H + 66);
-    m_accountRect = CRect(164, H + 41, 342 - a, H + 67);
-    m_dropRect = CRect(342 - a, H + 32, 342, H + 71);
+    // The drop button stands inside the account frame, clear of its border and rounded
+    // corners (the arrow image is scaled down to fit when it is larger).
+    const int drop = std::min(a > 0 ? a : 34, 34);
+    m_dropRect = CRect(342 - 3 - drop, H + 34, 342 - 3, H + 34 + drop);
+    m_accountRect = CRect(164, H + 41, m_dropRect.left, H + 67);
     m_dropListRect = CRect(134, H + 67, 343, H + 162);
     m_openLink = CRect(352, H + 41, R, H + 67);
     m_passwordFrame = CRect(134, H + 83, 342, H + 121);
@@ -268,9 +276,11 @@ void CTradeLoginDlg::DoLogin() {
     if (!m_enabled || !m_road || !m_account || !m_password) return;
     CString account = m_account->GetText();
     CString password = m_password->GetOriginalPsw();
-    // The road overwrites its copy; the edit forgets the typed password at once.
-    m_password->SetInputString(CString());
+    // The road overwrites its copy. The edit forgets the typed password once the login is sent;
+    // when the road refused before sending (the inputs are enabled again), it stays for another
+    // try.
     m_road->DoLogin(account, password);
+    if (!m_enabled) m_password->SetInputString(CString());
 }
 
 LRESULT CTradeLoginDlg::OnButtonUp(WPARAM, LPARAM lParam) {

@@ -138,13 +138,15 @@ void CTradeLoginRoad::DoLogin(const CString& account, CString& password) {
     };
     if (!FetchTradeKey()) return refuse(nullptr);
     if (account.IsEmpty()) return refuse(L"请输入用户名！");
-    if (account.GetLength() != 10) return refuse(L"登录名超过10位数字，请确认！");
+    // Ten characters exactly; a shorter name is not told it is too long.
+    if (account.GetLength() > 10) return refuse(L"登录名超过10位数字，请确认！");
+    if (account.GetLength() < 10) return refuse(L"登录名不足10位数字，请确认！");
     if (password.IsEmpty()) return refuse(L"请输入密码！");
 
     m_account = CStringToUtf8(account);
     std::string pwd = CStringToUtf8(password);
     Wipe(m_password);
-    m_password = CStringToAnsi(password);
+    m_password = pwd;
     Wipe(password);
     AfxGetTrader()->SetSessionAccount(m_account);
     m_view->EnableInputs(false);

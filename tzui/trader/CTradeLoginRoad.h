@@ -58,5 +58,5 @@ private:
     ITradeLoginView* m_view;
     uint64_t m_loginSerial = ~0ULL;
     std::string m_account;   // UTF-8, of the login under way
-    std::string m_password;  // ANSI bytes, of the login under way
+    std::string m_password;  // UTF-8, of the login under way (the bytes the login sent)
 };

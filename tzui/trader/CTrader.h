@@ -125,8 +125,9 @@ public:
     // The account of the current trade login (UTF-8).
     void SetSessionAccount(const std::string& utf8Account);
     std::string SessionAccount() const;
-    // The password of the current trade login (the bytes the transfer form digests for its trade
-    // password), kept in memory only while the session lasts; UnInit overwrites it.
+    // The password of the current trade login as the login sent it (UTF-8; the transfer form
+    // sends the same bytes as its trade password), kept in memory only while the session lasts;
+    // UnInit overwrites it.
     void SetSessionPassword(const std::string& password);
     std::string SessionPassword() const;
 

@@ -133,7 +133,8 @@ TEST_F(TraderSessionTest, KeyFetchAndChecksSayWhatWentWrong) {
         {"tk", LR"({"code":0,"result":{"key":"k"}})", L"8800000001", L"pw", L"向量获取失败!", 1,
          false},
         {"tk", LR"({"code":0,"result":"k"})", L"8800000001", L"pw", L"密钥获取失败!", 1, false},
-        {"tk", good, L"880000001", L"pw", L"登录名超过10位数字，请确认！", 1, true},
+        {"tk", good, L"880000001", L"pw", L"登录名不足10位数字，请确认！", 1, true},
+        {"tk", good, L"88000000012", L"pw", L"登录名超过10位数字，请确认！", 1, true},
         {"tk", good, L"", L"pw", L"请输入用户名！", 1, true},
         {"tk", good, L"8800000001", L"", L"请输入密码！", 1, true},
     };
@@ -368,6 +369,33 @@ TEST_F(TraderSessionTest, TheDialogLogsInAndEndsWithOk) {
         tztesting::Click(dlg->LoginButton(), {20, 20});
         ASSERT_TRUE(PumpUntil([&] { return !dlg->StatusText().IsEmpty(); }));
         refused = dlg->StatusText().GetString();
+        EXPECT_EQ(dlg->PasswordEdit()->GetOriginalPsw(), CString(L"pw"))
+            << "a login refused before sending keeps the typed password for the next try";
+        // The drop button stands inside the account frame, clear of its border and corners.
+        CWnd* drop = dlg->GetDlgItem(1006);
+        ASSERT_NE(drop, nullptr);
+        CRect dropRc;
+        drop->GetWindowRect(&dropRc);
+        dlg->ScreenToClient(&dropRc);
+        const int H = CTradeLoginDlg::kTitleHeight;
+        CRect inner(134 + 3, H + 31 + 3, 342 - 3, H + 71 - 3);
+        EXPECT_TRUE(inner.left <= dropRc.left && inner.top <= dropRc.top &&
+                    dropRc.right <= inner.right && dropRc.bottom <= inner.bottom)
+            << dropRc.left << "," << dropRc.top << "," << dropRc.right << "," << dropRc.bottom;
+        // The box is no link: no row of its label is one long dark stroke (an underline).
+        tztesting::WindowImage box = tztesting::RenderWindow(dlg->RememberBox());
+        ASSERT_FALSE(box.IsNull());
+        int longest = 0;
+        for (int y = 0; y < box.Height(); ++y) {
+            int run = 0;
+            for (int x = 20; x < box.Width(); ++x) {
+                COLORREF p = box.Pixel(x, y);
+                bool dark = GetRValue(p) < 0x90 && GetGValue(p) < 0x90 && GetBValue(p) < 0x90;
+                run = dark ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+        }
+        EXPECT_LT(longest, 20) << "the label is underlined";
         tztesting::PumpUntilIdle();
         EXPECT_TRUE(
             tztesting::RenderWindowToPng(dlg, tztesting::GalleryDir() + "trader_login_dialog.png"));
@@ -392,7 +420,7 @@ TEST_F(TraderSessionTest, TheDialogLogsInAndEndsWithOk) {
     CTzCefBrowser::SetBackendFactory(nullptr);
     EXPECT_EQ(names, (std::vector<std::wstring>{L"c", L"b", L"a"}));
     EXPECT_EQ(firstAccount, L"c");
-    EXPECT_EQ(refused, L"登录名超过10位数字，请确认！");
+    EXPECT_EQ(refused, L"登录名不足10位数字，请确认！");
     EXPECT_TRUE(page.created);
     EXPECT_EQ(page.startUrl, L"http://127.0.0.1:17005/test/callHtmlTypeDeal");
     ASSERT_EQ(opened.size(), 1u);
