@@ -223,7 +223,7 @@ void CTradeLoginDlg::Layout() {
     m_openLink = CRect(352, H + 41, R, H + 67);
     m_passwordFrame = CRect(134, H + 83, 342, H + 121);
     m_lockIcon = CRect(134, H + 88, 164, H + 118);
-    m_passwordRect = CRect(164, H + 93, 342, H + 117);
+    m_passwordRect = CRect(164, H + 93, 342 - 3, H + 117);  // clear of the frame's border
     m_forgetLink = CRect(352, H + 93, R, H + 117);
     m_rememberRect = CRect(134, H + 142, 254, H + 160);
     m_loginRect = CRect(134, H + 170, 284, H + 210);

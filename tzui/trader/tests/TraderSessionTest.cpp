@@ -382,6 +382,11 @@ TEST_F(TraderSessionTest, TheDialogLogsInAndEndsWithOk) {
         EXPECT_TRUE(inner.left <= dropRc.left && inner.top <= dropRc.top &&
                     dropRc.right <= inner.right && dropRc.bottom <= inner.bottom)
             << dropRc.left << "," << dropRc.top << "," << dropRc.right << "," << dropRc.bottom;
+        // Nor does the password edit cover its frame's right border.
+        CRect pwdRc;
+        dlg->PasswordEdit()->GetWindowRect(&pwdRc);
+        dlg->ScreenToClient(&pwdRc);
+        EXPECT_LE(pwdRc.right, 342 - 3);
         // The box is no link: no row of its label is one long dark stroke (an underline).
         tztesting::WindowImage box = tztesting::RenderWindow(dlg->RememberBox());
         ASSERT_FALSE(box.IsNull());
