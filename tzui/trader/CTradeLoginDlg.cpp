@@ -52,6 +52,8 @@ LOGFONTW SkinFont(const char* key) {
     return TradeSkin::Font("TradeSystem", key);
 }
 
+constexpr int kBackStripHeight = 32;
+
 void DrawLink(CDC* dc, const CString& text, const CRect& rc, const LOGFONTW& font, COLORREF c) {
     DrawTextGdiPlus(text.GetString(), rc, font.lfHeight, font.lfFaceName, 0, 1, 400, dc, c);
 }
@@ -229,7 +231,10 @@ void CTradeLoginDlg::Layout() {
     m_loginRect = CRect(134, H + 170, 284, H + 210);
     m_statusRect = CRect(134, H + 211, R, H + 231);
     m_proxyRect = CRect(R - 120, (H - 24) / 2, R - 50, (H - 24) / 2 + 24);
-    m_browserRect = CRect(0, H, R, B);
+    // The page leaves a strip at the bottom for the way back to the form.
+    m_browserRect = CRect(0, H, R, std::max(H, B - kBackStripHeight));
+    m_backStrip = CRect(0, m_browserRect.bottom, R, B);
+    m_backLink = CRect(R - 90, m_backStrip.top, R - 20, B);
 }
 
 void CTradeLoginDlg::OnSize(UINT type, int cx, int cy) {
@@ -370,7 +375,9 @@ void CTradeLoginDlg::OnLButtonUp(UINT flags, CPoint point) {
     CPopupWindow::OnLButtonUp(flags, point);
     m_status.Empty();
     InvalidateRect(&m_statusRect, FALSE);
-    if (m_forgetLink.PtInRect(point))
+    if (m_pageShown) {
+        if (m_backLink.PtInRect(point)) ShowPasswordPage(false);
+    } else if (m_forgetLink.PtInRect(point))
         ShowPasswordPage(true);
     else if (m_openLink.PtInRect(point))
         CUrlHandle::ShowWebWithDefaultBrowser(CUrlHandle::openCardVrsFromVelmarin, "", "");
@@ -403,7 +410,13 @@ void CTradeLoginDlg::OnPaint() {
     GetClientRect(&rc);
     XXXMS_MEMDC dc(&paint, &rc);
     dc.FillSolidRect(&rc, kBack);
-    if (m_pageShown) return;
+    if (m_pageShown) {
+        const LOGFONTW font = SkinFont("ForgetTxtFont");
+        CRect hint(20, m_backStrip.top, m_backLink.left - 10, m_backStrip.bottom);
+        DrawLink(&dc, L"若页面未能显示，请返回登录后重试", hint, font, RGB(0x88, 0x88, 0x88));
+        DrawLink(&dc, L"返回登录", m_backLink, font, kLink);
+        return;
+    }
     m_bannerPic.Render(&dc, m_banner, FALSE);
     {
         Gdiplus::Graphics g(dc.GetSafeHdc());

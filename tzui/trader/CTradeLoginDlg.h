@@ -58,6 +58,9 @@ public:
     CTzCefBrowser* Browser() const { return m_browser.get(); }
     CRect LoginButtonRect() const { return m_loginRect; }
     CRect ForgetLinkRect() const { return m_forgetLink; }
+    // Under the password page: the link back to the login form, there whether or not the page
+    // could be loaded.
+    CRect BackLinkRect() const { return m_backLink; }
     CRect OpenLinkRect() const { return m_openLink; }
     // True while the "忘记密码" page is shown in place of the form.
     bool ShowsPasswordPage() const { return m_pageShown; }
@@ -114,5 +117,5 @@ private:
     CString m_status;
     CRect m_banner, m_accountFrame, m_userIcon, m_accountRect, m_dropRect, m_dropListRect,
         m_openLink, m_passwordFrame, m_lockIcon, m_passwordRect, m_forgetLink, m_rememberRect,
-        m_loginRect, m_statusRect, m_proxyRect, m_browserRect;
+        m_loginRect, m_statusRect, m_proxyRect, m_browserRect, m_backStrip, m_backLink;
 };

@@ -359,6 +359,19 @@ TEST_F(TraderSessionTest, TheDialogLogsInAndEndsWithOk) {
         EXPECT_FALSE(dlg->ShowsPasswordPage());
         EXPECT_TRUE(dlg->AccountEdit()->IsWindowVisible());
         EXPECT_FALSE(dlg->Browser()->IsWindowVisible());
+        // Whatever the page shows (nothing, when it cannot be loaded), the dialog's own link under
+        // it leads back to the form.
+        tztesting::Click(dlg, dlg->ForgetLinkRect().CenterPoint());
+        ASSERT_TRUE(PumpUntil([&] { return dlg->ShowsPasswordPage(); }));
+        CRect pageRc, client;
+        dlg->Browser()->GetWindowRect(&pageRc);
+        dlg->ScreenToClient(&pageRc);
+        dlg->GetClientRect(&client);
+        EXPECT_LE(pageRc.bottom, dlg->BackLinkRect().top);
+        EXPECT_TRUE(client.PtInRect(dlg->BackLinkRect().CenterPoint()));
+        tztesting::Click(dlg, dlg->BackLinkRect().CenterPoint());
+        ASSERT_TRUE(PumpUntil([&] { return !dlg->ShowsPasswordPage(); }));
+        EXPECT_TRUE(dlg->AccountEdit()->IsWindowVisible());
         // "立即开户" goes to the default browser.
         tztesting::Click(dlg, dlg->OpenLinkRect().CenterPoint());
         tztesting::PumpUntilIdle();
