@@ -12,6 +12,11 @@
 
 using namespace tztrader;
 
+namespace {
+constexpr int kDateEditWidth = 90;
+constexpr int kEndEditLeft = 85 + kDateEditWidth + 15;  // 5 to the dash, 5 long, 5 after it
+}  // namespace
+
 BEGIN_MESSAGE_MAP(CAnnouncementQuery, CTraderPage)
 ON_MESSAGE(WM_NOTICEQUERY_REPLY, &CAnnouncementQuery::OnNoticeReply)
 ON_MESSAGE(SSWM_GRIDCTRL_DBLCLKONCELL, &CAnnouncementQuery::OnGridDblClick)
@@ -87,7 +92,8 @@ void CAnnouncementQuery::OnMouseLeave() {
 
 void CAnnouncementQuery::Draw(CDC* dc) {
     DrawTextGdiPlus(L"起止日期", CRect(20, 10, 80, 33), -12, L"Microsoft Yahei", 0, 1, 400, dc, 0);
-    DrawLineGdiPlus(dc->GetSafeHdc(), 0, {170, 21}, {175, 21});
+    const int dash = 85 + kDateEditWidth + 5;
+    DrawLineGdiPlus(dc->GetSafeHdc(), 0, {dash, 21}, {dash + 5, 21});
 }
 
 void CAnnouncementQuery::OnDestroy() {
@@ -98,10 +104,14 @@ void CAnnouncementQuery::OnDestroy() {
 
 void CAnnouncementQuery::OnSize(UINT type, int cx, int cy) {
     CTraderPage::OnSize(type, cx, cy);
-    if (m_startEdit && m_startEdit->GetSafeHwnd()) m_startEdit->MoveWindow(85, 10, 80, 23, TRUE);
-    if (m_endEdit && m_endEdit->GetSafeHwnd()) m_endEdit->MoveWindow(180, 10, 80, 23, TRUE);
+    // The edits are as wide as the history windows' (90): a ten-character date in the 14-pixel
+    // font then keeps clear of the edit's right border.
+    if (m_startEdit && m_startEdit->GetSafeHwnd())
+        m_startEdit->MoveWindow(85, 10, kDateEditWidth, 23, TRUE);
+    if (m_endEdit && m_endEdit->GetSafeHwnd())
+        m_endEdit->MoveWindow(kEndEditLeft, 10, kDateEditWidth, 23, TRUE);
     if (m_queryButton && m_queryButton->GetSafeHwnd())
-        m_queryButton->MoveWindow(270, 10, 58, 23, TRUE);
+        m_queryButton->MoveWindow(kEndEditLeft + kDateEditWidth + 10, 10, 58, 23, TRUE);
     if (m_grid && m_grid->GetSafeHwnd()) m_grid->MoveWindow(0, 43, cx, std::max(0, cy - 43), TRUE);
 }
 

@@ -1,5 +1,7 @@
 #include "CDetailPositionView.h"
 
+#include <algorithm>
+
 #include "CDataStorage.h"
 #include "TradeListCells.h"
 #include "TraderTexts.h"
@@ -10,6 +12,22 @@ std::vector<CString> CDetailPositionView::Titles() const {
     return {L"合约",     L"持仓方向", L"开仓数量", L"可用",     L"开仓均价",
             L"持仓均价", L"持仓盈亏", L"止损手数", L"止盈手数", L"平仓冻结数量",
             L"平仓数量", L"总持仓",   L"昨仓",     L"今仓"};
+}
+
+int CDetailPositionView::ColumnWidth(int column) const {
+    const std::vector<CString> titles = Titles();
+    if (column < 0 || column >= (int)titles.size()) return 100;
+    // A 12-13 pixel character a title character, with room for the cell's own space.
+    auto need = [](const CString& title) { return std::max(60, title.GetLength() * 13 + 20); };
+    int total = 0;
+    for (const CString& t : titles) total += need(t);
+    CRect rc;
+    GetClientRect(&rc);
+    const int n = (int)titles.size();
+    const int spare = rc.Width() - total;
+    int width = need(titles[column]);
+    if (spare > 0) width += spare / n + (column < spare % n ? 1 : 0);
+    return width;
 }
 
 uint64_t CDetailPositionView::SendQuery(MsgCallback cb) {

@@ -1,5 +1,5 @@
 // CDetailPositionView: the same-day view of the positions, with their profit or loss at the last
-// price.
+// price. The columns fit the page's width whenever their titles do.
 #pragma once
 
 #include "CDayInquiry.h"
@@ -13,6 +13,10 @@ protected:
     void Parse(const tzproto::BaseMsg& answer) override;
     int Records() const override { return m_reply.positionquery_size(); }
     std::vector<CString> Cells(int record) const override;
+    // Fourteen columns share the page's width: each gets what its title needs, and what the
+    // width leaves over is spread over all of them, so that the last columns are not pushed out
+    // of sight.
+    int ColumnWidth(int column) const override;
 
     tzproto::TradeRspPositionSplitQuery m_reply;
 };

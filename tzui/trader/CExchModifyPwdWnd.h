@@ -5,6 +5,7 @@
 
 class CExchModifyPwdWnd : public CModifyPasswordWnd {
 protected:
+    CString PasswordName() const override { return L"交易密码"; }
     int AnswerId() const override;
     uint64_t SubmitModify(const std::string& oldPwd, const std::string& newPwd,
                           MsgCallback cb) override;

@@ -32,8 +32,7 @@ protected:
         return c <= 3 || c == 9 ? CHistoryQueryBase::HeaderFormat(c) : kRight;
     }
     UINT ValueFormat(int c) const override {
-        if (c == 10) return DT_RIGHT | DT_VCENTER;
-        return c >= 4 && c <= 8 ? kRight : CHistoryQueryBase::ValueFormat(c);
+        return (c >= 4 && c <= 8) || c == 10 ? kRight : CHistoryQueryBase::ValueFormat(c);
     }
 
     tzproto::TradeRspOrderHisQuery m_reply;

@@ -3,6 +3,12 @@
 #include <tzwin/CPaintDC.h>
 #include <tzwin/Gdiplus.h>
 
+#include "TraderMessages.h"
+
+BEGIN_MESSAGE_MAP(CInOutGold, CTraderPage)
+ON_MESSAGE(WM_INOUT_REFRESH_FUNDS, &CInOutGold::OnRefreshFunds)
+END_MESSAGE_MAP()
+
 int CInOutGold::OnCreate(LPCREATESTRUCT cs) {
     if (CTraderPage::OnCreate(cs) == -1) return -1;
     m_background = RGB(255, 255, 255);
@@ -12,6 +18,15 @@ int CInOutGold::OnCreate(LPCREATESTRUCT cs) {
     if (!m_capital->CreatePage(this, 1001)) m_capital.reset();
     m_form = std::make_unique<CInOutMoney>();
     if (!m_form->CreatePage(this, 1002)) m_form.reset();
+    if (m_form) {
+        HWND self = GetSafeHwnd();
+        m_form->SetOnTransferred([self] { ::PostMessage(self, WM_INOUT_REFRESH_FUNDS, 0, 0); });
+    }
+    return 0;
+}
+
+LRESULT CInOutGold::OnRefreshFunds(WPARAM, LPARAM) {
+    if (m_capital) m_capital->ReqFundQuery();
     return 0;
 }
 

@@ -1,7 +1,8 @@
 // CInOutGold: the fund transfer page of the trading window: the transfer form, the customer
 // information panel and the capital information panel side by side (265, 300 and the rest of
 // the width), with a separator between them. Each time the page is chosen the panels fetch their
-// data again.
+// data again, and the capital panel fetches its funds again after a transfer that moved (or may
+// have moved) money.
 #pragma once
 
 #include <memory>
@@ -22,6 +23,8 @@ protected:
     void OnSize(UINT type, int cx, int cy) override;
     void OnPaint() override;
     void OnDestroy() override;
+    LRESULT OnRefreshFunds(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
 
 private:
     std::unique_ptr<CInOutInfo> m_info;

@@ -9,6 +9,7 @@
 #include "WidgetMessages.h"
 
 #include "CTradeHostLink.h"
+#include "CTrader.h"
 #include "TraderTexts.h"
 #include "trade.pb.h"
 
@@ -89,9 +90,6 @@ int CInOutMoney::OnCreate(LPCREATESTRUCT cs) {
                         kFundEdit);
     m_toTrading = AddBox(L"银行>交易账号", kToTrading, true);
     m_toBank = AddBox(L"交易账号>银行", kToBank, false);
-    m_tradeCaption = AddCaption(L"交易密码", kTradeCaption);
-    m_tradePwd = AddEdit(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, EDITEX_TYPE_PASSWORD,
-                         kTradeEdit);
     ShowCapitals();
     return 0;
 }
@@ -159,9 +157,8 @@ void CInOutMoney::OnSize(UINT type, int cx, int cy) {
     CRect amount = place(m_amount, amountCaption.right + 5, amountCaption.top, 168, 25);
     CRect capitalCaption = place(m_capitalCaption, box1.left, amountCaption.bottom + 20, 60, 25);
     place(m_capital, amount.left, capitalCaption.top, 168, 25);
-    CRect tradeCaption = place(m_tradeCaption, box1.left, capitalCaption.bottom + 20, 60, 25);
-    place(m_tradePwd, amount.left, tradeCaption.top, 168, 25);
-    CRect fundCaption = place(m_fundCaption, box1.left, tradeCaption.bottom + 20, 60, 25);
+    CRect fundCaption =
+        place(m_fundCaption, capitalCaption.left, capitalCaption.bottom + 20, 60, 25);
     CRect fund = place(m_fundPwd, amount.left, fundCaption.top, 168, 25);
     place(m_ok, fund.left, fund.bottom + 10, 100, 30);
 }
@@ -177,8 +174,6 @@ void CInOutMoney::OnDestroy() {
     DestroyOwned(m_toBank);
     DestroyOwned(m_amount);
     DestroyOwned(m_fundPwd);
-    DestroyOwned(m_tradeCaption);
-    DestroyOwned(m_tradePwd);
     for (Gdiplus::Image*& image : m_boxImages) {
         CImageOpt::DelImage(image);
         image = nullptr;
@@ -201,10 +196,6 @@ void CInOutMoney::SetAmountText(const CString& text) {
     ShowCapitals();
 }
 
-void CInOutMoney::SetTradePassword(const CString& text) {
-    SetEditText(m_tradePwd, text);
-}
-
 void CInOutMoney::SetFundPassword(const CString& text) {
     SetEditText(m_fundPwd, text);
 }
@@ -219,10 +210,6 @@ CString CInOutMoney::AmountText() const {
 
 CString CInOutMoney::FundPassword() const {
     return EditText(m_fundPwd);
-}
-
-CString CInOutMoney::TradePassword() const {
-    return EditText(m_tradePwd);
 }
 
 CString CInOutMoney::CapitalText() const {
@@ -265,28 +252,25 @@ bool CInOutMoney::OnButtonDown(int index) {
     }
     bool toTrading = m_toTrading && m_toTrading->GetValue() == 1;
     double amount = ReadAmount(amountText);
-    CString tradePwd = TradePassword();
+    std::string exchBytes = AfxGetTrader()->SessionPassword();
     CString fundPwd = FundPassword();
     bool sent = false;
-    if (tradePwd.IsEmpty()) {
-        ShowBox(L"请输入交易密码！");
-    } else if (fundPwd.IsEmpty()) {
+    if (fundPwd.IsEmpty()) {
         ShowBox(L"请输入资金密码！");
     } else if (index != kOkIndex) {
     } else if (!(amount > 0) || !IsValidAmountInput(amountText)) {
         ShowBox(L"请输入正确的金额");
+    } else if (exchBytes.empty()) {
+        ShowBox(L"交易未登录，请登录后操作");
     } else if (ShowBox(toTrading ? L"是否转入到您的资金账号？" : L"是否转出您的银行账号？",
                        L"资金划转确认", 1) == IDOK) {
-        std::string exchBytes = CStringToAnsi(tradePwd);
         std::string fundBytes = CStringToAnsi(fundPwd);
         Keep(Api()->FundTransfer(toTrading ? "1" : "2", amount, exchBytes, fundBytes,
                                  ReplyTo(WM_INOUT_MONEY_REPLY, true)));
-        WipeBytes(exchBytes);
         WipeBytes(fundBytes);
-        SetEditText(m_tradePwd, CString());
         sent = true;
     }
-    Wipe(tradePwd);
+    WipeBytes(exchBytes);
     Wipe(fundPwd);
     return sent;
 }
@@ -296,28 +280,61 @@ LRESULT CInOutMoney::OnEnterKey(WPARAM, LPARAM) {
     return 0;
 }
 
+CInOutMoney::TransferOutcome CInOutMoney::ReadTransferAnswer(const tzproto::BaseMsg& a,
+                                                             bool failed) {
+    // Made by the trade client itself when the connection failed, timed out or brought an
+    // unreadable reply (6666), or while the serial was still in flight (6001): the server may
+    // have carried the transfer out.
+    constexpr int64_t kTransportError = 6666;
+    constexpr int64_t kDuplicateSerial = 6001;
+    const CString unknown = L"资金划转结果未知，请查询资金确认后再操作";
+    TransferOutcome out;
+    if (failed) {
+        const tzproto::BaseError& e = a.head().error();
+        CString reason = Utf8ToCString(e.message());
+        if (e.code() == kTransportError || e.code() == kDuplicateSerial) {
+            out.kind = TransferOutcome::Kind::Unknown;
+            out.text = reason.IsEmpty() ? unknown : unknown + L"（" + reason + L"）";
+        } else {
+            out.kind = TransferOutcome::Kind::Failed;
+            if (reason.IsEmpty()) reason.Format(L"代码 %lld", (long long)e.code());
+            out.text = CString(L"转账失败: ") + reason;
+        }
+        return out;
+    }
+    tzproto::TradeRspFundTransfer rsp;
+    if (a.head().msgid() != tzproto::Msg_RspFundTransfer ||
+        !rsp.ParsePartialFromString(a.body().msgdata()) || !rsp.has_head()) {
+        out.text = unknown;
+        return out;
+    }
+    if (rsp.head().hrspcode() == 0) {
+        out.kind = TransferOutcome::Kind::Done;
+        out.text = L"资金划转成功!";
+    } else {
+        out.kind = TransferOutcome::Kind::Failed;
+        CString reason = Utf8ToCString(rsp.head().hrspmsg());
+        if (reason.IsEmpty()) reason.Format(L"代码 %lld", (long long)rsp.head().hrspcode());
+        out.text = CString(L"资金划转失败，") + reason;
+    }
+    return out;
+}
+
 LRESULT CInOutMoney::OnTransferReply(WPARAM wParam, LPARAM lParam) {
     Answer a = TakeAnswer(lParam);
     if (!a) return 0;
-    CString text;
-    bool ok = false;
-    if (wParam == 1) {
-        text = CString(L"转账失败: ") + Utf8ToCString(a->head().error().message());
-    } else if (a->head().msgid() == tzproto::Msg_RspFundTransfer) {
-        tzproto::TradeRspFundTransfer rsp;
-        rsp.ParsePartialFromString(a->body().msgdata());
-        ok = rsp.has_head() && rsp.head().hrspcode() == 0;
-        text = ok ? CString(L"资金划转成功!")
-                  : CString(L"资金划转失败，") + Utf8ToCString(rsp.head().hrspmsg());
-    } else {
-        return 0;
-    }
-    if (ok) {
-        CTradeHostLink::PostRefreshMoney();
+    const TransferOutcome outcome = ReadTransferAnswer(*a, wParam == 1);
+    if (outcome.kind == TransferOutcome::Kind::Done) {
         SetEditText(m_amount, CString());
+        ShowCapitals();  // the capitals follow the emptied amount
     }
     SetEditText(m_fundPwd, CString());
-    SetEditText(m_tradePwd, CString());
-    ShowBox(text);
+    // The funds are fetched again whenever the money may have moved: the trading window's first,
+    // then the page's (posted after it, so that its query is the one left standing).
+    if (outcome.kind != TransferOutcome::Kind::Failed) {
+        CTradeHostLink::PostRefreshMoney();
+        if (m_onTransferred) m_onTransferred();
+    }
+    ShowBox(outcome.text);
     return 0;
 }

@@ -137,11 +137,21 @@ void CModifyPasswordWnd::OnDestroy() {
     if (m_keyboard.GetSafeHwnd()) m_keyboard.DestroyWindow();
 }
 
+CString CModifyPasswordWnd::Label(int row) const {
+    switch (row) {
+        case 0:
+            return CString(L"原") + PasswordName();
+        case 1:
+            return CString(L"新") + PasswordName();
+        default:
+            return L"确认新密码";
+    }
+}
+
 void CModifyPasswordWnd::Draw(CDC* dc) {
     LOGFONTW font = TzCfg().GetFontStyle((EmFontStyle)1);
-    const wchar_t* labels[] = {L"原密码", L"新密码", L"确认密码"};
     for (int i = 0; i < 3; ++i)
-        DrawTextGdiPlus(labels[i], CRect(0, 15 + 35 * i, 70, 40 + 35 * i), font.lfHeight,
+        DrawTextGdiPlus(Label(i).GetString(), CRect(0, 15 + 35 * i, 70, 40 + 35 * i), font.lfHeight,
                         font.lfFaceName, 2, 2, 400, dc, 0);
 }
 

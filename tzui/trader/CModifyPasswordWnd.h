@@ -23,9 +23,14 @@ public:
     // The OK button with the edits' texts; after a request is sent the edits are emptied.
     bool OnOkButton();
     CPswEditEx* Edit(int i) const { return m_edits[i]; }
+    // The labels of the three rows, naming the password the view changes ("原交易密码",
+    // "新交易密码", "确认新密码"), so that the two views never look alike.
+    CString Label(int row) const;
     CSoftKeyboard* Keyboard() { return &m_keyboard; }
 
 protected:
+    // "交易密码" or "资金密码".
+    virtual CString PasswordName() const = 0;
     virtual int AnswerId() const = 0;
     virtual uint64_t SubmitModify(const std::string& oldPwd, const std::string& newPwd,
                                   MsgCallback cb) = 0;

@@ -215,9 +215,11 @@ void CTradeLoginDlg::Layout() {
     m_banner = CRect(30, H + 30, 123, H + 122);
     m_accountFrame = CRect(134, H + 31, 342, H + 71);
     m_userIcon = CRect(134, H + 36, 164, H + 66);
-    m_accountRect = CRect(164, H + 41, 342 - a, H + 67);
-    // Inside the account frame, clear of its right edge and rounded corners.
-    m_dropRect = CRect(342 - a, H + 33, 339, H + 69);
+    // The drop button stands inside the account frame, clear of its border and rounded
+    // corners (the arrow image is scaled down to fit when it is larger).
+    const int drop = std::min(a > 0 ? a : 34, 34);
+    m_dropRect = CRect(342 - 3 - drop, H + 34, 342 - 3, H + 34 + drop);
+    m_accountRect = CRect(164, H + 41, m_dropRect.left, H + 67);
     m_dropListRect = CRect(134, H + 67, 343, H + 162);
     m_openLink = CRect(352, H + 41, R, H + 67);
     m_passwordFrame = CRect(134, H + 83, 342, H + 121);

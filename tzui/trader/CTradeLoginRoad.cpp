@@ -51,6 +51,7 @@ CTradeLoginRoad::CTradeLoginRoad(ITradeLoginView* view) : m_view(view) {
 
 CTradeLoginRoad::~CTradeLoginRoad() {
     GetTraderSeams().api->DelCallback(m_loginSerial);
+    Wipe(m_password);
     if (GetSafeHwnd()) DestroyWindow();
 }
 
@@ -145,6 +146,8 @@ bool CTradeLoginRoad::DoLogin(const CString& account, CString& password) {
 
     m_account = CStringToUtf8(account);
     std::string pwd = CStringToUtf8(password);
+    Wipe(m_password);
+    m_password = pwd;
     Wipe(password);
     AfxGetTrader()->SetSessionAccount(m_account);
     m_view->EnableInputs(false);
@@ -172,6 +175,12 @@ void CTradeLoginRoad::HandleAnswer(const tzproto::BaseMsg& msg) {
     m_loginSerial = ~0ULL;
     m_view->SetStatusText(CString());
     m_view->EnableInputs(true);
+    std::string password;
+    password.swap(m_password);
+    struct WipeOnLeave {
+        std::string& s;
+        ~WipeOnLeave() { Wipe(s); }
+    } wipe{password};
     const tzproto::BaseError& error = msg.head().error();
     if (error.code() != 0) {
         m_view->SetStatusText(Utf8ToCString(error.message()));
@@ -205,6 +214,7 @@ void CTradeLoginRoad::HandleAnswer(const tzproto::BaseMsg& msg) {
     if (info.IsRemember) tztrader::UpdateHistoryNameList(info.HistoryNameList, m_account);
     info.UserId = m_account;
     cfg.SetTradeUserInfo(info);
+    AfxGetTrader()->SetSessionPassword(password);
     AfxGetTrader()->Init();
     m_view->OnLoginSucceeded();
 }

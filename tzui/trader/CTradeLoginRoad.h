@@ -7,8 +7,9 @@
 // arrives on the trade client's delivery thread; the callback only posts a copy to the road's
 // own message window, so a late answer after the road is gone is dropped, never delivered.
 //
-// The trade password is kept nowhere: DoLogin builds the request from it, then overwrites its own
-// copies and the caller's text.
+// The trade password is held by the road while the login is under way and handed to the trade
+// session when the login succeeds (the transfer form sends it with each transfer); a refused or
+// failed login overwrites it. The caller's text is overwritten at once.
 #pragma once
 
 #include <cstdint>
@@ -57,5 +58,6 @@ private:
 
     ITradeLoginView* m_view;
     uint64_t m_loginSerial = ~0ULL;
-    std::string m_account;  // UTF-8, of the login under way
+    std::string m_account;   // UTF-8, of the login under way
+    std::string m_password;  // UTF-8, of the login under way (the bytes the login sent)
 };

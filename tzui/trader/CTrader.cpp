@@ -147,6 +147,7 @@ void CTrader::UnInit() {
     }
     m_taskMgr->ClearAll();
     m_answers->Clear();
+    SetSessionPassword(std::string());
     tz_log::CLog::GetInstance().OutputA(6, "TRADER", "退出交易");
 }
 
@@ -158,6 +159,18 @@ void CTrader::SetSessionAccount(const std::string& utf8Account) {
 std::string CTrader::SessionAccount() const {
     std::lock_guard<std::mutex> g(m_accountLock);
     return m_account;
+}
+
+void CTrader::SetSessionPassword(const std::string& password) {
+    std::lock_guard<std::mutex> g(m_accountLock);
+    volatile char* p = m_password.empty() ? nullptr : &m_password[0];
+    for (size_t i = 0; i < m_password.size(); ++i) p[i] = 0;
+    m_password = password;
+}
+
+std::string CTrader::SessionPassword() const {
+    std::lock_guard<std::mutex> g(m_accountLock);
+    return m_password;
 }
 
 bool CTrader::IsLogin(bool prompt) {

@@ -122,9 +122,14 @@ public:
     using DialogRunner = std::function<int()>;
     static void SetLoginDialogRunner(DialogRunner runner);
 
-    // The account of the current trade login (UTF-8); the password is never kept.
+    // The account of the current trade login (UTF-8).
     void SetSessionAccount(const std::string& utf8Account);
     std::string SessionAccount() const;
+    // The password of the current trade login as the login sent it (UTF-8; the transfer form
+    // sends the same bytes as its trade password), kept in memory only while the session lasts;
+    // UnInit overwrites it.
+    void SetSessionPassword(const std::string& password);
+    std::string SessionPassword() const;
 
     bool TimerRunning() const { return m_timer && m_timer->GetTimerId() != 0; }
 
@@ -170,6 +175,7 @@ private:
 
     mutable std::mutex m_accountLock;
     std::string m_account;
+    std::string m_password;  // under m_accountLock
 
     std::mutex m_timerLock;  // Init and UnInit against each other
     std::shared_ptr<MySelfTime> m_timer;

@@ -151,7 +151,9 @@ void CTraderPage::ShowCalendar(int target, int dy, int width, int height) {
         day.wDay = (WORD)shown.day;
         m_calendar->SetCurSel(day);
     }
-    m_calendar->MoveWindow(rc.left, rc.bottom + dy, width, height, TRUE);
+    // It drops over the edits and their row: above every sibling, so that nothing is painted
+    // over its month and day names.
+    m_calendar->SetWindowPos(HWND_TOP, rc.left, rc.bottom + dy, width, height, SWP_SHOWWINDOW);
     m_calendar->ShowWindow(SW_SHOW);
     m_calendar->SetFocus();
 }

@@ -16,3 +16,4 @@
 #define WM_TRADEQUERY_REPLY 21050     // history view to itself: lParam owned answer
 #define WM_VIEW_ENTER_KEY 2424        // a page to itself when Enter is pressed in it
 #define WM_TRADER_RESULT_BOX 11070    // password view to itself: lParam owned text to show
+#define WM_INOUT_REFRESH_FUNDS 11071  // transfer page to itself after a transfer: fetch the funds

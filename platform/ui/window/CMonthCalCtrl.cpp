@@ -5,6 +5,8 @@
 #include <tzwin/private/NativeControl.h>
 
 #include <QCalendarWidget>
+#include <QFont>
+#include <QLocale>
 
 IMPLEMENT_DYNAMIC(CMonthCalCtrl, CWnd)
 
@@ -44,6 +46,18 @@ QWidget* CMonthCalCtrl::Native::CreateWidget(CWnd* wnd, QWidget* parent) const {
     auto* c = new QCalendarWidget(parent);
     c->setGridVisible(false);
     c->setFocusPolicy(Qt::StrongFocus);
+    // As the system's month calendar of a Chinese desktop: Chinese month and day names, the
+    // week starting on Sunday, no week numbers, the one-character day names ("日" to "六") so
+    // that they fit their columns.
+    c->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+    c->setFirstDayOfWeek(Qt::Sunday);
+    c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    c->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    // Small enough a font that the month bar and all six week rows fit the 220 x 220 pixels the
+    // trade pages give the calendar.
+    QFont font = c->font();
+    font.setPixelSize(12);
+    c->setFont(font);
     HWND h = self->m_hWnd;
     QObject::connect(c, &QCalendarWidget::clicked, c, [h](QDate) {
         if (auto* self = dynamic_cast<CMonthCalCtrl*>(CWnd::FromHandle(h)))

@@ -35,6 +35,7 @@
 #include "CHistoryOrderQueryWnd.h"
 #include "CHistoryTradeQueryWnd.h"
 #include "CInOutGold.h"
+#include "CTrader.h"
 #include "TraderFakes.h"
 #include "TzCfg.h"
 
@@ -75,6 +76,7 @@ protected:
         seams = std::make_unique<TraderSeamsScope>();
     }
     void TearDown() override {
+        AfxGetTrader()->SetSessionPassword(std::string());
         seams.reset();
         tztesting::UiTest::TearDown();
     }
@@ -312,9 +314,17 @@ TEST_F(TraderPagesTest, PasswordFormsSendWhatTheEditsHoldAndEmptyThem) {
         const char* picture;
         std::function<CModifyPasswordWnd*()> make;
         const char* call;
-    } cases[] = {{"trade_password", [] { return new CExchModifyPwdWnd; }, "UpExchPwd"},
-                 {"fund_password", [] { return new CFundModifyPwdWnd; }, "UpFundPwd"}};
+        std::vector<std::wstring> labels;  // they say which password is changed
+    } cases[] = {{"trade_password",
+                  [] { return new CExchModifyPwdWnd; },
+                  "UpExchPwd",
+                  {L"原交易密码", L"新交易密码", L"确认新密码"}},
+                 {"fund_password",
+                  [] { return new CFundModifyPwdWnd; },
+                  "UpFundPwd",
+                  {L"原资金密码", L"新资金密码", L"确认新密码"}}};
     ShippedSkinScope skin;  // the edits' keyboard images
+    std::vector<tztesting::WindowImage> pictures;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);
         std::unique_ptr<CModifyPasswordWnd> view(c.make());
@@ -329,6 +339,8 @@ TEST_F(TraderPagesTest, PasswordFormsSendWhatTheEditsHoldAndEmptyThem) {
         tztesting::WindowImage img = tztesting::RenderWindow(view.get());
         ASSERT_FALSE(img.IsNull());
         EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "trader_" + c.picture + ".png"));
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(W(view->Label(i)), c.labels[i]) << i;
+        pictures.push_back(img);
 
         // A refused form keeps the texts for correcting; a sent one empties every edit.
         view->Edit(2)->SetInputString(L"654320");
@@ -343,6 +355,13 @@ TEST_F(TraderPagesTest, PasswordFormsSendWhatTheEditsHoldAndEmptyThem) {
         for (int i = 0; i < 3; ++i) EXPECT_TRUE(view->Edit(i)->GetOriginalPsw().IsEmpty()) << i;
         view->DestroyWindow();
     }
+    // The two pages differ where their labels stand.
+    ASSERT_EQ(pictures.size(), 2u);
+    int differing = 0;
+    for (int y = 15; y < 40; ++y)
+        for (int x = 0; x < 70; ++x)
+            differing += pictures[0].Pixel(x, y) != pictures[1].Pixel(x, y) ? 1 : 0;
+    EXPECT_GT(differing, 20);
 }
 
 // A press in the rightmost 30 pixels of a password edit tells its parent which edit it was; a
@@ -446,23 +465,27 @@ TEST_F(TraderPagesTest, TransferFormChecksConfirmsAndShowsTheResult) {
     EXPECT_EQ(W(form.CapitalText()), L"零元整");
     form.SetAmountText(L"1005.5");
     EXPECT_EQ(W(form.CapitalText()), L"壹仟零伍元伍角");
+    EXPECT_EQ(form.GetDlgItem(1009), nullptr) << "no control beyond the nine of the form";
 
+    // The trade password is the session's: none while no trade login holds one.
     struct Check {
-        const wchar_t *amount, *trade, *fund;
+        const wchar_t* amount;
+        const char* session;
+        const wchar_t* fund;
         int index;
         const wchar_t* message;  // nullptr: nothing shown
     } checks[] = {
-        {L"", L"t", L"f", 1005, L"请输入金额"},
-        {L"10", L"", L"f", 1005, L"请输入交易密码！"},
-        {L"10", L"t", L"", 1005, L"请输入资金密码！"},
-        {L"10", L"t", L"f", 1001, nullptr},
-        {L"abc", L"t", L"f", 1005, L"请输入正确的金额"},
-        {L"-5", L"t", L"f", 1005, L"请输入正确的金额"},
+        {L"", "123456", L"f", 1005, L"请输入金额"},
+        {L"10", "123456", L"", 1005, L"请输入资金密码！"},
+        {L"10", "123456", L"f", 1001, nullptr},
+        {L"abc", "123456", L"f", 1005, L"请输入正确的金额"},
+        {L"-5", "123456", L"f", 1005, L"请输入正确的金额"},
+        {L"10", "", L"f", 1005, L"交易未登录，请登录后操作"},
     };
     for (const Check& c : checks) {
         size_t before = seams->ui.boxes.size();
+        AfxGetTrader()->SetSessionPassword(c.session);
         form.SetAmountText(c.amount);
-        form.SetTradePassword(c.trade);
         form.SetFundPassword(c.fund);
         EXPECT_FALSE(form.OnButtonDown(c.index));
         if (c.message)
@@ -472,9 +495,9 @@ TEST_F(TraderPagesTest, TransferFormChecksConfirmsAndShowsTheResult) {
     }
     EXPECT_TRUE(seams->api.Calls("FundTransfer").empty());
 
-    // Cancel at the confirmation, then OK.
+    // Cancel at the confirmation, then OK: the session's trade password goes with the request.
+    AfxGetTrader()->SetSessionPassword("123456");
     form.SetAmountText(L"1005.5");
-    form.SetTradePassword(L"123456");
     form.SetFundPassword(L"654321");
     seams->ui.answers = {IDCANCEL};
     EXPECT_FALSE(form.OnButtonDown(1005));
@@ -483,45 +506,61 @@ TEST_F(TraderPagesTest, TransferFormChecksConfirmsAndShowsTheResult) {
     ASSERT_TRUE(form.OnButtonDown(1005));
     EXPECT_EQ(seams->api.Calls("FundTransfer").back().args,
               (std::vector<std::string>{"1", "1005.500000", "123456", "654321"}));
-    EXPECT_TRUE(form.TradePassword().IsEmpty());
 
+    // Success: both the trading window and the capital panel fetch the funds again, the amount
+    // and its capitals are emptied.
+    const size_t fundQueries = seams->api.Calls("FundQuery").size();
     tzproto::TradeRspFundTransfer ok;
     SetOkHead(&ok);
     seams->api.AnswerLast("FundTransfer", MakeAnswer(tzproto::Msg_RspFundTransfer, &ok));
     ASSERT_TRUE(PumpUntil([&] { return seams->ui.boxes.back().text == L"资金划转成功!"; }));
     EXPECT_TRUE(form.AmountText().IsEmpty() && form.FundPassword().IsEmpty());
+    EXPECT_EQ(W(form.CapitalText()), L"零元整");
     ASSERT_TRUE(PumpUntil([&] { return seams->host.refreshes == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return seams->api.Calls("FundQuery").size() == fundQueries + 1; }))
+        << "the capital panel asks for the funds after the transfer";
 
-    // Out to the bank, refused locally by the client: the amount stays, the passwords go.
+    // The answers that did not move money, and those whose fate is not known.
+    struct Reply {
+        std::function<std::shared_ptr<tzproto::BaseMsg>()> answer;
+        const wchar_t* box;
+        bool amountKept, fundsAgain;
+    } replies[] = {
+        {[] { return MakeError(141, "未设置加密密钥"); }, L"转账失败: 未设置加密密钥", true, false},
+        {[] {
+             tzproto::TradeRspFundTransfer no;
+             SetOkHead(&no, 9, "余额不足");
+             return MakeAnswer(tzproto::Msg_RspFundTransfer, &no);
+         },
+         L"资金划转失败，余额不足", true, false},
+        {[] { return MakeError(6666, "通信超时"); },
+         L"资金划转结果未知，请查询资金确认后再操作（通信超时）", true, true},
+        {[] { return MakeError(6666, ""); }, L"资金划转结果未知，请查询资金确认后再操作", true,
+         true},
+    };
     form.SetToTradingAccount(false);
-    form.SetAmountText(L"20");
-    form.SetTradePassword(L"123456");
-    form.SetFundPassword(L"654321");
-    ASSERT_TRUE(form.OnButtonDown(1005));
-    EXPECT_EQ(seams->ui.boxes.back().text, L"是否转出您的银行账号？");
-    EXPECT_EQ(seams->api.Calls("FundTransfer").back().args[0], "2");
-    seams->api.AnswerLast("FundTransfer", MakeError(141, "未设置加密密钥"));
-    ASSERT_TRUE(
-        PumpUntil([&] { return seams->ui.boxes.back().text == L"转账失败: 未设置加密密钥"; }));
-    EXPECT_EQ(W(form.AmountText()), L"20");
-    EXPECT_TRUE(form.FundPassword().IsEmpty());
-    EXPECT_EQ(seams->host.refreshes, 1);
-    ASSERT_TRUE(PumpUntil([&] { return seams->host.errors.size() == 1; }));
+    for (const Reply& r : replies) {
+        SCOPED_TRACE(W(r.box));
+        form.SetAmountText(L"20");
+        form.SetFundPassword(L"654321");
+        const int refreshes = seams->host.refreshes;
+        const size_t asked = seams->api.Calls("FundQuery").size();
+        ASSERT_TRUE(form.OnButtonDown(1005));
+        EXPECT_EQ(seams->ui.boxes.back().text, L"是否转出您的银行账号？");
+        EXPECT_EQ(seams->api.Calls("FundTransfer").back().args[0], "2");
+        seams->api.AnswerLast("FundTransfer", r.answer());
+        ASSERT_TRUE(PumpUntil([&] { return seams->ui.boxes.back().text == r.box; }));
+        EXPECT_EQ(W(form.AmountText()), r.amountKept ? L"20" : L"");
+        EXPECT_TRUE(form.FundPassword().IsEmpty());
+        tztesting::PumpUntilIdle();
+        EXPECT_EQ(seams->host.refreshes, refreshes + (r.fundsAgain ? 1 : 0));
+        EXPECT_EQ(seams->api.Calls("FundQuery").size(), asked + (r.fundsAgain ? 1 : 0));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !seams->host.errors.empty(); }));
     EXPECT_EQ(seams->host.errors[0].code, 141u);
-
-    // A refusal of the server.
-    form.SetTradePassword(L"1");
-    form.SetFundPassword(L"2");
-    ASSERT_TRUE(form.OnButtonDown(1005));
-    tzproto::TradeRspFundTransfer no;
-    SetOkHead(&no, 9, "余额不足");
-    seams->api.AnswerLast("FundTransfer", MakeAnswer(tzproto::Msg_RspFundTransfer, &no));
-    ASSERT_TRUE(
-        PumpUntil([&] { return seams->ui.boxes.back().text == L"资金划转失败，余额不足"; }));
 
     // Enter asks the confirmation as the OK button does; Tab is consumed and does nothing.
     form.SetAmountText(L"7");
-    form.SetTradePassword(L"1");
     form.SetFundPassword(L"2");
     seams->ui.answers = {IDCANCEL};
     size_t asked = seams->ui.boxes.size();
@@ -592,8 +631,8 @@ TEST_F(TraderPagesTest, TransferFormTakesInputThroughItsControls) {
     tztesting::MouseUp(caption, {5, 5});
     ASSERT_FALSE(seams->ui.boxes.empty());
     EXPECT_EQ(seams->ui.boxes.back().text, L"请输入金额");
+    AfxGetTrader()->SetSessionPassword("1");
     form.SetAmountText(L"20");
-    form.SetTradePassword(L"1");
     form.SetFundPassword(L"2");
     size_t shown = seams->ui.boxes.size();
     tztesting::MouseDown(caption, {5, 5});
@@ -618,6 +657,14 @@ TEST_F(TraderPagesTest, TransferFormTakesInputThroughItsControls) {
 }
 
 TEST_F(TraderPagesTest, PanelsShowFundsAndCustomerAndThePagePicture) {
+    // The shipped skin gives the page's five fonts (the fallback is 10 units at weight 100: thin
+    // text a few pixels high).
+    for (const char* key : {"NormalBtnFont", "BalanceNameBtnFont", "BalanceDataBtnFont",
+                            "DynamicRightsNameBtnFont", "DynamicRightsDataBtnFont"}) {
+        LOGFONTW font = TradeSkin::Font("InOutGold", key);
+        EXPECT_LE(font.lfHeight, -12) << key;
+        EXPECT_GE(font.lfWeight, 400) << key;
+    }
     CInOutGold page;
     ASSERT_TRUE(page.CreatePage(&seams->host));
     page.MoveWindow(0, 0, 1200, 300);
@@ -791,15 +838,15 @@ TEST_F(TraderPagesTest, ListsShowTheirTablesOnTheGrid) {
         {"day_orders",
          [] { return new CEntrustedOrderView; },
          "OrderQuery",
-         {C, C, C, C, C, C},
-         {C, C, C, C, DT_RIGHT | DT_VCENTER, DT_RIGHT | DT_VCENTER, C},
-         0},
+         {C, C, C, C, R, R, C},
+         {C, C, C, C, R, R, C},
+         10},
         {"day_deals", [] { return new CDetailTransactionView; }, "MatchQuery", {C}, {C}, 0},
         {"history_orders",
          [] { return new CHistoryOrderQueryWnd; },
          "OrderHisQuery",
          {L, L, L, L, R, R, R, R, R, L, R},
-         {L, L, L, L, R, R, R, R, R, L, DT_RIGHT | DT_VCENTER},
+         {L, L, L, L, R, R, R, R, R, L, R},
          20},
         {"history_deals",
          [] { return new CHistoryTradeQueryWnd; },
@@ -852,6 +899,12 @@ TEST_F(TraderPagesTest, ListsShowTheirTablesOnTheGrid) {
             }
         }
         EXPECT_EQ(grid->GetRowHeight(1), 30);
+        // Every column is in sight at the page's own width (the positions have fourteen).
+        int total = 0;
+        for (int col = 0; col < grid->GetColumnCount(); ++col) total += grid->GetColumnWidth(col);
+        if (grid->GetColumnCount() > 11) {
+            EXPECT_LE(total, 1100);
+        }
         tztesting::PumpUntilIdle();
         tztesting::WindowImage img = tztesting::RenderWindow(page.get());
         ASSERT_FALSE(img.IsNull());
@@ -978,9 +1031,20 @@ TEST_F(TraderPagesTest, NoticeGridListsAndADoubleClickOpens) {
     notices.EndEdit()->GetWindowRect(&edit);
     notices.Calendar()->GetWindowRect(&cal);
     EXPECT_EQ(cal, CRect(edit.left, edit.bottom - 17, edit.left + 220, edit.bottom - 17 + 220));
+    // The calendar is above the edits it drops over: where it covers the end edit, the page
+    // shows the calendar's own month bar.
+    notices.MoveWindow(0, 0, 700, 260);  // room for the whole calendar in the picture
     tztesting::PumpUntilIdle();
-    EXPECT_TRUE(tztesting::RenderWindowToPng(
-        &notices, tztesting::GalleryDir() + "trader_notice_query_calendar.png"));
+    notices.ScreenToClient(&edit);
+    notices.ScreenToClient(&cal);
+    tztesting::WindowImage page = tztesting::RenderWindow(&notices);
+    tztesting::WindowImage own = tztesting::RenderWindow(notices.Calendar());
+    ASSERT_FALSE(page.IsNull() || own.IsNull());
+    for (int x = 2; x < edit.Width(); x += 6) {
+        for (int y = 1; y < edit.bottom - cal.top; y += 3)
+            ASSERT_EQ(page.Pixel(cal.left + x, cal.top + y), own.Pixel(x, y)) << x << "," << y;
+    }
+    EXPECT_TRUE(page.SavePng(tztesting::GalleryDir() + "trader_notice_query_calendar.png"));
     SYSTEMTIME day{};
     day.wYear = 2016;
     day.wMonth = 2;
@@ -999,6 +1063,21 @@ TEST_F(TraderPagesTest, NoticeGridListsAndADoubleClickOpens) {
     tztesting::WindowImage img = tztesting::RenderWindow(&notices);
     ASSERT_FALSE(img.IsNull());
     EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "trader_notice_query.png"));
+    // Each date keeps clear of its edit's right border: no text pixel in the last 6 columns.
+    for (CEditEx* e : {notices.StartEdit(), notices.EndEdit()}) {
+        CRect rc;
+        e->GetWindowRect(&rc);
+        notices.ScreenToClient(&rc);
+        int rightmost = -1;
+        for (int x = rc.left + 1; x < rc.right - 1; ++x)
+            for (int y = rc.top + 3; y < rc.bottom - 3; ++y) {
+                COLORREF p = img.Pixel(x, y);
+                if (GetRValue(p) < 0x60 && GetGValue(p) < 0x60 && GetBValue(p) < 0x60)
+                    rightmost = x;
+            }
+        EXPECT_GT(rightmost, rc.left) << "the date is drawn";
+        EXPECT_LT(rightmost, rc.right - 6) << W(e->GetText());
+    }
     notices.DestroyWindow();
 }
 

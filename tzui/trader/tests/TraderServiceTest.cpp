@@ -6,6 +6,8 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+
+#include "TradeSkin.h"
 #include <fstream>
 
 #include <tztesting/MessagePump.h>
@@ -85,6 +87,10 @@ protected:
         char tmpl[] = "/tmp/tztrader-e2e-XXXXXX";
         m_root = std::string(mkdtemp(tmpl)) + "/";
         std::filesystem::create_directories(m_root + "cfg");
+        // The shipped skin, as the user sees the pages (images and the trade styles).
+        std::filesystem::create_directory_symlink(std::string(TZ_SHIPPED_CFG) + "skin",
+                                                  m_root + "cfg/skin");
+        LoadTradeSkinConfig();
         SimMarketModel::Options options;
         options.historyDays = 1;
         m_model = std::make_shared<SimMarketModel>(options);
@@ -181,14 +187,13 @@ TEST_F(TraderServiceTest, LoginQueriesTransferAndPasswordChange) {
         CInOutMoney& form = *page.Form();
         form.SetToTradingAccount(m.in);
         form.SetAmountText(m.amount);
-        form.SetTradePassword(L"123456");
         form.SetFundPassword(L"123456");
         size_t boxes = Boxes();
         ASSERT_TRUE(form.OnButtonDown(CInOutMoney::kOkIndex));
         ASSERT_TRUE(PumpUntil([&] { return Boxes() == boxes + 2; }));
         EXPECT_EQ(LastBox(), L"资金划转成功!");
         expected += m.change;
-        page.RefreshView();
+        // The capital panel shows the new balance without the page being chosen again.
         ASSERT_TRUE(PumpUntil([&] {
             return std::abs(std::wcstod(capital.Texts()[1].GetString(), nullptr) - expected) <
                    0.005;

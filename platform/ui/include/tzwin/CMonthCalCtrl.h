@@ -1,5 +1,6 @@
 // Month calendar over a Qt calendar. A click on a day sends WM_NOTIFY MCN_SELECT (an
-// NMSELCHANGE) to the parent; selection changes send MCN_SELCHANGE.
+// NMSELCHANGE) to the parent; selection changes send MCN_SELCHANGE. It reads as the system's
+// month calendar of a Chinese desktop: Chinese names, weeks from Sunday, no week numbers.
 #pragma once
 
 #include <tzwin/CWnd.h>

@@ -9,6 +9,7 @@
 
 #include <QCalendarWidget>
 #include <QDate>
+#include <QTableView>
 #include <QWidget>
 
 #include <vector>
@@ -98,6 +99,42 @@ TEST_F(AppTest, MonthCalendarNotifiesItsParentOnSelect) {
     SYSTEMTIME viaMessage{};
     EXPECT_TRUE(host.cal.SendMessage(MCM_GETCURSEL, 0, (LPARAM)&viaMessage));
     EXPECT_EQ(viaMessage.wDay, 24);
+}
+
+// The calendar reads as on a Chinese desktop and is whole at the 220 x 220 pixels the query pages
+// give it: Chinese one-character day names from Sunday, no week-number column, and the month bar,
+// the day names and all six week rows inside its height.
+TEST_F(AppTest, MonthCalendarIsChineseAndWholeAtItsDropDownSize) {
+    CalendarHost host;
+    ASSERT_TRUE(host.CreateEx(0, nullptr, nullptr, WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 300),
+                              nullptr, 0));
+    ASSERT_TRUE(host.cal.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &host, 300));
+    for (int height : {220, 180}) {  // the notice query's and the history windows' drop-downs
+        SCOPED_TRACE(height);
+        host.cal.MoveWindow(0, 0, 220, height);
+        auto* q = qobject_cast<QCalendarWidget*>(tzwin::WidgetOf(&host.cal));
+        ASSERT_NE(q, nullptr);
+        q->setCurrentPage(2016, 2);  // February 2016 spreads over six week rows from Sunday
+        tztesting::PumpUntilIdle();
+        EXPECT_EQ(q->verticalHeaderFormat(), QCalendarWidget::NoVerticalHeader);
+        auto* view = q->findChild<QTableView*>();
+        ASSERT_NE(view, nullptr);
+        const QAbstractItemModel* model = view->model();
+        ASSERT_EQ(model->columnCount(), 7) << "no week-number column";
+        const wchar_t* names[] = {L"日", L"一", L"二", L"三", L"四", L"五", L"六"};
+        for (int c = 0; c < 7; ++c)
+            EXPECT_EQ(model->data(model->index(0, c)).toString().toStdWString(), names[c]) << c;
+        ASSERT_EQ(model->rowCount(), 7);  // the day names and six weeks
+        const QRect last = view->visualRect(model->index(6, 0));
+        EXPECT_GT(last.height(), 10);
+        EXPECT_LE(view->mapTo(q, last.bottomLeft()).y(), height) << "the last week is in sight";
+        for (int c = 0; c < 7; ++c) {
+            const QString name = model->data(model->index(0, c)).toString();
+            EXPECT_LE(view->fontMetrics().horizontalAdvance(name),
+                      view->visualRect(model->index(0, c)).width())
+                << "day names are not cut";
+        }
+    }
 }
 
 TEST_F(AppTest, ToolTipsRegionsAndLayeredAttributes) {
