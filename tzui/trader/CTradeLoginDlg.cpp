@@ -1,5 +1,6 @@
 #include "CTradeLoginDlg.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include <tzwin/CPaintDC.h>
