@@ -3,7 +3,7 @@
 #include "SecureWipe.h"
 
 #include "CProxySettingWnd.h"
-#include "ReadableColour.h"
+#include <ReadableColour.h>
 #include "UserLoginRecord.h"
 
 #include <CCefPopupWnd.h>

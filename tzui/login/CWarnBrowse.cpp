@@ -1,7 +1,7 @@
 #include "CWarnBrowse.h"
 
 #include "CWarningWnd.h"
-#include "ReadableColour.h"
+#include <ReadableColour.h>
 
 #include <CDataStorage.h>
 #include <CGridCellButton.h>

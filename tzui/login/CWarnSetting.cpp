@@ -1,5 +1,5 @@
 #include "CWarnSetting.h"
-#include "ReadableColour.h"
+#include <ReadableColour.h>
 
 #include <CDataFormatter.h>
 #include <CDataStorage.h>

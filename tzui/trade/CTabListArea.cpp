@@ -6,6 +6,7 @@
 #include <CSkinScrollBar.h>
 #include <CTZButton.h>
 #include <GridDefs.h>
+#include <ReadableColour.h>
 #include <WidgetMessages.h>
 #include <XXXMS_MEMDC.h>
 

@@ -64,21 +64,7 @@ TradeListCell Header(const std::string& title, std::initializer_list<const char*
     return c;
 }
 
-double Luminance(COLORREF c) {
-    auto channel = [](int v) {
-        const double x = v / 255.0;
-        return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c & 0xFF) + 0.7152 * channel((c >> 8) & 0xFF) +
-           0.0722 * channel((c >> 16) & 0xFF);
-}
-
 }  // namespace
-
-double ContrastRatio(COLORREF a, COLORREF b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 std::optional<double> HoldingProfit(const std::string& contractCode, bool isLong, double lots,
                                     double heldAt, double latest) {

@@ -20,9 +20,6 @@ constexpr COLORREF kListText = 0x0A0A0A;
 constexpr COLORREF kProfitColour = 0x1724E6;
 constexpr COLORREF kLossColour = 0x009933;
 
-// The contrast of two colours by their relative luminance, 1 (alike) to 21 (black on white).
-double ContrastRatio(COLORREF a, COLORREF b);
-
 struct TradeListCell {
     CString text;
     UINT format = 0;  // DT_ flags

@@ -6,7 +6,7 @@
 #include "CWarnStoreLink.h"
 #include "CWarner.h"
 #include "CWarningWnd.h"
-#include "ReadableColour.h"
+#include <ReadableColour.h>
 
 #include <CGridCellButton.h>
 

@@ -14,6 +14,7 @@
 #include <CSSCustomTab.h>
 #include <CSkinScrollBar.h>
 #include <GridDefs.h>
+#include <ReadableColour.h>
 #include <CTZButton.h>
 #include <CTZMessageBoxAnswerer.h>
 #include <WidgetMessages.h>

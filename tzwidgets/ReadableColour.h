@@ -1,6 +1,7 @@
 // Text colours that stay readable on the background they are drawn on. The skin's colour keys
 // are chosen for its dark windows; the login and warning windows draw some of them on their own
-// backgrounds (white grids, the login's blue), where a light grey or a dark grey key would fade.
+// backgrounds (white grids, the login's blue, the trade lists' rows), where a light grey or a dark
+// grey key would fade.
 // Pure functions, any thread.
 #pragma once
 
