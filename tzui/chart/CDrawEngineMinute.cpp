@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using chartpaint::Px;
 
@@ -348,27 +349,31 @@ bool CDrawEngine::DrawMinVolume(DrawContextMap* contexts, RECT* pane, int kind, 
     const int otherCount = useOther ? collect(*other) : 0;
     const int todayCount = useToday ? collect(*today) : 0;
     if (volumes.empty()) return false;
-    double top = *std::max_element(volumes.begin(), volumes.end()) * 1.05;
+    // The bars that are drawn and their values: each minute at the end of its segment, so the last
+    // minute of a day (still forming on today's) has none. The scale is set by these bars alone.
+    std::vector<std::pair<float, double>> bars;
+    if (useOther) {
+        const auto& segs = ctx->spItemSecond->vecLines;
+        for (int k = 0; k < otherCount && k < static_cast<int>(segs.size()); ++k)
+            bars.emplace_back(segs[k].x2, volumes[static_cast<size_t>(k)]);
+    }
+    if (useToday && todayCount > 0) {
+        const auto& segs = ctx->spItemMain->vecLines;
+        for (int k = 0; k < todayCount && k < static_cast<int>(segs.size()); ++k)
+            bars.emplace_back(segs[k].x2, volumes[static_cast<size_t>(otherCount + k)]);
+    }
+    double top = 0;
+    for (const auto& b : bars) top = std::max(top, b.second);
+    top *= 1.05;
     const double bottom = 0;
 
     // A pane whose minutes all have volume 0 draws no bars.
     if (top > bottom) {
         BeginPen(dc, PS_SOLID, RGB(57, 133, 230));
-        auto bar = [&](float x, double v) {
-            const float y =
-                static_cast<float>(P.bottom - (v - bottom) / (top - bottom) * (P.bottom - P.top));
-            DrawSegment(x, y, x, static_cast<float>(P.bottom), dc);
-        };
-        if (useOther) {
-            const auto& segs = ctx->spItemSecond->vecLines;
-            for (int k = 0; k < otherCount && k < static_cast<int>(segs.size()); ++k)
-                bar(segs[k].x2, volumes[static_cast<size_t>(k)]);
-        }
-        if (useToday && todayCount > 0) {
-            // Every minute with a place on the line gets its bar, today's last one too.
-            const auto& segs = ctx->spItemMain->vecLines;
-            for (int k = 0; k < todayCount && k < static_cast<int>(segs.size()); ++k)
-                bar(segs[k].x2, volumes[static_cast<size_t>(otherCount + k)]);
+        for (const auto& b : bars) {
+            const float y = static_cast<float>(P.bottom - (b.second - bottom) / (top - bottom) *
+                                                              (P.bottom - P.top));
+            DrawSegment(b.first, y, b.first, static_cast<float>(P.bottom), dc);
         }
         EndPen(dc);
     }

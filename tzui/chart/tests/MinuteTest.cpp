@@ -302,7 +302,9 @@ TEST(MinAverageAndVolumeTest, AverageLineAndBars) {
         EXPECT_GT(p.canvas.Count(bars, RECT{x0, vol.top, x0 + 1, vol.bottom}), 0);
         EXPECT_EQ(p.canvas.Count(bars, RECT{x1, vol.top, x1 + 1, vol.bottom}), 0);
         EXPECT_GT(p.canvas.Count(bars, RECT{x2, vol.top, x2 + 1, vol.bottom}), 0);
-        EXPECT_DOUBLE_EQ(p.chart.Ctx(22)->display.dMaxPrice, 400 * 1.05);
+        // The last minute (400, still forming) has no bar and does not set the scale.
+        EXPECT_DOUBLE_EQ(p.chart.Ctx(22)->display.dMaxPrice, 300 * 1.05);
+        EXPECT_GT(p.canvas.Count(bars, RECT{x0, vol.top, x0 + 1, vol.top + 6}), 0);
         EXPECT_DOUBLE_EQ(p.chart.Ctx(22)->display.dMinPrice, 0);
     }
     {
