@@ -71,6 +71,8 @@ struct KlineChart {
     KlineChart();
     DrawContextMap contexts;
     CDrawMulti layout{6};
+    // The legend strips above the panes, as the chart window lays them out for the legend pass.
+    CDrawMulti legends{6};
     std::shared_ptr<DrawContext> Ctx(int kind) { return contexts[kind]; }
     void SetBars(std::shared_ptr<tzproto::QuoteKline> bars, int showCount, int period = 9);
     // Stores each indicator of the answer in its context (MA 6, BOLL 7, VOL 8, MACD 9 ...).
@@ -85,6 +87,8 @@ struct MinuteChart {
     MinuteChart();
     DrawContextMap contexts;
     CDrawMulti layout{4};
+    // The read-out strips above the price and the volume pane.
+    CDrawMulti strips{4};
     std::shared_ptr<DrawContext> Ctx(int kind) { return contexts[kind]; }
     void Layout(int width, int height);
 };

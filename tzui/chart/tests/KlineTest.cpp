@@ -115,6 +115,27 @@ TEST(KlinePaneTest, ExtremesLabelsAndGridRows) {
     }
 }
 
+TEST(KlinePaneTest, ExtremeMarksWithoutImagesOfTheWindowAreTheSkins) {
+    charttest::EnsureChartEnvironment();
+    // 80-px bars: the high (bar 2) and the low (bar 3) have their labels and marks to the left.
+    KlinePaint p;
+    p.chart.SetBars(charttest::MakeBars({{10, 12, 9, 11, 1},
+                                         {11, 13, 10, 12, 1},
+                                         {12, 15, 11, 14, 1},
+                                         {14, 14.5, 8, 9, 1},
+                                         {9, 11, 9, 10, 1}}),
+                    70);
+    ASSERT_TRUE(p.Display().vecMarkImages.empty());
+    ASSERT_TRUE(p.Draw(RECT{10, 20, 410, 320}, 0));
+    const CandleRecord& high = p.Candles().vecBars[2];
+    const CandleRecord& low = p.Candles().vecBars[3];
+    const int hx = static_cast<int>(high.ptHigh.x), hy = static_cast<int>(high.ptHigh.y);
+    const int lx = static_cast<int>(low.ptLow.x), ly = static_cast<int>(low.ptLow.y);
+    // Right of the label's text and left of the bar: only the mark draws there.
+    EXPECT_GT(p.canvas.Ink(RECT{hx - 10, hy - 16, hx, hy}), 5);
+    EXPECT_GT(p.canvas.Ink(RECT{lx - 10, ly + 1, lx, ly + 16}), 5);
+}
+
 TEST(KlinePaneTest, ExtremeLabelSideFollowsTheFirst92Pixels) {
     charttest::EnsureChartEnvironment();
     for (int highAt : {9, 10}) {
@@ -206,8 +227,48 @@ TEST(KlinePaneTest, MovingAverageOverlay) {
         const COLORREF k10 = GetChartColorK10();
         EXPECT_EQ(p.canvas.Count(k10, RECT{10, 30, 200, 310}) > 0, c.leftHalfInk);
         EXPECT_EQ(p.canvas.Count(k10, RECT{300, 30, 410, 310}) > 0, c.rightHalfInk);
-        // The candles keep the range of the bars.
-        EXPECT_NEAR(p.Display().dMaxPrice, 100, 1e-9);
+        // The candles, the price scale and the lines share the range the averages widen.
+        EXPECT_NEAR(p.Display().dMaxPrice, c.drawn ? 103 : 100, 1e-9);
+    }
+}
+
+TEST(KlinePaneTest, OverlayLinesReadOffThePriceScale) {
+    charttest::EnsureChartEnvironment();
+    // The first average equals the closes; the third, far above the bars, widens the range. The
+    // first line must still run through the closes, where the price scale puts their prices.
+    std::vector<double> closes;
+    std::vector<SyntheticBar> bars;
+    for (int i = 0; i < 20; ++i) {
+        const double c = 100 + (i % 5);
+        closes.push_back(c);
+        bars.push_back({c - 0.5, c + 1, c - 1, c, 100});
+    }
+    for (int kind : {6, 7}) {
+        SCOPED_TRACE(kind);
+        KlinePaint p;
+        p.chart.SetBars(charttest::MakeBars(bars), 20);
+        if (kind == 6) {
+            p.chart.Ctx(6)->slot.SetData(
+                MaAnswer({closes, std::vector<double>(20, 102), std::vector<double>(20, 110)}));
+        } else {
+            auto rsp = std::make_shared<tzproto::IndiRsp>();
+            auto* b = rsp->add_boll();
+            for (int i = 0; i < 20; ++i) {
+                b->add_boll(closes[static_cast<size_t>(i)]);
+                b->add_ub(110);
+                b->add_lb(90);
+            }
+            p.chart.Ctx(7)->slot.SetData(rsp);
+        }
+        ASSERT_TRUE(p.Draw(RECT{10, 20, 410, 320}, kind));
+        const auto& recs = p.chart.Ctx(0)->spItemMain->vecBars;
+        ASSERT_EQ(recs.size(), 20u);
+        for (size_t j : {size_t(5), size_t(13), size_t(19)}) {
+            const int x = static_cast<int>(recs[j].ptLow.x);
+            const int y = static_cast<int>(recs[j].ptClose.y);
+            EXPECT_GT(p.canvas.Count(GetChartColorK10(), RECT{x, y - 1, x + 1, y + 2}), 0) << j;
+        }
+        EXPECT_NEAR(p.Display().dMaxPrice, 110, 1e-9);
     }
 }
 
@@ -258,6 +319,23 @@ TEST(VolPaneTest, BarsColouredLikeTheirCandles) {
     // 64-bit volumes keep their size: the first bar is the tallest and reaches the top.
     EXPECT_EQ(p.canvas.Pixel(static_cast<int>(c[0].ptClose.x) + 2, 256), GetChartColorK7());
     EXPECT_DOUBLE_EQ(p.chart.Ctx(8)->display.dMaxPrice, 3e9);
+}
+
+TEST(VolPaneTest, BarsStandOnTheScaleTheAveragesWiden) {
+    charttest::EnsureChartEnvironment();
+    // The first average runs at twice every volume: the value labels reach 2000, and a bar of
+    // 1000 must end half way up, where the scale reads 1000.
+    KlinePaint p;
+    p.chart.SetBars(charttest::WaveBars(3), 70);
+    auto rsp = VolAnswer({1000, 1000, 1000});
+    for (int i = 0; i < 3; ++i) rsp->mutable_vol(0)->set_ma1(i, 2000);
+    p.chart.Ctx(8)->slot.SetData(rsp);
+    ASSERT_TRUE(p.Draw(RECT{10, 20, 410, 220}, 0));
+    ASSERT_TRUE(p.Draw(RECT{10, 250, 410, 350}, 8));
+    EXPECT_DOUBLE_EQ(p.chart.Ctx(8)->display.dMaxPrice, 2000);
+    const int x = static_cast<int>(p.Candles().vecBars[1].ptClose.x) + 2;
+    EXPECT_EQ(p.canvas.Pixel(x, 290), GetChartColorBg8());
+    EXPECT_NE(p.canvas.Pixel(x, 315), GetChartColorBg8());
 }
 
 TEST(VolPaneTest, FlatVolumesLayoutSwitchAndShortSeries) {
