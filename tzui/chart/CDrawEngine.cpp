@@ -248,7 +248,12 @@ void AddPriceScaleLabels(const std::shared_ptr<CDrawItem>& item, RECT rc, float 
     const float fn = static_cast<float>(n);
     const float valueStep = n > 0 ? (topValue - bottomValue) / fn : 0;
     const float spacing = n > 0 ? (static_cast<float>(rc.bottom - rc.top) - fn) / fn + 1 : 0;
+    // Rows too close for their labels are labelled every k-th, from the top down.
+    LOGFONTW font;
+    LoadChartFont(&font);
+    const int k = chartpaint::ScaleRowStep(spacing, font);
     for (int i = 0; i <= n; ++i) {
+        if ((n - i) % k != 0) continue;
         const std::string text =
             FormatPriceOfCurObj(bottomValue + static_cast<float>(i) * valueStep, "fmt_price");
         item->textGroup.vecLabels.push_back(chartpaint::MakeText(

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 using chartpaint::AddLinePoint;
 using chartpaint::Px;
@@ -493,6 +494,23 @@ bool CDrawEngine::DrawDateAxis(DrawContextMap* contexts, RECT* pane, CDC* dc) {
     if (!pane || !dc) return false;
     const std::vector<TextItemSpec> labels = DateAxisLabels(contexts, *pane);
     if (labels.empty()) return false;
-    chartpaint::PaintTexts(dc, labels, chartpaint::Shift::None);
+    // A label that repeats the one before it (weekly bars of one month) or would cover a label
+    // already drawn is left out; the first label, at the first bar, is kept.
+    std::vector<chartpaint::RowLabel> row;
+    const std::string* previous = nullptr;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const TextItemSpec& t = labels[i];
+        if (previous && t.strText == *previous) continue;
+        previous = &t.strText;
+        float w = 0;
+        if (!chartpaint::MeasureWidth(dc, t.strText, t.font, &w)) w = t.rcText.width;
+        chartpaint::RowLabel l{t, i == 0 ? 0 : 1};
+        // The row places labels by their centres: the first one starts at its bar.
+        l.spec.rcText.x = t.nAlign == 0 ? t.rcText.x + w / 2 : t.rcText.x + t.rcText.width / 2;
+        l.spec.nAlign = 1;
+        row.push_back(l);
+    }
+    chartpaint::PaintTexts(dc, chartpaint::FitLabelRow(dc, std::move(row), 6),
+                           chartpaint::Shift::None);
     return true;
 }

@@ -99,6 +99,13 @@ void BuildSegments(CDrawItem& item, const DayLine& d, float originX, float w, do
     }
 }
 
+// Every how many rows of a scale `row` pixels apart carry a label of the chart font.
+int ScaleStep(float row) {
+    LOGFONTW font;
+    LoadChartFont(&font);
+    return chartpaint::ScaleRowStep(row, font);
+}
+
 // A trading unit that is not positive (an instrument without the field) counts as 1.
 int64_t UnitOf(int unit) {
     return unit > 0 ? unit : 1;
@@ -151,7 +158,9 @@ bool CDrawEngine::DrawMinPricePane(DrawContextMap* contexts, RECT* pane, int kin
         std::vector<TextItemSpec> texts;
         const std::string price = FormatPriceOfCurObj(R, "fmt_price");
         const float row = (static_cast<float>(P.bottom - P.top) - 10) / 10 + 1;
+        const int k = ScaleStep(row);
         for (int i = 0; i < 10; ++i) {
+            if ((i - 5) % k != 0) continue;
             const float y = static_cast<float>(P.top) + row * static_cast<float>(10 - i);
             texts.push_back(chartpaint::MakeText(price, GetChartColorT1(),
                                                  static_cast<float>(P.left - 73), y, 63, 20, 2));
@@ -227,7 +236,10 @@ bool CDrawEngine::DrawMinPricePane(DrawContextMap* contexts, RECT* pane, int kin
 
     auto texts = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
     const float row = (static_cast<float>(P.bottom - P.top) - 10) / 10 + 1;
+    // Rows too close for their labels are labelled every k-th, the reference row always.
+    const int rowStep = ScaleStep(row);
     for (int i = 0; i < 10; ++i) {
+        if ((i - 5) % rowStep != 0) continue;
         const float v =
             i == 5 ? static_cast<float>(R) : static_cast<float>((top - bottom) / 10 * i + bottom);
         const float y = static_cast<float>(P.top) + row * static_cast<float>(10 - i);
@@ -379,7 +391,9 @@ bool CDrawEngine::DrawMinVolume(DrawContextMap* contexts, RECT* pane, int kind, 
     }
 
     std::vector<TextItemSpec> texts;
+    const int rowStep = ScaleStep(static_cast<float>(P.bottom - P.top - 4) * 0.25f + 1);
     for (int i = 1; i <= 3; ++i) {
+        if ((3 - i) % rowStep != 0) continue;
         const double v = (top - bottom) * 0.25 * i + bottom;
         const float y =
             static_cast<float>(P.top) +

@@ -176,6 +176,22 @@ void KlineChart::SetIndicators(const tzproto::IndiRsp& answer) {
     }
 }
 
+std::vector<std::pair<int, int>> Canvas::InkRuns(RECT within, int blank) const {
+    std::vector<std::pair<int, int>> runs;
+    int start = -1, last = -1;
+    for (int x = within.left; x < within.right; ++x) {
+        if (Ink(RECT{x, within.top, x + 1, within.bottom}) == 0) continue;
+        if (start >= 0 && x - last > blank) {
+            runs.emplace_back(start, last + 1);
+            start = -1;
+        }
+        if (start < 0) start = x;
+        last = x;
+    }
+    if (start >= 0) runs.emplace_back(start, last + 1);
+    return runs;
+}
+
 void KlineChart::Layout(int width, int height, int overlay, const std::vector<int>& panes,
                         unsigned capacity) {
     layout = CDrawMulti(capacity);

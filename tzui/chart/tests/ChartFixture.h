@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace charttest {
@@ -35,6 +36,8 @@ public:
     int Count(COLORREF clr, RECT within) const;
     // Pixels that differ from the fill inside the rectangle.
     int Ink(RECT within) const;
+    // The runs of inked columns of a strip, [first, last) each, split by `blank` empty columns.
+    std::vector<std::pair<int, int>> InkRuns(RECT within, int blank = 2) const;
     int Width() const { return m_width; }
     int Height() const { return m_height; }
 

@@ -431,4 +431,22 @@ TEST(DateAxisTest, LabelFormatsFollowThePeriodAndTheBoundaries) {
         EXPECT_EQ(t.size(), 7u) << t;
 }
 
+TEST(DateAxisTest, RepeatedLabelsAreLeftOut) {
+    charttest::EnsureChartEnvironment();
+    // 30 weekly bars over 900 px: a label every 1 + 50 / 18 = 3 bars, so most months have two
+    // labels of the same "%Y/%m"; each month is named once.
+    KlinePaint p(1000, 400);
+    auto bars = charttest::WaveBars(30);
+    for (int i = 0; i < 30; ++i) bars->set_time(i, LocalDay(2016, 1, 4) + 7 * 86400 * i);
+    p.chart.SetBars(bars, 30, 10);
+    ASSERT_TRUE(p.Draw(RECT{10, 20, 910, 300}, 0));
+    std::vector<std::string> months;
+    for (const TextItemSpec& t : DateAxisLabels(&p.chart.contexts, RECT{10, 300, 910, 340}))
+        if (months.empty() || months.back() != t.strText) months.push_back(t.strText);
+    ASSERT_GE(months.size(), 4u);
+    RECT axis{10, 300, 910, 340};
+    ASSERT_TRUE(p.Draw(axis, 35));
+    EXPECT_EQ(p.canvas.InkRuns(RECT{0, 305, 1000, 340}, 6).size(), months.size());
+}
+
 }  // namespace
