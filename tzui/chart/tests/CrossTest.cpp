@@ -123,6 +123,29 @@ TEST(LegendTest, VolumeMovingAveragesAndPeriod) {
     EXPECT_FLOAT_EQ(legend->textGroup.vecLabels[0].rcText.x, static_cast<float>(10 + title + 30));
 }
 
+TEST(LegendTest, ValuesThatRunPastTheValueColumnAreLeftOut) {
+    charttest::EnsureChartEnvironment();
+    Canvas c(600, 200, GetChartColorBg8());
+    tzproto::IndiRsp vol;
+    tzproto::VolRsp* v = vol.add_vol();
+    v->add_vol(123456);
+    v->add_ma1(1500.9);
+    v->add_ma2(1400);
+    v->add_ma3(1300);
+    // A pane 250 px wide, as in a grid of charts: its value column ends at 10 + 250 + 72.
+    const MultiItem pane{{10, 100, 260, 200}, 8};
+    auto legend = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
+    DrawVolLegend(legend, &vol, &c.dc, pane, false, 0, 0);
+    const auto texts = Texts(legend);
+    ASSERT_GE(texts.size(), 2u);
+    ASSERT_LT(texts.size(), 5u);
+    const std::vector<std::string> all{Gbk(L"成交量VOL "), "VOL: 123456", "MA1: 1500", "MA2: 1400",
+                                       "MA3: 1300"};
+    for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(texts[i], all[i]);  // in their order
+    for (const TextItemSpec& t : legend->textGroup.vecLabels)
+        EXPECT_LE(t.rcText.x + t.rcText.width, 10 + 250 + 72) << t.strText;
+}
+
 TEST(CrossInfoTest, BarHandOver) {
     charttest::EnsureChartEnvironment();
     DialogProbe dialog;
