@@ -166,7 +166,8 @@ bool CDrawEngine::DrawMinCross(DrawContextMap* contexts, RECT* pane, int reserve
             otherDay();
         } else if (other && today) {
             if (c <= 0 || c2 <= 0) return false;
-            if (s <= h)
+            // Without the cross-hair the read-outs show the latest minute, today's.
+            if (s <= h && show)
                 otherDay();
             else
                 todayDay();

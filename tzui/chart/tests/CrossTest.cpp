@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 namespace {
 
 using charttest::Canvas;
@@ -324,6 +327,55 @@ TEST(CrossHairTest, MinuteCrossUsesTheLaidOutSlots) {
     EXPECT_GT(tags.Count(GetChartColorFill(),
                          RECT{pane.left - 36, pane.bottom, pane.left + 37, pane.bottom + 18}),
               0);
+}
+
+TEST(CrossHairTest, TwoDayReadoutsWithoutCrossHairShowTodayAndNameTheDay) {
+    charttest::EnsureChartEnvironment();
+    charttest::MinuteChart chart;
+    chart.Layout(900, 500);
+    auto ctx = chart.Ctx(1);
+    ctx->strObjId = "Au(T+D).SGE";
+    ctx->staticCode = charttest::ServiceStatic("SGE");
+    ctx->display.nSlotCount = 1320;
+    ctx->display.nMode = 1;
+    ctx->display.llStartTime = charttest::ServiceDayStart();
+    auto today = charttest::ServiceMinutes("Au(T+D).SGE", false);
+    auto other = charttest::ServiceMinutes("Au(T+D).SGE", true);
+    ctx->slot.SetData(today);
+    ctx->slot.SetAuxData(other);
+    CDrawEngine engine;
+    Canvas base(900, 500, GetChartColorBg8());
+    RECT pane = chart.layout.GetFirstRect();
+    RECT copy = pane;
+    ASSERT_TRUE(engine.Draw(&chart.contexts, &copy, 1, &base.dc));
+    // The mouse last stood over the other day; the cross-hair is off.
+    chart.Ctx(38)->fCrossX = static_cast<float>(pane.left + 10);
+    Canvas shown(900, 40, GetChartColorBg8());
+    ASSERT_TRUE(engine.DrawMinCross(&chart.contexts, &pane, 0, nullptr, false, &chart.strips,
+                                    &shown.dc, false));
+    auto strip = [&](const tzproto::QuoteMin& m) {
+        auto c = std::make_unique<Canvas>(900, 40, GetChartColorBg8());
+        auto item = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
+        DrawMinuteReadouts(&chart.strips, &c->dc, false, 0, &m, item, ctx);
+        DrawTextItems(&c->dc, item);
+        return c;
+    };
+    auto same = [&](const Canvas& a, const Canvas& b) {
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 900; ++x)
+                if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
+        return true;
+    };
+    EXPECT_TRUE(same(shown, *strip(today->mins())));
+    EXPECT_FALSE(same(shown, *strip(other->mins())));
+    // The strip names the day of the minute it shows.
+    auto item = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
+    DrawMinuteReadouts(&chart.strips, &shown.dc, false, 0, &today->mins(), item, ctx);
+    const auto& m = today->mins();
+    const std::string day = FormatMonthDay(m.time(m.time_size() - 1));
+    const auto& labels = item->textGroup.vecLabels;
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                            [&](const TextItemSpec& t) { return t.strText == day; }));
 }
 
 }  // namespace
