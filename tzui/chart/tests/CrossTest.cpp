@@ -6,8 +6,10 @@
 #include "ChartFixture.h"
 #include "ChartFormats.h"
 #include "ChartLegends.h"
+#include "ChartPaint.h"
 
 #include <tzbase/CodePage.h>
+#include <tzwin/Gdiplus.h>
 
 #include <gtest/gtest.h>
 
@@ -286,6 +288,47 @@ TEST(CrossHairTest, KlineCrossSnapsAndTagsKeepDecimals) {
     // Keyboard mode: the index decides; a negative one draws no tag.
     chart.Ctx(0)->display.nCrossIndex = -1;
     EXPECT_FALSE(DrawKlineCrossLabels(&chart.contexts, &main, 0, &tags.dc, true));
+}
+
+TEST(CrossHairTest, KlineValueTagReadsThePriceScaleAtTheLine) {
+    charttest::EnsureChartEnvironment();
+    DialogProbe dialog;
+    charttest::KlineChart chart;
+    chart.SetBars(charttest::WaveBars(40), 40);
+    chart.Layout(600, 400, 6, {17});
+    Canvas base(700, 400, GetChartColorBg8());
+    CDrawEngine engine;
+    charttest::PaintPanes(engine, chart.contexts, chart.layout, &base.dc);
+    RECT main = chart.layout.GetFirstRect();
+    // Keyboard on bar 7: the horizontal line stands on its close, so the tag must read that close.
+    chart.Ctx(0)->display.nCrossIndex = 7;
+    chart.Ctx(39)->nCrossPaneType = 0;
+    Canvas tags(700, 400, CLayerDC::kKeyColor);
+    ASSERT_TRUE(DrawKlineCrossLabels(&chart.contexts, &main, 0, &tags.dc, true));
+    const CandleRecord& bar = chart.Ctx(0)->spItemMain->vecBars[7];
+    const double close = charttest::WaveBars(40)->close(7);
+    // The tag as it looks with the close in it.
+    Canvas want(700, 400, CLayerDC::kKeyColor);
+    {
+        Gdiplus::Graphics g(want.dc.GetSafeHdc());
+        Gdiplus::SolidBrush brush{Gdiplus::Color(ChartArgb(GetChartColorFill()))};
+        FillBorderedBox(&g, &brush, ChartArgb(GetChartColorFill()),
+                        ChartArgb(GetChartColorOutline()), static_cast<float>(main.right),
+                        bar.ptClose.y - 9, 73, 18);
+    }
+    chartpaint::PaintTexts(
+        &want.dc,
+        {chartpaint::MakeText(FormatPriceOfCurObj(close, "fmt_price"), GetChartColorTextT4(),
+                              static_cast<float>(main.right + 10), bar.ptClose.y - 9, 73, 18, 0,
+                              1)},
+        chartpaint::Shift::None);
+    const RECT box{main.right, static_cast<int>(bar.ptClose.y) - 10, main.right + 73,
+                   static_cast<int>(bar.ptClose.y) + 10};
+    int differ = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            if (tags.Pixel(x, y) != want.Pixel(x, y)) ++differ;
+    EXPECT_EQ(differ, 0);
 }
 
 TEST(CrossHairTest, MinuteCrossUsesTheLaidOutSlots) {
