@@ -142,7 +142,14 @@ bool CDrawEngine::DrawKlineMain(DrawContextMap* contexts, RECT* pane, int kind, 
         std::shared_ptr<DrawContext> overlay = chartpaint::FindContext(contexts, kind);
         auto rsp = overlay ? std::dynamic_pointer_cast<tzproto::IndiRsp>(overlay->slot.GetData())
                            : nullptr;
-        // Held for the paint: the lines point into it.
+        // Held for the paint: the lines point into it. A result of an earlier bar series (another
+        // period or instrument) neither widens the range nor is drawn over these candles.
+        if (rsp) {
+            const auto* times = kind == DrawContext::KlineMa
+                                    ? (rsp->ma_size() ? &rsp->ma(0).time() : nullptr)
+                                    : (rsp->boll_size() ? &rsp->boll(0).time() : nullptr);
+            if (times && !chartpaint::ResultMatchesBars(*times, bars.get())) rsp.reset();
+        }
         overlayRsp = rsp;
         if (rsp && kind == DrawContext::KlineMa && rsp->ma_size() >= 3) {
             const COLORREF colors[3] = {GetChartColorK10(), GetChartColorK9(), GetChartColorK11()};

@@ -272,6 +272,22 @@ TEST(KlinePaneTest, OverlayLinesReadOffThePriceScale) {
     }
 }
 
+TEST(KlinePaneTest, OverlayOfAnotherBarSeriesLeavesTheRange) {
+    charttest::EnsureChartEnvironment();
+    // Averages computed over other bars (the period before a switch): their times are not these
+    // bars', so they neither widen the range nor are drawn.
+    KlinePaint p;
+    p.chart.SetBars(charttest::MakeBars(Flat(20, 100)), 20);
+    auto rsp = MaAnswer(
+        {std::vector<double>(20, 101), std::vector<double>(20, 102), std::vector<double>(20, 150)});
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 20; ++j) rsp->mutable_ma(i)->add_time(1000 + j);
+    p.chart.Ctx(6)->slot.SetData(rsp);
+    EXPECT_FALSE(p.Draw(RECT{10, 20, 410, 320}, 6));
+    EXPECT_NEAR(p.Display().dMaxPrice, 100, 1e-9);
+    EXPECT_EQ(p.canvas.Count(GetChartColorK10(), RECT{10, 30, 410, 310}), 0);
+}
+
 TEST(KlinePaneTest, DispatchWithoutRenderer) {
     charttest::EnsureChartEnvironment();
     KlinePaint p;
