@@ -377,6 +377,11 @@ bool CDrawEngine::DrawVolPane(DrawContextMap* contexts, RECT* pane, int kind, CD
     const tzproto::VolRsp& vol = rsp->vol(0);
     const int c = vol.vol_size();
     if (c < 1) return false;
+    // Volumes of an earlier bar series (another period or instrument) are not drawn under these
+    // candles.
+    if (!chartpaint::ResultMatchesBars(
+            vol.time(), std::dynamic_pointer_cast<tzproto::QuoteKline>(ctx0->slot.GetData()).get()))
+        return false;
     const int show = ctx0->display.nShowCount;
     const int offset = std::min(0, ctx0->display.nOffset);
     const int s = std::max(0, c - show + offset);

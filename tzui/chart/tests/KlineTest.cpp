@@ -354,6 +354,20 @@ TEST(VolPaneTest, BarsStandOnTheScaleTheAveragesWiden) {
     EXPECT_NE(p.canvas.Pixel(x, 315), GetChartColorBg8());
 }
 
+TEST(VolPaneTest, VolumesOfAnotherBarSeriesAreNotDrawn) {
+    charttest::EnsureChartEnvironment();
+    KlinePaint p;
+    p.chart.SetBars(charttest::WaveBars(3), 70);
+    auto rsp = VolAnswer({1000, 1000, 1000});
+    for (int j = 0; j < 3; ++j) rsp->mutable_vol(0)->add_time(1000 + j);
+    p.chart.Ctx(8)->slot.SetData(rsp);
+    ASSERT_TRUE(p.Draw(RECT{10, 20, 410, 220}, 0));
+    EXPECT_FALSE(p.Draw(RECT{10, 250, 410, 350}, 8));
+    EXPECT_EQ(p.canvas.Count(GetChartColorK7(), RECT{11, 256, 409, 349}) +
+                  p.canvas.Count(GetChartColorK8(), RECT{11, 256, 409, 349}),
+              0);
+}
+
 TEST(VolPaneTest, FlatVolumesLayoutSwitchAndShortSeries) {
     charttest::EnsureChartEnvironment();
     const RECT vol{10, 250, 410, 350};
