@@ -128,6 +128,15 @@ bool CDrawEngine::DrawKlineMain(DrawContextMap* contexts, RECT* pane, int kind, 
         }
     }
     const double highPrice = max, lowPrice = min;
+    // A body outside its own wick (a forming bar whose high or low has not caught up with its
+    // latest price) widens the range too, so that no candle is drawn past the price area.
+    for (int i = s, j = 0; i < n && j < d.nShowCount; ++i, ++j) {
+        for (double v : {bars->open(i), bars->close(i)}) {
+            if (v <= 0) continue;
+            max = std::max(max, v);
+            min = std::min(min, v);
+        }
+    }
 
     // Overlay lines widen the price range before anything is mapped: the candles, the price scale
     // and the lines then share one scale, so a line reads off the price axis at its own value.

@@ -136,6 +136,21 @@ TEST(KlinePaneTest, ExtremeMarksWithoutImagesOfTheWindowAreTheSkins) {
     EXPECT_GT(p.canvas.Ink(RECT{lx - 10, ly + 1, lx, ly + 16}), 5);
 }
 
+TEST(KlinePaneTest, ABodyOutsideItsWickStaysInThePriceArea) {
+    charttest::EnsureChartEnvironment();
+    // The newest bar closed at 16 while its high still reads 15: the scale reaches 16, the
+    // candle stays inside the price area and the high label keeps the highest high.
+    KlinePaint p;
+    p.chart.SetBars(
+        charttest::MakeBars({{10, 12, 9, 11, 1}, {11, 15, 10, 14, 1}, {14, 15, 13, 16, 1}}), 70);
+    const RECT pane{10, 20, 410, 320};
+    ASSERT_TRUE(p.Draw(pane, 0));
+    EXPECT_DOUBLE_EQ(p.Display().dMaxPrice, 16);
+    EXPECT_GE(p.Candles().vecBars[2].ptClose.y, pane.top + 18 - 0.01f);
+    const auto& labels = p.chart.Ctx(0)->spItemText->textGroup.vecLabels;
+    EXPECT_EQ(labels[labels.size() - 2].strText, "15.00");
+}
+
 TEST(KlinePaneTest, ExtremeLabelSideFollowsTheFirst92Pixels) {
     charttest::EnsureChartEnvironment();
     for (int highAt : {9, 10}) {
