@@ -527,8 +527,8 @@ bool CDrawEngine::DrawDateAxis(DrawContextMap* contexts, RECT* pane, CDC* dc) {
         if (!chartpaint::MeasureWidth(dc, t.strText, t.font, &w)) w = t.rcText.width;
         chartpaint::RowLabel l{t, i == 0 ? 0 : 1};
         // The row places labels by their centres: the first one starts at its bar.
-        l.spec.rcText.x = t.nAlign == 0 ? t.rcText.x + w / 2 : t.rcText.x + t.rcText.width / 2;
-        l.spec.nAlign = 1;
+        l.label.rcText.x = t.nAlign == 0 ? t.rcText.x + w / 2 : t.rcText.x + t.rcText.width / 2;
+        l.label.nAlign = 1;
         row.push_back(l);
     }
     chartpaint::PaintTexts(dc, chartpaint::FitLabelRow(dc, std::move(row), 6),

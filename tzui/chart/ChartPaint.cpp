@@ -71,7 +71,7 @@ std::vector<TextItemSpec> FitLabelRow(CDC* dc, std::vector<RowLabel> labels, flo
         return true;
     };
     for (size_t i : order) {
-        TextItemSpec& t = labels[i].spec;
+        TextItemSpec& t = labels[i].label;
         const float centre = t.rcText.x;
         std::string text = t.strText;
         for (int attempt = 0; attempt < 2 && !text.empty(); ++attempt) {
@@ -92,7 +92,7 @@ std::vector<TextItemSpec> FitLabelRow(CDC* dc, std::vector<RowLabel> labels, flo
     }
     std::vector<TextItemSpec> out;
     for (size_t i = 0; i < labels.size(); ++i)
-        if (kept[i]) out.push_back(labels[i].spec);
+        if (kept[i]) out.push_back(labels[i].label);
     return out;
 }
 

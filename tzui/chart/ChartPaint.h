@@ -33,7 +33,7 @@ bool MeasureWidth(CDC* dc, const std::string& text, const LOGFONTW& font, float*
 // it keeps `gap` pixels from every label placed before; otherwise its shorter text is tried (when
 // `shorten` gives one), else it is left out. The labels kept are returned in their order.
 struct RowLabel {
-    TextItemSpec spec;  // rcText.x: the centre; rcText.width is set to the measured width
+    TextItemSpec label;  // rcText.x: the centre; rcText.width is set to the measured width
     int rank = 0;
 };
 std::vector<TextItemSpec> FitLabelRow(CDC* dc, std::vector<RowLabel> labels, float gap,
