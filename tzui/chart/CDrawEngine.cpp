@@ -4,6 +4,10 @@
 #include "ChartFormats.h"
 #include "ChartPaint.h"
 
+#include "CImageOpt.h"
+#include "CWidgetSkin.h"
+#include "TzCfg.h"
+
 #include <algorithm>
 #include <set>
 #include <vector>
@@ -33,6 +37,23 @@ void CDrawEngine::Release() {
     pNullBrush = nullptr;
     pOldPen = nullptr;
     pOldBrush = nullptr;
+    for (Gdiplus::Image* img : m_skinMarks) CImageOpt::DelImage(img);
+    m_skinMarks.clear();
+    m_skinMarksLoaded = false;
+}
+
+const std::vector<Gdiplus::Image*>& CDrawEngine::MarkImages(const DrawDisplayInfo& d) {
+    if (d.vecMarkImages.size() >= 4) return d.vecMarkImages;
+    if (!m_skinMarksLoaded) {
+        // In the order of the display record: each arrow points from its label to the bar.
+        m_skinMarksLoaded = true;
+        const TMaxMinIcon icon = TzCfg().GetMaxMinIcon();
+        for (const std::string* path :
+             {&icon.leftup, &icon.rightup, &icon.rightdown, &icon.leftdown})
+            m_skinMarks.push_back(
+                path->empty() ? nullptr : CImageOpt::AddImage(CWidgetSkin::ImagePath(*path)));
+    }
+    return m_skinMarks;
 }
 
 bool CDrawEngine::Draw(DrawContextMap* contexts, RECT* pane, int kind, CDC* dc) {
@@ -227,7 +248,12 @@ void AddPriceScaleLabels(const std::shared_ptr<CDrawItem>& item, RECT rc, float 
     const float fn = static_cast<float>(n);
     const float valueStep = n > 0 ? (topValue - bottomValue) / fn : 0;
     const float spacing = n > 0 ? (static_cast<float>(rc.bottom - rc.top) - fn) / fn + 1 : 0;
+    // Rows too close for their labels are labelled every k-th, from the top down.
+    LOGFONTW font;
+    LoadChartFont(&font);
+    const int k = chartpaint::ScaleRowStep(spacing, font);
     for (int i = 0; i <= n; ++i) {
+        if ((n - i) % k != 0) continue;
         const std::string text =
             FormatPriceOfCurObj(bottomValue + static_cast<float>(i) * valueStep, "fmt_price");
         item->textGroup.vecLabels.push_back(chartpaint::MakeText(

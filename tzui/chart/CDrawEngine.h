@@ -108,6 +108,11 @@ public:
     CBrush* pOldBrush = nullptr;
 
 private:
+    // The marker images of the highest and lowest bar: the record's own, else the skin's.
+    const std::vector<Gdiplus::Image*>& MarkImages(const DrawDisplayInfo& d);
+    std::vector<Gdiplus::Image*> m_skinMarks;
+    bool m_skinMarksLoaded = false;
+
     // One line with a fresh pen attached to pen (solid or dotted).
     void PenLine(CPen* pen, CDC* dc, int style, COLORREF clr, int x1, int y1, int x2, int y2);
     void BeginPen(CDC* dc, int style, COLORREF clr);

@@ -166,7 +166,8 @@ bool CDrawEngine::DrawMinCross(DrawContextMap* contexts, RECT* pane, int reserve
             otherDay();
         } else if (other && today) {
             if (c <= 0 || c2 <= 0) return false;
-            if (s <= h)
+            // Without the cross-hair the read-outs show the latest minute, today's.
+            if (s <= h && show)
                 otherDay();
             else
                 todayDay();
@@ -252,8 +253,16 @@ bool DrawKlineCrossLabels(DrawContextMap* contexts, RECT* pane, int reserved, CD
     std::shared_ptr<DrawContext> paneCtx = FindContext(contexts, type);
     if ((type == 0 || (type >= 8 && type <= 20)) && paneCtx) {
         const float y = keyboard ? snap.y : tag->fTagY;
-        const float top = static_cast<float>(keyboard ? pane->top : tag->rcCrossPane.top);
-        const float bottom = static_cast<float>(keyboard ? pane->bottom : tag->rcCrossPane.bottom);
+        float top = static_cast<float>(keyboard ? pane->top : tag->rcCrossPane.top);
+        float bottom = static_cast<float>(keyboard ? pane->bottom : tag->rcCrossPane.bottom);
+        // The pane's range covers its price or value area, inside the margins its painter left:
+        // 18 px above and below the candles, 5 px above an indicator's lines.
+        if (type == 0) {
+            top += 18;
+            bottom -= 18;
+        } else {
+            top += 5;
+        }
         const float v =
             ValueAt(y, top, bottom, paneCtx->display.dMaxPrice, paneCtx->display.dMinPrice);
         // Indicator values keep their decimals; volumes are whole numbers.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 using chartpaint::AddLinePoint;
 using chartpaint::Px;
@@ -84,6 +85,7 @@ bool CDrawEngine::DrawKlineMain(DrawContextMap* contexts, RECT* pane, int kind, 
         bars->close_size() < n || bars->time_size() < n)
         return false;
     DrawDisplayInfo& d = ctx->display;
+    std::shared_ptr<tzproto::IndiRsp> overlayRsp;
 
     // Visible range.
     d.llTotalCount = n;
@@ -124,6 +126,73 @@ bool CDrawEngine::DrawKlineMain(DrawContextMap* contexts, RECT* pane, int kind, 
             lowBar = i;
             lowPos = j;
         }
+    }
+    const double highPrice = max, lowPrice = min;
+    // A body outside its own wick (a forming bar whose high or low has not caught up with its
+    // latest price) widens the range too, so that no candle is drawn past the price area.
+    for (int i = s, j = 0; i < n && j < d.nShowCount; ++i, ++j) {
+        for (double v : {bars->open(i), bars->close(i)}) {
+            if (v <= 0) continue;
+            max = std::max(max, v);
+            min = std::min(min, v);
+        }
+    }
+
+    // Overlay lines widen the price range before anything is mapped: the candles, the price scale
+    // and the lines then share one scale, so a line reads off the price axis at its own value.
+    struct Line {
+        const google::protobuf::RepeatedField<double>* values;
+        Alignment a;
+        COLORREF clr;
+    };
+    std::vector<Line> lines;
+    bool overlayOk = false;
+    if (kind == DrawContext::KlineMa || kind == DrawContext::KlineBoll) {
+        std::shared_ptr<DrawContext> overlay = chartpaint::FindContext(contexts, kind);
+        auto rsp = overlay ? std::dynamic_pointer_cast<tzproto::IndiRsp>(overlay->slot.GetData())
+                           : nullptr;
+        // Held for the paint: the lines point into it. A result of an earlier bar series (another
+        // period or instrument) neither widens the range nor is drawn over these candles.
+        if (rsp) {
+            const auto* times = kind == DrawContext::KlineMa
+                                    ? (rsp->ma_size() ? &rsp->ma(0).time() : nullptr)
+                                    : (rsp->boll_size() ? &rsp->boll(0).time() : nullptr);
+            if (times && !chartpaint::ResultMatchesBars(*times, bars.get())) rsp.reset();
+        }
+        overlayRsp = rsp;
+        if (rsp && kind == DrawContext::KlineMa && rsp->ma_size() >= 3) {
+            const COLORREF colors[3] = {GetChartColorK10(), GetChartColorK9(), GetChartColorK11()};
+            overlayOk = true;
+            for (int i = 0; i < 3; ++i) {
+                const auto& series = rsp->ma(i).ma();
+                if (series.size() < 1) overlayOk = false;
+                lines.push_back(
+                    {&series, Align(series.size(), d.nOffset, d.nShowCount), colors[i]});
+            }
+            if (overlayOk)
+                for (const Line& l : lines) Widen(*l.values, l.a, &max, &min);
+        } else if (rsp && kind == DrawContext::KlineBoll && rsp->boll_size() >= 1) {
+            const tzproto::BollRsp& b = rsp->boll(0);
+            if (b.boll_size() >= 1 && b.ub_size() >= 1 && b.lb_size() >= 1) {
+                overlayOk = true;
+                const Alignment mid = Align(b.boll_size(), d.nOffset, d.nShowCount);
+                lines.push_back({&b.boll(), mid, GetChartColorK10()});
+                lines.push_back(
+                    {&b.ub(), Align(b.ub_size(), d.nOffset, d.nShowCount), GetChartColorK9()});
+                lines.push_back(
+                    {&b.lb(), Align(b.lb_size(), d.nOffset, d.nShowCount), GetChartColorK11()});
+                Alignment widenUp = mid, widenLow = mid;
+                widenUp.k = std::min(mid.k, b.ub_size());
+                widenUp.m = std::min(widenUp.m, widenUp.k);
+                widenLow.k = std::min(mid.k, b.lb_size());
+                widenLow.m = std::min(widenLow.m, widenLow.k);
+                double ignore = min;
+                Widen(b.ub(), widenUp, &max, &ignore);
+                ignore = max;
+                Widen(b.lb(), widenLow, &ignore, &min);
+            }
+        }
+        if (!overlayOk) lines.clear();
     }
     double rangeMin = min;
     if (max == rangeMin) rangeMin = max - 0.1;
@@ -169,8 +238,8 @@ bool CDrawEngine::DrawKlineMain(DrawContextMap* contexts, RECT* pane, int kind, 
         }
         texts->textGroup.vecLabels.push_back(spec);
     };
-    extreme(max, highPos, highPoint.x, highPoint.y - 18);
-    extreme(min, lowPos, lowPoint.x, lowPoint.y + 18 - 12);
+    extreme(highPrice, highPos, highPoint.x, highPoint.y - 18);
+    extreme(lowPrice, lowPos, lowPoint.x, lowPoint.y + 18 - 12);
 
     d.dMaxPrice = max;
     d.dMinPrice = rangeMin;
@@ -182,7 +251,8 @@ bool CDrawEngine::DrawKlineMain(DrawContextMap* contexts, RECT* pane, int kind, 
     DrawCandles(dc, candles);
     const std::vector<TextItemSpec>& labels = texts->textGroup.vecLabels;
     chartpaint::PaintTexts(dc, labels, chartpaint::Shift::HalfAndSixth, labels.size() - 2);
-    if (d.vecMarkImages.size() >= 4) {
+    const std::vector<Gdiplus::Image*>& marks = MarkImages(d);
+    if (marks.size() >= 4) {
         Gdiplus::Graphics g(dc->GetSafeHdc());
         auto mark = [&](Gdiplus::Image* near, Gdiplus::Image* far, int pos, ChartPointF pt,
                         bool high) {
@@ -194,51 +264,15 @@ bool CDrawEngine::DrawKlineMain(DrawContextMap* contexts, RECT* pane, int kind, 
             const float y = high ? pt.y - ih : pt.y;
             g.DrawImage(img, Gdiplus::RectF(x, y, iw - 1, ih));
         };
-        mark(d.vecMarkImages[3], d.vecMarkImages[2], highPos, highPoint, true);
-        mark(d.vecMarkImages[0], d.vecMarkImages[1], lowPos, lowPoint, false);
+        mark(marks[3], marks[2], highPos, highPoint, true);
+        mark(marks[0], marks[1], lowPos, lowPoint, false);
     }
     if (kind == DrawContext::Kline) return true;
 
-    // Overlay lines, over the range widened by their visible values.
-    std::shared_ptr<DrawContext> overlay = chartpaint::FindContext(contexts, kind);
-    if (!overlay) return false;
-    auto rsp = std::dynamic_pointer_cast<tzproto::IndiRsp>(overlay->slot.GetData());
-    if (!rsp) return false;
+    // Overlay lines, on the range their values widened.
+    if (!overlayOk) return false;
     const int N = static_cast<int>(candles->vecBars.size());
-    struct Line {
-        const google::protobuf::RepeatedField<double>* values;
-        Alignment a;
-        COLORREF clr;
-    };
-    std::vector<Line> lines;
-    double omax = max, omin = rangeMin;
-    if (kind == DrawContext::KlineMa) {
-        if (rsp->ma_size() < 3) return false;
-        const COLORREF colors[3] = {GetChartColorK10(), GetChartColorK9(), GetChartColorK11()};
-        for (int i = 0; i < 3; ++i) {
-            const auto& series = rsp->ma(i).ma();
-            if (series.size() < 1) return false;
-            lines.push_back({&series, Align(series.size(), d.nOffset, d.nShowCount), colors[i]});
-        }
-        for (const Line& l : lines) Widen(*l.values, l.a, &omax, &omin);
-    } else {
-        if (rsp->boll_size() < 1) return false;
-        const tzproto::BollRsp& b = rsp->boll(0);
-        if (b.boll_size() < 1 || b.ub_size() < 1 || b.lb_size() < 1) return false;
-        const Alignment mid = Align(b.boll_size(), d.nOffset, d.nShowCount);
-        lines.push_back({&b.boll(), mid, GetChartColorK10()});
-        lines.push_back({&b.ub(), Align(b.ub_size(), d.nOffset, d.nShowCount), GetChartColorK9()});
-        lines.push_back({&b.lb(), Align(b.lb_size(), d.nOffset, d.nShowCount), GetChartColorK11()});
-        Alignment widenUp = mid, widenLow = mid;
-        widenUp.k = std::min(mid.k, b.ub_size());
-        widenUp.m = std::min(widenUp.m, widenUp.k);
-        widenLow.k = std::min(mid.k, b.lb_size());
-        widenLow.m = std::min(widenLow.m, widenLow.k);
-        double ignore = omin;
-        Widen(b.ub(), widenUp, &omax, &ignore);
-        ignore = omax;
-        Widen(b.lb(), widenLow, &ignore, &omin);
-    }
+    const double omin = rangeMin, omax = max;
     std::vector<POINT> points;
     points.reserve(static_cast<size_t>(N));
     for (const Line& l : lines) {
@@ -352,6 +386,11 @@ bool CDrawEngine::DrawVolPane(DrawContextMap* contexts, RECT* pane, int kind, CD
     const tzproto::VolRsp& vol = rsp->vol(0);
     const int c = vol.vol_size();
     if (c < 1) return false;
+    // Volumes of an earlier bar series (another period or instrument) are not drawn under these
+    // candles.
+    if (!chartpaint::ResultMatchesBars(
+            vol.time(), std::dynamic_pointer_cast<tzproto::QuoteKline>(ctx0->slot.GetData()).get()))
+        return false;
     const int show = ctx0->display.nShowCount;
     const int offset = std::min(0, ctx0->display.nOffset);
     const int s = std::max(0, c - show + offset);
@@ -361,6 +400,18 @@ bool CDrawEngine::DrawVolPane(DrawContextMap* contexts, RECT* pane, int kind, CD
         const double v = static_cast<double>(vol.vol(i));
         if (v > max) max = v;
         if (v < min) min = v;
+    }
+    // The averages widen the range before the bars are mapped: bars, lines and value labels
+    // share one scale.
+    const bool averages = vol.ma1_size() >= 1 && vol.ma2_size() >= 1 && vol.ma3_size() >= 1;
+    const google::protobuf::RepeatedField<double>* series[3] = {&vol.ma1(), &vol.ma2(), &vol.ma3()};
+    const COLORREF colors[3] = {GetChartColorK10(), GetChartColorK9(), GetChartColorK11()};
+    Alignment a[3];
+    if (averages) {
+        for (int i = 0; i < 3; ++i) {
+            a[i] = Align(series[i]->size(), offset, show);
+            Widen(*series[i], a[i], &max, &min);
+        }
     }
     // All visible volumes 0: no bar has a height.
     if (max > min) {
@@ -392,14 +443,7 @@ bool CDrawEngine::DrawVolPane(DrawContextMap* contexts, RECT* pane, int kind, CD
             dc->FillRect(&bar, rising ? pRiseBrush : pFallBrush);
         }
     }
-    if (vol.ma1_size() < 1 || vol.ma2_size() < 1 || vol.ma3_size() < 1) return false;
-    const google::protobuf::RepeatedField<double>* series[3] = {&vol.ma1(), &vol.ma2(), &vol.ma3()};
-    const COLORREF colors[3] = {GetChartColorK10(), GetChartColorK9(), GetChartColorK11()};
-    Alignment a[3];
-    for (int i = 0; i < 3; ++i) {
-        a[i] = Align(series[i]->size(), offset, show);
-        Widen(*series[i], a[i], &max, &min);
-    }
+    if (!averages) return false;
     const int N = static_cast<int>(candles->vecBars.size());
     std::vector<POINT> points;
     points.reserve(static_cast<size_t>(N));
@@ -471,6 +515,23 @@ bool CDrawEngine::DrawDateAxis(DrawContextMap* contexts, RECT* pane, CDC* dc) {
     if (!pane || !dc) return false;
     const std::vector<TextItemSpec> labels = DateAxisLabels(contexts, *pane);
     if (labels.empty()) return false;
-    chartpaint::PaintTexts(dc, labels, chartpaint::Shift::None);
+    // A label that repeats the one before it (weekly bars of one month) or would cover a label
+    // already drawn is left out; the first label, at the first bar, is kept.
+    std::vector<chartpaint::RowLabel> row;
+    const std::string* previous = nullptr;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const TextItemSpec& t = labels[i];
+        if (previous && t.strText == *previous) continue;
+        previous = &t.strText;
+        float w = 0;
+        if (!chartpaint::MeasureWidth(dc, t.strText, t.font, &w)) w = t.rcText.width;
+        chartpaint::RowLabel l{t, i == 0 ? 0 : 1};
+        // The row places labels by their centres: the first one starts at its bar.
+        l.label.rcText.x = t.nAlign == 0 ? t.rcText.x + w / 2 : t.rcText.x + t.rcText.width / 2;
+        l.label.nAlign = 1;
+        row.push_back(l);
+    }
+    chartpaint::PaintTexts(dc, chartpaint::FitLabelRow(dc, std::move(row), 6),
+                           chartpaint::Shift::None);
     return true;
 }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using chartpaint::Px;
 
@@ -98,6 +99,13 @@ void BuildSegments(CDrawItem& item, const DayLine& d, float originX, float w, do
     }
 }
 
+// Every how many rows of a scale `row` pixels apart carry a label of the chart font.
+int ScaleStep(float row) {
+    LOGFONTW font;
+    LoadChartFont(&font);
+    return chartpaint::ScaleRowStep(row, font);
+}
+
 // A trading unit that is not positive (an instrument without the field) counts as 1.
 int64_t UnitOf(int unit) {
     return unit > 0 ? unit : 1;
@@ -150,7 +158,9 @@ bool CDrawEngine::DrawMinPricePane(DrawContextMap* contexts, RECT* pane, int kin
         std::vector<TextItemSpec> texts;
         const std::string price = FormatPriceOfCurObj(R, "fmt_price");
         const float row = (static_cast<float>(P.bottom - P.top) - 10) / 10 + 1;
+        const int k = ScaleStep(row);
         for (int i = 0; i < 10; ++i) {
+            if ((i - 5) % k != 0) continue;
             const float y = static_cast<float>(P.top) + row * static_cast<float>(10 - i);
             texts.push_back(chartpaint::MakeText(price, GetChartColorT1(),
                                                  static_cast<float>(P.left - 73), y, 63, 20, 2));
@@ -226,7 +236,10 @@ bool CDrawEngine::DrawMinPricePane(DrawContextMap* contexts, RECT* pane, int kin
 
     auto texts = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
     const float row = (static_cast<float>(P.bottom - P.top) - 10) / 10 + 1;
+    // Rows too close for their labels are labelled every k-th, the reference row always.
+    const int rowStep = ScaleStep(row);
     for (int i = 0; i < 10; ++i) {
+        if ((i - 5) % rowStep != 0) continue;
         const float v =
             i == 5 ? static_cast<float>(R) : static_cast<float>((top - bottom) / 10 * i + bottom);
         const float y = static_cast<float>(P.top) + row * static_cast<float>(10 - i);
@@ -348,33 +361,39 @@ bool CDrawEngine::DrawMinVolume(DrawContextMap* contexts, RECT* pane, int kind, 
     const int otherCount = useOther ? collect(*other) : 0;
     const int todayCount = useToday ? collect(*today) : 0;
     if (volumes.empty()) return false;
-    double top = *std::max_element(volumes.begin(), volumes.end()) * 1.05;
+    // The bars that are drawn and their values: each minute at the end of its segment, so the last
+    // minute of a day (still forming on today's) has none. The scale is set by these bars alone.
+    std::vector<std::pair<float, double>> bars;
+    if (useOther) {
+        const auto& segs = ctx->spItemSecond->vecLines;
+        for (int k = 0; k < otherCount && k < static_cast<int>(segs.size()); ++k)
+            bars.emplace_back(segs[k].x2, volumes[static_cast<size_t>(k)]);
+    }
+    if (useToday && todayCount > 0) {
+        const auto& segs = ctx->spItemMain->vecLines;
+        for (int k = 0; k < todayCount && k < static_cast<int>(segs.size()); ++k)
+            bars.emplace_back(segs[k].x2, volumes[static_cast<size_t>(otherCount + k)]);
+    }
+    double top = 0;
+    for (const auto& b : bars) top = std::max(top, b.second);
+    top *= 1.05;
     const double bottom = 0;
 
     // A pane whose minutes all have volume 0 draws no bars.
     if (top > bottom) {
         BeginPen(dc, PS_SOLID, RGB(57, 133, 230));
-        auto bar = [&](float x, double v) {
-            const float y =
-                static_cast<float>(P.bottom - (v - bottom) / (top - bottom) * (P.bottom - P.top));
-            DrawSegment(x, y, x, static_cast<float>(P.bottom), dc);
-        };
-        if (useOther) {
-            const auto& segs = ctx->spItemSecond->vecLines;
-            for (int k = 0; k < otherCount && k < static_cast<int>(segs.size()); ++k)
-                bar(segs[k].x2, volumes[static_cast<size_t>(k)]);
-        }
-        if (useToday && todayCount > 0) {
-            // Every minute with a place on the line gets its bar, today's last one too.
-            const auto& segs = ctx->spItemMain->vecLines;
-            for (int k = 0; k < todayCount && k < static_cast<int>(segs.size()); ++k)
-                bar(segs[k].x2, volumes[static_cast<size_t>(otherCount + k)]);
+        for (const auto& b : bars) {
+            const float y = static_cast<float>(P.bottom - (b.second - bottom) / (top - bottom) *
+                                                              (P.bottom - P.top));
+            DrawSegment(b.first, y, b.first, static_cast<float>(P.bottom), dc);
         }
         EndPen(dc);
     }
 
     std::vector<TextItemSpec> texts;
+    const int rowStep = ScaleStep(static_cast<float>(P.bottom - P.top - 4) * 0.25f + 1);
     for (int i = 1; i <= 3; ++i) {
+        if ((3 - i) % rowStep != 0) continue;
         const double v = (top - bottom) * 0.25 * i + bottom;
         const float y =
             static_cast<float>(P.top) +

@@ -169,7 +169,16 @@ void DrawMinuteReadouts(CDrawMulti* panes, CDC* dc, bool crossActive, int slot,
                 TextItemSpec avg = chartpaint::MakeText(
                     chartpaint::Ansi(L"均价:") + FormatPriceOfCurObj(average, "fmt_price"),
                     RGB(209, 109, 18), price.rcText.x + price.rcText.width + 20, top, 100, 12);
+                avg.rcText.width = std::max(avg.rcText.width, TextWidth(dc, avg));
                 item->textGroup.vecLabels.push_back(avg);
+            }
+            // A chart of two days names the day whose minute the read-outs show: the date its
+            // day session closes on.
+            if (minute->display.nMode == 1 && data->time_size() > 0) {
+                const TextItemSpec& last = item->textGroup.vecLabels.back();
+                item->textGroup.vecLabels.push_back(chartpaint::MakeText(
+                    FormatMonthDay(data->time(data->time_size() - 1)), GetChartColorT1(),
+                    last.rcText.x + last.rcText.width + 20, top, 60, 12));
             }
         } else if (pane->nType == 22) {
             std::string value = "0";

@@ -12,8 +12,12 @@
 #include <tzwin/Gdiplus.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
+
+// The price or value column right of a pane.
+constexpr int kValueColumn = 72;
 
 // The element of a series that belongs to the cross-hair bar (the newest without cross-hair).
 template <typename Series>
@@ -25,12 +29,16 @@ int LegendIndex(const Series& s, bool crossActive, int barCount, int crossIndex)
     return std::min(std::max(index, 0), size - 1);
 }
 
-// Appends a text at x, measured for its width; returns its right edge.
+// Appends a text at x, measured for its width; returns its right edge. A value that would run
+// past the pane's value column (into the next chart of a grid, or out of the window) is left
+// out, and so is every value after it: the result is then past any limit.
 float Append(const LegendItem& legend, CDC* dc, const std::string& text, COLORREF clr, float x,
-             const MultiItem& pane) {
+             const MultiItem& pane, bool title = false) {
     TextItemSpec t = chartpaint::MakeText(text, clr, x, static_cast<float>(pane.rc.top), 100, 12);
     Gdiplus::RectF box;
     if (MeasureChartText(text, &box, t.font, dc)) t.rcText.width = box.Width;
+    if (!title && !(x + t.rcText.width <= static_cast<float>(pane.rc.right + kValueColumn)))
+        return std::numeric_limits<float>::infinity();
     legend->textGroup.vecLabels.push_back(t);
     return x + t.rcText.width;
 }
@@ -63,7 +71,7 @@ void IndicatorLegend(int kind, const LegendItem& legend, const tzproto::IndiRsp*
         if (t.kind == kind) title = t.title;
     }
     float x = Append(legend, dc, chartpaint::Ansi(title), GetChartColorT1(),
-                     static_cast<float>(pane.rc.left + 5), pane);
+                     static_cast<float>(pane.rc.left + 5), pane, true);
     if (!data) return;
     const IndicatorSeries series = IndicatorSeriesOf(*data, kind);
     bool first = true;
@@ -173,7 +181,7 @@ void DrawVolLegend(const LegendItem& legend, const tzproto::IndiRsp* data, CDC* 
                    const MultiItem& pane, bool crossActive, int barCount, int crossIndex) {
     if (!legend) return;
     float x = Append(legend, dc, chartpaint::Ansi(L"成交量VOL "), GetChartColorT1(),
-                     static_cast<float>(pane.rc.left + 5), pane);
+                     static_cast<float>(pane.rc.left + 5), pane, true);
     if (!data || data->vol_size() < 1 || !CurObjUsesDefaultLayout()) return;
     const tzproto::VolRsp& v = data->vol(0);
     float gap = 30;

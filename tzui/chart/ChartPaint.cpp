@@ -4,6 +4,7 @@
 
 #include <tzwin/Gdiplus.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -54,6 +55,54 @@ bool MeasureWidth(CDC* dc, const std::string& text, const LOGFONTW& font, float*
     g.MeasureString(wide.c_str(), static_cast<INT>(wide.size()), &f, Gdiplus::RectF(), &box);
     *width = box.Width;
     return true;
+}
+
+std::vector<TextItemSpec> FitLabelRow(CDC* dc, std::vector<RowLabel> labels, float gap,
+                                      std::string (*shorten)(const std::string&)) {
+    std::vector<size_t> order(labels.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return labels[a].rank < labels[b].rank; });
+    std::vector<std::pair<float, float>> taken;
+    std::vector<bool> kept(labels.size(), false);
+    auto fits = [&](float l, float r) {
+        for (const auto& t : taken)
+            if (l < t.second + gap && r + gap > t.first) return false;
+        return true;
+    };
+    for (size_t i : order) {
+        TextItemSpec& t = labels[i].label;
+        const float centre = t.rcText.x;
+        std::string text = t.strText;
+        for (int attempt = 0; attempt < 2 && !text.empty(); ++attempt) {
+            float w = 0;
+            if (!MeasureWidth(dc, text, t.font, &w)) w = t.rcText.width;
+            if (fits(centre - w / 2, centre + w / 2)) {
+                taken.emplace_back(centre - w / 2, centre + w / 2);
+                t.strText = text;
+                t.rcText.x = centre - w / 2;
+                t.rcText.width = w;
+                kept[i] = true;
+                break;
+            }
+            const std::string shorter = shorten ? shorten(text) : std::string();
+            if (shorter == text) break;
+            text = shorter;
+        }
+    }
+    std::vector<TextItemSpec> out;
+    for (size_t i = 0; i < labels.size(); ++i)
+        if (kept[i]) out.push_back(labels[i].label);
+    return out;
+}
+
+int ScaleRowStep(float step, const LOGFONTW& font) {
+    const float height = static_cast<float>(font.lfHeight < 0 ? -font.lfHeight : font.lfHeight);
+    const float need = (height > 0 ? height : 12) + 2;
+    if (!(step > 0)) return 1;
+    int k = 1;
+    while (step * static_cast<float>(k) < need && k < 64) ++k;
+    return k;
 }
 
 TextItemSpec MakeText(const std::string& text, COLORREF clr, float x, float y, float width,

@@ -28,6 +28,21 @@ void PaintTexts(CDC* dc, const std::vector<TextItemSpec>& items, Shift shift,
 // The GDI+ bounding box width of a GBK text in a font; false when the text does not convert.
 bool MeasureWidth(CDC* dc, const std::string& text, const LOGFONTW& font, float* width);
 
+// A row of axis labels, each at its centre x with its measured width, drawn so that none covers
+// another: labels are placed by rank (lower first, then left to right), each where it stands when
+// it keeps `gap` pixels from every label placed before; otherwise its shorter text is tried (when
+// `shorten` gives one), else it is left out. The labels kept are returned in their order.
+struct RowLabel {
+    TextItemSpec label;  // rcText.x: the centre; rcText.width is set to the measured width
+    int rank = 0;
+};
+std::vector<TextItemSpec> FitLabelRow(CDC* dc, std::vector<RowLabel> labels, float gap,
+                                      std::string (*shorten)(const std::string&) = nullptr);
+
+// Of a value scale's rows, `step` pixels apart, every k-th is labelled: k is the smallest that
+// keeps two labels of the font from standing closer than its height.
+int ScaleRowStep(float step, const LOGFONTW& font);
+
 // A kind-8 text record: chart font, near/centre alignment, the colour as opaque ARGB.
 TextItemSpec MakeText(const std::string& text, COLORREF clr, float x, float y, float width,
                       float height, int align = 0, int lineAlign = 1);

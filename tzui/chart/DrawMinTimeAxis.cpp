@@ -7,6 +7,7 @@
 
 #include <tzwin/Gdiplus.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -279,15 +280,26 @@ bool DrawMinTimeAxis(DrawContextMap* contexts, RECT* pane, int kind, CDC* dc) {
     (void)kind;
     if (!pane || !dc || CRect(*pane).IsRectEmpty()) return false;
     if (!chartpaint::FindContext(contexts, DrawContext::MinPrice)) return false;
-    std::vector<TextItemSpec> texts = MinTimeAxisLabels(contexts, *pane);
-    // Each label is centred on its slot: its measured box starts half its width left of x.
-    for (TextItemSpec& t : texts) {
-        float mw = 0;
-        if (chartpaint::MeasureWidth(dc, t.strText, t.font, &mw)) {
-            t.rcText.x -= mw / 2;
-            t.rcText.width = mw;
-        }
+    // Each label is centred on its slot. Labels that would cover one another are left out: the
+    // opening and the closing time first, then the session joins (shortened to the time the
+    // session ends where both times do not fit), then the hour marks.
+    std::vector<TextItemSpec> labels = MinTimeAxisLabels(contexts, *pane);
+    float first = 0, last = 0;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        if (i == 0 || labels[i].rcText.x < first) first = labels[i].rcText.x;
+        if (i == 0 || labels[i].rcText.x > last) last = labels[i].rcText.x;
     }
+    std::vector<chartpaint::RowLabel> row;
+    for (const TextItemSpec& t : labels) {
+        const bool join = t.strText.find('/') != std::string::npos;
+        const bool end = t.rcText.x == first || t.rcText.x == last;
+        row.push_back({t, end ? 0 : join ? 1 : 2});
+    }
+    std::vector<TextItemSpec> texts =
+        chartpaint::FitLabelRow(dc, std::move(row), 6, [](const std::string& text) {
+            const size_t slash = text.find('/');
+            return slash == std::string::npos ? text : text.substr(0, slash);
+        });
     chartpaint::PaintTexts(dc, texts, chartpaint::Shift::None);
     return true;
 }

@@ -448,11 +448,20 @@ void CQuoteMinLineWnd::DrawPanes() {
     }
     // Cross lines on their own layer (left out of the composition while there are none), the
     // readout texts on the bottom layer over the background they are smoothed against.
+    // The lines span the chart area (not the scales, the strips or the time axis), and their
+    // tags on the axes are drawn with them and go with them.
     const bool lines = m_bCrossShown && (m_bMouseInChart || m_bMovedByKey);
     CDC* layer1 = lines ? m_layers->GetLayer(1, c) : nullptr;
+    CRect area = ChartArea(c);
     if (layer1 || (!lines && m_layers->ClearLayer(1)))
-        m_engine.DrawMinCross(&m_contexts, &lower, 0, layer1, lines, &m_strips, layer0,
-                              m_bMovedByKey);
+        m_engine.DrawMinCross(&m_contexts, lines ? &area : &lower, 0, layer1, lines, &m_strips,
+                              layer0, m_bMovedByKey);
+    CDC* layer2 = lines ? m_layers->GetLayer(2, c) : nullptr;
+    if (layer2) {
+        DrawMinCrossLabels(&m_contexts, &area, 0, layer2, m_bMovedByKey);
+    } else {
+        m_layers->ClearLayer(2);
+    }
 }
 
 void CQuoteMinLineWnd::PresentChart() {

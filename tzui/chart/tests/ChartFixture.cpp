@@ -176,19 +176,38 @@ void KlineChart::SetIndicators(const tzproto::IndiRsp& answer) {
     }
 }
 
+std::vector<std::pair<int, int>> Canvas::InkRuns(RECT within, int blank) const {
+    std::vector<std::pair<int, int>> runs;
+    int start = -1, last = -1;
+    for (int x = within.left; x < within.right; ++x) {
+        if (Ink(RECT{x, within.top, x + 1, within.bottom}) == 0) continue;
+        if (start >= 0 && x - last > blank) {
+            runs.emplace_back(start, last + 1);
+            start = -1;
+        }
+        if (start < 0) start = x;
+        last = x;
+    }
+    if (start >= 0) runs.emplace_back(start, last + 1);
+    return runs;
+}
+
 void KlineChart::Layout(int width, int height, int overlay, const std::vector<int>& panes,
                         unsigned capacity) {
     layout = CDrawMulti(capacity);
+    legends = CDrawMulti(capacity);
     const int left = 10, right = width - 80;
     const int paneCount = static_cast<int>(panes.size());
     const int lower = paneCount > 0 ? (height - 40) / (paneCount + 3) : 0;
     const int mainBottom = height - 20 - 20 - lower * paneCount;
     layout.Add(std::make_shared<MultiItem>(MultiItem{{left, 20, right, mainBottom}, 0}));
     layout.Add(std::make_shared<MultiItem>(MultiItem{{left, 20, right, mainBottom}, overlay}));
+    legends.Add(std::make_shared<MultiItem>(MultiItem{{left, 3, right, 17}, overlay}));
     int top = mainBottom + 20;
     for (int kind : panes) {
         layout.Add(
             std::make_shared<MultiItem>(MultiItem{{left, top, right, top + lower - 20}, kind}));
+        legends.Add(std::make_shared<MultiItem>(MultiItem{{left, top - 14, right, top}, kind}));
         top += lower;
     }
     layout.Add(std::make_shared<MultiItem>(MultiItem{{left, top - 20, right, height}, 35}));
@@ -201,8 +220,12 @@ MinuteChart::MinuteChart() {
 
 void MinuteChart::Layout(int width, int height) {
     layout = CDrawMulti(4);
+    strips = CDrawMulti(4);
     const RECT price{73, 20, width - 73, 20 + (height - 20) * 2 / 3};
     layout.Add(std::make_shared<MultiItem>(MultiItem{price, 1}));
+    strips.Add(std::make_shared<MultiItem>(MultiItem{{73, 5, width - 73, 20}, 1}));
+    strips.Add(std::make_shared<MultiItem>(
+        MultiItem{{15, price.bottom + 35, width - 73, price.bottom + 50}, 22}));
     layout.Add(std::make_shared<MultiItem>(MultiItem{price, 21}));
     layout.Add(std::make_shared<MultiItem>(
         MultiItem{{price.left, price.bottom, price.right, price.bottom + 30}, 37}));

@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace charttest {
@@ -35,6 +36,8 @@ public:
     int Count(COLORREF clr, RECT within) const;
     // Pixels that differ from the fill inside the rectangle.
     int Ink(RECT within) const;
+    // The runs of inked columns of a strip, [first, last) each, split by `blank` empty columns.
+    std::vector<std::pair<int, int>> InkRuns(RECT within, int blank = 2) const;
     int Width() const { return m_width; }
     int Height() const { return m_height; }
 
@@ -71,6 +74,8 @@ struct KlineChart {
     KlineChart();
     DrawContextMap contexts;
     CDrawMulti layout{6};
+    // The legend strips above the panes, as the chart window lays them out for the legend pass.
+    CDrawMulti legends{6};
     std::shared_ptr<DrawContext> Ctx(int kind) { return contexts[kind]; }
     void SetBars(std::shared_ptr<tzproto::QuoteKline> bars, int showCount, int period = 9);
     // Stores each indicator of the answer in its context (MA 6, BOLL 7, VOL 8, MACD 9 ...).
@@ -85,6 +90,8 @@ struct MinuteChart {
     MinuteChart();
     DrawContextMap contexts;
     CDrawMulti layout{4};
+    // The read-out strips above the price and the volume pane.
+    CDrawMulti strips{4};
     std::shared_ptr<DrawContext> Ctx(int kind) { return contexts[kind]; }
     void Layout(int width, int height);
 };

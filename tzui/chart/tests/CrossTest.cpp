@@ -6,10 +6,15 @@
 #include "ChartFixture.h"
 #include "ChartFormats.h"
 #include "ChartLegends.h"
+#include "ChartPaint.h"
 
 #include <tzbase/CodePage.h>
+#include <tzwin/Gdiplus.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -121,6 +126,29 @@ TEST(LegendTest, VolumeMovingAveragesAndPeriod) {
     ASSERT_EQ(Texts(legend), (std::vector<std::string>{"MA5: 412.35"}));
     const int title = static_cast<int>(DrawPeriodTitle(&c.dc, main, 9));
     EXPECT_FLOAT_EQ(legend->textGroup.vecLabels[0].rcText.x, static_cast<float>(10 + title + 30));
+}
+
+TEST(LegendTest, ValuesThatRunPastTheValueColumnAreLeftOut) {
+    charttest::EnsureChartEnvironment();
+    Canvas c(600, 200, GetChartColorBg8());
+    tzproto::IndiRsp vol;
+    tzproto::VolRsp* v = vol.add_vol();
+    v->add_vol(123456);
+    v->add_ma1(1500.9);
+    v->add_ma2(1400);
+    v->add_ma3(1300);
+    // A pane 250 px wide, as in a grid of charts: its value column ends at 10 + 250 + 72.
+    const MultiItem pane{{10, 100, 260, 200}, 8};
+    auto legend = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
+    DrawVolLegend(legend, &vol, &c.dc, pane, false, 0, 0);
+    const auto texts = Texts(legend);
+    ASSERT_GE(texts.size(), 2u);
+    ASSERT_LT(texts.size(), 5u);
+    const std::vector<std::string> all{Gbk(L"成交量VOL "), "VOL: 123456", "MA1: 1500", "MA2: 1400",
+                                       "MA3: 1300"};
+    for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(texts[i], all[i]);  // in their order
+    for (const TextItemSpec& t : legend->textGroup.vecLabels)
+        EXPECT_LE(t.rcText.x + t.rcText.width, 10 + 250 + 72) << t.strText;
 }
 
 TEST(CrossInfoTest, BarHandOver) {
@@ -262,6 +290,47 @@ TEST(CrossHairTest, KlineCrossSnapsAndTagsKeepDecimals) {
     EXPECT_FALSE(DrawKlineCrossLabels(&chart.contexts, &main, 0, &tags.dc, true));
 }
 
+TEST(CrossHairTest, KlineValueTagReadsThePriceScaleAtTheLine) {
+    charttest::EnsureChartEnvironment();
+    DialogProbe dialog;
+    charttest::KlineChart chart;
+    chart.SetBars(charttest::WaveBars(40), 40);
+    chart.Layout(600, 400, 6, {17});
+    Canvas base(700, 400, GetChartColorBg8());
+    CDrawEngine engine;
+    charttest::PaintPanes(engine, chart.contexts, chart.layout, &base.dc);
+    RECT main = chart.layout.GetFirstRect();
+    // Keyboard on bar 7: the horizontal line stands on its close, so the tag must read that close.
+    chart.Ctx(0)->display.nCrossIndex = 7;
+    chart.Ctx(39)->nCrossPaneType = 0;
+    Canvas tags(700, 400, CLayerDC::kKeyColor);
+    ASSERT_TRUE(DrawKlineCrossLabels(&chart.contexts, &main, 0, &tags.dc, true));
+    const CandleRecord& bar = chart.Ctx(0)->spItemMain->vecBars[7];
+    const double close = charttest::WaveBars(40)->close(7);
+    // The tag as it looks with the close in it.
+    Canvas want(700, 400, CLayerDC::kKeyColor);
+    {
+        Gdiplus::Graphics g(want.dc.GetSafeHdc());
+        Gdiplus::SolidBrush brush{Gdiplus::Color(ChartArgb(GetChartColorFill()))};
+        FillBorderedBox(&g, &brush, ChartArgb(GetChartColorFill()),
+                        ChartArgb(GetChartColorOutline()), static_cast<float>(main.right),
+                        bar.ptClose.y - 9, 73, 18);
+    }
+    chartpaint::PaintTexts(
+        &want.dc,
+        {chartpaint::MakeText(FormatPriceOfCurObj(close, "fmt_price"), GetChartColorTextT4(),
+                              static_cast<float>(main.right + 10), bar.ptClose.y - 9, 73, 18, 0,
+                              1)},
+        chartpaint::Shift::None);
+    const RECT box{main.right, static_cast<int>(bar.ptClose.y) - 10, main.right + 73,
+                   static_cast<int>(bar.ptClose.y) + 10};
+    int differ = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            if (tags.Pixel(x, y) != want.Pixel(x, y)) ++differ;
+    EXPECT_EQ(differ, 0);
+}
+
 TEST(CrossHairTest, MinuteCrossUsesTheLaidOutSlots) {
     charttest::EnsureChartEnvironment();
     DialogProbe dialog;
@@ -301,6 +370,55 @@ TEST(CrossHairTest, MinuteCrossUsesTheLaidOutSlots) {
     EXPECT_GT(tags.Count(GetChartColorFill(),
                          RECT{pane.left - 36, pane.bottom, pane.left + 37, pane.bottom + 18}),
               0);
+}
+
+TEST(CrossHairTest, TwoDayReadoutsWithoutCrossHairShowTodayAndNameTheDay) {
+    charttest::EnsureChartEnvironment();
+    charttest::MinuteChart chart;
+    chart.Layout(900, 500);
+    auto ctx = chart.Ctx(1);
+    ctx->strObjId = "Au(T+D).SGE";
+    ctx->staticCode = charttest::ServiceStatic("SGE");
+    ctx->display.nSlotCount = 1320;
+    ctx->display.nMode = 1;
+    ctx->display.llStartTime = charttest::ServiceDayStart();
+    auto today = charttest::ServiceMinutes("Au(T+D).SGE", false);
+    auto other = charttest::ServiceMinutes("Au(T+D).SGE", true);
+    ctx->slot.SetData(today);
+    ctx->slot.SetAuxData(other);
+    CDrawEngine engine;
+    Canvas base(900, 500, GetChartColorBg8());
+    RECT pane = chart.layout.GetFirstRect();
+    RECT copy = pane;
+    ASSERT_TRUE(engine.Draw(&chart.contexts, &copy, 1, &base.dc));
+    // The mouse last stood over the other day; the cross-hair is off.
+    chart.Ctx(38)->fCrossX = static_cast<float>(pane.left + 10);
+    Canvas shown(900, 40, GetChartColorBg8());
+    ASSERT_TRUE(engine.DrawMinCross(&chart.contexts, &pane, 0, nullptr, false, &chart.strips,
+                                    &shown.dc, false));
+    auto strip = [&](const tzproto::QuoteMin& m) {
+        auto c = std::make_unique<Canvas>(900, 40, GetChartColorBg8());
+        auto item = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
+        DrawMinuteReadouts(&chart.strips, &c->dc, false, 0, &m, item, ctx);
+        DrawTextItems(&c->dc, item);
+        return c;
+    };
+    auto same = [&](const Canvas& a, const Canvas& b) {
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 900; ++x)
+                if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
+        return true;
+    };
+    EXPECT_TRUE(same(shown, *strip(today->mins())));
+    EXPECT_FALSE(same(shown, *strip(other->mins())));
+    // The strip names the day of the minute it shows.
+    auto item = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
+    DrawMinuteReadouts(&chart.strips, &shown.dc, false, 0, &today->mins(), item, ctx);
+    const auto& m = today->mins();
+    const std::string day = FormatMonthDay(m.time(m.time_size() - 1));
+    const auto& labels = item->textGroup.vecLabels;
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                            [&](const TextItemSpec& t) { return t.strText == day; }));
 }
 
 }  // namespace

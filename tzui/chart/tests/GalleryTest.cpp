@@ -69,7 +69,7 @@ Painter KlinePainter(charttest::KlineChart& chart, CDrawEngine& engine, float cr
         // Texts go where their background is: the legends on the panes' layer, the tags on
         // theirs (antialiased text over the key colour would leave a light fringe).
         engine.DrawKlineCross(&chart.contexts, &main, 0, layers.GetLayer(1, rc), true,
-                              &chart.layout, base, false);
+                              &chart.legends, base, false);
         DrawKlineCrossLabels(&chart.contexts, &main, 0, layers.GetLayer(3, rc), false);
         layers.Present(rc.left, rc.top, rc.right, rc.bottom);
         layers.Release();
@@ -93,7 +93,7 @@ Painter MinutePainter(charttest::MinuteChart& chart, CDrawEngine& engine, float 
         tag->fTagY = crossY;
         tag->nCrossPaneType = 1;
         tag->rcCrossPane = pane;
-        engine.DrawMinCross(&chart.contexts, &pane, 0, layers.GetLayer(1, rc), true, &chart.layout,
+        engine.DrawMinCross(&chart.contexts, &pane, 0, layers.GetLayer(1, rc), true, &chart.strips,
                             base, false);
         DrawMinCrossLabels(&chart.contexts, &pane, 0, layers.GetLayer(2, rc), false);
         layers.Present(rc.left, rc.top, rc.right, rc.bottom);

@@ -115,6 +115,42 @@ TEST(KlinePaneTest, ExtremesLabelsAndGridRows) {
     }
 }
 
+TEST(KlinePaneTest, ExtremeMarksWithoutImagesOfTheWindowAreTheSkins) {
+    charttest::EnsureChartEnvironment();
+    // 80-px bars: the high (bar 2) and the low (bar 3) have their labels and marks to the left.
+    KlinePaint p;
+    p.chart.SetBars(charttest::MakeBars({{10, 12, 9, 11, 1},
+                                         {11, 13, 10, 12, 1},
+                                         {12, 15, 11, 14, 1},
+                                         {14, 14.5, 8, 9, 1},
+                                         {9, 11, 9, 10, 1}}),
+                    70);
+    ASSERT_TRUE(p.Display().vecMarkImages.empty());
+    ASSERT_TRUE(p.Draw(RECT{10, 20, 410, 320}, 0));
+    const CandleRecord& high = p.Candles().vecBars[2];
+    const CandleRecord& low = p.Candles().vecBars[3];
+    const int hx = static_cast<int>(high.ptHigh.x), hy = static_cast<int>(high.ptHigh.y);
+    const int lx = static_cast<int>(low.ptLow.x), ly = static_cast<int>(low.ptLow.y);
+    // Right of the label's text and left of the bar: only the mark draws there.
+    EXPECT_GT(p.canvas.Ink(RECT{hx - 10, hy - 16, hx, hy}), 5);
+    EXPECT_GT(p.canvas.Ink(RECT{lx - 10, ly + 1, lx, ly + 16}), 5);
+}
+
+TEST(KlinePaneTest, ABodyOutsideItsWickStaysInThePriceArea) {
+    charttest::EnsureChartEnvironment();
+    // The newest bar closed at 16 while its high still reads 15: the scale reaches 16, the
+    // candle stays inside the price area and the high label keeps the highest high.
+    KlinePaint p;
+    p.chart.SetBars(
+        charttest::MakeBars({{10, 12, 9, 11, 1}, {11, 15, 10, 14, 1}, {14, 15, 13, 16, 1}}), 70);
+    const RECT pane{10, 20, 410, 320};
+    ASSERT_TRUE(p.Draw(pane, 0));
+    EXPECT_DOUBLE_EQ(p.Display().dMaxPrice, 16);
+    EXPECT_GE(p.Candles().vecBars[2].ptClose.y, pane.top + 18 - 0.01f);
+    const auto& labels = p.chart.Ctx(0)->spItemText->textGroup.vecLabels;
+    EXPECT_EQ(labels[labels.size() - 2].strText, "15.00");
+}
+
 TEST(KlinePaneTest, ExtremeLabelSideFollowsTheFirst92Pixels) {
     charttest::EnsureChartEnvironment();
     for (int highAt : {9, 10}) {
@@ -206,9 +242,65 @@ TEST(KlinePaneTest, MovingAverageOverlay) {
         const COLORREF k10 = GetChartColorK10();
         EXPECT_EQ(p.canvas.Count(k10, RECT{10, 30, 200, 310}) > 0, c.leftHalfInk);
         EXPECT_EQ(p.canvas.Count(k10, RECT{300, 30, 410, 310}) > 0, c.rightHalfInk);
-        // The candles keep the range of the bars.
-        EXPECT_NEAR(p.Display().dMaxPrice, 100, 1e-9);
+        // The candles, the price scale and the lines share the range the averages widen.
+        EXPECT_NEAR(p.Display().dMaxPrice, c.drawn ? 103 : 100, 1e-9);
     }
+}
+
+TEST(KlinePaneTest, OverlayLinesReadOffThePriceScale) {
+    charttest::EnsureChartEnvironment();
+    // The first average equals the closes; the third, far above the bars, widens the range. The
+    // first line must still run through the closes, where the price scale puts their prices.
+    std::vector<double> closes;
+    std::vector<SyntheticBar> bars;
+    for (int i = 0; i < 20; ++i) {
+        const double c = 100 + (i % 5);
+        closes.push_back(c);
+        bars.push_back({c - 0.5, c + 1, c - 1, c, 100});
+    }
+    for (int kind : {6, 7}) {
+        SCOPED_TRACE(kind);
+        KlinePaint p;
+        p.chart.SetBars(charttest::MakeBars(bars), 20);
+        if (kind == 6) {
+            p.chart.Ctx(6)->slot.SetData(
+                MaAnswer({closes, std::vector<double>(20, 102), std::vector<double>(20, 110)}));
+        } else {
+            auto rsp = std::make_shared<tzproto::IndiRsp>();
+            auto* b = rsp->add_boll();
+            for (int i = 0; i < 20; ++i) {
+                b->add_boll(closes[static_cast<size_t>(i)]);
+                b->add_ub(110);
+                b->add_lb(90);
+            }
+            p.chart.Ctx(7)->slot.SetData(rsp);
+        }
+        ASSERT_TRUE(p.Draw(RECT{10, 20, 410, 320}, kind));
+        const auto& recs = p.chart.Ctx(0)->spItemMain->vecBars;
+        ASSERT_EQ(recs.size(), 20u);
+        for (size_t j : {size_t(5), size_t(13), size_t(19)}) {
+            const int x = static_cast<int>(recs[j].ptLow.x);
+            const int y = static_cast<int>(recs[j].ptClose.y);
+            EXPECT_GT(p.canvas.Count(GetChartColorK10(), RECT{x, y - 1, x + 1, y + 2}), 0) << j;
+        }
+        EXPECT_NEAR(p.Display().dMaxPrice, 110, 1e-9);
+    }
+}
+
+TEST(KlinePaneTest, OverlayOfAnotherBarSeriesLeavesTheRange) {
+    charttest::EnsureChartEnvironment();
+    // Averages computed over other bars (the period before a switch): their times are not these
+    // bars', so they neither widen the range nor are drawn.
+    KlinePaint p;
+    p.chart.SetBars(charttest::MakeBars(Flat(20, 100)), 20);
+    auto rsp = MaAnswer(
+        {std::vector<double>(20, 101), std::vector<double>(20, 102), std::vector<double>(20, 150)});
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 20; ++j) rsp->mutable_ma(i)->add_time(1000 + j);
+    p.chart.Ctx(6)->slot.SetData(rsp);
+    EXPECT_FALSE(p.Draw(RECT{10, 20, 410, 320}, 6));
+    EXPECT_NEAR(p.Display().dMaxPrice, 100, 1e-9);
+    EXPECT_EQ(p.canvas.Count(GetChartColorK10(), RECT{10, 30, 410, 310}), 0);
 }
 
 TEST(KlinePaneTest, DispatchWithoutRenderer) {
@@ -258,6 +350,37 @@ TEST(VolPaneTest, BarsColouredLikeTheirCandles) {
     // 64-bit volumes keep their size: the first bar is the tallest and reaches the top.
     EXPECT_EQ(p.canvas.Pixel(static_cast<int>(c[0].ptClose.x) + 2, 256), GetChartColorK7());
     EXPECT_DOUBLE_EQ(p.chart.Ctx(8)->display.dMaxPrice, 3e9);
+}
+
+TEST(VolPaneTest, BarsStandOnTheScaleTheAveragesWiden) {
+    charttest::EnsureChartEnvironment();
+    // The first average runs at twice every volume: the value labels reach 2000, and a bar of
+    // 1000 must end half way up, where the scale reads 1000.
+    KlinePaint p;
+    p.chart.SetBars(charttest::WaveBars(3), 70);
+    auto rsp = VolAnswer({1000, 1000, 1000});
+    for (int i = 0; i < 3; ++i) rsp->mutable_vol(0)->set_ma1(i, 2000);
+    p.chart.Ctx(8)->slot.SetData(rsp);
+    ASSERT_TRUE(p.Draw(RECT{10, 20, 410, 220}, 0));
+    ASSERT_TRUE(p.Draw(RECT{10, 250, 410, 350}, 8));
+    EXPECT_DOUBLE_EQ(p.chart.Ctx(8)->display.dMaxPrice, 2000);
+    const int x = static_cast<int>(p.Candles().vecBars[1].ptClose.x) + 2;
+    EXPECT_EQ(p.canvas.Pixel(x, 290), GetChartColorBg8());
+    EXPECT_NE(p.canvas.Pixel(x, 315), GetChartColorBg8());
+}
+
+TEST(VolPaneTest, VolumesOfAnotherBarSeriesAreNotDrawn) {
+    charttest::EnsureChartEnvironment();
+    KlinePaint p;
+    p.chart.SetBars(charttest::WaveBars(3), 70);
+    auto rsp = VolAnswer({1000, 1000, 1000});
+    for (int j = 0; j < 3; ++j) rsp->mutable_vol(0)->add_time(1000 + j);
+    p.chart.Ctx(8)->slot.SetData(rsp);
+    ASSERT_TRUE(p.Draw(RECT{10, 20, 410, 220}, 0));
+    EXPECT_FALSE(p.Draw(RECT{10, 250, 410, 350}, 8));
+    EXPECT_EQ(p.canvas.Count(GetChartColorK7(), RECT{11, 256, 409, 349}) +
+                  p.canvas.Count(GetChartColorK8(), RECT{11, 256, 409, 349}),
+              0);
 }
 
 TEST(VolPaneTest, FlatVolumesLayoutSwitchAndShortSeries) {
@@ -351,6 +474,24 @@ TEST(DateAxisTest, LabelFormatsFollowThePeriodAndTheBoundaries) {
     // Monthly bars: every label "%Y/%m".
     for (const std::string& t : AxisTexts(LocalDay(2010, 1, 1), 60, 86400 * 31, 11, 600))
         EXPECT_EQ(t.size(), 7u) << t;
+}
+
+TEST(DateAxisTest, RepeatedLabelsAreLeftOut) {
+    charttest::EnsureChartEnvironment();
+    // 30 weekly bars over 900 px: a label every 1 + 50 / 18 = 3 bars, so most months have two
+    // labels of the same "%Y/%m"; each month is named once.
+    KlinePaint p(1000, 400);
+    auto bars = charttest::WaveBars(30);
+    for (int i = 0; i < 30; ++i) bars->set_time(i, LocalDay(2016, 1, 4) + 7 * 86400 * i);
+    p.chart.SetBars(bars, 30, 10);
+    ASSERT_TRUE(p.Draw(RECT{10, 20, 910, 300}, 0));
+    std::vector<std::string> months;
+    for (const TextItemSpec& t : DateAxisLabels(&p.chart.contexts, RECT{10, 300, 910, 340}))
+        if (months.empty() || months.back() != t.strText) months.push_back(t.strText);
+    ASSERT_GE(months.size(), 4u);
+    RECT axis{10, 300, 910, 340};
+    ASSERT_TRUE(p.Draw(axis, 35));
+    EXPECT_EQ(p.canvas.InkRuns(RECT{0, 305, 1000, 340}, 6).size(), months.size());
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 #include "CDrawEngine.h"
 #include "ChartColors.h"
 #include "ChartFixture.h"
+#include "ChartPaint.h"
 #include "ChartFormats.h"
 #include "SessionSlots.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <ctime>
 
@@ -270,6 +273,65 @@ TEST(MinTimeAxisTest, LabelsOfTheLayouts) {
     EXPECT_TRUE(p.Draw(37));
 }
 
+TEST(MinTimeAxisTest, LabelsThatDoNotFitAreLeftOutOrShortened) {
+    charttest::EnsureChartEnvironment();
+    // 660 slots on a 250-px axis, as in a multi-period cell: the joins at 02:30/09:00 and
+    // 11:30/13:30 and the close at 15:30 stand within 100 px of one another.
+    for (int width : {250, 330}) {
+        SCOPED_TRACE(width);
+        MinutePaint p;
+        RECT axis{100, 400, 100 + width, 440};
+        ASSERT_TRUE(DrawMinTimeAxis(&p.chart.contexts, &axis, 37, &p.canvas.dc));
+        LOGFONTW font;
+        LoadChartFont(&font);
+        float widest = 0;
+        ASSERT_TRUE(chartpaint::MeasureWidth(&p.canvas.dc, "02:30/09:00", font, &widest));
+        // Labels apart by more than the gaps between their letters; none wider than one label.
+        const auto runs = p.canvas.InkRuns(RECT{0, 400, 900, 440}, 5);
+        ASSERT_GE(runs.size(), 2u);  // the opening and the closing time at least
+        for (size_t i = 0; i < runs.size(); ++i)
+            EXPECT_LE(runs[i].second - runs[i].first, static_cast<int>(widest) + 2) << i;
+        // The closing time is centred on the axis' right end.
+        EXPECT_NEAR((runs.back().first + runs.back().second) / 2.0, 100 + width, 3);
+    }
+}
+
+// The rows of ink of a column band, [first, last) each.
+std::vector<std::pair<int, int>> InkRows(const Canvas& c, int left, int right, int top,
+                                         int bottom) {
+    std::vector<std::pair<int, int>> runs;
+    for (int y = top; y < bottom; ++y) {
+        if (c.Ink(RECT{left, y, right, y + 1}) == 0) continue;
+        if (!runs.empty() && runs.back().second == y)
+            runs.back().second = y + 1;
+        else
+            runs.emplace_back(y, y + 1);
+    }
+    return runs;
+}
+
+TEST(MinAverageAndVolumeTest, ScalesOfLowPanesLabelFewerRows) {
+    charttest::EnsureChartEnvironment();
+    // A volume pane 40 px high (rows 10 px apart) and a price pane 60 px high (rows 6 px apart):
+    // labels keep a line's height between them, the middle row of the price scale stays.
+    MinutePaint p;
+    p.chart.Ctx(1)->slot.SetData(Minutes(At(20, 0), {400, 401, 402, 403}, {300, 500, 900, 1000}));
+    RECT price{73, 20, 827, 80};
+    ASSERT_TRUE(p.engine.Draw(&p.chart.contexts, &price, 1, &p.canvas.dc));
+    RECT vol{73, 400, 827, 440};
+    ASSERT_TRUE(p.engine.Draw(&p.chart.contexts, &vol, 22, &p.canvas.dc));
+    for (const auto& band : {std::make_pair(401, 450), std::make_pair(21, 95)}) {
+        SCOPED_TRACE(band.first);
+        const auto rows = InkRows(p.canvas, 0, 63, band.first, band.second);
+        ASSERT_GE(rows.size(), 2u);
+        for (size_t i = 1; i < rows.size(); ++i)
+            EXPECT_GE(rows[i].first - rows[i - 1].second, 3) << i;
+    }
+    const auto& labels = p.chart.Ctx(1)->spItemText->textGroup.vecLabels;
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                            [](const TextItemSpec& t) { return t.strText == "0.0%"; }));
+}
+
 TEST(MinAverageAndVolumeTest, AverageLineAndBars) {
     charttest::EnsureChartEnvironment();
     const COLORREF average = RGB(209, 109, 18), bars = RGB(57, 133, 230);
@@ -302,7 +364,9 @@ TEST(MinAverageAndVolumeTest, AverageLineAndBars) {
         EXPECT_GT(p.canvas.Count(bars, RECT{x0, vol.top, x0 + 1, vol.bottom}), 0);
         EXPECT_EQ(p.canvas.Count(bars, RECT{x1, vol.top, x1 + 1, vol.bottom}), 0);
         EXPECT_GT(p.canvas.Count(bars, RECT{x2, vol.top, x2 + 1, vol.bottom}), 0);
-        EXPECT_DOUBLE_EQ(p.chart.Ctx(22)->display.dMaxPrice, 400 * 1.05);
+        // The last minute (400, still forming) has no bar and does not set the scale.
+        EXPECT_DOUBLE_EQ(p.chart.Ctx(22)->display.dMaxPrice, 300 * 1.05);
+        EXPECT_GT(p.canvas.Count(bars, RECT{x0, vol.top, x0 + 1, vol.top + 6}), 0);
         EXPECT_DOUBLE_EQ(p.chart.Ctx(22)->display.dMinPrice, 0);
     }
     {

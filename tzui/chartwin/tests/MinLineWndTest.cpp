@@ -13,6 +13,7 @@
 #include <tzwin/ModalHooks.h>
 
 #include "ChartAnswers.h"
+#include "ChartColors.h"
 #include "CCmdCenter.h"
 #include "CQuoteMinLineWnd.h"
 #include "CStepManager.h"
@@ -716,6 +717,18 @@ TEST_F(MinLineWndTest, DoubleClickTogglesTheCrossHairInsideTheChartOnly) {
     const auto img = tztesting::RenderWindow(wnd.get());
     ASSERT_FALSE(img.IsNull());
     EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "chartwin_minute_cross.png"));
+    // The lines keep to the chart area: none in the scales, the strip above or the time axis;
+    // the value, percentage and time tags stand on the axes where the lines meet them.
+    const COLORREF line = GetChartColorCrossline();
+    EXPECT_EQ(img.CountNear(CRect(0, 150, 60, 151), line, 0), 0);
+    EXPECT_EQ(img.CountNear(CRect(740, 150, 800, 151), line, 0), 0);
+    EXPECT_EQ(img.CountNear(CRect(300, 0, 301, 19), line, 0), 0);
+    EXPECT_EQ(img.CountNear(CRect(300, 464, 301, 500), line, 0), 0);
+    EXPECT_GT(img.CountNear(CRect(300, 20, 301, 300), line, 0), 200);
+    const COLORREF fill = GetChartColorFill();
+    EXPECT_GT(img.CountNear(CRect(0, 140, 73, 160), fill, 0), 100);     // price
+    EXPECT_GT(img.CountNear(CRect(727, 140, 800, 160), fill, 0), 100);  // percentage
+    EXPECT_GT(img.CountNear(CRect(264, 462, 337, 480), fill, 0), 100);  // time
     // The horizontal cross line runs through the cursor's row, and goes with the cross-hair.
     const RECT row{100, 150, 700, 151};
     EXPECT_GT(img.CountNear(row, GetChartColorCrossline(), 0), 400);

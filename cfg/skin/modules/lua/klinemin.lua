@@ -13,7 +13,23 @@ if price and ref and ref > 0 then
     ChangeRatio = Change / ref * 100
 end
 
+-- The amount is in money and the volume in lots: a lot holds the contract's trading unit (1000 g
+-- of Au(T+D), 10 t of a futures contract ...), which the script is not given. The unit is the one of
+-- the contract sizes in use that brings the minute's average next to its price; a minute's deals
+-- lie within a fraction of a percent of one another, and neighbouring sizes differ by a fifth at
+-- least, so the choice is unambiguous.
+local units = {1, 2, 5, 10, 15, 20, 30, 50, 60, 100, 200, 300, 500, 1000, 10000}
+
 local volume, amount = num(Volume), num(Amount)
 if volume and amount and volume > 0 then
-    AveragePrice = amount / volume
+    local average = amount / volume
+    if average > 0 and price and price > 0 then
+        local unit, off = 1, nil
+        for _, u in ipairs(units) do
+            local d = math.abs(math.log(average / u / price))
+            if off == nil or d < off then unit, off = u, d end
+        end
+        average = average / unit
+    end
+    AveragePrice = average
 end
