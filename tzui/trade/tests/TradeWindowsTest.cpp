@@ -1001,7 +1001,7 @@ TEST_F(TradeWindowsTest, PanelLaysOutItsThreePartsAndABookClickSetsTheBoardPrice
     }
     EXPECT_EQ(W(board->OrderButton(1005)->GetPriceLine()), L"560.00");
 
-    // An empty level shows 0 and gives no price.
+    // An empty level shows "-" and gives no price.
     QuoteSnapshot empty;
     empty.key = "Au(T+D).SGE";
     book->Update(empty);
@@ -1045,11 +1045,12 @@ TEST_F(TradeWindowsTest, BookShowsTheLayoutsCellsAndReportsTheClickedCell) {
         const char* text;
         Gdiplus::ARGB colour;
     } shown[] = {
-        {"LastPrice", "560.00", up},                                // above the previous settlement
-        {"BuyPrice1", "549.00", down},                              // below it
-        {"Change", "+10.00", up},                                   // from the quote script
-        {"CommitteePoor", "110", up},                               // 150 bid against 40 asked
-        {"SellPrice5", "0.00", ChartArgb(TzCfg().GetColor("T1"))},  // an empty level
+        {"LastPrice", "560.00", up},                             // above the previous settlement
+        {"BuyPrice1", "549.00", down},                           // below it
+        {"Change", "+10.00", up},                                // from the quote script
+        {"CommitteePoor", "110", up},                            // 150 bid against 40 asked
+        {"SellPrice5", "-", ChartArgb(TzCfg().GetColor("T1"))},  // an empty level: no price
+        {"SellVolume5", "-", ChartArgb(TzCfg().GetColor("T1"))},
     };
     for (const Shown& e : shown) {
         const TextItemSpec* cell = BookCell(&book, e.field);
@@ -1057,6 +1058,16 @@ TEST_F(TradeWindowsTest, BookShowsTheLayoutsCellsAndReportsTheClickedCell) {
         EXPECT_EQ(cell->strText, e.text) << e.field;
         EXPECT_EQ(cell->clrText, e.colour) << e.field;
     }
+    // The change sits on its own labelled row, not on the limit's.
+    const TextItemSpec* change = BookCell(&book, "Change");
+    const TextItemSpec* changeLabel = BookCell(&book, "", "涨跌");
+    const TextItemSpec* upper = BookCell(&book, "UpperLimitPrice");
+    ASSERT_TRUE(change && changeLabel && upper);
+    EXPECT_EQ(change->rcBack.y, changeLabel->rcBack.y);
+    EXPECT_NE(change->rcBack.y, upper->rcBack.y);
+    // Every row fits in the panel's height.
+    for (const TextItemSpec& cell : book.GetItems().at(InfoLayerTexts)->vecTexts)
+        EXPECT_LE(cell.rcBack.y + cell.rcBack.height, 320.0f) << cell.strText;
 
     const TextItemSpec* price = BookCell(&book, "SellPrice1");
     const TextItemSpec* label = BookCell(&book, "", "卖一");
@@ -1070,6 +1081,34 @@ TEST_F(TradeWindowsTest, BookShowsTheLayoutsCellsAndReportsTheClickedCell) {
     EXPECT_EQ(clicked[0].first, "Au(T+D).SGE");
     EXPECT_EQ(clicked[0].second, "SellPrice1");
     EXPECT_DOUBLE_EQ(clicked[0].value, 561);
+
+    // The widest ratio of a day at its limit stays inside the panel with a margin.
+    s.LastPrice = 495;
+    book.Update(s);
+    tztesting::RenderWindow(&host);
+    const TextItemSpec* ratio = BookCell(&book, "ChangeRatio");
+    ASSERT_NE(ratio, nullptr);
+    EXPECT_EQ(ratio->strText, "-10.00%");
+    EXPECT_LE(ratio->rcText.x + ratio->rcText.width, 163.0f - 4) << "the ratio is cut";
+
+    // Without a quote no cell reads as a price: limits, latest price and change are "-".
+    QuoteSnapshot empty;
+    empty.key = s.key;
+    book.Update(empty);
+    tztesting::RenderWindow(&host);
+    for (const char* field : {"LastPrice", "UpperLimitPrice", "LowerLimitPrice", "Change",
+                              "ChangeRatio", "BuyPrice1", "BuyVolume1", "CommitteeRatio"}) {
+        const TextItemSpec* cell = BookCell(&book, field);
+        ASSERT_NE(cell, nullptr) << field;
+        EXPECT_EQ(cell->strText, "-") << field;
+    }
+    clicked.clear();
+    const TextItemSpec* last = BookCell(&book, "LastPrice");
+    book.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(Centre(last).x, Centre(last).y));
+    ASSERT_EQ(clicked.size(), 1u);
+    EXPECT_DOUBLE_EQ(clicked[0].value, 0) << "an empty cell gives no price";
+    const auto emptyImg = tztesting::RenderWindow(&host);
+    EXPECT_TRUE(emptyImg.SavePng(tztesting::GalleryDir() + "trade_mmp_empty.png"));
     book.DestroyWindow();
     host.DestroyWindow();
 }
