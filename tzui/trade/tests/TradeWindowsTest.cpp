@@ -266,7 +266,25 @@ TEST_F(TradeWindowsTest, WindowShowsFundsSwitchesViewsAndEndsTheLoginWhenClosed)
     EXPECT_EQ(w->CurrentView(), orders);
     press(0);
     ASSERT_TRUE(tztesting::RenderWindowToPng(w, tztesting::GalleryDir() + "trade_window.png"));
-
+    // The rows are flat: each row's four corner pixels are its own fill, with no light dots at
+    // either end of a row boundary.
+    {
+        const auto img = tztesting::RenderWindow(tree);
+        for (int id : {0, 1, 2, 3}) {
+            if (!tree->Button(id)->IsWindowVisible()) continue;
+            CRect r;
+            tree->Button(id)->GetWindowRect(&r);
+            tree->ScreenToClient(&r);
+            const COLORREF fill = img.Pixel(r.left + 8, r.top + r.Height() / 2);
+            for (const CPoint corner :
+                 {CPoint(r.left, r.top), CPoint(r.right - 1, r.top), CPoint(r.left, r.bottom - 1),
+                  CPoint(r.right - 1, r.bottom - 1)})
+                EXPECT_EQ(
+                    img.CountNear(RECT{corner.x, corner.y, corner.x + 1, corner.y + 1}, fill, 12),
+                    1)
+                    << "row " << id << " at " << corner.x << "," << corner.y;
+        }
+    }
     // Closing withdraws every pending callback, raises 14 and frees the command name.
     w->ReqQueryAccount();
     ASSERT_GT(trade.Waiting(), 0u);
