@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <CCheckEx.h>
 #include <CComBoxEx.h>
@@ -429,6 +430,23 @@ TEST_F(TradeWindowsTest, BoardOrderGoesThroughTheConfirmationBoxAndTheFillReache
     EXPECT_FALSE(board->OrderButton(1006)->IsButtonEnabled()) << "no position yet";
     // 100000 / ((0.07 + 0.0008) * 560) / 1000 -> 2 lots of Au(T+D).
     EXPECT_EQ(W(board->MaxLotsLabel()->GetButtonText()), L"最大可买手数:2手");
+    {
+        // The number read before every order stands out from the white board (4.5:1 at least).
+        const auto img = tztesting::RenderWindow(board->MaxLotsLabel());
+        auto luminance = [](COLORREF c) {
+            auto channel = [](int v) {
+                const double s = v / 255.0;
+                return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) +
+                   0.0722 * channel(GetBValue(c));
+        };
+        double darkest = 1;
+        for (int y = 0; y < img.Height(); ++y)
+            for (int x = 0; x < img.Width(); ++x)
+                darkest = std::min(darkest, luminance(img.Pixel(x, y)));
+        EXPECT_GE((1.0 + 0.05) / (darkest + 0.05), 4.5);
+    }
     // New funds show at once, without a quote or a press.
     trade.DeliverLast("FundQuery", Funds(300000, 0, 300000));
     ASSERT_TRUE(PumpUntil(
