@@ -917,7 +917,8 @@ TEST_F(TradeWindowsTest, AutomaticBracketsListScrollsUnderItsHeader) {
     cfg_.DeliverLast("BracketsGet", Answer(220, none));
     ASSERT_TRUE(PumpUntil([&] { return page->List() && page->List()->Triples().size() == 15; }));
     CTScrollWnd* list = page->List();
-    EXPECT_EQ(list->GetFixedSize(), CSize(882, CTScrollWnd::HeaderHeight() + 5 * 30));
+    EXPECT_EQ(list->GetFixedSize(),
+              CSize(3 * CTScrollWnd::kCellWidth, CTScrollWnd::HeaderHeight() + 5 * 30));
     ASSERT_TRUE(list->HasVerticalBar());
     const int header = CTScrollWnd::HeaderHeight();
     const auto& t = list->Triples();
@@ -965,6 +966,29 @@ TEST_F(TradeWindowsTest, AutomaticBracketsPageShowsTheMergeAndSendsWhatChanged) 
     EXPECT_EQ(t[1].check->GetValue(), 0);
     ASSERT_TRUE(
         tztesting::RenderWindowToPng(w, tztesting::GalleryDir() + "trade_auto_brackets.png"));
+    {
+        // An empty field's hint is whole inside its field.
+        CRect field;
+        t[1].stop->GetClientRect(&field);
+        const LOGFONTW font = TradeSkin::Font("TradeSystem", "NormalFont");
+        CClientDC dc(t[1].stop);
+        const SIZE hint =
+            MeasureTextGdiPlus(L"个最小变动价位", font.lfHeight, font.lfFaceName, 400, &dc);
+        EXPECT_LE(hint.cx + 8, field.Width()) << "the hint is cut";
+        // The column titles stand in the size of the codes under them, not a size larger.
+        auto inkRows = [](const tztesting::WindowImage& img, RECT r) {
+            int rows = 0;
+            for (int y = r.top; y < r.bottom; ++y)
+                if (img.CountNear(RECT{r.left, y, r.right, y + 1}, RGB(0, 0, 0), 110) > 0) ++rows;
+            return rows;
+        };
+        const auto title = tztesting::RenderWindow(page->List()->Title());
+        const auto check = tztesting::RenderWindow(t[1].check);
+        const int titleRows = inkRows(title, RECT{15, 0, CTScrollWnd::kStopLeft, title.Height()});
+        const int labelRows = inkRows(check, RECT{20, 0, check.Width(), check.Height()});
+        EXPECT_GT(labelRows, 0);
+        EXPECT_LE(titleRows, labelRows + 1);
+    }
 
     // A distance changed on a contract that stays on is sent, as is a contract switched on.
     t[0].stop->SetInputString(L"40");
