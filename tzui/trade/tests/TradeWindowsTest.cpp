@@ -213,9 +213,11 @@ TEST_F(TradeWindowsTest, WindowShowsFundsSwitchesViewsAndEndsTheLoginWhenClosed)
     CTradeSysWnd* w = Open();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(CTradeSysWnd::Instance(), w);
-    CRect wr;
+    CRect wr, work;
     w->GetWindowRect(&wr);
-    EXPECT_EQ(wr, CRect(0, 0, 1280, 360));
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_EQ(wr, CTradeSysWnd::FirstPlacement(work, nullptr));
+    EXPECT_EQ(wr.Size(), CSize(std::min(1280, work.Width()), std::min(360, work.Height())));
     EXPECT_EQ(trade.Requests("FundQuery").size(), 1u);
     EXPECT_EQ(trade.Requests("RiskQuery").size(), 1u);
     EXPECT_EQ(cfg_.Requests("ActiveContractCodeGet").size(), 1u);
@@ -400,6 +402,32 @@ TEST_F(TradeWindowsTest, SkinHoldsTheImagesOfTheTradeWindowsAtTheirDrawnSizes) {
     CTradeSysWnd* w = Open();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->HasLogo());
+}
+
+TEST(TradeWindowPlacement, OpensInsideTheWorkAreaBelowTheMainWindowsTitle) {
+    const CRect work(0, 0, 1920, 1040);  // a task bar below
+    struct Case {
+        const char* what;
+        CRect main;  // empty: no main window
+        CRect expected;
+    } cases[] = {
+        {"no main window: the bottom of the work area", CRect(), CRect(0, 680, 1280, 1040)},
+        {"along the bottom of the main window", CRect(100, 50, 1500, 900),
+         CRect(100, 540, 1380, 900)},
+        {"a main window reaching past the work area", CRect(-8, -8, 1928, 1048),
+         CRect(0, 680, 1280, 1040)},
+        {"a short main window keeps its title bar in view", CRect(0, 0, 1400, 300),
+         CRect(0, 40, 1280, 400)},
+        {"a main window far right: still whole on the screen", CRect(1500, 100, 1920, 800),
+         CRect(640, 440, 1920, 800)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CTradeSysWnd::FirstPlacement(work, c.main.IsRectEmpty() ? nullptr : &c.main),
+                  c.expected)
+            << c.what;
+    // A work area smaller than the window: the window shrinks to it.
+    EXPECT_EQ(CTradeSysWnd::FirstPlacement(CRect(0, 0, 1024, 300), nullptr),
+              CRect(0, 0, 1024, 300));
 }
 
 TEST_F(TradeWindowsTest, RemoteLoginNoticeAsksOnceAndClosesOnCancel) {
