@@ -224,7 +224,9 @@ int CTradeSysWnd::OnCreate(LPCREATESTRUCT cs) {
 
 CRect CTradeSysWnd::FirstPlacement(const CRect& work, const CRect* mainWindow) {
     constexpr int kWidth = 1280, kHeight = 360, kMainTitle = 40;
-    const int w = std::min(kWidth, work.Width()), h = std::min(kHeight, work.Height());
+    // The window keeps its size; on a work area smaller than that it starts at the area's
+    // top-left corner.
+    const int w = kWidth, h = kHeight;
     int left = work.left, bottom = work.bottom, lowestTop = work.top;
     CRect main;
     if (mainWindow && main.IntersectRect(mainWindow, &work)) {

@@ -217,7 +217,7 @@ TEST_F(TradeWindowsTest, WindowShowsFundsSwitchesViewsAndEndsTheLoginWhenClosed)
     w->GetWindowRect(&wr);
     SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
     EXPECT_EQ(wr, CTradeSysWnd::FirstPlacement(work, nullptr));
-    EXPECT_EQ(wr.Size(), CSize(std::min(1280, work.Width()), std::min(360, work.Height())));
+    EXPECT_EQ(wr.Size(), CSize(1280, 360));
     EXPECT_EQ(trade.Requests("FundQuery").size(), 1u);
     EXPECT_EQ(trade.Requests("RiskQuery").size(), 1u);
     EXPECT_EQ(cfg_.Requests("ActiveContractCodeGet").size(), 1u);
@@ -425,9 +425,9 @@ TEST(TradeWindowPlacement, OpensInsideTheWorkAreaBelowTheMainWindowsTitle) {
         EXPECT_EQ(CTradeSysWnd::FirstPlacement(work, c.main.IsRectEmpty() ? nullptr : &c.main),
                   c.expected)
             << c.what;
-    // A work area smaller than the window: the window shrinks to it.
-    EXPECT_EQ(CTradeSysWnd::FirstPlacement(CRect(0, 0, 1024, 300), nullptr),
-              CRect(0, 0, 1024, 300));
+    // A work area smaller than the window: its top-left corner stays on the screen.
+    EXPECT_EQ(CTradeSysWnd::FirstPlacement(CRect(0, 30, 1024, 300), nullptr),
+              CRect(0, 30, 1280, 390));
 }
 
 TEST_F(TradeWindowsTest, RemoteLoginNoticeAsksOnceAndClosesOnCancel) {
@@ -666,6 +666,13 @@ TEST_F(TradeWindowsTest, LockTogglesTheContractChoice) {
 TEST_F(TradeWindowsTest, SettingsPageSavesTheBoxesWithTheCurrentAutomaticSwitch) {
     CTradeSysWnd* w = Open();
     ASSERT_NE(w, nullptr);
+    // The title's funds as a logged-in trader sees them over every page.
+    trade.DeliverLast("FundQuery", Funds(100000, 1500, 98000));
+    trade.DeliverLast("RiskQuery", Risk("0.123456"));
+    ASSERT_TRUE(PumpUntil([&] {
+        auto v = w->TitleValues();
+        return v[L"风险度"] == L"12.34%";
+    }));
     // "设置" opens its child "交易设置" (id 9).
     w->Tree()->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 8);
     tztesting::PumpUntilIdle();
@@ -678,6 +685,29 @@ TEST_F(TradeWindowsTest, SettingsPageSavesTheBoxesWithTheCurrentAutomaticSwitch)
     ASSERT_EQ(w->CurrentView(), page);
     ASSERT_EQ(page->CheckBoxes().size(), 5u);
     for (CCheckEx* b : page->CheckBoxes()) EXPECT_EQ(b->GetValue(), 1);
+    {
+        // Each check image stands on its label's line: the middles of the two inks agree.
+        const auto img = tztesting::RenderWindow(page);
+        auto middle = [&](RECT r, COLORREF colour, int tolerance) {
+            int first = -1, last = -1;
+            for (int y = r.top; y < r.bottom; ++y)
+                if (img.CountNear(RECT{r.left, y, r.right, y + 1}, colour, tolerance) > 0) {
+                    if (first < 0) first = y;
+                    last = y;
+                }
+            return first < 0 ? -100.0 : (first + last) / 2.0;
+        };
+        for (CCheckEx* b : page->CheckBoxes()) {
+            CRect r;
+            b->GetWindowRect(&r);
+            page->ScreenToClient(&r);
+            const RECT band{r.left, r.top - 6, r.right, r.bottom + 6};
+            const RECT label{r.right + 10, r.top - 6, r.right + 90, r.bottom + 6};
+            const double image = middle(band, RGB(26, 143, 245), 40);
+            const double text = middle(label, RGB(0, 0, 0), 100);
+            EXPECT_NEAR(image, text, 1.0) << "box at " << r.top;
+        }
+    }
     ASSERT_TRUE(tztesting::RenderWindowToPng(w, tztesting::GalleryDir() + "trade_settings.png"));
 
     page->CheckBoxes()[1]->SetValue(0);  // "下单确认"
