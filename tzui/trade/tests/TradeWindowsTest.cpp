@@ -441,6 +441,50 @@ TEST_F(TradeWindowsTest, RemoteLoginNoticeAsksOnceAndClosesOnCancel) {
     EXPECT_EQ(prompt.asked[0], L"用户异地登录，是否重新登录?");
 }
 
+TEST_F(TradeWindowsTest, NoAffordableLotShowsTheFundsBoxWhoseTransferOpensTheBankPage) {
+    CTradeSysWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    CTabVeneerBar* board = Panel(w)->Board();
+    ASSERT_TRUE(PumpUntil([&] { return W(board->ContractCode()) == L"Au(T+D)"; }));
+    trade.DeliverLast("FundQuery", Funds(0, 0, 0));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return W(board->MaxLotsLabel()->GetButtonText()) == L"最大可买手数:0手"; }));
+    int shown = 0;
+    int answer = 1002;
+    tztesting::DialogDriverScope driver([&](CDialog* d) {
+        auto* box = dynamic_cast<COrderConfirmationBox*>(d);
+        ASSERT_NE(box, nullptr);
+        if (++shown == 1) {
+            EXPECT_EQ(W(box->GetTitleText()), L"操作确认");
+            EXPECT_EQ(W(box->OkButton()->GetButtonText()), L"立即转账");
+            EXPECT_EQ(W(box->CancelButton()->GetButtonText()), L"取消");
+            // "立即转账" keeps a margin to its button's border on each side.
+            CRect ok;
+            box->OkButton()->GetClientRect(&ok);
+            const LOGFONTW font = TradeSkin::Font("TradeSystem", "ConfirmBtnFont");
+            CClientDC dc(box);
+            const SIZE text =
+                MeasureTextGdiPlus(L"立即转账", font.lfHeight, font.lfFaceName, 400, &dc);
+            EXPECT_GE(ok.Width(), text.cx + 16);
+            const auto image = tztesting::RenderWindow(box);
+            EXPECT_TRUE(image.SavePng(tztesting::GalleryDir() + "trade_funds_shortage.png"));
+            // The message in black on the content area, between the title and the buttons.
+            CRect content(0, box->GetTitleHeight(), image.Width(), image.Height() - 50);
+            EXPECT_GT(image.CountNear(content, RGB(0, 0, 0), 60), 0);
+        }
+        d->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, answer);
+    });
+    board->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1004);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(trade.Requests("Order").empty());
+    EXPECT_EQ(w->CurrentView(), w->View(0)) << "cancelled: the panel stays";
+    answer = 1001;  // 立即转账
+    board->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1005);
+    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(trade.Requests("Order").empty());
+    ASSERT_TRUE(PumpUntil([&] { return w->CurrentId() == 1; })) << "the bank-transfer page";
+}
+
 TEST_F(TradeWindowsTest, BoardOrderGoesThroughTheConfirmationBoxAndTheFillReachesTheGrid) {
     CTradeSysWnd* w = Open();
     ASSERT_NE(w, nullptr);
