@@ -46,9 +46,11 @@ int CTradeMmpWnd::Update(const QuoteSnapshot& s) {
     price("LastPrice", s.LastPrice);
     for (int i = 0; i < 5; ++i) {
         const std::string n = std::to_string(i + 1);
-        if (!(s.BuyPrice[i] > 0)) calc->set("BuyPrice" + n, none), calc->set("BuyVolume" + n, none);
-        if (!(s.SellPrice[i] > 0))
-            calc->set("SellPrice" + n, none), calc->set("SellVolume" + n, none);
+        if (!(s.BuyPrice[i] > 0)) calc->set("BuyPrice" + n, none);
+        if (!(s.SellPrice[i] > 0)) calc->set("SellPrice" + n, none);
+        // A level's volume is known only with its price.
+        if (!(s.BuyPrice[i] > 0) || s.BuyVolume[i] <= 0) calc->set("BuyVolume" + n, none);
+        if (!(s.SellPrice[i] > 0) || s.SellVolume[i] <= 0) calc->set("SellVolume" + n, none);
     }
     const double ref = s.PreSettlementPrice > 0 ? s.PreSettlementPrice : s.PreClosePrice;
     if (!(s.LastPrice > 0) || !(ref > 0)) calc->set("Change", none), calc->set("ChangeRatio", none);

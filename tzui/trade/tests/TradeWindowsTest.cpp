@@ -1246,12 +1246,15 @@ TEST_F(TradeWindowsTest, BookShowsTheLayoutsCellsAndReportsTheClickedCell) {
 
     // The widest ratio of a day at its limit stays inside the panel with a margin.
     s.LastPrice = 495;
+    s.BuyVolume[4] = 0;  // a price whose volume is not known
     book.Update(s);
     tztesting::RenderWindow(&host);
     const TextItemSpec* ratio = BookCell(&book, "ChangeRatio");
     ASSERT_NE(ratio, nullptr);
     EXPECT_EQ(ratio->strText, "-10.00%");
     EXPECT_LE(ratio->rcText.x + ratio->rcText.width, 163.0f - 4) << "the ratio is cut";
+    EXPECT_EQ(BookCell(&book, "BuyPrice5")->strText, "545.00");
+    EXPECT_EQ(BookCell(&book, "BuyVolume5")->strText, "-") << "not a volume of 0 on offer";
 
     // Without a quote no cell reads as a price: limits, latest price and change are "-".
     QuoteSnapshot empty;
