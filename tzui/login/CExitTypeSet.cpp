@@ -189,8 +189,9 @@ void CExitTypeSet::OnPaint() {
     mem.FillSolidRect(&rc, kBack);
     LOGFONTW font = CWidgetSkin::FontStyle(3);
     font.lfWeight = 400;
+    // In line with the "no alert" box below it, not flush with the window's edge.
     CWidgetSkin::DrawLabel(&mem, L"点击关闭按钮:", font, CWidgetSkin::kBlack,
-                           CRect(1, 56, rc.right, 69), DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+                           CRect(28, 56, rc.right, 69), DT_LEFT | DT_VCENTER | DT_SINGLELINE);
 }
 
 LRESULT CExitTypeSet::OnCheckButtonDown(WPARAM, LPARAM lParam) {

@@ -61,6 +61,15 @@ TEST_F(ExitTypeSetWndTest, FirstUseShowsTheDefaultsAndOkSavesThem) {
                   EXPECT_EQ(ok, CRect(170, 192, 234, 223));
                   EXPECT_TRUE(tztesting::RenderWindowToPng(
                       &d, tztesting::GalleryDir() + "login_exitsettings.png"));
+                  {
+                      // "点击关闭按钮:" keeps a margin from the window's left edge.
+                      const auto img = tztesting::RenderWindow(&d);
+                      int left = -1;
+                      for (int x = 0; x < img.Width() && left < 0; ++x)
+                          if (img.CountNear(RECT{x, 56, x + 1, 70}, RGB(0, 0, 0), 110) > 0)
+                              left = x;
+                      EXPECT_GE(left, 20);
+                  }
                   drove = true;
                   Press(d.GetButton(CExitTypeSet::kOk));
               }),
