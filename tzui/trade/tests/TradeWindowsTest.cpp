@@ -274,7 +274,7 @@ TEST_F(TradeWindowsTest, WindowShowsFundsSwitchesViewsAndEndsTheLoginWhenClosed)
     {
         const auto img = tztesting::RenderWindow(tree);
         for (int id : {0, 1, 2, 3}) {
-            if (!tree->Button(id)->IsWindowVisible()) continue;
+            if (!tree->Button(id) || !tree->Button(id)->IsWindowVisible()) continue;
             CRect r;
             tree->Button(id)->GetWindowRect(&r);
             tree->ScreenToClient(&r);
