@@ -231,8 +231,12 @@ CRect CTradeSysWnd::FirstPlacement(const CRect& work, const CRect* mainWindow) {
     CRect main;
     if (mainWindow && main.IntersectRect(mainWindow, &work)) {
         left = main.left;
-        bottom = main.bottom;
-        lowestTop = main.top + kMainTitle;  // the main window's title bar stays in view
+        if (main.bottom + h <= work.bottom) {
+            bottom = main.bottom + h;  // below the main window, covering none of it
+        } else {
+            bottom = main.bottom;
+            lowestTop = main.top + kMainTitle;  // the main window's title bar stays in view
+        }
     }
     left = std::clamp(left, work.left, std::max(work.left, work.right - w));
     int top = std::max(bottom - h, lowestTop);
