@@ -1258,6 +1258,18 @@ TEST_F(TradeWindowsTest, BookShowsTheLayoutsCellsAndReportsTheClickedCell) {
     EXPECT_EQ(BookCell(&book, "BuyPrice5")->strText, "545.00");
     EXPECT_EQ(BookCell(&book, "BuyVolume5")->strText, "-") << "not a volume of 0 on offer";
 
+    // A book weighed to the sell side: the imbalance and its ratio both whole inside the panel.
+    for (int i = 0; i < 4; ++i) s.SellVolume[i] = 250;
+    book.Update(s);
+    tztesting::RenderWindow(&host);
+    const TextItemSpec* committee = BookCell(&book, "CommitteeRatio");
+    const TextItemSpec* poor = BookCell(&book, "CommitteePoor");
+    ASSERT_TRUE(committee && poor);
+    EXPECT_EQ(committee->strText, "-78.57%");
+    EXPECT_EQ(poor->strText, "-880");
+    EXPECT_LE(committee->rcText.x + committee->rcText.width, poor->rcBack.x);
+    EXPECT_LE(poor->rcText.x + poor->rcText.width, 163.0f - 4) << "the imbalance is cut";
+
     // Without a quote no cell reads as a price: limits, latest price and change are "-".
     QuoteSnapshot empty;
     empty.key = s.key;
