@@ -203,6 +203,15 @@ protected:
     FakeTrade trade;
     FakeConfig cfg_;
     FakeQuotes quotes;
+    // The title's funds as a logged-in trader sees them over every page.
+    void ShowFunds(CTradeSysWnd* w) {
+        trade.DeliverLast("FundQuery", Funds(100000, 1500, 98000));
+        trade.DeliverLast("RiskQuery", Risk("0.123456"));
+        ASSERT_TRUE(PumpUntil([&] {
+            auto v = w->TitleValues();
+            return v[L"风险度"] == L"12.34%";
+        }));
+    }
     RecordingPrompt prompt;
     std::unique_ptr<TraderSeamsScope> seams;
     TradeWndServices m_old;
@@ -712,13 +721,7 @@ TEST_F(TradeWindowsTest, LockTogglesTheContractChoice) {
 TEST_F(TradeWindowsTest, SettingsPageSavesTheBoxesWithTheCurrentAutomaticSwitch) {
     CTradeSysWnd* w = Open();
     ASSERT_NE(w, nullptr);
-    // The title's funds as a logged-in trader sees them over every page.
-    trade.DeliverLast("FundQuery", Funds(100000, 1500, 98000));
-    trade.DeliverLast("RiskQuery", Risk("0.123456"));
-    ASSERT_TRUE(PumpUntil([&] {
-        auto v = w->TitleValues();
-        return v[L"风险度"] == L"12.34%";
-    }));
+    ShowFunds(w);
     // "设置" opens its child "交易设置" (id 9).
     w->Tree()->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 8);
     tztesting::PumpUntilIdle();
@@ -1007,6 +1010,7 @@ std::shared_ptr<tzproto::BaseMsg> ActiveContracts(const std::vector<std::string>
 TEST_F(TradeWindowsTest, AutomaticBracketsListScrollsUnderItsHeader) {
     CTradeSysWnd* w = Open();
     ASSERT_NE(w, nullptr);
+    ShowFunds(w);
     cfg_.Forget();
     w->SendMessage(2024, 10, 0);
     auto* page = dynamic_cast<CAutoTradeSellWnd*>(w->CurrentView());
@@ -1043,6 +1047,7 @@ TEST_F(TradeWindowsTest, AutomaticBracketsListScrollsUnderItsHeader) {
 TEST_F(TradeWindowsTest, AutomaticBracketsPageShowsTheMergeAndSendsWhatChanged) {
     CTradeSysWnd* w = Open();
     ASSERT_NE(w, nullptr);
+    ShowFunds(w);
     cfg_.Forget();
     w->SendMessage(2024, 10, 0);
     auto* page = dynamic_cast<CAutoTradeSellWnd*>(w->CurrentView());
