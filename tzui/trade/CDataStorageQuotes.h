@@ -2,6 +2,7 @@
 #pragma once
 
 #include "TradeServices.h"
+#include "TzUiData.h"
 
 class CDataStorage;
 
@@ -11,6 +12,11 @@ public:
     explicit CDataStorageQuotes(CDataStorage* store = nullptr);
     bool Find(const std::string& key, TradeQuote& out) override;
     std::vector<std::string> ActiveContracts() override;
+
+    // The trade side's quote of a contract from its record, latest quote and book; the best
+    // prices an order at the opposite price takes never lie on the wrong side of the latest trade.
+    static TradeQuote FromStore(const tzui_data::Contract& contract,
+                                const tzui_data::DynaData& dyna, const tzui_data::MmpData& mmp);
 
 private:
     CDataStorage* m_store;

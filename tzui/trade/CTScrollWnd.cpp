@@ -46,7 +46,7 @@ CTScrollWnd::~CTScrollWnd() {
 }
 
 int CTScrollWnd::HeaderHeight() {
-    return std::abs((int)TzCfg().GetFontStyle((EmFontStyle)3).lfHeight) + kHeaderGap;
+    return std::abs((int)TradeSkin::Font("TradeSystem", "NormalFont").lfHeight) + kHeaderGap;
 }
 
 int CTScrollWnd::ContentHeight(size_t n) {
@@ -104,9 +104,9 @@ void CTScrollWnd::Resize(UINT, int clientW, int, int dx, int dy) {
         const int y = header + dy + (int)(i / 3) * (kFieldHeight + kRowGap);
         // Rows scrolled up under the header are hidden, so the header stays readable.
         const bool visible = y >= header;
-        m_triples[i].check->MoveWindow(x, y, 90, kFieldHeight);
-        m_triples[i].stop->MoveWindow(x + 92, y, 68, kFieldHeight);
-        m_triples[i].take->MoveWindow(x + 92 + 68 + 20, y, 68, kFieldHeight);
+        m_triples[i].check->MoveWindow(x, y, kCheckWidth, kFieldHeight);
+        m_triples[i].stop->MoveWindow(x + kStopLeft, y, kFieldWidth, kFieldHeight);
+        m_triples[i].take->MoveWindow(x + kTakeLeft, y, kFieldWidth, kFieldHeight);
         for (CWnd* w :
              {(CWnd*)m_triples[i].check, (CWnd*)m_triples[i].stop, (CWnd*)m_triples[i].take})
             w->ShowWindow(visible ? SW_SHOW : SW_HIDE);

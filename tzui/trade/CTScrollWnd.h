@@ -16,7 +16,11 @@ class CScrollWndTitle;
 
 class CTScrollWnd : public CScrollPanel {
 public:
-    static constexpr int kCellWidth = 90 + 2 + 68 + 20 + 68 + 46;
+    // One contract cell: the check box with its code, then the two number fields, each wide
+    // enough for its hint "个最小变动价位" in the labels' font.
+    static constexpr int kCheckWidth = 90, kFieldWidth = 100;
+    static constexpr int kStopLeft = kCheckWidth + 2, kTakeLeft = kStopLeft + kFieldWidth + 12;
+    static constexpr int kCellWidth = kTakeLeft + kFieldWidth + 30;
     static constexpr int kFieldHeight = 20, kRowGap = 10, kHeaderGap = 10;
 
     struct Triple {
@@ -30,7 +34,7 @@ public:
 
     const std::vector<Triple>& Triples() const { return m_triples; }
     CScrollWndTitle* Title() const { return m_title; }
-    // The header's height: the height of font style 3 and 10.
+    // The header's height: the height of the labels' font and 10.
     static int HeaderHeight();
     // The scroll height for n contracts: the header and a row of three per 30 pixels.
     static int ContentHeight(size_t n);

@@ -100,6 +100,10 @@ int CTabTreeBar::OnCreate(LPCREATESTRUCT cs) {
         button->SetIndex(item.id);
         button->SetButtonText(item.text);
         button->EnableCustomDarw(true);
+        // Square rows over the bar's own colour: a rounded corner would show the button's
+        // default white back at both ends of every row boundary.
+        button->SetCornorSize(0);
+        button->SetBackColor(m_back);
         button->SetDefAlign(0, 20, -1);
         button->SetPureTextColor(0, txtHot, 0, hot);
         button->SetFont(font);

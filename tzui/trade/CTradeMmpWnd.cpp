@@ -34,6 +34,29 @@ int CTradeMmpWnd::Update(const QuoteSnapshot& s) {
     }
     calc->run_file(TzCfg().GetCfgDirectory() + "skin/modules/lua/quote.lua",
                    {"Change", "ChangeRatio", "CommitteePoor", "CommitteeRatio"});
+    // Where there is no price the cell reads "-" (a 0.00 would read as a price), and so do the
+    // volume of an empty level and the figures worked out from a missing price; the stored
+    // calculator would otherwise keep the last values the script could work out.
+    const std::string none = "-";
+    auto price = [&](const std::string& name, double value) {
+        if (!(value > 0)) calc->set(name, none);
+    };
+    price("UpperLimitPrice", s.UpperLimitPrice);
+    price("LowerLimitPrice", s.LowerLimitPrice);
+    price("LastPrice", s.LastPrice);
+    for (int i = 0; i < 5; ++i) {
+        const std::string n = std::to_string(i + 1);
+        if (!(s.BuyPrice[i] > 0)) calc->set("BuyPrice" + n, none);
+        if (!(s.SellPrice[i] > 0)) calc->set("SellPrice" + n, none);
+        // A level's volume is known only with its price.
+        if (!(s.BuyPrice[i] > 0) || s.BuyVolume[i] <= 0) calc->set("BuyVolume" + n, none);
+        if (!(s.SellPrice[i] > 0) || s.SellVolume[i] <= 0) calc->set("SellVolume" + n, none);
+    }
+    const double ref = s.PreSettlementPrice > 0 ? s.PreSettlementPrice : s.PreClosePrice;
+    if (!(s.LastPrice > 0) || !(ref > 0)) calc->set("Change", none), calc->set("ChangeRatio", none);
+    int64_t volumes = 0;
+    for (int i = 0; i < 5; ++i) volumes += s.BuyVolume[i] + s.SellVolume[i];
+    if (volumes <= 0) calc->set("CommitteePoor", none), calc->set("CommitteeRatio", none);
     SetCalculator(calc);
     if (GetSafeHwnd()) InvalidateRect(nullptr, TRUE);
     return 0;

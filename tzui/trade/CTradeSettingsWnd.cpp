@@ -1,6 +1,8 @@
 #include "CTradeSettingsWnd.h"
 
 #include <array>
+#include <cmath>
+#include <cstdlib>
 
 #include <CCheckEx.h>
 #include <CTZButton.h>
@@ -94,10 +96,14 @@ void CTradeSettingsWnd::Draw(CDC* dc) {
     CRect c;
     GetClientRect(&c);
     const LOGFONTW font = TzCfg().GetFontStyle((EmFontStyle)1);
+    // A centred line of Chinese text carries its ink about an eighth of the font's height below
+    // the line's middle (the line's descent is larger than its leading above the ink): the text
+    // is raised by that much, so that it stands level with the check image centred in its box.
+    const int raise = (int)std::lround(std::abs((double)font.lfHeight) / 8.0);
     const auto& options = TradeSettingOptions();
     for (size_t k = 0; k < options.size(); ++k) {
         const int x = c.left + kMargin + kBox + kGap;
-        const int y = c.top + kMargin + (int)k * (kBox + kGap);
+        const int y = c.top + kMargin + (int)k * (kBox + kGap) - raise;
         DrawTextGdiPlus(options[k].text, CRect(x, y, c.right, y + kBox), font.lfHeight,
                         font.lfFaceName, 0, 1, 400, dc, 0);
     }

@@ -1,5 +1,6 @@
 #include "CTradeSysWnd.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include <CTZButton.h>
@@ -221,10 +222,40 @@ int CTradeSysWnd::OnCreate(LPCREATESTRUCT cs) {
     return 0;
 }
 
+CRect CTradeSysWnd::FirstPlacement(const CRect& work, const CRect* mainWindow) {
+    constexpr int kWidth = 1280, kHeight = 360, kMainTitle = 40;
+    // The window keeps its size; on a work area smaller than that it starts at the area's
+    // top-left corner.
+    const int w = kWidth, h = kHeight;
+    int left = work.left, bottom = work.bottom, lowestTop = work.top;
+    CRect main;
+    if (mainWindow && main.IntersectRect(mainWindow, &work)) {
+        left = main.left;
+        if (main.bottom + h <= work.bottom) {
+            bottom = main.bottom + h;  // below the main window, covering none of it
+        } else {
+            bottom = main.bottom;
+            lowestTop = main.top + kMainTitle;  // the main window's title bar stays in view
+        }
+    }
+    left = std::clamp(left, work.left, std::max(work.left, work.right - w));
+    int top = std::max(bottom - h, lowestTop);
+    top = std::clamp(top, work.top, std::max(work.top, work.bottom - h));
+    return CRect(left, top, left + w, top + h);
+}
+
 BOOL CTradeSysWnd::OnInitDialog() {
     CPopupWindow::OnInitDialog();
     ModifyStyleEx(0, WS_EX_APPWINDOW);
-    MoveWindow(0, 0, 1280, 360);
+    CRect work;
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    CRect main;
+    CWnd* mainWnd = AfxGetMainWnd();
+    const bool haveMain =
+        mainWnd && mainWnd != this && mainWnd->GetSafeHwnd() && mainWnd->IsWindowVisible();
+    if (haveMain) mainWnd->GetWindowRect(&main);
+    const CRect first = FirstPlacement(work, haveMain ? &main : nullptr);
+    MoveWindow(&first);
     TzGlobal::GetInstance()->Set(GlobalKeyTradeIsLogin(), true, false);
     ReqQueryAccount();
     return TRUE;

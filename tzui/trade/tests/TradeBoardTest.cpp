@@ -6,6 +6,7 @@
 
 #include <tzbase/CodePage.h>
 
+#include "CDataStorageQuotes.h"
 #include "COrderBoardLogic.h"
 #include "TradeFakes.h"
 
@@ -348,4 +349,42 @@ TEST_F(BoardFixture, AnswersReachTheUiThreadAndFailuresAreNeverSuccess) {
     board.reset();
     EXPECT_EQ(trade.Waiting(), 0u);
     EXPECT_EQ(ui.Drain(), 0);
+}
+
+// The best prices that an order at the opposite price takes (the board's 对手价 and the lists'
+// quick close) never lie on the wrong side of the latest trade. A server that pushes the latest
+// quote but not the book leaves the book behind the market: a close at its best bid, after the
+// market fell, sold above the whole ask side and rested.
+TEST(TradeQuoteFromStore, BestPricesFromABookLeftBehindStayMarketable) {
+    tzui_data::Contract contract;
+    contract.key = "Au(T+D).SGE";
+    contract.InstrumentName = "黄金延期";
+    contract.PriceDecimals = 2;
+    struct Case {
+        const char* what;
+        double bid, ask, last;
+        double bid1, ask1;  // what a sell and a buy at the opposite price take
+    } cases[] = {
+        {"a book around the latest trade stays as it is", 559.98, 560.02, 560, 559.98, 560.02},
+        {"the market fell below the book: a sell takes the latest price", 559.98, 560.02, 540.5,
+         540.5, 560.02},
+        {"the market rose above the book: a buy takes the latest price", 559.98, 560.02, 580,
+         559.98, 580},
+        {"no book: no opposite price", 0, 0, 560, 0, 0},
+        {"no latest price: the book as it is", 559.98, 560.02, 0, 559.98, 560.02},
+    };
+    for (const Case& c : cases) {
+        tzui_data::DynaData dyna;
+        dyna.LastPrice = c.last;
+        tzui_data::MmpData mmp;
+        mmp.BuyPrice1 = c.bid, mmp.SellPrice1 = c.ask;
+        mmp.BuyPrice2 = c.bid > 0 ? c.bid - 0.01 : 0;
+        const TradeQuote q = CDataStorageQuotes::FromStore(contract, dyna, mmp);
+        EXPECT_DOUBLE_EQ(q.bid1, c.bid1) << c.what;
+        EXPECT_DOUBLE_EQ(q.ask1, c.ask1) << c.what;
+        // The book's own levels are shown as the server sent them.
+        EXPECT_DOUBLE_EQ(q.bids[0], c.bid) << c.what;
+        EXPECT_DOUBLE_EQ(q.asks[0], c.ask) << c.what;
+        EXPECT_EQ(q.nameUtf8, "黄金延期");
+    }
 }

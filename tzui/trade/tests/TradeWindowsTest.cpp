@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <CCheckEx.h>
 #include <CComBoxEx.h>
@@ -204,6 +205,15 @@ protected:
     FakeTrade trade;
     FakeConfig cfg_;
     FakeQuotes quotes;
+    // The title's funds as a logged-in trader sees them over every page.
+    void ShowFunds(CTradeSysWnd* w) {
+        trade.DeliverLast("FundQuery", Funds(100000, 1500, 98000));
+        trade.DeliverLast("RiskQuery", Risk("0.123456"));
+        ASSERT_TRUE(PumpUntil([&] {
+            auto v = w->TitleValues();
+            return v[L"风险度"] == L"12.34%";
+        }));
+    }
     RecordingPrompt prompt;
     std::unique_ptr<TraderSeamsScope> seams;
     TradeWndServices m_old;
@@ -214,9 +224,11 @@ TEST_F(TradeWindowsTest, WindowShowsFundsSwitchesViewsAndEndsTheLoginWhenClosed)
     CTradeSysWnd* w = Open();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(CTradeSysWnd::Instance(), w);
-    CRect wr;
+    CRect wr, work;
     w->GetWindowRect(&wr);
-    EXPECT_EQ(wr, CRect(0, 0, 1280, 360));
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_EQ(wr, CTradeSysWnd::FirstPlacement(work, nullptr));
+    EXPECT_EQ(wr.Size(), CSize(1280, 360));
     EXPECT_EQ(trade.Requests("FundQuery").size(), 1u);
     EXPECT_EQ(trade.Requests("RiskQuery").size(), 1u);
     EXPECT_EQ(cfg_.Requests("ActiveContractCodeGet").size(), 1u);
@@ -268,7 +280,25 @@ TEST_F(TradeWindowsTest, WindowShowsFundsSwitchesViewsAndEndsTheLoginWhenClosed)
     EXPECT_EQ(w->CurrentView(), orders);
     press(0);
     ASSERT_TRUE(tztesting::RenderWindowToPng(w, tztesting::GalleryDir() + "trade_window.png"));
-
+    // The rows are flat: each row's four corner pixels are its own fill, with no light dots at
+    // either end of a row boundary.
+    {
+        const auto img = tztesting::RenderWindow(tree);
+        for (int id : {0, 1, 2, 3}) {
+            if (!tree->Button(id) || !tree->Button(id)->IsWindowVisible()) continue;
+            CRect r;
+            tree->Button(id)->GetWindowRect(&r);
+            tree->ScreenToClient(&r);
+            const COLORREF fill = img.Pixel(r.left + 8, r.top + r.Height() / 2);
+            for (const CPoint corner :
+                 {CPoint(r.left, r.top), CPoint(r.right - 1, r.top), CPoint(r.left, r.bottom - 1),
+                  CPoint(r.right - 1, r.bottom - 1)})
+                EXPECT_EQ(
+                    img.CountNear(RECT{corner.x, corner.y, corner.x + 1, corner.y + 1}, fill, 12),
+                    1)
+                    << "row " << id << " at " << corner.x << "," << corner.y;
+        }
+    }
     // Closing withdraws every pending callback, raises 14 and frees the command name.
     w->ReqQueryAccount();
     ASSERT_GT(trade.Waiting(), 0u);
@@ -386,6 +416,34 @@ TEST_F(TradeWindowsTest, SkinHoldsTheImagesOfTheTradeWindowsAtTheirDrawnSizes) {
     EXPECT_TRUE(w->HasLogo());
 }
 
+TEST(TradeWindowPlacement, OpensInsideTheWorkAreaBelowTheMainWindowsTitle) {
+    const CRect work(0, 0, 1920, 1040);  // a task bar below
+    struct Case {
+        const char* what;
+        CRect main;  // empty: no main window
+        CRect expected;
+    } cases[] = {
+        {"no main window: the bottom of the work area", CRect(), CRect(0, 680, 1280, 1040)},
+        {"along the bottom of the main window", CRect(100, 50, 1500, 900),
+         CRect(100, 540, 1380, 900)},
+        {"below a main window with room under it", CRect(100, 50, 1500, 600),
+         CRect(100, 600, 1380, 960)},
+        {"a main window reaching past the work area", CRect(-8, -8, 1928, 1048),
+         CRect(0, 680, 1280, 1040)},
+        {"a short main window low on the screen keeps its title bar in view",
+         CRect(0, 600, 1400, 800), CRect(0, 640, 1280, 1000)},
+        {"a main window far right: still whole on the screen", CRect(1500, 100, 1920, 800),
+         CRect(640, 440, 1920, 800)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CTradeSysWnd::FirstPlacement(work, c.main.IsRectEmpty() ? nullptr : &c.main),
+                  c.expected)
+            << c.what;
+    // A work area smaller than the window: its top-left corner stays on the screen.
+    EXPECT_EQ(CTradeSysWnd::FirstPlacement(CRect(0, 30, 1024, 300), nullptr),
+              CRect(0, 30, 1280, 390));
+}
+
 TEST_F(TradeWindowsTest, RemoteLoginNoticeAsksOnceAndClosesOnCancel) {
     CTradeSysWnd* w = Open();
     ASSERT_NE(w, nullptr);
@@ -395,6 +453,50 @@ TEST_F(TradeWindowsTest, RemoteLoginNoticeAsksOnceAndClosesOnCancel) {
     ASSERT_TRUE(PumpUntil([&] { return CTradeSysWnd::Instance() == nullptr; }));
     ASSERT_EQ(prompt.asked.size(), 1u);
     EXPECT_EQ(prompt.asked[0], L"用户异地登录，是否重新登录?");
+}
+
+TEST_F(TradeWindowsTest, NoAffordableLotShowsTheFundsBoxWhoseTransferOpensTheBankPage) {
+    CTradeSysWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    CTabVeneerBar* board = Panel(w)->Board();
+    ASSERT_TRUE(PumpUntil([&] { return W(board->ContractCode()) == L"Au(T+D)"; }));
+    trade.DeliverLast("FundQuery", Funds(0, 0, 0));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return W(board->MaxLotsLabel()->GetButtonText()) == L"最大可买手数:0手"; }));
+    int shown = 0;
+    int answer = 1002;
+    tztesting::DialogDriverScope driver([&](CDialog* d) {
+        auto* box = dynamic_cast<COrderConfirmationBox*>(d);
+        ASSERT_NE(box, nullptr);
+        if (++shown == 1) {
+            EXPECT_EQ(W(box->GetTitleText()), L"操作确认");
+            EXPECT_EQ(W(box->OkButton()->GetButtonText()), L"立即转账");
+            EXPECT_EQ(W(box->CancelButton()->GetButtonText()), L"取消");
+            // "立即转账" keeps a margin to its button's border on each side.
+            CRect ok;
+            box->OkButton()->GetClientRect(&ok);
+            const LOGFONTW font = TradeSkin::Font("TradeSystem", "ConfirmBtnFont");
+            CClientDC dc(box);
+            const SIZE text =
+                MeasureTextGdiPlus(L"立即转账", font.lfHeight, font.lfFaceName, 400, &dc);
+            EXPECT_GE(ok.Width(), text.cx + 16);
+            const auto image = tztesting::RenderWindow(box);
+            EXPECT_TRUE(image.SavePng(tztesting::GalleryDir() + "trade_funds_shortage.png"));
+            // The message in black on the content area, between the title and the buttons.
+            CRect content(0, box->GetTitleHeight(), image.Width(), image.Height() - 50);
+            EXPECT_GT(image.CountNear(content, RGB(0, 0, 0), 60), 0);
+        }
+        d->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, answer);
+    });
+    board->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1004);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(trade.Requests("Order").empty());
+    EXPECT_EQ(w->CurrentView(), w->View(0)) << "cancelled: the panel stays";
+    answer = 1001;  // 立即转账
+    board->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1005);
+    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(trade.Requests("Order").empty());
+    ASSERT_TRUE(PumpUntil([&] { return w->CurrentId() == 1; })) << "the bank-transfer page";
 }
 
 TEST_F(TradeWindowsTest, BoardOrderGoesThroughTheConfirmationBoxAndTheFillReachesTheGrid) {
@@ -414,6 +516,23 @@ TEST_F(TradeWindowsTest, BoardOrderGoesThroughTheConfirmationBoxAndTheFillReache
     EXPECT_FALSE(board->OrderButton(1006)->IsButtonEnabled()) << "no position yet";
     // 100000 / ((0.07 + 0.0008) * 560) / 1000 -> 2 lots of Au(T+D).
     EXPECT_EQ(W(board->MaxLotsLabel()->GetButtonText()), L"最大可买手数:2手");
+    {
+        // The number read before every order stands out from the white board (4.5:1 at least).
+        const auto img = tztesting::RenderWindow(board->MaxLotsLabel());
+        auto luminance = [](COLORREF c) {
+            auto channel = [](int v) {
+                const double s = v / 255.0;
+                return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) +
+                   0.0722 * channel(GetBValue(c));
+        };
+        double darkest = 1;
+        for (int y = 0; y < img.Height(); ++y)
+            for (int x = 0; x < img.Width(); ++x)
+                darkest = std::min(darkest, luminance(img.Pixel(x, y)));
+        EXPECT_GE((1.0 + 0.05) / (darkest + 0.05), 4.5);
+    }
     // New funds show at once, without a quote or a press.
     trade.DeliverLast("FundQuery", Funds(300000, 0, 300000));
     ASSERT_TRUE(PumpUntil(
@@ -606,6 +725,7 @@ TEST_F(TradeWindowsTest, LockTogglesTheContractChoice) {
 TEST_F(TradeWindowsTest, SettingsPageSavesTheBoxesWithTheCurrentAutomaticSwitch) {
     CTradeSysWnd* w = Open();
     ASSERT_NE(w, nullptr);
+    ShowFunds(w);
     // "设置" opens its child "交易设置" (id 9).
     w->Tree()->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 8);
     tztesting::PumpUntilIdle();
@@ -618,6 +738,29 @@ TEST_F(TradeWindowsTest, SettingsPageSavesTheBoxesWithTheCurrentAutomaticSwitch)
     ASSERT_EQ(w->CurrentView(), page);
     ASSERT_EQ(page->CheckBoxes().size(), 5u);
     for (CCheckEx* b : page->CheckBoxes()) EXPECT_EQ(b->GetValue(), 1);
+    {
+        // Each check image stands on its label's line: the middles of the two inks agree.
+        const auto img = tztesting::RenderWindow(page);
+        auto middle = [&](RECT r, COLORREF colour, int tolerance) {
+            int first = -1, last = -1;
+            for (int y = r.top; y < r.bottom; ++y)
+                if (img.CountNear(RECT{r.left, y, r.right, y + 1}, colour, tolerance) > 0) {
+                    if (first < 0) first = y;
+                    last = y;
+                }
+            return first < 0 ? -100.0 : (first + last) / 2.0;
+        };
+        for (CCheckEx* b : page->CheckBoxes()) {
+            CRect r;
+            b->GetWindowRect(&r);
+            page->ScreenToClient(&r);
+            const RECT band{r.left, r.top - 6, r.right, r.bottom + 6};
+            const RECT label{r.right + 10, r.top - 6, r.right + 90, r.bottom + 6};
+            const double image = middle(band, RGB(26, 143, 245), 40);
+            const double text = middle(label, RGB(0, 0, 0), 100);
+            EXPECT_NEAR(image, text, 1.0) << "box at " << r.top;
+        }
+    }
     ASSERT_TRUE(tztesting::RenderWindowToPng(w, tztesting::GalleryDir() + "trade_settings.png"));
 
     page->CheckBoxes()[1]->SetValue(0);  // "下单确认"
@@ -871,6 +1014,7 @@ std::shared_ptr<tzproto::BaseMsg> ActiveContracts(const std::vector<std::string>
 TEST_F(TradeWindowsTest, AutomaticBracketsListScrollsUnderItsHeader) {
     CTradeSysWnd* w = Open();
     ASSERT_NE(w, nullptr);
+    ShowFunds(w);
     cfg_.Forget();
     w->SendMessage(2024, 10, 0);
     auto* page = dynamic_cast<CAutoTradeSellWnd*>(w->CurrentView());
@@ -885,7 +1029,8 @@ TEST_F(TradeWindowsTest, AutomaticBracketsListScrollsUnderItsHeader) {
     cfg_.DeliverLast("BracketsGet", Answer(220, none));
     ASSERT_TRUE(PumpUntil([&] { return page->List() && page->List()->Triples().size() == 15; }));
     CTScrollWnd* list = page->List();
-    EXPECT_EQ(list->GetFixedSize(), CSize(882, CTScrollWnd::HeaderHeight() + 5 * 30));
+    EXPECT_EQ(list->GetFixedSize(),
+              CSize(3 * CTScrollWnd::kCellWidth, CTScrollWnd::HeaderHeight() + 5 * 30));
     ASSERT_TRUE(list->HasVerticalBar());
     const int header = CTScrollWnd::HeaderHeight();
     const auto& t = list->Triples();
@@ -906,6 +1051,7 @@ TEST_F(TradeWindowsTest, AutomaticBracketsListScrollsUnderItsHeader) {
 TEST_F(TradeWindowsTest, AutomaticBracketsPageShowsTheMergeAndSendsWhatChanged) {
     CTradeSysWnd* w = Open();
     ASSERT_NE(w, nullptr);
+    ShowFunds(w);
     cfg_.Forget();
     w->SendMessage(2024, 10, 0);
     auto* page = dynamic_cast<CAutoTradeSellWnd*>(w->CurrentView());
@@ -933,6 +1079,29 @@ TEST_F(TradeWindowsTest, AutomaticBracketsPageShowsTheMergeAndSendsWhatChanged) 
     EXPECT_EQ(t[1].check->GetValue(), 0);
     ASSERT_TRUE(
         tztesting::RenderWindowToPng(w, tztesting::GalleryDir() + "trade_auto_brackets.png"));
+    {
+        // An empty field's hint is whole inside its field.
+        CRect field;
+        t[1].stop->GetClientRect(&field);
+        const LOGFONTW font = TradeSkin::Font("TradeSystem", "NormalFont");
+        CClientDC dc(t[1].stop);
+        const SIZE hint =
+            MeasureTextGdiPlus(L"个最小变动价位", font.lfHeight, font.lfFaceName, 400, &dc);
+        EXPECT_LE(hint.cx + 8, field.Width()) << "the hint is cut";
+        // The column titles stand in the size of the codes under them, not a size larger.
+        auto inkRows = [](const tztesting::WindowImage& img, RECT r) {
+            int rows = 0;
+            for (int y = r.top; y < r.bottom; ++y)
+                if (img.CountNear(RECT{r.left, y, r.right, y + 1}, RGB(0, 0, 0), 110) > 0) ++rows;
+            return rows;
+        };
+        const auto title = tztesting::RenderWindow(page->List()->Title());
+        const auto check = tztesting::RenderWindow(t[1].check);
+        const int titleRows = inkRows(title, RECT{15, 0, CTScrollWnd::kStopLeft, title.Height()});
+        const int labelRows = inkRows(check, RECT{20, 0, check.Width(), check.Height()});
+        EXPECT_GT(labelRows, 0);
+        EXPECT_LE(titleRows, labelRows + 1);
+    }
 
     // A distance changed on a contract that stays on is sent, as is a contract switched on.
     t[0].stop->SetInputString(L"40");
@@ -1005,7 +1174,7 @@ TEST_F(TradeWindowsTest, PanelLaysOutItsThreePartsAndABookClickSetsTheBoardPrice
     }
     EXPECT_EQ(W(board->OrderButton(1005)->GetPriceLine()), L"560.00");
 
-    // An empty level shows 0 and gives no price.
+    // An empty level shows "-" and gives no price.
     QuoteSnapshot empty;
     empty.key = "Au(T+D).SGE";
     book->Update(empty);
@@ -1049,11 +1218,12 @@ TEST_F(TradeWindowsTest, BookShowsTheLayoutsCellsAndReportsTheClickedCell) {
         const char* text;
         Gdiplus::ARGB colour;
     } shown[] = {
-        {"LastPrice", "560.00", up},                                // above the previous settlement
-        {"BuyPrice1", "549.00", down},                              // below it
-        {"Change", "+10.00", up},                                   // from the quote script
-        {"CommitteePoor", "110", up},                               // 150 bid against 40 asked
-        {"SellPrice5", "0.00", ChartArgb(TzCfg().GetColor("T1"))},  // an empty level
+        {"LastPrice", "560.00", up},                             // above the previous settlement
+        {"BuyPrice1", "549.00", down},                           // below it
+        {"Change", "+10.00", up},                                // from the quote script
+        {"CommitteePoor", "110", up},                            // 150 bid against 40 asked
+        {"SellPrice5", "-", ChartArgb(TzCfg().GetColor("T1"))},  // an empty level: no price
+        {"SellVolume5", "-", ChartArgb(TzCfg().GetColor("T1"))},
     };
     for (const Shown& e : shown) {
         const TextItemSpec* cell = BookCell(&book, e.field);
@@ -1061,6 +1231,16 @@ TEST_F(TradeWindowsTest, BookShowsTheLayoutsCellsAndReportsTheClickedCell) {
         EXPECT_EQ(cell->strText, e.text) << e.field;
         EXPECT_EQ(cell->clrText, e.colour) << e.field;
     }
+    // The change sits on its own labelled row, not on the limit's.
+    const TextItemSpec* change = BookCell(&book, "Change");
+    const TextItemSpec* changeLabel = BookCell(&book, "", "涨跌");
+    const TextItemSpec* upper = BookCell(&book, "UpperLimitPrice");
+    ASSERT_TRUE(change && changeLabel && upper);
+    EXPECT_EQ(change->rcBack.y, changeLabel->rcBack.y);
+    EXPECT_NE(change->rcBack.y, upper->rcBack.y);
+    // Every row fits in the panel's height.
+    for (const TextItemSpec& cell : book.GetItems().at(InfoLayerTexts)->vecTexts)
+        EXPECT_LE(cell.rcBack.y + cell.rcBack.height, 320.0f) << cell.strText;
 
     const TextItemSpec* price = BookCell(&book, "SellPrice1");
     const TextItemSpec* label = BookCell(&book, "", "卖一");
@@ -1074,6 +1254,49 @@ TEST_F(TradeWindowsTest, BookShowsTheLayoutsCellsAndReportsTheClickedCell) {
     EXPECT_EQ(clicked[0].first, "Au(T+D).SGE");
     EXPECT_EQ(clicked[0].second, "SellPrice1");
     EXPECT_DOUBLE_EQ(clicked[0].value, 561);
+
+    // The widest ratio of a day at its limit stays inside the panel with a margin.
+    s.LastPrice = 495;
+    s.BuyVolume[4] = 0;  // a price whose volume is not known
+    book.Update(s);
+    tztesting::RenderWindow(&host);
+    const TextItemSpec* ratio = BookCell(&book, "ChangeRatio");
+    ASSERT_NE(ratio, nullptr);
+    EXPECT_EQ(ratio->strText, "-10.00%");
+    EXPECT_LE(ratio->rcText.x + ratio->rcText.width, 163.0f - 4) << "the ratio is cut";
+    EXPECT_EQ(BookCell(&book, "BuyPrice5")->strText, "545.00");
+    EXPECT_EQ(BookCell(&book, "BuyVolume5")->strText, "-") << "not a volume of 0 on offer";
+
+    // A book weighed to the sell side: the imbalance and its ratio both whole inside the panel.
+    for (int i = 0; i < 4; ++i) s.SellVolume[i] = 250;
+    book.Update(s);
+    tztesting::RenderWindow(&host);
+    const TextItemSpec* committee = BookCell(&book, "CommitteeRatio");
+    const TextItemSpec* poor = BookCell(&book, "CommitteePoor");
+    ASSERT_TRUE(committee && poor);
+    EXPECT_EQ(committee->strText, "-78.57%");
+    EXPECT_EQ(poor->strText, "-880");
+    EXPECT_LE(committee->rcText.x + committee->rcText.width, poor->rcBack.x);
+    EXPECT_LE(poor->rcText.x + poor->rcText.width, 163.0f - 4) << "the imbalance is cut";
+
+    // Without a quote no cell reads as a price: limits, latest price and change are "-".
+    QuoteSnapshot empty;
+    empty.key = s.key;
+    book.Update(empty);
+    tztesting::RenderWindow(&host);
+    for (const char* field : {"LastPrice", "UpperLimitPrice", "LowerLimitPrice", "Change",
+                              "ChangeRatio", "BuyPrice1", "BuyVolume1", "CommitteeRatio"}) {
+        const TextItemSpec* cell = BookCell(&book, field);
+        ASSERT_NE(cell, nullptr) << field;
+        EXPECT_EQ(cell->strText, "-") << field;
+    }
+    clicked.clear();
+    const TextItemSpec* last = BookCell(&book, "LastPrice");
+    book.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(Centre(last).x, Centre(last).y));
+    ASSERT_EQ(clicked.size(), 1u);
+    EXPECT_DOUBLE_EQ(clicked[0].value, 0) << "an empty cell gives no price";
+    const auto emptyImg = tztesting::RenderWindow(&host);
+    EXPECT_TRUE(emptyImg.SavePng(tztesting::GalleryDir() + "trade_mmp_empty.png"));
     book.DestroyWindow();
     host.DestroyWindow();
 }
