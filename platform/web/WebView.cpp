@@ -74,6 +74,7 @@ public:
         setAcceptDrops(false);
         layout->addWidget(view);
         setFocusProxy(view);
+        view->installEventFilter(this);
     }
     QWebEngineView* view;
 
@@ -82,15 +83,34 @@ protected:
         if (e->type() == QEvent::KeyPress) {
             auto* ke = static_cast<QKeyEvent*>(e);
             UINT vk = tzwin::VirtualKeyFromQt(ke->key(), int(ke->modifiers()));
-            if (vk) m_events("keyDown", QString::number(vk));
+            // An Escape told already on its way into the page is not told twice.
+            const bool told = vk == VK_ESCAPE && ke->timestamp() == m_escapeTold;
+            if (vk && !told) m_events("keyDown", QString::number(vk));
             return true;
         }
         if (e->type() == QEvent::KeyRelease) return true;
         return QWidget::event(e);
     }
+    // The engine keeps Escape on some displays (it never comes back unused as the other keys
+    // do): the host hears it as it goes into the page, which sees it too.
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::ChildAdded) {
+            auto* child = static_cast<QChildEvent*>(e)->child();
+            if (child && child->isWidgetType()) child->installEventFilter(this);
+        } else if (e->type() == QEvent::KeyPress && o != this) {
+            auto* ke = static_cast<QKeyEvent*>(e);
+            if (ke->key() == Qt::Key_Escape && ke->modifiers() == Qt::NoModifier &&
+                !ke->isAutoRepeat() && ke->timestamp() != m_escapeTold) {
+                m_escapeTold = ke->timestamp();
+                m_events("keyDown", QString::number(VK_ESCAPE));
+            }
+        }
+        return false;
+    }
 
 private:
     tzwin::NativeViewEvents m_events;
+    quint64 m_escapeTold = ~quint64(0);
 };
 
 class WebViewObject : public tzwin::NativeView {

@@ -1,6 +1,7 @@
 // mdprobe: checks a market-data server by hand, the way the terminal talks to it. It asks the load
 // balancer, connects, logs in, subscribes the instruments given for the services given and prints
-// every answer as one JSON line.
+// every answer as one JSON line: the service, the result and the fields of the first object's
+// block (a column block as its number of records, the first and the newest).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -14,7 +15,6 @@
 #include <vector>
 
 #include <google/protobuf/descriptor.h>
-#include <google/protobuf/util/json_util.h>
 
 #include "CBalanceLoad.h"
 #include "CDataCenter.h"
@@ -69,34 +69,29 @@ std::string Quote(const std::string& s) {
     return out + "\"";
 }
 
-// The first record of a column block: entry 0 of every column that has one.
-std::string FirstRecord(const google::protobuf::Message& block) {
-    const auto* d = block.GetDescriptor();
-    const auto* r = block.GetReflection();
+// One value of a field (entry index of a repeated one, -1 for a singular one) as JSON.
+std::string Value(const google::protobuf::Message& m, const google::protobuf::FieldDescriptor* f,
+                  int index);
+
+// The fields a message carries, by name; nested messages the same way, repeated fields as lists.
+// It reads through reflection, so a message that lacks a required field prints what it has.
+std::string SetFields(const google::protobuf::Message& m) {
+    const auto* d = m.GetDescriptor();
+    const auto* r = m.GetReflection();
     std::string out = "{";
     bool first = true;
     for (int i = 0; i < d->field_count(); ++i) {
         const auto* f = d->field(i);
-        if (!f->is_repeated() || r->FieldSize(block, f) == 0) continue;
         std::string v;
-        switch (f->cpp_type()) {
-            case google::protobuf::FieldDescriptor::CPPTYPE_INT64:
-                v = std::to_string(r->GetRepeatedInt64(block, f, 0));
-                break;
-            case google::protobuf::FieldDescriptor::CPPTYPE_UINT64:
-                v = std::to_string(r->GetRepeatedUInt64(block, f, 0));
-                break;
-            case google::protobuf::FieldDescriptor::CPPTYPE_DOUBLE: {
-                char buf[32];
-                std::snprintf(buf, sizeof buf, "%.6g", r->GetRepeatedDouble(block, f, 0));
-                v = buf;
-                break;
-            }
-            case google::protobuf::FieldDescriptor::CPPTYPE_STRING:
-                v = Quote(r->GetRepeatedString(block, f, 0));
-                break;
-            default:
-                continue;
+        if (f->is_repeated()) {
+            const int n = r->FieldSize(m, f);
+            if (n == 0) continue;
+            v = "[";
+            for (int k = 0; k < n; ++k) v += (k ? "," : "") + Value(m, f, k);
+            v += "]";
+        } else {
+            if (!r->HasField(m, f)) continue;
+            v = Value(m, f, -1);
         }
         out += (first ? "" : ",") + Quote(f->name()) + ":" + v;
         first = false;
@@ -104,12 +99,76 @@ std::string FirstRecord(const google::protobuf::Message& block) {
     return out + "}";
 }
 
+std::string Value(const google::protobuf::Message& m, const google::protobuf::FieldDescriptor* f,
+                  int index) {
+    using FD = google::protobuf::FieldDescriptor;
+    const auto* r = m.GetReflection();
+    const bool rep = index >= 0;
+    char buf[32];
+    switch (f->cpp_type()) {
+        case FD::CPPTYPE_INT32:
+            return std::to_string(rep ? r->GetRepeatedInt32(m, f, index) : r->GetInt32(m, f));
+        case FD::CPPTYPE_INT64:
+            return std::to_string(rep ? r->GetRepeatedInt64(m, f, index) : r->GetInt64(m, f));
+        case FD::CPPTYPE_UINT32:
+            return std::to_string(rep ? r->GetRepeatedUInt32(m, f, index) : r->GetUInt32(m, f));
+        case FD::CPPTYPE_UINT64:
+            return std::to_string(rep ? r->GetRepeatedUInt64(m, f, index) : r->GetUInt64(m, f));
+        case FD::CPPTYPE_DOUBLE:
+            std::snprintf(buf, sizeof buf, "%.10g",
+                          rep ? r->GetRepeatedDouble(m, f, index) : r->GetDouble(m, f));
+            return buf;
+        case FD::CPPTYPE_FLOAT:
+            std::snprintf(buf, sizeof buf, "%.7g",
+                          rep ? r->GetRepeatedFloat(m, f, index) : r->GetFloat(m, f));
+            return buf;
+        case FD::CPPTYPE_BOOL:
+            return (rep ? r->GetRepeatedBool(m, f, index) : r->GetBool(m, f)) ? "true" : "false";
+        case FD::CPPTYPE_ENUM: {
+            const auto* e = rep ? r->GetRepeatedEnum(m, f, index) : r->GetEnum(m, f);
+            return Quote(e->name());
+        }
+        case FD::CPPTYPE_STRING:
+            return Quote(rep ? r->GetRepeatedString(m, f, index) : r->GetString(m, f));
+        case FD::CPPTYPE_MESSAGE:
+            return SetFields(rep ? r->GetRepeatedMessage(m, f, index) : r->GetMessage(m, f));
+    }
+    return "null";
+}
+
+// A column block (one column a field, one record an entry): how many records, the first and the
+// newest; each record gives entry k of every column that has one.
+std::string Records(const google::protobuf::Message& block) {
+    const auto* d = block.GetDescriptor();
+    const auto* r = block.GetReflection();
+    int n = 0;
+    for (int i = 0; i < d->field_count(); ++i)
+        if (d->field(i)->is_repeated()) n = std::max(n, r->FieldSize(block, d->field(i)));
+    auto record = [&](int k) {
+        std::string out = "{";
+        bool first = true;
+        for (int i = 0; i < d->field_count(); ++i) {
+            const auto* f = d->field(i);
+            if (!f->is_repeated() || r->FieldSize(block, f) <= k) continue;
+            out += (first ? "" : ",") + Quote(f->name()) + ":" + Value(block, f, k);
+            first = false;
+        }
+        return out + "}";
+    };
+    std::string out = "{\"records\":" + std::to_string(n);
+    if (n > 1) out += ",\"first\":" + record(0);
+    if (n > 0) out += ",\"last\":" + record(n - 1);
+    return out + "}";
+}
+
+// The block an answer carries, as a user of the probe reads it.
 std::string Fields(const tzproto::QuoteData& d) {
-    if (d.has_dynas()) return FirstRecord(d.dynas());
-    if (d.has_mmps()) return FirstRecord(d.mmps());
-    if (d.has_ticks()) return FirstRecord(d.ticks());
-    if (d.has_klines()) return FirstRecord(d.klines());
-    if (d.has_mins()) return FirstRecord(d.mins());
+    if (d.has_dynas()) return Records(d.dynas());
+    if (d.has_mmps()) return Records(d.mmps());
+    if (d.has_ticks()) return Records(d.ticks());
+    if (d.has_klines()) return Records(d.klines());
+    if (d.has_mins()) return Records(d.mins());
+    if (d.has_klineexs()) return Records(d.klineexs());
     if (d.has_staticcodes()) {
         const auto& sc = d.staticcodes();
         std::string out = "{\"ExchangeID\":" + Quote(sc.exchangeid()) +
@@ -121,9 +180,9 @@ std::string Fields(const tzproto::QuoteData& d) {
         }
         return out + "}";
     }
-    std::string json;
-    google::protobuf::util::MessageToJsonString(d, &json);
-    return json.empty() ? "{}" : json;
+    if (d.has_infos()) return SetFields(d.infos());
+    if (d.has_inststatus()) return SetFields(d.inststatus());
+    return "{}";
 }
 
 std::mutex g_lock;

@@ -24,7 +24,7 @@ void Usage() {
     std::fprintf(stderr,
                  "usage: simservice --cfg <folder> [--rate <updates per second>] [--warn-interval "
                  "<seconds>]\n"
-                 "                  [--history-days <n>] [--quiet-closed] [--damaged]\n"
+                 "                  [--history-days <n>] [--trading-hours] [--damaged]\n"
                  "                  [--dyna-only] [--minute-window <hh:mm>+<minutes>]\n%s",
                  SimTradeSide::Usage());
 }
@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
             warnSeconds = std::atoi(v);
         } else if (a == "--history-days" && (v = value())) {
             options.historyDays = std::max(1, std::atoi(v));
-        } else if (a == "--quiet-closed") {
-            options.quietWhenClosed = true;
+        } else if (a == "--trading-hours") {
+            options.clock = SimMarketModel::TradingHoursClock();
         } else if (a == "--damaged") {
             damaged = true;
         } else if (a == "--dyna-only") {

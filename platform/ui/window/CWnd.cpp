@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -581,12 +582,23 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
             case SW_SHOWMINNOACTIVE:
                 w->showMinimized();
                 break;
-            case SW_SHOWMAXIMIZED:
+            case SW_SHOWMAXIMIZED: {
+                // The window takes the work area itself: a window manager would (the state asks
+                // it to), and without one the state alone moves nothing.
+                // (The place first: a place set on a maximised window ends its maximised state.)
+                if (d->restoreRect.isNull()) d->restoreRect = w->geometry();
+                QScreen* screen = w->screen();
+                w->setGeometry(screen ? screen->availableGeometry() : tzwin::PrimaryWorkArea());
                 w->showMaximized();
                 break;
+            }
             case SW_RESTORE:
             case SW_SHOWNORMAL:
                 w->showNormal();
+                if (!d->restoreRect.isNull()) {
+                    w->setGeometry(d->restoreRect);
+                    d->restoreRect = QRect();
+                }
                 break;
             default:
                 w->show();

@@ -320,6 +320,20 @@ public:
                 if (Redelivering().contains(e)) return false;
                 CWnd* w = WndFromWidget(o, true);
                 if (!w || !w->m_hWnd) return false;
+                // The key is the focus window's of the moment it is read, as the window
+                // system's queue hands keys out: a window that has just taken the focus gets
+                // the keys typed after, while the display still sends them to the window
+                // before (the new window's activation is a round trip away).
+                if (QWidget* awaiting = AwaitingActivation()) {
+                    CWnd* f = CWnd::FromHandle(::GetFocus());
+                    QWidget* fw = f ? WidgetOf(f) : nullptr;
+                    QWidget* ww = WidgetOf(w);
+                    if (fw && ww && fw->window() == awaiting && ww->window() != awaiting &&
+                        fw->isEnabled()) {
+                        w = f;
+                        o = fw;
+                    }
+                }
                 if (TakesKeysFirst(w)) return false;
                 if (e->type() == QEvent::InputMethod)
                     return HandleInputMethod(w, o, static_cast<QInputMethodEvent*>(e));
@@ -401,6 +415,7 @@ public:
                 return false;
             case QEvent::ActivationChange:
                 if (widget->isWindow()) {
+                    ActivationChanged();
                     BOOL active = widget->isActiveWindow();
                     HWND h = w->m_hWnd;
                     ::SendMessage(h, WM_NCACTIVATE, active, 0);

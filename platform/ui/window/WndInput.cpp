@@ -4,6 +4,8 @@
 #include "SystemMetrics.h"
 #include "WndPrivate.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -13,6 +15,7 @@ namespace {
 
 HWND g_focus = nullptr;
 HWND g_capture = nullptr;
+QPointer<QWidget> g_awaiting;
 
 }  // namespace
 
@@ -47,9 +50,21 @@ void ChangeFocus(CWnd* newFocus) {
     HWND newH = newFocus ? newFocus->m_hWnd : nullptr;
     if (oldH == newH) return;
     g_focus = newH;
+    QWidget* top = newFocus && WidgetOf(newFocus) ? WidgetOf(newFocus)->window() : nullptr;
+    g_awaiting = top && !top->isActiveWindow() && QApplication::activeWindow() ? top : nullptr;
     if (oldH) ::SendMessage(oldH, WM_KILLFOCUS, (WPARAM)newH, 0);
     if (newH && IsWindow(newH) && g_focus == newH)
         ::SendMessage(newH, WM_SETFOCUS, (WPARAM)oldH, 0);
+}
+
+QWidget* AwaitingActivation() {
+    if (g_awaiting && (g_awaiting->isActiveWindow() || !g_awaiting->isVisible()))
+        g_awaiting = nullptr;
+    return g_awaiting;
+}
+
+void ActivationChanged() {
+    if (QApplication::activeWindow()) g_awaiting = nullptr;
 }
 
 void SetCaptureHandle(HWND h) {

@@ -4,10 +4,17 @@
 
 #include <tzwin/CWnd.h>
 
+class QWidget;
+
 namespace tzwin {
 
 // Moves the focus: WM_KILLFOCUS to the old window, then WM_SETFOCUS to the new one, at once.
 void ChangeFocus(CWnd* newFocus);
+// The top-level window that took the focus while another was active, until a window becomes
+// active (it or another, which ends the wait): keys the display still sends to the window before
+// go to the focus window meanwhile. Null when none waits.
+QWidget* AwaitingActivation();
+void ActivationChanged();
 // Sets the capture without the Qt grab (the caller makes that).
 void SetCaptureHandle(HWND h);
 // A dying window loses the focus and the capture without messages.

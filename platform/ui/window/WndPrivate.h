@@ -59,7 +59,9 @@ struct WndPrivate : DrawNotice {
     QRegion invalid;  // client coordinates
     bool eraseNeeded = true;
     bool shownOnce = false;  // the first show invalidates the whole client
-    QRegion paintRegion;     // the region being painted (client coordinates)
+    // A top-level window's place before it was maximised; null while it is not maximised.
+    QRect restoreRect;
+    QRegion paintRegion;  // the region being painted (client coordinates)
     std::unique_ptr<QPainter> painter;
     int painterRefs = 0;
     bool inPaint = false;

@@ -1,8 +1,11 @@
 #include "SimMarketModel.h"
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cmath>
 #include <deque>
+#include <ctime>
 #include <random>
 
 namespace {
@@ -16,27 +19,29 @@ struct SimTick {
 std::vector<SimInstrumentDef> Catalogue() {
     // SGE and SHFE: gold and platinum in yuan per gram, silver in yuan per kilogram. GOLD: spot
     // metals in US dollars per troy ounce. FOREX: the dollar index and the dollar in yuan. The
-    // markets that trade round the clock move less a minute, for days of like ranges.
+    // prices are where each contract starts its history; every contract of a metal keeps that
+    // premium over the first one, so the catalogue sets the spreads a trader sees. The units per
+    // lot are the exchanges' contract sizes, for the trade side as for the static data.
     return {
-        {"Au(T+D)", "SGE", "黄金延期", 560.00, 0.01, 1000, 0.00035, 1},
-        {"mAu(T+D)", "SGE", "迷你黄金延期", 560.10, 0.01, 100, 0.00035, 1},
-        {"Au(T+N1)", "SGE", "黄金延期N1", 563.20, 0.01, 1000, 0.00030, 1},
-        {"Au(T+N2)", "SGE", "黄金延期N2", 564.50, 0.01, 1000, 0.00030, 1},
-        {"Au99.99", "SGE", "黄金9999", 559.80, 0.01, 1000, 0.00030, 1},
-        {"Au99.95", "SGE", "黄金9995", 559.40, 0.01, 1000, 0.00030, 1},
-        {"Au100g", "SGE", "黄金100克", 560.60, 0.01, 100, 0.00030, 1},
-        {"iAu99.99", "SGE", "国际板黄金9999", 559.90, 0.01, 1000, 0.00030, 1},
-        {"Pt99.95", "SGE", "铂金9995", 231.50, 0.01, 1000, 0.00050, 1},
-        {"Ag(T+D)", "SGE", "白银延期", 7350.0, 1.0, 1, 0.00050, 2},
-        {"Ag99.99", "SGE", "白银9999", 7338.0, 1.0, 15, 0.00045, 2},
-        {"au2606", "SHFE", "黄金2606", 561.80, 0.02, 1000, 0.00035, 1},
-        {"ag2606", "SHFE", "白银2606", 7405.0, 1.0, 15, 0.00050, 2},
-        {"XAU", "GOLD", "伦敦金", 2650.00, 0.01, 1, 0.00022, 2},
-        {"XAG", "GOLD", "伦敦银", 30.50, 0.01, 1, 0.00032, 2},
-        {"XAP", "GOLD", "伦敦铂", 960.00, 0.01, 1, 0.00030, 2},
-        {"XPD", "GOLD", "伦敦钯", 1010.00, 0.01, 1, 0.00035, 2},
-        {"USD", "FOREX", "美元指数", 104.00, 0.01, 1, 0.00010, 0},
-        {"USDCNY", "FOREX", "美元人民币", 7.2000, 0.0001, 1, 0.00003, 0},
+        {"Au(T+D)", "SGE", "黄金延期", 560.00, 0.01, 1000, 0.00035, 1, "Au"},
+        {"mAu(T+D)", "SGE", "迷你黄金延期", 560.10, 0.01, 100, 0.00035, 1, "Au"},
+        {"Au(T+N1)", "SGE", "黄金延期N1", 563.20, 0.01, 1000, 0.00030, 1, "Au"},
+        {"Au(T+N2)", "SGE", "黄金延期N2", 564.50, 0.01, 1000, 0.00030, 1, "Au"},
+        {"Au99.99", "SGE", "黄金9999", 559.80, 0.01, 1000, 0.00030, 1, "Au"},
+        {"Au99.95", "SGE", "黄金9995", 559.40, 0.01, 1000, 0.00030, 1, "Au"},
+        {"Au100g", "SGE", "黄金100克", 560.60, 0.01, 100, 0.00030, 1, "Au"},
+        {"iAu99.99", "SGE", "国际板黄金9999", 559.90, 0.01, 1000, 0.00030, 1, "Au"},
+        {"Pt99.95", "SGE", "铂金9995", 231.50, 0.01, 1000, 0.00050, 1, "Pt"},
+        {"Ag(T+D)", "SGE", "白银延期", 7350.0, 1.0, 1, 0.00050, 2, "Ag"},
+        {"Ag99.99", "SGE", "白银9999", 7338.0, 1.0, 15, 0.00045, 2, "Ag"},
+        {"au2606", "SHFE", "黄金2606", 561.80, 0.02, 1000, 0.00035, 1, "Au"},
+        {"ag2606", "SHFE", "白银2606", 7405.0, 1.0, 15, 0.00050, 2, "Ag"},
+        {"XAU", "GOLD", "伦敦金", 2650.00, 0.01, 1, 0.00022, 2, "Au"},
+        {"XAG", "GOLD", "伦敦银", 30.50, 0.01, 1, 0.00032, 2, "Ag"},
+        {"XAP", "GOLD", "伦敦铂", 960.00, 0.01, 1, 0.00030, 2, "Pt"},
+        {"XPD", "GOLD", "伦敦钯", 1010.00, 0.01, 1, 0.00035, 2, "Pd"},
+        {"USD", "FOREX", "美元指数", 104.00, 0.01, 1, 0.00010, 0, "USD"},
+        {"USDCNY", "FOREX", "美元人民币", 7.2000, 0.0001, 1, 0.00003, 0, "USDCNY"},
     };
 }
 
@@ -97,12 +102,25 @@ void Merge(SimBar& into, const SimBar& m) {
 
 }  // namespace
 
+// The walk of one metal: a level that every contract of it follows at its own ratio. It moves
+// through the minutes in which any of its contracts trades.
+struct SimMarketModel::Metal {
+    std::string name;
+    double sigma = 0;  // of one minute's return
+    double level = 0;
+    int64_t time = 0;  // of the last live step
+    std::mt19937_64 rng;
+    std::vector<Instrument*> members;
+};
+
 struct SimMarketModel::Instrument {
     SimInstrumentDef def;
     std::string id;
     SimSession session;
     std::mt19937_64 rng;
-    bool ready = false;
+    Metal* metal = nullptr;
+    double ratio = 1;   // of the contract's price to its metal's level
+    double wander = 0;  // its own log deviation from that, drawn back towards 0
     std::deque<std::pair<int64_t, std::vector<SimBar>>> history;  // earlier trading days
     int64_t day = 0;
     std::vector<SimBar> minutes;  // today's; the last one may still be forming
@@ -119,24 +137,44 @@ struct SimMarketModel::Instrument {
 
     double Round(double p) const { return std::max(def.tick, std::round(p / def.tick) * def.tick); }
 
-    SimBar Minute(int64_t t, double open) {
-        std::normal_distribution<double> n(0.0, def.sigma / 2.0);
+    // The contract's price at a level of its metal, after one more step of its own wander.
+    double PriceAt(double level, double pull) {
+        std::normal_distribution<double> n(0.0, metal->sigma * 0.4);
+        wander = wander * pull + n(rng);
+        return Round(level * ratio * std::exp(wander));
+    }
+
+    // A history minute from four levels of its metal; its deals at random seconds inside it.
+    SimBar Minute(int64_t t, double open, const std::array<double, 4>& levels,
+                  std::deque<SimTick>* deals) {
         std::uniform_int_distribution<int> vol(2, 60);
         SimBar b;
         b.time = t;
-        b.open = open;
-        b.high = open;
-        b.low = open;
-        double p = open;
+        b.open = b.high = b.low = open;
+        double prices[4];
         for (int i = 0; i < 4; ++i) {
-            p = Round(p * std::exp(n(rng)));
-            b.high = std::max(b.high, p);
-            b.low = std::min(b.low, p);
+            prices[i] = PriceAt(levels[size_t(i)], 0.9);
+            b.high = std::max(b.high, prices[i]);
+            b.low = std::min(b.low, prices[i]);
         }
-        b.close = p;
+        b.close = prices[3];
         b.volume = vol(rng);
-        b.ticks = 1 + b.volume / 3;
+        b.ticks = std::min<int64_t>(b.volume, 1 + b.volume / 3);
         b.amount = (b.open + b.close) / 2.0 * double(b.volume) * def.unit;
+        if (deals) {
+            std::vector<int> seconds;
+            std::uniform_int_distribution<int> second(0, 59);
+            for (int64_t i = 0; i < b.ticks; ++i) seconds.push_back(second(rng));
+            std::sort(seconds.begin(), seconds.end());
+            int64_t left = b.volume;
+            for (int64_t i = 0; i < b.ticks; ++i) {
+                const int64_t v =
+                    i + 1 == b.ticks ? left : std::max<int64_t>(1, b.volume / b.ticks);
+                left -= v;
+                const double p = prices[std::min<int64_t>(3, (i * 4) / b.ticks)];
+                deals->push_back({t + seconds[size_t(i)], i + 1 == b.ticks ? b.close : p, v});
+            }
+        }
         return b;
     }
 };
@@ -145,11 +183,46 @@ SimMarketModel::SimMarketModel(Options options) : m_options(std::move(options)) 
     for (auto& d : Catalogue()) {
         if (!HasMarket(d.exchange)) continue;
         m_instruments.push_back(std::make_unique<Instrument>(d, m_options.seed));
-        m_byId[m_instruments.back()->id] = m_instruments.back().get();
+        Instrument* in = m_instruments.back().get();
+        m_byId[in->id] = in;
+        Metal* metal = nullptr;
+        for (auto& m : m_metals)
+            if (m->name == d.metal) metal = m.get();
+        if (!metal) {
+            m_metals.push_back(std::make_unique<Metal>());
+            metal = m_metals.back().get();
+            metal->name = d.metal;
+            metal->sigma = d.sigma;
+            metal->level = d.price;
+            metal->rng.seed(m_options.seed ^ Hash("metal " + d.metal));
+        }
+        metal->sigma = std::min(metal->sigma, d.sigma);
+        metal->members.push_back(in);
+        in->metal = metal;
+        in->ratio = d.price / metal->level;
     }
 }
 
 SimMarketModel::~SimMarketModel() = default;
+
+int64_t SimMarketModel::Now() const {
+    return m_options.clock ? m_options.clock() : static_cast<int64_t>(::time(nullptr));
+}
+
+std::function<int64_t()> SimMarketModel::TradingHoursClock() {
+    const auto start = std::chrono::steady_clock::now();
+    const int64_t wall = static_cast<int64_t>(::time(nullptr));
+    SimSession sge = SimSession::ForExchange("SGE");
+    int64_t day = SimSession::DayOf(wall);
+    auto morning = [](int64_t d) { return d * 86400 - SimSession::kUtcOffset + 9 * 3600; };
+    if (!sge.IsTradingDay(day) || morning(day) > wall) day = sge.PrevTradingDay(day);
+    const int64_t from = morning(day);
+    return [start, from] {
+        return from + std::chrono::duration_cast<std::chrono::seconds>(
+                          std::chrono::steady_clock::now() - start)
+                          .count();
+    };
+}
 
 std::vector<std::string> SimMarketModel::Markets() const {
     return m_options.markets;
@@ -185,38 +258,65 @@ void SimMarketModel::SetTradingDayHook(std::function<void(const std::vector<std:
     m_dayHook = std::move(hook);
 }
 
-void SimMarketModel::EnsureHistory(Instrument& in, int64_t now) {
-    if (in.ready) return;
-    in.ready = true;
-    int64_t today = in.session.TradingDayOf(now);
-    std::vector<int64_t> days;
-    int64_t d = today;
-    for (int i = 0; i < m_options.historyDays; ++i) {
-        d = SimSession::PrevWeekday(d);
-        days.push_back(d);
+void SimMarketModel::EnsureHistory(Instrument&, int64_t now) {
+    if (m_ready) return;
+    m_ready = true;
+    for (auto& metal : m_metals) BuildHistory(*metal, now);
+}
+
+void SimMarketModel::BuildHistory(Metal& metal, int64_t now) {
+    // The trading days of each contract, and every minute in which one of them trades.
+    std::vector<std::vector<int64_t>> daysOf;
+    std::vector<int64_t> times;
+    for (Instrument* in : metal.members) {
+        const int64_t today = in->session.TradingDayOf(now);
+        std::vector<int64_t> days{today};
+        for (int i = 0; i < m_options.historyDays; ++i)
+            days.push_back(in->session.PrevTradingDay(days.back()));
+        std::reverse(days.begin(), days.end());
+        for (int64_t day : days)
+            for (int64_t t : in->session.Minutes(day)) times.push_back(t);
+        daysOf.push_back(std::move(days));
     }
-    std::reverse(days.begin(), days.end());
-    double price = in.def.price;
-    for (int64_t day : days) {
-        std::vector<SimBar> bars;
-        for (int64_t t : in.session.Minutes(day)) {
-            bars.push_back(in.Minute(t, price));
-            price = bars.back().close;
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    const int64_t current = now - ((now % 60) + 60) % 60;
+    times.erase(std::lower_bound(times.begin(), times.end(), current), times.end());
+    // Four levels a minute; the walk ends at the level of the minute before now.
+    std::vector<std::array<double, 4>> levels(times.size());
+    std::normal_distribution<double> n(0.0, metal.sigma / 2.0);
+    double level = metal.level;
+    for (auto& four : levels) {
+        for (double& l : four) l = level = level * std::exp(n(metal.rng));
+    }
+    metal.level = level;
+    metal.time = now;
+    auto levelsAt = [&](int64_t t) -> const std::array<double, 4>& {
+        return levels[size_t(std::lower_bound(times.begin(), times.end(), t) - times.begin())];
+    };
+    for (size_t k = 0; k < metal.members.size(); ++k) {
+        Instrument& in = *metal.members[k];
+        const std::vector<int64_t>& days = daysOf[k];
+        const int64_t today = days.back();
+        double price = in.Round(in.def.price);
+        for (size_t i = 0; i + 1 < days.size(); ++i) {
+            std::vector<SimBar> bars;
+            for (int64_t t : in.session.Minutes(days[i])) {
+                bars.push_back(in.Minute(t, price, levelsAt(t), nullptr));
+                price = bars.back().close;
+            }
+            in.history.emplace_back(days[i], std::move(bars));
         }
-        in.history.emplace_back(day, std::move(bars));
+        in.preClose = price;
+        in.day = today;
+        for (int64_t t : in.session.Minutes(today)) {
+            if (t >= current) break;
+            in.minutes.push_back(in.Minute(t, price, levelsAt(t), &in.ticks));
+            price = in.minutes.back().close;
+        }
+        while (in.ticks.size() > 2000) in.ticks.pop_front();
+        in.last = price;
     }
-    in.preClose = price;
-    in.day = today;
-    int64_t current = in.session.SessionMinute(now);
-    for (int64_t t : in.session.Minutes(today)) {
-        if (t >= current) break;
-        in.minutes.push_back(in.Minute(t, price));
-        price = in.minutes.back().close;
-        // The day's deals so far: one at the close of every minute.
-        in.ticks.push_back({t + 59, price, std::max<int64_t>(1, in.minutes.back().volume / 4)});
-    }
-    while (in.ticks.size() > 2000) in.ticks.pop_front();
-    in.last = price;
 }
 
 void SimMarketModel::RollDay(Instrument& in, int64_t tradingDay) {
@@ -228,9 +328,13 @@ void SimMarketModel::RollDay(Instrument& in, int64_t tradingDay) {
     in.day = tradingDay;
 }
 
-void SimMarketModel::Advance(Instrument& in, int64_t now) {
+bool SimMarketModel::Advance(Instrument& in, int64_t now) {
+    // Deals come at random moments, some steps have none.
+    std::uniform_real_distribution<double> chance(0.0, 1.0);
+    const double p = in.PriceAt(in.metal->level, 0.98);
+    if (!in.session.InSession(now) || chance(in.rng) >= 0.5) return false;
     int64_t minute = in.session.SessionMinute(now);
-    // Minutes that passed without a move are flat bars at the last price.
+    // Minutes that passed without a deal are flat bars at the last price.
     if (!in.minutes.empty() && minute > in.minutes.back().time) {
         for (int64_t t : in.session.Minutes(in.day)) {
             if (t <= in.minutes.back().time || t >= minute) continue;
@@ -240,9 +344,7 @@ void SimMarketModel::Advance(Instrument& in, int64_t now) {
             in.minutes.push_back(flat);
         }
     }
-    std::normal_distribution<double> n(0.0, in.def.sigma / 3.0);
     std::uniform_int_distribution<int> vol(1, 20);
-    double p = in.Round(in.last * std::exp(n(in.rng)));
     int64_t v = vol(in.rng);
     if (in.minutes.empty() || in.minutes.back().time < minute) {
         SimBar b;
@@ -260,6 +362,7 @@ void SimMarketModel::Advance(Instrument& in, int64_t now) {
     in.last = p;
     in.ticks.push_back({now, p, v});
     while (in.ticks.size() > 2000) in.ticks.pop_front();
+    return true;
 }
 
 std::vector<std::string> SimMarketModel::Step(int64_t now) {
@@ -274,14 +377,23 @@ std::vector<std::string> SimMarketModel::Step(int64_t now) {
             if (it != m_tradingDay.end() && it->second != td) reset.push_back(m);
             m_tradingDay[m] = td;
         }
+        if (!m_instruments.empty()) EnsureHistory(*m_instruments.front(), now);
+        // Each metal moves by the time passed since its last step while one of its contracts
+        // trades.
+        for (auto& metal : m_metals) {
+            const int64_t seconds = std::clamp<int64_t>(now - metal->time, 0, 60);
+            metal->time = std::max(metal->time, now);
+            bool open = false;
+            for (Instrument* in : metal->members) open = open || in->session.InSession(now);
+            if (!open || seconds == 0) continue;
+            std::normal_distribution<double> n(0.0, metal->sigma * std::sqrt(seconds / 60.0));
+            metal->level *= std::exp(n(metal->rng));
+        }
         for (auto& up : m_instruments) {
             Instrument& in = *up;
-            EnsureHistory(in, now);
             int64_t td = in.session.TradingDayOf(now);
             if (td != in.day) RollDay(in, td);
-            if (m_options.quietWhenClosed && !in.session.InSession(now)) continue;
-            Advance(in, now);
-            moved.push_back(in.id);
+            if (Advance(in, now)) moved.push_back(in.id);
         }
         hook = m_dayHook;
     }
@@ -293,8 +405,30 @@ double SimMarketModel::LastPrice(const std::string& obj) {
     std::lock_guard<std::mutex> g(m_lock);
     Instrument* in = Find(obj);
     if (!in) return 0;
-    EnsureHistory(*in, time(nullptr));
+    EnsureHistory(*in, Now());
     return in->last;
+}
+
+int SimMarketModel::LotUnits(const std::string& obj) const {
+    auto it = m_byId.find(obj);
+    return it == m_byId.end() ? 0 : it->second->def.unit;
+}
+
+int SimMarketModel::Status(const std::string& obj, int64_t now) const {
+    auto it = m_byId.find(obj);
+    if (it == m_byId.end()) return tzproto::TypeInst_Trade_Invalid;
+    switch (it->second->session.PauseAt(now)) {
+        case SimSession::Pause::Open:
+            return tzproto::TypeInst_Trade_Ing;
+        case SimSession::Pause::Break:
+            return tzproto::TypeInst_Trade_TempRest;
+        case SimSession::Pause::Weekend:
+            return tzproto::TypeInst_Trade_WeekendRest;
+        case SimSession::Pause::Holiday:
+            return tzproto::TypeInst_Trade_HolidayRest;
+        default:
+            return tzproto::TypeInst_Trade_End;
+    }
 }
 
 double SimMarketModel::Tick(const std::string& obj) {
@@ -307,7 +441,7 @@ double SimMarketModel::PreClose(const std::string& obj) {
     std::lock_guard<std::mutex> g(m_lock);
     Instrument* in = Find(obj);
     if (!in) return 0;
-    EnsureHistory(*in, time(nullptr));
+    EnsureHistory(*in, Now());
     return in->preClose;
 }
 

@@ -1,6 +1,7 @@
-// The market of the local service: the instruments of the configured exchanges, prices moving in
-// a random walk through the trading sessions, one stream of minutes per instrument from which every
-// K-line period, the minute lines, ticks and order books are made. Thread-safe.
+// The market of the local service: the instruments of the configured exchanges, one random walk
+// per metal that every contract of it follows at its own premium (with a small wander of its own),
+// deals at random moments inside the trading sessions only, one stream of minutes per instrument
+// from which every K-line period, the minute lines, ticks and order books are made. Thread-safe.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,7 @@ struct SimInstrumentDef {
     int unit = 1;           // units of the quotation per lot
     double sigma = 0.0004;  // standard deviation of one minute's return
     int weightType = 1;     // code of the quotation unit (grams, kilograms ...)
+    std::string metal;      // the walk it follows: contracts of one metal move together
 };
 
 class SimMarketModel {
@@ -40,11 +42,18 @@ public:
         std::vector<std::string> markets{"SGE"};
         int historyDays = 60;  // trading days of minutes kept before today
         uint64_t seed = 20240101;
-        bool quietWhenClosed = false;  // no price moves outside the trading sessions
+        // The market's time (UTC seconds) for the servers that answer from it; empty: the wall
+        // clock.
+        std::function<int64_t()> clock;
     };
+    // A clock at the wall clock's pace from 09:00 China time of the gold exchange's latest
+    // trading day whose morning has come: the day periods of every market are open for the
+    // first hour and more, whatever the hour (for live views at night, on weekends and in tests).
+    static std::function<int64_t()> TradingHoursClock();
     explicit SimMarketModel(Options options);
     ~SimMarketModel();
 
+    int64_t Now() const;
     std::vector<std::string> Markets() const;
     bool HasMarket(const std::string& exchange) const;
     bool HasInstrument(const std::string& obj) const;  // "Au(T+D).SGE"
@@ -55,9 +64,14 @@ public:
     double Tick(const std::string& obj);
     // Previous trading day's close (the reference of the day's rise and fall).
     double PreClose(const std::string& obj);
+    // Units of the quotation in one lot (grams or kilograms); 0 when it is unknown.
+    int LotUnits(const std::string& obj) const;
+    // The instrument's trading state at a moment (the InstStatus types).
+    int Status(const std::string& obj, int64_t now) const;
 
-    // One tick of the walk for every instrument at the given time (UTC seconds); returns the ids
-    // of the instruments that moved. A change of trading day calls the reset hook first.
+    // One step of the walks at the given time (UTC seconds): an instrument inside its trading
+    // periods deals now or not at random; returns the ids of those that dealt. A change of trading
+    // day calls the reset hook first.
     std::vector<std::string> Step(int64_t now);
     void SetTradingDayHook(std::function<void(const std::vector<std::string>& markets)> hook);
 
@@ -87,9 +101,11 @@ public:
 
 private:
     struct Instrument;
+    struct Metal;
     Instrument* Find(const std::string& obj);
     void EnsureHistory(Instrument& in, int64_t now);
-    void Advance(Instrument& in, int64_t now);
+    void BuildHistory(Metal& metal, int64_t now);
+    bool Advance(Instrument& in, int64_t now);  // true: it dealt
     void RollDay(Instrument& in, int64_t tradingDay);
     std::vector<std::pair<int64_t, std::vector<SimBar>>> Days(Instrument& in) const;
 
@@ -97,6 +113,8 @@ private:
     int m_windowFirst = 0, m_windowCount = 0;  // under m_lock
     mutable std::mutex m_lock;
     std::vector<std::unique_ptr<Instrument>> m_instruments;
+    std::vector<std::unique_ptr<Metal>> m_metals;
+    bool m_ready = false;  // history built
     std::map<std::string, Instrument*> m_byId;
     std::map<std::string, int64_t> m_tradingDay;  // per exchange, the day last seen by Step
     std::function<void(const std::vector<std::string>&)> m_dayHook;

@@ -10,10 +10,6 @@
 #include "user.pb.h"
 
 namespace {
-int64_t Now() {
-    return static_cast<int64_t>(::time(nullptr));
-}
-
 bool IsInstrumentService(int s) {
     return s != tzproto::ServiceStaticCode && s != tzproto::ServiceInformation;
 }
@@ -112,7 +108,7 @@ std::shared_ptr<SimConnection> SimMarketServer::ConnectionById(uint64_t id) cons
 
 void SimMarketServer::PushRound(bool dynaOnly) {
     std::lock_guard<std::mutex> round(m_roundLock);
-    int64_t now = Now();
+    int64_t now = m_model->Now();
     m_model->Step(now);
     auto conns = Connections();
     for (auto& sub : Subscriptions()) {
@@ -193,9 +189,8 @@ bool SimMarketServer::Answer(const tzproto::Request& req, bool first, tzproto::R
                 m_model->FillPrevDayMinutes(obj, d->mutable_mins(), now);
                 break;
             case tzproto::ServiceInstStatus:
-                d->mutable_inststatus()->set_statustype(m_model->HasInstrument(obj)
-                                                            ? tzproto::TypeInst_Trade_Ing
-                                                            : tzproto::TypeInst_Trade_Invalid);
+                d->mutable_inststatus()->set_statustype(
+                    static_cast<tzproto::TypeInstStatus>(m_model->Status(obj, now)));
                 break;
             default:
                 break;
@@ -271,7 +266,7 @@ void SimMarketServer::HandleRequest(const std::shared_ptr<SimConnection>& conn, 
     }
     tzproto::Response rsp;
     std::lock_guard<std::mutex> round(m_roundLock);  // the first answer goes before any update
-    Answer(req, true, &rsp, Now());
+    Answer(req, true, &rsp, m_model->Now());
     Send(conn, reqId, tzproto::Msg_Response, rsp.SerializeAsString());
 }
 
@@ -299,12 +294,12 @@ void SimMarketServer::HandleLogin(const std::shared_ptr<SimConnection>& conn, ui
         rsp.set_code(0);
         auto* r = rsp.mutable_result();
         r->set_id(req.userid());
-        r->set_token("tk-" + std::to_string(reqId) + "-" + std::to_string(Now()));
+        r->set_token("tk-" + std::to_string(reqId) + "-" + std::to_string(m_model->Now()));
         r->set_tgt("TGT-" + std::to_string(conn->Id()) + "-" + std::to_string(reqId));
         r->set_nickname(req.userid());
         auto* kv = r->mutable_data()->add_elements();
         kv->set_key("loginTime");
-        kv->set_value(std::to_string(Now()));
+        kv->set_value(std::to_string(m_model->Now()));
     }
     Send(conn, reqId,
          mode == LoginMode::WrongMsgId ? tzproto::Msg_Response : tzproto::Msg_UserLoginRsp,
@@ -342,7 +337,7 @@ void SimMarketServer::SendMarketReset(const std::vector<std::string>& markets, u
 void SimMarketServer::SendPushData(const std::string& json, uint64_t onlyReqId) {
     tzproto::PushData push;
     push.set_type(tzproto::PushDataBroadcast);
-    push.set_time(Now());
+    push.set_time(m_model->Now());
     push.set_msg(json);
     std::string data = push.SerializeAsString();
     auto conns = Connections();

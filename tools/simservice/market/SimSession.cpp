@@ -3,17 +3,38 @@
 #include <algorithm>
 #include <cstdio>
 
-SimSession::SimSession(std::vector<std::pair<int, int>> periods) : m_periods(std::move(periods)) {}
+namespace {
+// Weekdays on which the exchanges of China closed or close: first and last calendar day of each
+// closure, from the yearly holiday notices (2027 as the public holidays fall).
+struct Closure {
+    int y, m1, d1, m2, d2;
+};
+constexpr Closure kClosures[] = {
+    {2023, 1, 2, 1, 2},   {2023, 1, 23, 1, 27}, {2023, 4, 5, 4, 5},   {2023, 5, 1, 5, 3},
+    {2023, 6, 22, 6, 23}, {2023, 9, 29, 10, 6}, {2024, 1, 1, 1, 1},   {2024, 2, 9, 2, 16},
+    {2024, 4, 4, 4, 5},   {2024, 5, 1, 5, 3},   {2024, 6, 10, 6, 10}, {2024, 9, 16, 9, 17},
+    {2024, 10, 1, 10, 7}, {2025, 1, 1, 1, 1},   {2025, 1, 28, 2, 4},  {2025, 4, 4, 4, 4},
+    {2025, 5, 1, 5, 5},   {2025, 6, 2, 6, 2},   {2025, 10, 1, 10, 8}, {2026, 1, 1, 1, 2},
+    {2026, 2, 16, 2, 23}, {2026, 4, 6, 4, 6},   {2026, 5, 1, 5, 5},   {2026, 6, 19, 6, 19},
+    {2026, 9, 25, 9, 25}, {2026, 10, 1, 10, 7}, {2027, 1, 1, 1, 1},   {2027, 2, 8, 2, 12},
+    {2027, 4, 5, 4, 5},   {2027, 5, 3, 5, 5},   {2027, 6, 9, 6, 9},   {2027, 9, 15, 9, 15},
+    {2027, 10, 1, 10, 7},
+};
+constexpr int kFirstYear = 2023, kLastYear = 2027;
+}  // namespace
+
+SimSession::SimSession(std::vector<std::pair<int, int>> periods, bool chinaHolidays)
+    : m_periods(std::move(periods)), m_chinaHolidays(chinaHolidays) {}
 
 SimSession SimSession::ForExchange(const std::string& exchange) {
     if (exchange == "SHFE" || exchange == "DCE" || exchange == "CZCE") {
-        return SimSession({{-180, 150}, {540, 615}, {630, 690}, {810, 900}});
+        return SimSession({{-180, 150}, {540, 615}, {630, 690}, {810, 900}}, true);
     }
     // The international markets trade round the clock: from 06:00 of the day before to 06:00 of
     // the trading day, split at the midnight between into a night and a day period (the terminal
     // reads a lone period as falling one day later).
     if (exchange == "GOLD" || exchange == "FOREX") return SimSession({{-1080, 0}, {0, 360}});
-    return SimSession({{-240, 150}, {540, 690}, {810, 930}});
+    return SimSession({{-240, 150}, {540, 690}, {810, 930}}, true);
 }
 
 int64_t SimSession::DayOf(int64_t utcSeconds) {
@@ -38,6 +59,67 @@ int64_t SimSession::PrevWeekday(int64_t day) {
         --day;
     } while (!IsWeekday(day));
     return day;
+}
+
+int64_t SimSession::CivilToDay(int y, int m, int d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+bool SimSession::IsChinaHoliday(int64_t day) {
+    if (!IsWeekday(day)) return false;
+    int y, m, d;
+    DayToCivil(day, y, m, d);
+    if (y >= kFirstYear && y <= kLastYear) {
+        for (const Closure& c : kClosures) {
+            if (c.y != y) continue;
+            if (day >= CivilToDay(y, c.m1, c.d1) && day <= CivilToDay(y, c.m2, c.d2)) return true;
+        }
+        return false;
+    }
+    // Years without a published table: the holidays of fixed dates.
+    return (m == 1 && d == 1) || (m == 5 && d <= 3) || (m == 10 && d <= 7);
+}
+
+bool SimSession::IsTradingDay(int64_t day) const {
+    return IsWeekday(day) && !(m_chinaHolidays && IsChinaHoliday(day));
+}
+
+int64_t SimSession::NextTradingDay(int64_t day) const {
+    do {
+        ++day;
+    } while (!IsTradingDay(day));
+    return day;
+}
+
+int64_t SimSession::PrevTradingDay(int64_t day) const {
+    do {
+        --day;
+    } while (!IsTradingDay(day));
+    return day;
+}
+
+bool SimSession::HasNight(int64_t tradingDay) const {
+    // A holiday between the trading day before and this one: no night period on its eve.
+    for (int64_t d = PrevTradingDay(tradingDay) + 1; d < tradingDay; ++d)
+        if (IsWeekday(d)) return false;
+    return true;
+}
+
+SimSession::Pause SimSession::PauseAt(int64_t utcSeconds) const {
+    if (InSession(utcSeconds)) return Pause::Open;
+    const int64_t day = DayOf(utcSeconds);
+    if (!IsWeekday(day)) return Pause::Weekend;
+    if (!IsTradingDay(day)) return Pause::Holiday;
+    auto mins = Minutes(TradingDayOf(utcSeconds));
+    if (mins.empty() || utcSeconds >= mins.back() + 60) return Pause::Closed;
+    // Before the first period: a break when it opens later this day, else the day is over.
+    if (utcSeconds < mins.front() && DayOf(mins.front()) != day) return Pause::Closed;
+    return Pause::Break;
 }
 
 void SimSession::DayToCivil(int64_t z, int& y, int& m, int& d) {
@@ -70,16 +152,18 @@ int SimSession::NightStartMinute() const {
 int64_t SimSession::TradingDayOf(int64_t utcSeconds) const {
     int64_t day = DayOf(utcSeconds);
     int64_t minuteOfDay = ((utcSeconds + kUtcOffset) % 86400 + 86400) % 86400 / 60;
-    if (minuteOfDay >= NightStartMinute()) return NextWeekday(day);
-    if (IsWeekday(day)) return day;
-    return NextWeekday(day);
+    if (minuteOfDay >= NightStartMinute()) return NextTradingDay(day);
+    if (IsTradingDay(day)) return day;
+    return NextTradingDay(day);
 }
 
 std::vector<int64_t> SimSession::Minutes(int64_t tradingDay) const {
     std::vector<int64_t> out;
     int64_t dayStart = tradingDay * 86400 - kUtcOffset;
-    int64_t nightBase = (PrevWeekday(tradingDay) + 1) * 86400 - kUtcOffset;
+    int64_t nightBase = (PrevTradingDay(tradingDay) + 1) * 86400 - kUtcOffset;
+    const bool night = HasNight(tradingDay);
     for (auto& p : m_periods) {
+        if (p.first < 0 && !night) continue;
         int64_t base = p.first < 0 ? nightBase : dayStart;
         for (int m = p.first; m < p.second; ++m) out.push_back(base + int64_t(m) * 60);
     }
@@ -99,7 +183,7 @@ int64_t SimSession::SessionMinute(int64_t utcSeconds) const {
     auto it = std::upper_bound(mins.begin(), mins.end(), minute);
     if (it != mins.begin()) return *(it - 1);
     // Before the first minute of this trading day: the last minute of the one before.
-    auto prev = Minutes(PrevWeekday(td));
+    auto prev = Minutes(PrevTradingDay(td));
     return prev.empty() ? 0 : prev.back();
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "SimMarketModel.h"
 #include "SimSession.h"
@@ -67,6 +68,232 @@ TEST(SimSession, InternationalMarketsTradeRoundTheClockOnWeekdays) {
             EXPECT_EQ(s.InSession(m.at), m.open) << exchange << " " << m.at;
         }
     }
+}
+
+// The exchanges of China close on public holidays as on weekends; the eve of a holiday holds no
+// night period, so the first day after it opens in the morning. The international markets keep
+// their weekdays.
+TEST(SimSession, HolidaysCloseTheExchangesOfChina) {
+    const int64_t eve = SimSession::CivilToDay(2024, 2, 8);  // Thursday before the Spring Festival
+    const int64_t back = SimSession::CivilToDay(2024, 2, 19);
+    EXPECT_EQ(SimSession::DayText(eve), "20240208");
+    for (const char* exchange : {"SGE", "SHFE"}) {
+        SimSession s = SimSession::ForExchange(exchange);
+        for (int64_t d = eve + 1; d < back; ++d)
+            EXPECT_FALSE(s.IsTradingDay(d)) << exchange << " " << SimSession::DayText(d);
+        EXPECT_TRUE(s.IsTradingDay(eve)) << exchange;
+        EXPECT_EQ(s.NextTradingDay(eve), back) << exchange;
+        EXPECT_EQ(s.PrevTradingDay(back), eve) << exchange;
+        EXPECT_EQ(s.TradingDayOf(At(eve, 21, 0)), back) << exchange;
+        EXPECT_FALSE(s.InSession(At(eve, 21, 0))) << exchange;
+        EXPECT_EQ(s.Minutes(back).front(), At(back, 9, 0)) << exchange;
+        EXPECT_EQ(s.Minutes(back + 1).front(), At(back, exchange[1] == 'G' ? 20 : 21, 0));
+        EXPECT_FALSE(s.IsTradingDay(SimSession::CivilToDay(2026, 10, 5))) << exchange;
+        EXPECT_FALSE(s.IsTradingDay(SimSession::CivilToDay(2031, 5, 2))) << exchange;
+        EXPECT_TRUE(s.IsTradingDay(SimSession::CivilToDay(2031, 5, 5))) << exchange;
+    }
+    SimSession gold = SimSession::ForExchange("GOLD");
+    EXPECT_TRUE(gold.IsTradingDay(SimSession::CivilToDay(2024, 2, 12)));
+    EXPECT_TRUE(gold.InSession(At(eve, 21, 0)));
+
+    // Why the gold exchange is shut at a moment.
+    SimSession sge = SimSession::ForExchange("SGE");
+    const struct {
+        int64_t at;
+        SimSession::Pause pause;
+    } moments[] = {
+        {At(kFriday, 10, 0), SimSession::Pause::Open},
+        {At(kFriday, 12, 0), SimSession::Pause::Break},
+        {At(kFriday, 5, 0), SimSession::Pause::Break},
+        {At(kFriday, 15, 33), SimSession::Pause::Closed},
+        {At(kFriday, 20, 0), SimSession::Pause::Open},
+        {At(kFriday + 1, 10, 0), SimSession::Pause::Weekend},
+        {At(SimSession::CivilToDay(2024, 2, 12), 10, 0), SimSession::Pause::Holiday},
+        {At(eve, 21, 0), SimSession::Pause::Closed},
+    };
+    for (const auto& m : moments)
+        EXPECT_EQ(int(sge.PauseAt(m.at)), int(m.pause))
+            << SimSession::DayText(SimSession::DayOf(m.at)) << " "
+            << (m.at + 8 * 3600) % 86400 / 60;
+}
+
+// No bar of any period falls on a day the exchange was closed.
+TEST(SimMarketModel, HistoryKeepsToTheExchangeCalendar) {
+    SimMarketModel::Options opt;
+    opt.markets = {"SGE", "GOLD"};
+    opt.historyDays = 12;
+    SimMarketModel model(opt);
+    const int64_t now = At(SimSession::CivilToDay(2024, 2, 20), 10, 0);
+    SimSession sge = SimSession::ForExchange("SGE");
+    tzproto::QuoteKline days;
+    ASSERT_TRUE(model.FillBars("Au(T+D).SGE", 9, -1, false, &days, now));
+    ASSERT_EQ(days.time_size(), 13);
+    for (int i = 0; i < days.time_size(); ++i)
+        EXPECT_TRUE(sge.IsTradingDay(SimSession::DayOf(days.time(i))))
+            << SimSession::DayText(SimSession::DayOf(days.time(i)));
+    EXPECT_EQ(SimSession::DayText(SimSession::DayOf(days.time(11))), "20240219");
+    EXPECT_EQ(SimSession::DayText(SimSession::DayOf(days.time(10))), "20240208");
+    tzproto::QuoteKline hours;
+    ASSERT_TRUE(model.FillBars("Au(T+D).SGE", 5, -1, false, &hours, now));
+    for (int i = 0; i < hours.time_size(); ++i) {
+        const int64_t t = hours.time(i);
+        EXPECT_TRUE(sge.InSession(t)) << t;
+    }
+    // The international market traded through the festival.
+    tzproto::QuoteKline xau;
+    ASSERT_TRUE(model.FillBars("XAU.GOLD", 9, -1, false, &xau, now));
+    bool festival = false;
+    for (int i = 0; i < xau.time_size(); ++i)
+        festival = festival || SimSession::DayText(SimSession::DayOf(xau.time(i))) == "20240212";
+    EXPECT_TRUE(festival);
+}
+
+// The contracts of one metal follow one walk: every day their closes stay within a few yuan of
+// their premiums over the leading contract and their days move the same way.
+TEST(SimMarketModel, ContractsOfOneMetalMoveTogether) {
+    SimMarketModel::Options opt;
+    opt.markets = {"SGE", "SHFE", "GOLD"};
+    opt.historyDays = 60;
+    SimMarketModel model(opt);
+    const int64_t now = At(kFriday, 14, 0);
+    auto closes = [&](const char* obj) {
+        tzproto::QuoteKline k;
+        EXPECT_TRUE(model.FillBars(obj, 9, -1, false, &k, now)) << obj;
+        std::map<int64_t, double> byDay;
+        for (int i = 0; i < k.time_size(); ++i) byDay[SimSession::DayOf(k.time(i))] = k.close(i);
+        return byDay;
+    };
+    const struct {
+        const char* lead;
+        const char* other;
+        double premium;  // of the other's start over the lead's, in the lead's unit
+        double yuan;     // the widest the spread may wander off it
+    } pairs[] = {
+        {"Au(T+D).SGE", "Au99.95.SGE", -0.60, 3},  {"Au(T+D).SGE", "Au99.99.SGE", -0.20, 3},
+        {"Au(T+D).SGE", "Au(T+N2).SGE", 4.50, 3},  {"Au(T+D).SGE", "au2606.SHFE", 1.80, 3},
+        {"Ag(T+D).SGE", "Ag99.99.SGE", -12.0, 40}, {"Ag(T+D).SGE", "ag2606.SHFE", 55.0, 40},
+    };
+    for (const auto& p : pairs) {
+        auto lead = closes(p.lead), other = closes(p.other);
+        ASSERT_GT(lead.size(), 50u);
+        int sameWay = 0, days = 0;
+        double prevLead = 0, prevOther = 0;
+        for (const auto& [day, close] : lead) {
+            auto it = other.find(day);
+            if (it == other.end()) continue;
+            // The premium scales with the price, as a ratio does.
+            const double spread =
+                it->second - close * (1 + p.premium / (close > 5000 ? 7350 : 560));
+            EXPECT_LT(std::fabs(spread), p.yuan)
+                << p.other << " " << SimSession::DayText(day) << " " << close << " " << it->second;
+            if (prevLead > 0 && std::fabs(close - prevLead) > p.yuan) {
+                ++days;
+                sameWay += (close > prevLead) == (it->second > prevOther);
+            }
+            prevLead = close;
+            prevOther = it->second;
+        }
+        EXPECT_GT(days, 5) << p.other;
+        EXPECT_EQ(sameWay, days) << p.other;
+    }
+    // The international gold follows the same walk in its own unit (its day ends at 06:00, the
+    // exchange's at 15:30: the hours between part their closes a little).
+    auto au = closes("Au(T+D).SGE"), xau = closes("XAU.GOLD");
+    const double first = au.begin()->second / xau.begin()->second;
+    for (const auto& [day, close] : au) {
+        if (!xau.count(day)) continue;
+        EXPECT_NEAR(close / xau[day] / first, 1.0, 0.03) << day;
+    }
+}
+
+// Deals come at random moments inside the trading periods and none after the close: the close's
+// last minute keeps only its own volume, and the status says the day is over.
+TEST(SimMarketModel, DealsComeAtRandomMomentsInsideTheSessionsOnly) {
+    SimMarketModel::Options opt;
+    opt.historyDays = 1;
+    SimMarketModel model(opt);
+    const int64_t start = At(kFriday, 15, 20);
+    for (int64_t t = start; t < At(kFriday, 15, 45); ++t) model.Step(t);
+    tzproto::QuoteTick ticks;
+    ASSERT_TRUE(model.FillTicks("Au(T+D).SGE", -1, 2000, &ticks, At(kFriday, 15, 45)));
+    ASSERT_GT(ticks.time_size(), 1000);
+    std::map<int64_t, int> perMinute;
+    std::set<int64_t> seconds;
+    for (int i = 0; i < ticks.time_size(); ++i) {
+        EXPECT_LT(ticks.time(i), At(kFriday, 15, 30)) << i;
+        if (i > 0) {
+            EXPECT_GE(ticks.time(i), ticks.time(i - 1)) << i;
+        }
+        ++perMinute[ticks.time(i) / 60];
+        seconds.insert(ticks.time(i) % 60);
+    }
+    EXPECT_GT(seconds.size(), 50u);  // the morning's deals too, not one at each minute's end
+    int several = 0;
+    for (const auto& [minute, n] : perMinute) several += n > 1;
+    EXPECT_GT(several, int(perMinute.size()) / 2);
+    tzproto::QuoteKline minutes;
+    ASSERT_TRUE(model.FillBars("Au(T+D).SGE", 1, 30, false, &minutes, At(kFriday, 15, 45)));
+    ASSERT_EQ(minutes.time(minutes.time_size() - 1), At(kFriday, 15, 29));
+    int64_t before = 0;
+    for (int i = minutes.time_size() - 11; i < minutes.time_size() - 1; ++i)
+        before = std::max(before, minutes.volume(i));
+    EXPECT_LE(minutes.volume(minutes.time_size() - 1), before * 2);
+    tzproto::QuoteDyna a, b;
+    ASSERT_TRUE(model.FillDyna("Au(T+D).SGE", &a, At(kFriday, 15, 40)));
+    model.Step(At(kFriday, 15, 50));
+    ASSERT_TRUE(model.FillDyna("Au(T+D).SGE", &b, At(kFriday, 15, 50)));
+    EXPECT_EQ(a.lastprice(0), b.lastprice(0));
+    EXPECT_EQ(a.volume(0), b.volume(0));
+    const struct {
+        int64_t at;
+        int status;
+    } states[] = {
+        {At(kFriday, 15, 29), tzproto::TypeInst_Trade_Ing},
+        {At(kFriday, 15, 33), tzproto::TypeInst_Trade_End},
+        {At(kFriday, 12, 0), tzproto::TypeInst_Trade_TempRest},
+        {At(kFriday + 1, 12, 0), tzproto::TypeInst_Trade_WeekendRest},
+        {At(SimSession::CivilToDay(2024, 2, 12), 10, 0), tzproto::TypeInst_Trade_HolidayRest},
+    };
+    for (const auto& s : states) EXPECT_EQ(model.Status("Au(T+D).SGE", s.at), s.status) << s.at;
+    EXPECT_EQ(model.Status("Nope.SGE", start), tzproto::TypeInst_Trade_Invalid);
+}
+
+// The clock for live prices at any hour stands in the morning periods of every market.
+TEST(SimMarketModel, TradingHoursClockStandsInsideTheMorningPeriods) {
+    const int64_t t = SimMarketModel::TradingHoursClock()();
+    EXPECT_EQ((t + 8 * 3600) % 86400, 9 * 3600);
+    for (const char* exchange : {"SGE", "SHFE", "GOLD", "FOREX"}) {
+        SimSession s = SimSession::ForExchange(exchange);
+        EXPECT_TRUE(s.InSession(t)) << exchange;
+        EXPECT_TRUE(s.InSession(t + 3600)) << exchange;
+    }
+    EXPECT_LE(t, int64_t(::time(nullptr)));
+    EXPECT_GT(t, int64_t(::time(nullptr)) - 12 * 86400);
+    SimMarketModel::Options opt;
+    opt.historyDays = 1;
+    opt.clock = [t] { return t + 60; };
+    SimMarketModel model(opt);
+    EXPECT_EQ(model.Now(), t + 60);
+}
+
+// The contract sizes the static data gives are those the trade side reckons with.
+TEST(SimMarketModel, LotUnitsAreTheStaticTradingUnits) {
+    SimMarketModel::Options opt;
+    opt.markets = {"SGE", "SHFE"};
+    opt.historyDays = 1;
+    SimMarketModel model(opt);
+    const struct {
+        const char* obj;
+        int units;
+    } sizes[] = {{"Au(T+D).SGE", 1000}, {"mAu(T+D).SGE", 100}, {"Au(T+N1).SGE", 1000},
+                 {"Au100g.SGE", 100},   {"Ag(T+D).SGE", 1},    {"Ag99.99.SGE", 15},
+                 {"au2606.SHFE", 1000}, {"Nope.SGE", 0}};
+    for (const auto& s : sizes) EXPECT_EQ(model.LotUnits(s.obj), s.units) << s.obj;
+    tzproto::StaticCode sc;
+    ASSERT_TRUE(model.FillStatic("SGE", &sc, At(kFriday, 10, 0)));
+    for (const auto& info : sc.instruments())
+        EXPECT_EQ(info.sgeinfo().tradingunit(), model.LotUnits(info.instrumentid() + ".SGE"))
+            << info.instrumentid();
 }
 
 // The service serves the markets of the shipped configuration, the watch list excepted: among

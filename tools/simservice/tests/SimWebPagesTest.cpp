@@ -61,6 +61,39 @@ TEST_F(SimWebPagesTest, ShippedPagesCarryOwnLinksAndTheKeyStillAnswers) {
     }
 }
 
+// The pages' links to the service name the port it was asked on, and the news list leads to
+// articles, each a page of its own.
+TEST_F(SimWebPagesTest, LinksFollowTheServicesPortAndNewsItemsOpenTheirArticles) {
+    for (const char* target : {"/newsIndex", "/footRoll", "/test/kfIndex", "/news/1"}) {
+        tznet::HttpResponse r = http.Get(base + target);
+        ASSERT_TRUE(r.completed) << target << " " << r.error;
+        EXPECT_EQ(r.body.find(":17005"), std::string::npos) << target;
+        EXPECT_EQ(r.body.find("<!--"), std::string::npos) << target;
+        EXPECT_NE(r.body.find("url=" + base + "/newsIndex"), std::string::npos) << target;
+    }
+    tznet::HttpResponse list = http.Get(base + "/newslist");
+    ASSERT_TRUE(list.completed) << list.error;
+    std::vector<std::string> links;
+    for (size_t at = list.body.find("<li><a href=\""); at != std::string::npos;
+         at = list.body.find("<li><a href=\"", at + 1)) {
+        const size_t from = at + 13;
+        links.push_back(list.body.substr(from, list.body.find('"', from) - from));
+    }
+    ASSERT_EQ(links.size(), 3u) << list.body;
+    for (const std::string& link : links) {
+        EXPECT_NE(link, "/newsIndex");
+        EXPECT_NE(link, "/newslist");
+        tznet::HttpResponse article = http.Get(base + link);
+        ASSERT_TRUE(article.completed) << link;
+        EXPECT_EQ(article.status, 200) << link;
+        const size_t title = article.body.find("<h1>");
+        ASSERT_NE(title, std::string::npos) << link;
+        const std::string heading =
+            article.body.substr(title + 4, article.body.find("</h1>") - title - 4);
+        EXPECT_NE(list.body.find(">" + heading + "</a>"), std::string::npos) << link;
+    }
+}
+
 TEST_F(SimWebPagesTest, APageRequestsCookiesAreKeptAndAnIdleConnectionHoldsNothingUp) {
     // A connection that never sends a request (a browser's spare one).
     int idle = ::socket(AF_INET, SOCK_STREAM, 0);

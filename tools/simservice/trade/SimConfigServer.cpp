@@ -87,7 +87,7 @@ bool SimConfigServer::SeedWatchList(const std::string& userId, const std::vector
         s->set_contractcode(obj.substr(0, dot));
         s->set_orderby(u.watchList.common_size() - 1);
         StaticCode codes;
-        if (m_model && m_model->FillStatic(s->marketcode(), &codes, std::time(nullptr)))
+        if (m_model && m_model->FillStatic(s->marketcode(), &codes, m_model->Now()))
             for (const auto& info : codes.instruments())
                 if (info.instrumentid() == s->contractcode())
                     s->set_contractname(info.instrumentname());

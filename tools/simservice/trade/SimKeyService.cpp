@@ -188,7 +188,8 @@ void SimKeyService::Serve(int fd) {
         } else if (m_thirdLogin && path == "/thirdlogin/rsp") {
             answer = m_thirdLogin->Answer(method, QueryValue(target, "sid"), &status);
         } else if (path != "/key" && method == "GET" && m_pages &&
-                   m_pages->Answer(target, header("cookie"), &html)) {
+                   m_pages->Answer(target, header("cookie"),
+                                   "http://127.0.0.1:" + std::to_string(m_port), &html)) {
             status = 200;
             answer = html;
             contentType = "text/html;charset=UTF-8";

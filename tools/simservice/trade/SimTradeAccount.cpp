@@ -20,16 +20,17 @@ std::string ExchTypeOf(const std::string& bs, const std::string& offset) {
 }
 }  // namespace
 
-SimTradeAccount::SimTradeAccount(std::string account, const std::string& password, double cash)
+SimTradeAccount::SimTradeAccount(std::string account, const std::string& password, double cash,
+                                 PriceFn units)
     : m_account(std::move(account)),
+      m_units(std::move(units)),
       m_exchPwd(SimTradeCrypto::Md5Hex(password)),
       m_fundPwd(SimTradeCrypto::Md5Hex(password)),
       m_cash(cash) {}
 
-double SimTradeAccount::Multiplier(const std::string& prodCode) {
-    if (prodCode == "Au(T+D)" || prodCode == "Au99.99" || prodCode == "Au99.95") return 1000;
-    if (prodCode == "mAu(T+D)") return 100;
-    return 1;  // silver and the rest: quoted per unit traded
+double SimTradeAccount::Multiplier(const std::string& prodCode) const {
+    const double units = m_units ? m_units(prodCode) : 0;
+    return units > 0 ? units : 1;  // a product the market does not list: per unit traded
 }
 
 int64_t SimTradeAccount::ChangeExchPwd(const std::string& oldMd5, const std::string& newMd5,

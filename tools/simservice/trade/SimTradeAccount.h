@@ -43,7 +43,8 @@ public:
         double bal = 0, canUse = 0, canGet = 0, frozen = 0, posiMargin = 0, fare = 0, floating = 0;
     };
 
-    SimTradeAccount(std::string account, const std::string& password, double cash);
+    // units: the contract size (units of the quotation in one lot) of a product code.
+    SimTradeAccount(std::string account, const std::string& password, double cash, PriceFn units);
 
     const std::string& Account() const { return m_account; }
     bool PasswordMatches(const std::string& md5) const { return md5 == m_exchPwd; }
@@ -75,7 +76,7 @@ public:
     }
     const std::map<std::string, FundsView>& Days() const { return m_days; }
 
-    static double Multiplier(const std::string& prodCode);
+    double Multiplier(const std::string& prodCode) const;
     static constexpr double kMarginRate = 0.1;
     static constexpr double kFareRate = 0.0005;
 
@@ -85,6 +86,7 @@ private:
     double FloatingOf(const PriceFn& prices) const;
 
     std::string m_account;
+    PriceFn m_units;
     std::string m_exchPwd;
     std::string m_fundPwd;
     double m_cash;

@@ -171,7 +171,11 @@ SimTradeServer::~SimTradeServer() {
 void SimTradeServer::AddAccount(const std::string& account, const std::string& password,
                                 double cash) {
     std::lock_guard<std::mutex> g(m_lock);
-    m_accounts[account] = std::make_unique<SimTradeAccount>(account, password, cash);
+    std::shared_ptr<SimMarketModel> model = m_model;
+    m_accounts[account] = std::make_unique<SimTradeAccount>(
+        account, password, cash, [model](const std::string& prodCode) -> double {
+            return model ? model->LotUnits(prodCode + ".SGE") : 0;
+        });
 }
 
 void SimTradeServer::SetClock(std::function<std::time_t()> clock) {

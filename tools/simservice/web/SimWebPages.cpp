@@ -5,7 +5,8 @@
 
 namespace {
 
-const char kBase[] = "http://127.0.0.1:17005";
+// Where a page names the service's own address: filled in with the one the page was asked from.
+const char kBase[] = "<!--base-->";
 
 std::string Page(const std::string& title, const std::string& body) {
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
@@ -30,11 +31,25 @@ std::string OwnLinks() {
            kBase + "/newsIndex\">新窗口</a></p>";
 }
 
+struct Article {
+    const char* path;
+    const char* title;
+    const char* text;
+};
+constexpr Article kArticles[] = {
+    {"/news/1", "金价早盘震荡 Au(T+D) 守稳 568",
+     "亚市早盘金价窄幅震荡，Au(T+D) 在 568 元/克一线获得支撑，成交温和。"},
+    {"/news/2", "白银夜盘走高 Ag(T+D) 涨 0.8%",
+     "夜盘白银跟随外盘走高，Ag(T+D) 收涨 0.8%，持仓小幅增加。"},
+    {"/news/3", "上海金交所公布本周交割量",
+     "本周黄金延期合约交割量较上周回落，交收方向以空付多为主。"},
+};
+
 std::string NewsList() {
-    return "<ul>"
-           "<li><a href=\"/newsIndex\">金价早盘震荡 Au(T+D) 守稳 568</a></li>"
-           "<li><a href=\"/newsIndex\">白银夜盘走高 Ag(T+D) 涨 0.8%</a></li>"
-           "<li><a href=\"/newsIndex\">上海金交所公布本周交割量</a></li></ul>";
+    std::string list = "<ul>";
+    for (const Article& a : kArticles)
+        list += std::string("<li><a href=\"") + a.path + "\">" + a.title + "</a></li>";
+    return list + "</ul>";
 }
 
 // Where a page shows the contract its address names ("?code=Au%28T%2BD%29").
@@ -137,6 +152,10 @@ SimWebPages::SimWebPages() {
         {"/openCardVrsFromVelmarin", Page("开户", "<h1>开户</h1>")},
         {"/orvelcom", Page("官网", "<h1>官网</h1>" + OwnLinks())},
     };
+    for (const Article& a : kArticles) {
+        pages.emplace_back(a.path, Page(a.title, std::string("<h1>") + a.title + "</h1><p>" +
+                                                     a.text + "</p>" + OwnLinks()));
+    }
     for (auto& [path, html] : pages) {
         m_pages["/test" + path] = html;
         m_pages[path] = std::move(html);
@@ -148,7 +167,8 @@ void SimWebPages::Set(const std::string& path, const std::string& html) {
     m_pages[path] = html;
 }
 
-bool SimWebPages::Answer(const std::string& target, const std::string& cookie, std::string* html) {
+bool SimWebPages::Answer(const std::string& target, const std::string& cookie,
+                         const std::string& base, std::string* html) {
     std::string path = target.substr(0, target.find_first_of("?#"));
     std::lock_guard<std::mutex> lock(m_mutex);
     auto it = m_pages.find(path);
@@ -158,6 +178,10 @@ bool SimWebPages::Answer(const std::string& target, const std::string& cookie, s
     if (mark != std::string::npos) {
         std::string code = QueryParam(target, "code");
         html->replace(mark, sizeof kCodeMark - 1, code.empty() ? "（未指定合约）" : HtmlText(code));
+    }
+    for (size_t at = html->find(kBase); at != std::string::npos; at = html->find(kBase, at)) {
+        html->replace(at, sizeof kBase - 1, base);
+        at += base.size();
     }
     m_cookies[path] = cookie;
     ++m_hits[path];

@@ -18,8 +18,10 @@ public:
     // Adds or replaces the page at path ("/news"); the page's type is text/html.
     void Set(const std::string& path, const std::string& html);
     // The page for a request target ("/f10?code=Au(T%2BD)"): false when there is none. cookie is
-    // the request's Cookie header, kept as the last one seen for the path.
-    bool Answer(const std::string& target, const std::string& cookie, std::string* html);
+    // the request's Cookie header, kept as the last one seen for the path; base is the address the
+    // page was asked from ("http://127.0.0.1:17005"), which its links to the service carry.
+    bool Answer(const std::string& target, const std::string& cookie, const std::string& base,
+                std::string* html);
     // The Cookie header of the last request for path ("" when none or without cookies).
     std::string LastCookie(const std::string& path) const;
     // Requests answered for path so far.

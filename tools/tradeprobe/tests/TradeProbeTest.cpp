@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -142,4 +143,22 @@ TEST_F(TradeProbeTest, AnOrderAnsweredUnderTheCancelsIdIsNoSuccess) {
     EXPECT_EQ(zero.status, 1);
     EXPECT_NE(zero.err.find("without an order number; outcome unknown"), std::string::npos)
         << zero.err;
+}
+
+// The trade side reckons a lot as the market data's contract size: one lot of Au(T+N1) is
+// 1000 g, so its margin is a tenth of 1000 times the price.
+TEST_F(TradeProbeTest, ALotIsTheContractSizeTheMarketDataGives) {
+    const double last = m_model->LastPrice("Au(T+N1).SGE");
+    ASSERT_GT(last, 0);
+    char price[32];
+    std::snprintf(price, sizeof price, "%.2f", last + 1);
+    const ProbeRun r =
+        Probe({"--order", "Au(T+N1).SGE", "b", "open", price, "1", "--query", "funds"});
+    ASSERT_TRUE(r.exited) << "signal " << r.status << "\n" << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const size_t at = r.out.find("\"PosiMargin\":");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const double margin = std::atof(r.out.c_str() + at + 13);
+    EXPECT_GT(margin, 0.1 * 1000 * (last - 5)) << r.out;
+    EXPECT_LT(margin, 0.1 * 1000 * (last + 5)) << r.out;
 }

@@ -498,6 +498,7 @@ void TermSession::SetUpTestSuite() {
     ASSERT_TRUE(config.Load(prog + "/cfg", &error)) << error;
     SimMarketModel::Options options;
     options.markets = config.Markets();
+    options.clock = SimMarketModel::TradingHoursClock();  // prices move at any hour
     s->model = std::make_shared<SimMarketModel>(options);
     s->market = std::make_unique<SimMarketServer>(s->model);
     ASSERT_TRUE(s->market->Start(0));

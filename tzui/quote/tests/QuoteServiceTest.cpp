@@ -72,6 +72,7 @@ protected:
         SimMarketModel::Options options;
         options.markets = {"SGE", "SHFE", "GOLD", "FOREX"};
         options.historyDays = 1;
+        options.clock = SimMarketModel::TradingHoursClock();  // prices move at any hour
         m_model = std::make_shared<SimMarketModel>(options);
         m_server = std::make_unique<SimMarketServer>(m_model);
         ASSERT_TRUE(m_server->Start(0));

@@ -1,0 +1,123 @@
+// mdprobe against the local service's market-data server on a free loopback port, with the shipped
+// configuration pointed at it: what it prints of each kind of block.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SimMarketModel.h"
+#include "SimMarketServer.h"
+
+namespace {
+
+void Replace(std::string& text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+// The printed line of a service, "" when there is none.
+std::string LineOf(const std::string& out, const std::string& service) {
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("\"service\":\"" + service + "\"") != std::string::npos) return line;
+    return std::string();
+}
+
+class MdProbeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/mdprobe-test-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        m_root = tmpl;
+        SimMarketModel::Options options;
+        options.historyDays = 1;
+        m_model = std::make_shared<SimMarketModel>(options);
+        m_market = std::make_unique<SimMarketServer>(m_model);
+        m_market->SetPushRate(0);  // first answers only
+        ASSERT_TRUE(m_market->Start(0));
+        std::filesystem::copy(TZ_SHIPPED_CFG, m_root + "/cfg",
+                              std::filesystem::copy_options::recursive);
+        std::string config = ReadAll(m_root + "/cfg/config.json");
+        // No load balancer: the configured address stays.
+        Replace(config, "17000", "1");
+        Replace(config, "17001", std::to_string(m_market->Port()));
+        std::ofstream(m_root + "/cfg/config.json", std::ios::binary) << config;
+    }
+    void TearDown() override {
+        m_market.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(m_root, ec);
+    }
+
+    // Runs the probe; its standard output, or "" when it did not end with status 0.
+    std::string Probe(const std::vector<std::string>& extra) {
+        std::vector<std::string> args = {MDPROBE, "--cfg", m_root + "/cfg"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const std::string out = m_root + "/out.txt", err = m_root + "/err.txt";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(o, 1), dup2(e, 2);
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        if (waitpid(pid, &status, 0) != pid) return std::string();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(err);
+        return ReadAll(out);
+    }
+
+    std::string m_root;
+    std::shared_ptr<SimMarketModel> m_model;
+    std::unique_ptr<SimMarketServer> m_market;
+};
+
+// The status block prints its own field, not the whole object again; a tick list prints how many
+// deals came and the newest of them with its time, as the model holds it.
+TEST_F(MdProbeTest, EachBlockPrintsItsFieldsAndAListItsSizeAndNewestRecord) {
+    const std::string obj = "Au(T+D).SGE";
+    const std::string out = Probe({"--quote", obj, "--service", "ServiceInstStatus,ServiceTick",
+                                   "--count", "2", "--seconds", "20"});
+    const std::string status = LineOf(out, "ServiceInstStatus");
+    ASSERT_FALSE(status.empty()) << out;
+    EXPECT_NE(
+        status.find("\"object\":\"Au(T+D).SGE\",\"fields\":{\"StatusType\":\"TypeInst_Trade_"),
+        std::string::npos)
+        << status;
+
+    tzproto::QuoteTick ticks;
+    ASSERT_TRUE(m_model->FillTicks(obj, -1, 30, &ticks, ::time(nullptr)));
+    const int n = ticks.time_size();
+    const std::string tick = LineOf(out, "ServiceTick");
+    ASSERT_FALSE(tick.empty()) << out;
+    EXPECT_NE(tick.find("\"fields\":{\"records\":" + std::to_string(n)), std::string::npos) << tick;
+    if (n > 0) {
+        char last[96];
+        std::snprintf(last, sizeof last, "\"last\":{\"ID\":%llu,\"Time\":%lld,",
+                      static_cast<unsigned long long>(ticks.id(n - 1)),
+                      static_cast<long long>(ticks.time(n - 1)));
+        EXPECT_NE(tick.find(last), std::string::npos) << tick << "\n" << last;
+    }
+}
+
+}  // namespace
