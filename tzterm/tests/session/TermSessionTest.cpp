@@ -195,8 +195,8 @@ struct MainLayout {
     static constexpr int kPeriodY = 62;
     // The period bar: 分时 两日 日K 周K 月K 季度 半年 年K.
     static constexpr int kPeriodX[] = {104, 148, 191, 235, 278, 323, 368, 412};
-    static Rect ChartPane() { return {60, 82, 730, 260}; }  // with its title line
-    static Rect MinutePlot() { return {160, 110, 600, 220}; }
+    static Rect ChartPane() { return {60, 82, 730, 260}; }     // with its title line
+    static Rect MinutePlot() { return {143, 110, 617, 220}; }  // from the day's first minute
     static Rect RightPanel() { return {870, 40, 320, 400}; }
     static Rect List() { return {70, 100, 720, 420}; }
 };
@@ -730,13 +730,15 @@ TEST_F(TermSession, S08_MinuteChart) {
     const Rect main = MainRect();
     const Picture before = s->Grab(main, MainLayout::ChartPane());
     s->ClickIn(main, MainLayout::kPeriodX[0], MainLayout::kPeriodY);
-    // The minute line: many drawn pixels inside the plot, not only the grid.
+    // The minute line: drawn pixels inside the plot, not only the grid, and no candle of the
+    // K-line left. Right after a session opens the line is a few minutes long, at the plot's
+    // left edge.
     Picture plot;
     const bool shown = XServerSession::WaitFor(
         [&] {
             plot = s->Grab(main, MainLayout::MinutePlot());
             return Changed(before, s->Grab(main, MainLayout::ChartPane())) > 0.01 &&
-                   BrightPixels(plot, 150) > 400;
+                   BrightPixels(plot, 150) > 50 && CandlePixels(plot) < 20;
         },
         Scaled(1s), 10ms);
     ASSERT_TRUE(shown) << "the minute chart shows no line";
