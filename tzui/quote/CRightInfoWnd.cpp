@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 #include <tzbase/CodePage.h>
 #include <tzwin/gdiplus/Font.h>
 #include <tzwin/gdiplus/Graphics.h>
@@ -137,7 +139,7 @@ int CRightInfoWnd::Req(const std::string& obj, tzproto::ServiceType service) {
     req.add_objs(obj);
     if (service == tzproto::ServiceTick) {
         req.set_start(-1);
-        req.set_count(30);
+        req.set_count(kTickCount);
     }
     std::weak_ptr<Queue> weak = m_queue;
     return m_market->ReqQuote(std::move(req), [weak](int reqId, google::protobuf::Message* msg) {
@@ -248,16 +250,9 @@ void CRightInfoWnd::TakeResponse(const tzproto::Response& rsp) {
                 CQuoteWnd::tagIVTick tick;
                 tick.NowVolume = t.volume(n - 1);
                 if (m_pQuote) m_pQuote->SetTick(tick);
-                std::vector<CQuoteTickWnd::tagGVTick> ticks(static_cast<size_t>(n));
-                for (int i = 0; i < n; ++i) {
-                    ticks[i].time = t.time(i);
-                    ticks[i].price = t.price(i);
-                    ticks[i].volume = t.volume(i);
-                }
-                if (m_pTick) {
-                    m_pTick->SetStatic(m_tickStatic);  // the grid shows this answer's ticks only
-                    m_pTick->SetTicks(ticks);
-                }
+                // A push carries the newest deal alone: the list keeps the earlier ones.
+                KeepTicks(data.obj(), t, n);
+                ShowTicks();
                 break;
             }
             case tzproto::ServiceStaticCode: {
@@ -286,7 +281,9 @@ void CRightInfoWnd::TakeResponse(const tzproto::Response& rsp) {
                     }
                     if (m_pQuote) m_pQuote->SetStatic(st);
                     m_tickStatic = gv;
-                    if (m_pTick) m_pTick->SetStatic(gv);
+                    if (strcasecmp(m_strTickObj.c_str(), m_strCurObj.c_str()) != 0)
+                        m_ticks.clear();  // another instrument's deals
+                    ShowTicks();
                 }
                 if (m_pQuote) m_pQuote->SetCurObjID(m_strCurObj);
                 ReqQuote(m_strCurObj);
@@ -296,6 +293,36 @@ void CRightInfoWnd::TakeResponse(const tzproto::Response& rsp) {
                 break;
         }
     }
+}
+
+void CRightInfoWnd::KeepTicks(const std::string& obj, const tzproto::QuoteTick& t, int n) {
+    if (strcasecmp(obj.c_str(), m_strTickObj.c_str()) != 0) {
+        m_ticks.clear();
+        m_strTickObj = obj;
+    }
+    for (int i = 0; i < n; ++i) {
+        const KeptTick k{t.id(i), {t.time(i), t.price(i), t.volume(i)}};
+        const bool kept = std::any_of(m_ticks.begin(), m_ticks.end(), [&](const KeptTick& o) {
+            return o.id == k.id && o.tick.time == k.tick.time;
+        });
+        if (kept) continue;
+        // In time order: a renewed answer may bring deals older than the newest kept.
+        auto at =
+            std::upper_bound(m_ticks.begin(), m_ticks.end(), k.tick.time,
+                             [](int64_t time, const KeptTick& o) { return time < o.tick.time; });
+        m_ticks.insert(at, k);
+    }
+    while (m_ticks.size() > static_cast<size_t>(kTickCount)) m_ticks.pop_front();
+}
+
+void CRightInfoWnd::ShowTicks() {
+    if (!m_pTick) return;
+    m_pTick->SetStatic(m_tickStatic);  // clears the rows
+    if (m_ticks.empty()) return;
+    std::vector<CQuoteTickWnd::tagGVTick> rows;
+    rows.reserve(m_ticks.size());
+    for (const KeptTick& k : m_ticks) rows.push_back(k.tick);
+    m_pTick->SetTicks(rows);
 }
 
 int64_t CRightInfoWnd::GetTimeFromTimeInt(int64_t bound, const std::string& tradingDay) {

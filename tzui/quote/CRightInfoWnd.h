@@ -10,6 +10,7 @@
 #pragma once
 
 #include <ctime>
+#include <deque>
 #include <functional>
 #include <list>
 #include <memory>
@@ -30,6 +31,8 @@ class CRightInfoWnd : public CWnd {
 public:
     static constexpr UINT WM_RIGHTINFO_UPDATE = 1025;
     enum { kQuoteId = 1001, kTickId = 1002, kButtonId = 1003, kTitleHeight = 30 };
+    // The deals asked for and kept: the latest ones, as they come in.
+    static constexpr int kTickCount = 30;
 
     // market: nullptr talks to the data centre; warnings (for the quote panel) as CQuoteWnd's.
     explicit CRightInfoWnd(std::shared_ptr<ITzMarketSource> market = nullptr);
@@ -73,6 +76,10 @@ private:
     };
     bool IsHeld(int reqId) const;
     void TakeResponse(const tzproto::Response& rsp);
+    // Adds the deals of an answer to those kept for its instrument (a deal already kept, from a
+    // renewed subscription, is not added twice) and keeps the latest kTickCount.
+    void KeepTicks(const std::string& obj, const tzproto::QuoteTick& ticks, int n);
+    void ShowTicks();
 
     COLORREF m_bkColor;
     COLORREF m_titleBkColor;
@@ -85,8 +92,14 @@ private:
     CQuoteWnd* m_pQuote = nullptr;
     CRect m_rcQuote;
     CQuoteTickWnd* m_pTick = nullptr;
-    // The tick grid's contract record: set again before each tick answer, which replaces the rows.
+    // The tick grid's contract record: set again before the kept deals are shown anew.
     CQuoteTickWnd::tagGVStatic m_tickStatic;
+    struct KeptTick {
+        uint64_t id;
+        CQuoteTickWnd::tagGVTick tick;
+    };
+    std::deque<KeptTick> m_ticks;  // oldest first
+    std::string m_strTickObj;      // the instrument of m_ticks
     CRect m_rcTick;
     std::string m_strExchange;
     std::string m_strCurObj;

@@ -9,6 +9,7 @@
 
 #include <tzwin/CBrush.h>
 #include <tzwin/CButton.h>
+#include <tzwin/CComboBox.h>
 #include <tzwin/CDC.h>
 #include <tzwin/CEdit.h>
 #include <tzwin/CListBox.h>
@@ -156,12 +157,13 @@ bool HandleWheel(CWnd* w, QObject* receiver, QWheelEvent* we) {
     SetLastCursorPos(global);
     int delta = we->angleDelta().y();
     if (delta == 0) return false;
-    // The wheel goes to the focus window when the pointer is over the focus window's top-level
-    // window, else to the window under the pointer; unhandled, it goes up the parents.
+    // The wheel goes to the window under the pointer, whichever window has the focus; unhandled,
+    // it goes up the parents (the default processing). A combo box changes its choice only
+    // while it has the focus: one passed over while a page scrolls hands the wheel up.
     CWnd* target = w;
-    if (CWnd* f = CWnd::GetFocus())
-        if (tzwin::WidgetOf(f) && tzwin::WidgetOf(f)->window() == tzwin::WidgetOf(w)->window())
-            target = f;
+    while (dynamic_cast<CComboBox*>(target) && CWnd::GetFocus() != target &&
+           (target->GetStyle() & WS_CHILD) && target->GetParent())
+        target = target->GetParent();
     MSG m = MakeMsg(target->m_hWnd, WM_MOUSEWHEEL,
                     MAKEWPARAM(MouseFlags(we->buttons(), we->modifiers()), (short)delta),
                     MAKELPARAM(global.x(), global.y()));
@@ -169,7 +171,14 @@ bool HandleWheel(CWnd* w, QObject* receiver, QWheelEvent* we) {
     if (PreTranslateChain(&m)) return true;
     CWnd* t = CWnd::FromHandle(m.hwnd);
     if (!t) return true;
-    DispatchToWindow(t, &m, (t == w && IsNativeControl(t)) ? we : nullptr, receiver, WM_MOUSEWHEEL);
+    const bool native = t == w && IsNativeControl(t);
+    we->setAccepted(true);
+    HWND h = t->m_hWnd;
+    DispatchToWindow(t, &m, native ? we : nullptr, receiver, WM_MOUSEWHEEL);
+    // A native control that does not scroll (a one-line edit, a button) leaves the wheel to its
+    // parent, as any window that does not handle it.
+    if (native && !we->isAccepted() && IsWindow(h) && (t->GetStyle() & WS_CHILD))
+        if (CWnd* parent = t->GetParent()) parent->SendMessage(m.message, m.wParam, m.lParam);
     return true;
 }
 

@@ -4,12 +4,9 @@
 //
 // The steps run in their order and share one session. What is "shown" is judged from pixels: a
 // chart area that changes, candles of the rise and fall colours present, a top-level window that
-// appears, a grid row that fills. Every wait polls the screen against a deadline.
-//
-// Steps blocked by a fault still open carry a gate naming it: a gated step that fails is reported
-// as skipped with what it saw (it fails once its gate is opened), and a gated step whose fault
-// would stall the rest of the walk is not run at all. TZ_SESSION_OPEN=all (or a comma list of gate
-// names) opens gates for a trial run. Pictures of the steps: gallery/session_<step>.png.
+// appears, a grid row that fills. Every wait polls the screen against a deadline. A step that
+// fails fatally stops the walk: the steps after it are skipped. Pictures of the steps:
+// gallery/session_<step>.png.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -70,26 +67,6 @@ std::chrono::milliseconds Scaled(std::chrono::milliseconds d) {
 constexpr const char* kAccount = "8800000001";
 constexpr const char* kPassword = "123456";
 constexpr const char* kTradePassword = "123456";
-
-// ---- gates: the faults other work is mending -------------------------------------------------
-
-struct Gate {
-    const char* name;
-    const char* waitsFor;
-    bool stallsTheWalk;  // when closed, the step is not run at all
-};
-// A refusal shows "应答无法读取" in place of the server's text (finding 6, branch outcomes).
-const Gate kRefusal{"outcomes",
-                    "the server's text of a refusal (issue 29 finding 6, branch "
-                    "outcomes)",
-                    false};
-
-bool Open(const Gate& g) {
-    const char* open = std::getenv("TZ_SESSION_OPEN");
-    if (!open) return false;
-    const std::string list = std::string(",") + open + ",";
-    return list == ",all," || list.find(std::string(",") + g.name + ",") != std::string::npos;
-}
 
 // ---- pictures ----------------------------------------------------------------------------------
 
@@ -218,8 +195,8 @@ struct MainLayout {
     static constexpr int kPeriodY = 62;
     // The period bar: 分时 两日 日K 周K 月K 季度 半年 年K.
     static constexpr int kPeriodX[] = {104, 148, 191, 235, 278, 323, 368, 412};
-    static Rect ChartPane() { return {60, 82, 730, 260}; }  // with its title line
-    static Rect MinutePlot() { return {160, 110, 600, 220}; }
+    static Rect ChartPane() { return {60, 82, 730, 260}; }     // with its title line
+    static Rect MinutePlot() { return {143, 110, 617, 220}; }  // from the day's first minute
     static Rect RightPanel() { return {870, 40, 320, 400}; }
     static Rect List() { return {70, 100, 720, 420}; }
 };
@@ -392,17 +369,6 @@ protected:
         if (s && info) s->Shoot(info->name());
         if (HasFatalFailure() && s && s->broken.empty()) s->broken = info ? info->name() : "?";
     }
-    // A check of a gated step: passes, fails, or (gate closed) is reported as skipped.
-    static void Verdict(bool ok, const std::string& seen, const Gate* gate) {
-        if (ok) {
-            if (gate && !Open(*gate))
-                std::printf("session: [%s] now passes; its gate can be opened\n", gate->name);
-            return;
-        }
-        if (gate && !Open(*gate)) GTEST_SKIP() << "waits for " << gate->waitsFor << ": " << seen;
-        GTEST_FAIL() << seen;
-    }
-    static bool Skipped(const Gate& gate) { return gate.stallsTheWalk && !Open(gate); }
     // Types a code: its first key brings the wizard up, the rest go to the wizard once it shows
     // (a key that comes while the wizard is being made is lost, see the report of the walk).
     bool OpenWizard(const std::string& code, XServerSession::TopLevel* wizard) {
@@ -638,7 +604,7 @@ TEST_F(TermSession, S03_MarketAndWatchListFromTheNavigationBar) {
     const bool back =
         XServerSession::WaitFor([&] { return FilledRows(s, main) == watchRows; }, Scaled(3s));
     EXPECT_TRUE(back) << "自选 does not bring the watch list back";
-    Verdict(market, "\"行情\" leaves the list as it was", nullptr);
+    ASSERT_TRUE(market) << "\"行情\" leaves the list as it was";
 }
 
 TEST_F(TermSession, S04_TheWizardOpensTheChart) {
@@ -693,7 +659,7 @@ TEST_F(TermSession, S05_KLineOpensAndEveryPeriodShowsWithinASecond) {
         if (!ok) break;
         ok = ShowPeriod(s, main, index, &pane, &seen);
     }
-    Verdict(ok, seen, nullptr);
+    ASSERT_TRUE(ok) << seen;
 }
 
 TEST_F(TermSession, S06_ZoomWithUpAndDown) {
@@ -713,7 +679,7 @@ TEST_F(TermSession, S06_ZoomWithUpAndDown) {
             break;
         }
     }
-    Verdict(ok, seen, nullptr);
+    ASSERT_TRUE(ok) << seen;
 }
 
 // Left with the cross-hair off puts it on the last bar shown (at the chart's right, beside the
@@ -758,23 +724,25 @@ TEST_F(TermSession, S07_CrossHair) {
         [&] { return NewVerticalLines(before, s->Grab(main, plot), length).empty(); }, Scaled(1s),
         10ms);
     if (seen.empty() && !hidden) seen = "Escape leaves the cross-hair";
-    Verdict(seen.empty(), seen, nullptr);
+    ASSERT_TRUE(seen.empty()) << seen;
 }
 
 TEST_F(TermSession, S08_MinuteChart) {
     const Rect main = MainRect();
     const Picture before = s->Grab(main, MainLayout::ChartPane());
     s->ClickIn(main, MainLayout::kPeriodX[0], MainLayout::kPeriodY);
-    // The minute line: many drawn pixels inside the plot, not only the grid.
+    // The minute line: drawn pixels inside the plot, not only the grid, and no candle of the
+    // K-line left. Right after a session opens the line is a few minutes long, at the plot's
+    // left edge.
     Picture plot;
     const bool shown = XServerSession::WaitFor(
         [&] {
             plot = s->Grab(main, MainLayout::MinutePlot());
             return Changed(before, s->Grab(main, MainLayout::ChartPane())) > 0.01 &&
-                   BrightPixels(plot, 150) > 400;
+                   BrightPixels(plot, 150) > 50 && CandlePixels(plot) < 20;
         },
         Scaled(1s), 10ms);
-    Verdict(shown, "the minute chart shows no line", nullptr);
+    ASSERT_TRUE(shown) << "the minute chart shows no line";
 }
 
 TEST_F(TermSession, S09_MinutesOfAServerThatStartedMidSession) {
@@ -808,7 +776,7 @@ TEST_F(TermSession, S09_MinutesOfAServerThatStartedMidSession) {
                    },
                    Scaled(4s), 100ms);
     s->model->SetMinuteWindow(0, 0);
-    Verdict(ok, "the minute chart of a mid-session answer shows no line", nullptr);
+    ASSERT_TRUE(ok) << "the minute chart of a mid-session answer shows no line";
 }
 
 TEST_F(TermSession, S10_PricesWithDynaPushesAlone) {
@@ -838,7 +806,7 @@ TEST_F(TermSession, S11_MultiPeriodPageFromTheMinuteChart) {
             return Changed(before, s->Grab(main, {60, 40, 900, 600})) > 0.2;
         },
         Scaled(3s));
-    Verdict(shown, "多周期同列 opened nothing", nullptr);
+    ASSERT_TRUE(shown) << "多周期同列 opened nothing";
 }
 
 TEST_F(TermSession, S12_TradeLogin) {
@@ -948,7 +916,7 @@ TEST_F(TermSession, S13_OrderAtTheMarket) {
     const bool row = XServerSession::WaitFor(
         [&] { return DarkPixels(s->Grab(s->tradeWnd, TradeLayout::FirstRow())) > 60; }, Scaled(5s));
     s->trade->SetPrices(nullptr);
-    Verdict(row, "no position row", nullptr);
+    ASSERT_TRUE(row) << "no position row";
 }
 
 // The dialog opened from the toolbar button's press (a modal loop entered during the press) opens
@@ -1106,6 +1074,29 @@ TEST_F(TermSession, S17_CloseThePosition) {
     EXPECT_EQ(order.order().offsetflag(), "1");
     EXPECT_EQ(order.order().bs(), "s");
     EXPECT_EQ(order.order().entramount(), 1);
+    // The close is priced at the bid the terminal last showed and may wait in the book like the
+    // order of S13: the market comes back to it, and the position leaves the list once the lists
+    // ask again.
+    const double price = order.order().entrprice();
+    const std::shared_ptr<SimMarketModel> model = s->model;
+    s->trade->SetPrices([price, model](const std::string& code) {
+        return code == "Au(T+D)" ? price : model->LastPrice(code + ".SGE");
+    });
+    int dark = 0;
+    const bool closed = XServerSession::WaitFor(
+        [&] {
+            s->ClickIn(s->tradeWnd, TradeLayout::kOrdersTab, TradeLayout::kTabsY);
+            s->ClickIn(s->tradeWnd, TradeLayout::kPositionsTab, TradeLayout::kTabsY);
+            return XServerSession::WaitFor(
+                [&] {
+                    dark = DarkPixels(s->Grab(s->tradeWnd, TradeLayout::FirstRow()));
+                    return dark < 10;
+                },
+                Scaled(1s));
+        },
+        Scaled(10s), 10ms);
+    s->trade->SetPrices(nullptr);
+    EXPECT_TRUE(closed) << "the position row stays (" << dark << " dark pixels)";
 }
 
 TEST_F(TermSession, S18_Funds) {
@@ -1152,12 +1143,12 @@ TEST_F(TermSession, S19_RefusalShowsTheServersText) {
         EXPECT_TRUE(XServerSession::WaitFor([&] { return s->Gone(box.id); }, Scaled(3s)));
     }
     ASSERT_TRUE(confirmed) << "no confirmation";
-    Verdict(shown, "no box with the refusal", &kRefusal);
+    ASSERT_TRUE(shown) << "no box with the refusal";
 }
 
 TEST_F(TermSession, S20_Exit) {
     const Rect main = MainRect();
-    // Boxes a gated step left open go first.
+    // Boxes a failed step left open go first.
     for (auto& w : s->Windows())
         if (w.rect.w < 1000 && w.rect.w >= 200 && w.rect.h >= 100 && w.rect.h < 600) {
             s->x.Key("Escape");

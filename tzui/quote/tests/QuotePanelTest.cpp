@@ -19,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <tztesting/MessagePump.h>
 #include <tztesting/UiTestApp.h>
@@ -119,17 +122,19 @@ tzproto::Response Mmp(const std::string& obj) {
     return rsp;
 }
 
-// n ticks, with one price fewer than ids when shortPrice.
-tzproto::Response Ticks(const std::string& obj, int n, bool shortPrice = false) {
+// n ticks from deal number first on (three seconds apart, prices 0.1 apart), with one price
+// fewer than ids when shortPrice.
+tzproto::Response Ticks(const std::string& obj, int n, bool shortPrice = false, int first = 1) {
     tzproto::Response rsp;
     rsp.set_service(ServiceTick);
     auto* d = rsp.add_data();
     d->set_obj(obj);
     auto* t = d->mutable_ticks();
     for (int i = 0; i < n; ++i) {
-        t->add_id(i + 1);
-        t->add_time(1704440000 + i * 3);
-        if (!shortPrice || i + 1 < n) t->add_price(451.0 + i * 0.1);
+        const int no = first + i;
+        t->add_id(no);
+        t->add_time(1704440000 + (no - 1) * 3);
+        if (!shortPrice || i + 1 < n) t->add_price(451.0 + (no - 1) * 0.1);
         t->add_volume(i + 1);
     }
     return rsp;
@@ -275,13 +280,13 @@ TEST_F(QuotePanelTest, QuotesOrderBookAndTicksReachThePanels) {
     EXPECT_TRUE(Values(panel)->get("NowVolume", now));
     EXPECT_EQ(now, 12);
     // A tick list with a price short: only the ticks every list has.
-    Answer(ServiceTick, "Au(T+D).SGE", Ticks("Au(T+D).SGE", 5, true));
-    EXPECT_EQ(wnd->GetTickWnd()->GetRows().size(), 4u);
+    Answer(ServiceTick, "Au(T+D).SGE", Ticks("Au(T+D).SGE", 5, true, 13));
+    EXPECT_EQ(wnd->GetTickWnd()->GetRows().size(), 16u);
     EXPECT_TRUE(Values(panel)->get("NowVolume", now));
     EXPECT_EQ(now, 4);
     // No ticks: nothing changes.
     Answer(ServiceTick, "Au(T+D).SGE", Ticks("Au(T+D).SGE", 0));
-    EXPECT_EQ(wnd->GetTickWnd()->GetRows().size(), 4u);
+    EXPECT_EQ(wnd->GetTickWnd()->GetRows().size(), 16u);
 
     // Colours by the reference fields: above the settlement in T3, the change by its sign.
     const TextItemSpec* last = Cell(panel, "LastPrice");
@@ -292,6 +297,59 @@ TEST_F(QuotePanelTest, QuotesOrderBookAndTicksReachThePanels) {
     EXPECT_EQ(Cell(panel, "LastPrice")->clrText, ChartArgb(TzCfg().GetColor("T2")));
     EXPECT_EQ(Cell(panel, "Change")->clrText, ChartArgb(TzCfg().GetColor("T2")));
     EXPECT_EQ(Cell(panel, "InstrumentName")->strText, "黄金延期");
+}
+
+// The subscription answers with the latest 30 deals, then pushes each new deal alone: the list
+// keeps the latest 30 as they come, whatever the answers carry, and starts afresh for another
+// instrument.
+TEST_F(QuotePanelTest, TheDealListKeepsTheLatestDealsAsTheyArrive) {
+    auto wnd = MakeWindow();
+    Answer(ServiceStaticCode, "SGE", Static("SGE"));
+    CQuoteTickWnd* grid = wnd->GetTickWnd();
+    // The prices of the rows shown, oldest first ("454.00" is deal 31).
+    auto prices = [&] {
+        std::vector<std::wstring> out;
+        for (const auto& row : grid->GetRows()) out.emplace_back(row.price.GetString());
+        return out;
+    };
+    auto deals = [](int first, int last) {
+        std::vector<std::wstring> out;
+        for (int no = first; no <= last; ++no) {
+            wchar_t text[16];
+            std::swprintf(text, 16, L"%.2f", 451.0 + (no - 1) * 0.1);
+            out.emplace_back(text);
+        }
+        return out;
+    };
+    Answer(ServiceTick, "Au(T+D).SGE", Ticks("Au(T+D).SGE", 30));
+    EXPECT_EQ(prices(), deals(1, 30));
+    struct Step {
+        const char* what;
+        tzproto::Response answer;
+        int first, last;  // the deals shown after it
+    };
+    const Step steps[] = {
+        {"a pushed deal", Ticks("Au(T+D).SGE", 1, false, 31), 2, 31},
+        {"the next one", Ticks("Au(T+D).SGE", 1, false, 32), 3, 32},
+        {"a renewed subscription's latest 30", Ticks("Au(T+D).SGE", 30, false, 4), 4, 33},
+        {"the same deal twice", Ticks("Au(T+D).SGE", 1, false, 33), 4, 33},
+        {"no deal", Ticks("Au(T+D).SGE", 0), 4, 33},
+    };
+    for (const Step& step : steps) {
+        Answer(ServiceTick, "Au(T+D).SGE", step.answer);
+        EXPECT_EQ(prices(), deals(step.first, step.last)) << step.what;
+    }
+    // The static subscription's next answer renews the quotes and keeps the list.
+    Answer(ServiceStaticCode, "SGE", Static("SGE"));
+    EXPECT_EQ(prices(), deals(4, 33));
+    // Another instrument: its own deals only.
+    std::string cmd = "rightinfoWnd?Obj=Ag%28T%2BD%29.SGE";
+    ASSERT_TRUE(CCmdCenter::getInstance()->SendCmdToWnd(cmd));
+    tztesting::PumpUntilIdle();
+    Answer(ServiceStaticCode, "SGE", Static("SGE"));
+    EXPECT_TRUE(prices().empty());
+    Answer(ServiceTick, "Ag(T+D).SGE", Ticks("Ag(T+D).SGE", 1, false, 40));
+    EXPECT_EQ(prices().size(), 1u);
 }
 
 TEST_F(QuotePanelTest, TheObjCommandMovesToAnotherInstrument) {

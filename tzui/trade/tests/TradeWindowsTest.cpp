@@ -1399,11 +1399,10 @@ TEST_F(TradeWindowsTest, ListsReadWholeScrollToTheirEndAndTheTitleFollowsTheMark
     CRect view;
     orders->GetClientRect(&view);
     view.right -= CSkinScrollBar::kThickness;
-    // A click on a row, then the wheel over the list.
-    CRect third;
-    ASSERT_TRUE(orders->GetCellRect(3, 1, &third));
-    tztesting::Click(orders, third.CenterPoint());
-    tztesting::PumpUntilIdle();
+    // The wheel over the list scrolls it with no click first, while the focus is elsewhere in
+    // the window.
+    lists->SetFocus();
+    ASSERT_EQ(CWnd::GetFocus(), lists);
     for (int i = 0; i < 10; ++i) tztesting::Wheel(orders, view.CenterPoint(), -120);
     tztesting::PumpUntilIdle();
     CRect last;

@@ -1,6 +1,8 @@
 // Translation of Qt keys to virtual keys (and back, for injected input) and characters, context
 // menus after a right click, the wheel, capture.
 #include <tzwin/Afx.h>
+#include <tzwin/CComboBox.h>
+#include <tzwin/CEdit.h>
 #include <tzwin/private/QtKeys.h>
 
 #include <Qt>
@@ -132,6 +134,60 @@ TEST_F(KeyboardMouseTest, WheelGoesUpToAParentThatHandlesIt) {
         child.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(10, 10, 110, 110), &p, 1));
     tztesting::Wheel(&child, CPoint(5, 5), -120);
     EXPECT_EQ(p.delta, -120);
+}
+
+// The wheel scrolls the window under the pointer, not the one with the focus: a list beside the
+// focused one scrolls without a click first. A window that does not take it hands it up to its
+// parent, never to the focus window.
+TEST_F(KeyboardMouseTest, WheelGoesToTheWindowUnderThePointerNotTheFocus) {
+    WheelParent top;
+    ASSERT_TRUE(top.CreateEx(0, nullptr, nullptr, WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 200),
+                             nullptr, 0));
+    WheelParent focused, under;
+    ASSERT_TRUE(
+        focused.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), &top, 1));
+    ASSERT_TRUE(
+        under.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(150, 0, 250, 100), &top, 2));
+    Target plain;  // takes no wheel
+    ASSERT_TRUE(
+        plain.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(300, 0, 400, 100), &top, 3));
+    focused.SetFocus();
+    ASSERT_EQ(CWnd::GetFocus(), &focused);
+    tztesting::Wheel(&under, CPoint(10, 10), -120);
+    EXPECT_EQ(under.delta, -120);
+    EXPECT_EQ(focused.delta, 0);
+    EXPECT_EQ(top.delta, 0);
+    tztesting::Wheel(&plain, CPoint(10, 10), 240);
+    EXPECT_EQ(top.delta, 240);
+    EXPECT_EQ(focused.delta, 0);
+    EXPECT_EQ(CWnd::GetFocus(), &focused) << "the wheel moved the focus";
+}
+
+// Native controls under the pointer: a one-line edit does not scroll, so the wheel goes on to its
+// parent; a combo box changes its choice only while it has the focus.
+TEST_F(KeyboardMouseTest, WheelOverNativeControlsThatDoNotTakeIt) {
+    WheelParent top;
+    ASSERT_TRUE(top.CreateEx(0, nullptr, nullptr, WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 200),
+                             nullptr, 0));
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 120, 24), &top, 1));
+    CComboBox combo;
+    ASSERT_TRUE(
+        combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(150, 0, 300, 150), &top, 2));
+    for (const wchar_t* item : {L"a", L"b", L"c"}) combo.AddString(item);
+    combo.SetCurSel(1);
+    tztesting::Wheel(&edit, CPoint(10, 10), -120);
+    EXPECT_EQ(top.delta, -120);
+    top.delta = 0;
+    edit.SetFocus();
+    tztesting::Wheel(&combo, CPoint(10, 10), -120);
+    EXPECT_EQ(top.delta, -120);
+    EXPECT_EQ(combo.GetCurSel(), 1) << "a combo box passed over changed its choice";
+    top.delta = 0;
+    combo.SetFocus();
+    tztesting::Wheel(&combo, CPoint(10, 10), -120);
+    EXPECT_EQ(combo.GetCurSel(), 2);
+    EXPECT_EQ(top.delta, 0);
 }
 
 TEST_F(KeyboardMouseTest, CaptureSendsMouseMessagesToTheCapturingWindow) {
