@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include <tztesting/MessagePump.h>
 #include <tztesting/UiTestApp.h>
@@ -152,6 +153,10 @@ TEST_F(DataStorageServiceTest, AUsersWatchListAndWarningSurviveARestartAndAPushA
     std::string id = S()->GetWarnInfosVec()[0]->idNum;
     EXPECT_EQ(id.size(), 16u);
 
+    // The market connection may outlive the store: the push asked for before the restart is
+    // not the one the new store listens on.
+    std::set<uint64_t> earlierPushes;
+    for (const auto& p : m_market->PushSubscriptions()) earlierPushes.insert(p.reqId);
     // The store and the configuration client start again, against a new server over the same
     // data folder.
     S()->Exit();
@@ -179,7 +184,11 @@ TEST_F(DataStorageServiceTest, AUsersWatchListAndWarningSurviveARestartAndAPushA
     EXPECT_TRUE(map["Au(T+D).SGE"]->IsActive);
 
     // A pushed warning reaches the target on the UI thread.
-    ASSERT_TRUE(tztesting::PumpUntil([&] { return !m_market->PushSubscriptions().empty(); }));
+    ASSERT_TRUE(tztesting::PumpUntil([&] {
+        for (const auto& p : m_market->PushSubscriptions())
+            if (!earlierPushes.count(p.reqId)) return true;
+        return false;
+    }));
     const std::string tip = R"js({"contractCode":"Au(T+D)","directionFlag":"1","score":"600"})js";
     m_market->SendPushData(tip);
     ASSERT_TRUE(WaitSeen(tzui_data::notify_proc_push_data, 1));
