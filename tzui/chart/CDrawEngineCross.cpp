@@ -249,12 +249,16 @@ bool DrawKlineCrossLabels(DrawContextMap* contexts, RECT* pane, int reserved, CD
     const float tagW = intraday ? 103.0f : 73.0f;
     Tag(tagDc, x - tagW / 2, static_cast<float>(pane->bottom), tagW, text, x - tagW / 2, tagW, 1);
 
-    const int type = tag->nCrossPaneType;
+    // The keys read their tag against the pane they left in the K-line context (the price pane);
+    // the area handed over may hold the indicator panes below it too. Without one, the area.
+    const bool keyPane = keyboard && !CRect(ctx0->rcCrossPane).IsRectEmpty();
+    const int type = keyPane ? ctx0->nCrossPaneType : tag->nCrossPaneType;
+    const RECT& range = keyboard ? (keyPane ? ctx0->rcCrossPane : *pane) : tag->rcCrossPane;
     std::shared_ptr<DrawContext> paneCtx = FindContext(contexts, type);
     if ((type == 0 || (type >= 8 && type <= 20)) && paneCtx) {
         const float y = keyboard ? snap.y : tag->fTagY;
-        float top = static_cast<float>(keyboard ? pane->top : tag->rcCrossPane.top);
-        float bottom = static_cast<float>(keyboard ? pane->bottom : tag->rcCrossPane.bottom);
+        float top = static_cast<float>(range.top);
+        float bottom = static_cast<float>(range.bottom);
         // The pane's range covers its price or value area, inside the margins its painter left:
         // 18 px above and below the candles, 5 px above an indicator's lines.
         if (type == 0) {

@@ -299,36 +299,51 @@ TEST(CrossHairTest, KlineValueTagReadsThePriceScaleAtTheLine) {
     Canvas base(700, 400, GetChartColorBg8());
     CDrawEngine engine;
     charttest::PaintPanes(engine, chart.contexts, chart.layout, &base.dc);
-    RECT main = chart.layout.GetFirstRect();
-    // Keyboard on bar 7: the horizontal line stands on its close, so the tag must read that close.
-    chart.Ctx(0)->display.nCrossIndex = 7;
-    chart.Ctx(39)->nCrossPaneType = 0;
-    Canvas tags(700, 400, CLayerDC::kKeyColor);
-    ASSERT_TRUE(DrawKlineCrossLabels(&chart.contexts, &main, 0, &tags.dc, true));
-    const CandleRecord& bar = chart.Ctx(0)->spItemMain->vecBars[7];
-    const double close = charttest::WaveBars(40)->close(7);
-    // The tag as it looks with the close in it.
-    Canvas want(700, 400, CLayerDC::kKeyColor);
-    {
-        Gdiplus::Graphics g(want.dc.GetSafeHdc());
-        Gdiplus::SolidBrush brush{Gdiplus::Color(ChartArgb(GetChartColorFill()))};
-        FillBorderedBox(&g, &brush, ChartArgb(GetChartColorFill()),
-                        ChartArgb(GetChartColorOutline()), static_cast<float>(main.right),
-                        bar.ptClose.y - 9, 73, 18);
+    const RECT main = chart.layout.GetFirstRect();
+    // The K-line window hands over its whole chart area (price and indicator panes, the date tag
+    // goes under it); the keys left the price pane's rectangle in the K-line context.
+    const RECT area{main.left, main.top, main.right, chart.layout.GetRectsOfType(17).back().bottom};
+    struct Case {
+        const char* name;
+        RECT pane;
+        RECT keyPane;
+    } cases[] = {{"price pane", main, RECT{0, 0, 0, 0}}, {"chart area", area, main}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Keyboard on bar 7: the horizontal line stands on its close, so the tag must read that
+        // close.
+        chart.Ctx(0)->display.nCrossIndex = 7;
+        chart.Ctx(0)->nCrossPaneType = 0;
+        chart.Ctx(0)->rcCrossPane = c.keyPane;
+        chart.Ctx(39)->nCrossPaneType = 0;
+        RECT pane = c.pane;
+        Canvas tags(700, 400, CLayerDC::kKeyColor);
+        ASSERT_TRUE(DrawKlineCrossLabels(&chart.contexts, &pane, 0, &tags.dc, true));
+        const CandleRecord& bar = chart.Ctx(0)->spItemMain->vecBars[7];
+        const double close = charttest::WaveBars(40)->close(7);
+        // The tag as it looks with the close in it.
+        Canvas want(700, 400, CLayerDC::kKeyColor);
+        {
+            Gdiplus::Graphics g(want.dc.GetSafeHdc());
+            Gdiplus::SolidBrush brush{Gdiplus::Color(ChartArgb(GetChartColorFill()))};
+            FillBorderedBox(&g, &brush, ChartArgb(GetChartColorFill()),
+                            ChartArgb(GetChartColorOutline()), static_cast<float>(main.right),
+                            bar.ptClose.y - 9, 73, 18);
+        }
+        chartpaint::PaintTexts(
+            &want.dc,
+            {chartpaint::MakeText(FormatPriceOfCurObj(close, "fmt_price"), GetChartColorTextT4(),
+                                  static_cast<float>(main.right + 10), bar.ptClose.y - 9, 73, 18, 0,
+                                  1)},
+            chartpaint::Shift::None);
+        const RECT box{main.right, static_cast<int>(bar.ptClose.y) - 10, main.right + 73,
+                       static_cast<int>(bar.ptClose.y) + 10};
+        int differ = 0;
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x)
+                if (tags.Pixel(x, y) != want.Pixel(x, y)) ++differ;
+        EXPECT_EQ(differ, 0);
     }
-    chartpaint::PaintTexts(
-        &want.dc,
-        {chartpaint::MakeText(FormatPriceOfCurObj(close, "fmt_price"), GetChartColorTextT4(),
-                              static_cast<float>(main.right + 10), bar.ptClose.y - 9, 73, 18, 0,
-                              1)},
-        chartpaint::Shift::None);
-    const RECT box{main.right, static_cast<int>(bar.ptClose.y) - 10, main.right + 73,
-                   static_cast<int>(bar.ptClose.y) + 10};
-    int differ = 0;
-    for (int y = box.top; y < box.bottom; ++y)
-        for (int x = box.left; x < box.right; ++x)
-            if (tags.Pixel(x, y) != want.Pixel(x, y)) ++differ;
-    EXPECT_EQ(differ, 0);
 }
 
 TEST(CrossHairTest, MinuteCrossUsesTheLaidOutSlots) {
