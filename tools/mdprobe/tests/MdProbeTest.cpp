@@ -39,6 +39,9 @@ std::string LineOf(const std::string& out, const std::string& service) {
     return std::string();
 }
 
+// 10:30 China time on Monday 2026-12-28, inside the gold exchange's morning session.
+constexpr int64_t kMoment = 1798425000;
+
 class MdProbeTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -47,6 +50,9 @@ protected:
         m_root = tmpl;
         SimMarketModel::Options options;
         options.historyDays = 1;
+        // One moment for the probe's answers and the test's own reading of the model: the deals
+        // of a moving clock would differ between the two.
+        options.clock = [] { return kMoment; };
         m_model = std::make_shared<SimMarketModel>(options);
         m_market = std::make_unique<SimMarketServer>(m_model);
         m_market->SetPushRate(0);  // first answers only
@@ -106,7 +112,7 @@ TEST_F(MdProbeTest, EachBlockPrintsItsFieldsAndAListItsSizeAndNewestRecord) {
         << status;
 
     tzproto::QuoteTick ticks;
-    ASSERT_TRUE(m_model->FillTicks(obj, -1, 30, &ticks, ::time(nullptr)));
+    ASSERT_TRUE(m_model->FillTicks(obj, -1, 30, &ticks, kMoment));
     const int n = ticks.time_size();
     const std::string tick = LineOf(out, "ServiceTick");
     ASSERT_FALSE(tick.empty()) << out;

@@ -150,6 +150,9 @@ TEST_F(TradeProbeTest, AnOrderAnsweredUnderTheCancelsIdIsNoSuccess) {
 TEST_F(TradeProbeTest, ALotIsTheContractSizeTheMarketDataGives) {
     const double last = m_model->LastPrice("Au(T+N1).SGE");
     ASSERT_GT(last, 0);
+    // The market holds still at that price, so the order a yuan above it trades at once however
+    // long the probe takes to start.
+    m_trade->SetPrices([last](const std::string&) { return last; });
     char price[32];
     std::snprintf(price, sizeof price, "%.2f", last + 1);
     const ProbeRun r =
