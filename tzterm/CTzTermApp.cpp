@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "CTzCefBrowser.h"
 #include "CTzTermSteps.h"
 
 CTzTermApp::CTzTermApp(std::unique_ptr<ITzTermSteps> steps)
@@ -60,6 +61,8 @@ BOOL CTzTermApp::InitInstance() {
 }
 
 int CTzTermApp::ExitInstance() {
+    // The windows have closed: the web pages go while the application object still exists.
+    CTzCefBrowser::GlobShutdown();
     ShutDown();
     return CWinApp::ExitInstance();
 }

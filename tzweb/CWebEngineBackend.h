@@ -16,6 +16,8 @@ public:
 
     // False when the engine could not be readied before the application object existed.
     static bool EngineReady();
+    // Deletes every page the engine still holds (see CTzCefBrowser::GlobShutdown).
+    static void ReleaseEngine();
     // The text every page's user agent carries after the engine's own.
     static const wchar_t* UserAgentSuffix() { return L" velmarin"; }
 

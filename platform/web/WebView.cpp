@@ -18,9 +18,14 @@
 #include <QWebEngineView>
 #include <QWidget>
 
+#include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace tzwebview {
 namespace {
@@ -34,10 +39,13 @@ public:
     }
 };
 
+class Host;
+
 struct Engine {
     std::vector<QByteArray> ownSchemes;
     CookieTracker* cookies = nullptr;
     QString baseUserAgent;
+    std::set<Host*> hosts;  // the views alive, UI thread
 };
 
 Engine& TheEngine() {
@@ -75,6 +83,21 @@ public:
         layout->addWidget(view);
         setFocusProxy(view);
         view->installEventFilter(this);
+        TheEngine().hosts.insert(this);
+    }
+    ~Host() override {
+        TheEngine().hosts.erase(this);
+        ReleaseView();
+    }
+    // The page goes before its view (the page would reach into a view half gone), and both
+    // before the profile.
+    void ReleaseView() {
+        if (!view) return;
+        QWebEngineView* v = view;
+        view = nullptr;
+        v->removeEventFilter(this);
+        delete v->page();
+        delete v;
     }
     QWebEngineView* view;
 
@@ -127,6 +150,7 @@ public:
 
     bool Invoke(const QString& op, const QString& arg, QString* result) override {
         QWebEngineView* view = m_host->view;
+        if (!view) return false;  // released at the exit
         QStringList fields = arg.split('\n');
         if (op == "load") {
             view->setUrl(QUrl(arg));
@@ -177,7 +201,30 @@ void PrepareEngine(const std::vector<std::string>& schemes) {
     }
 }
 
+// The GL driver that the engine's shared context loaded (Mesa's, a *_dri.so) stays loaded to the
+// end of the process: what it keeps at the exit is then named by its own module in a leak
+// report, not by whichever library later takes its addresses.
+void KeepGlDriversLoaded() {
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* found) {
+            const std::string name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.size() > 7 && name.compare(name.size() - 7, 7, "_dri.so") == 0)
+                static_cast<std::vector<std::string>*>(found)->push_back(name);
+            return 0;
+        },
+        &drivers);
+    for (const std::string& driver : drivers)
+        dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);  // a handle kept for good
+}
+
 }  // namespace
+
+void ReleaseViews() {
+    const std::set<Host*> hosts = TheEngine().hosts;
+    for (Host* host : hosts) host->ReleaseView();
+    KeepGlDriversLoaded();
+}
 
 bool Prepare(const std::vector<std::string>& ownSchemes) {
     tzwin::RegisterNativeViewFactory(kWebViewKind, [](QWidget* parent, auto events) {

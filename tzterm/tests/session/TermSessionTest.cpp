@@ -1165,20 +1165,12 @@ TEST_F(TermSession, S20_Exit) {
         },
         Scaled(20s), 200ms);
     ASSERT_FALSE(s->Running()) << "the terminal did not end";
-    // Under LeakSanitizer the terminal reports a few hundred bytes still held at its exit (two
-    // allocations of the data library, one of the platform's): a finding of this walk that is not
-    // mended yet. The exit itself is what this step checks; any other sanitizer report fails it.
+    // The exit is clean: status 0, and no sanitizer report (a leak, say) in the output.
     const std::string log = s->Log();
-    const size_t leak = log.find("ERROR: LeakSanitizer: detected memory leaks");
-    if (leak != std::string::npos && log.find("ERROR: AddressSanitizer") == std::string::npos &&
-        log.find("runtime error:") == std::string::npos) {
-        const size_t summary = log.find("SUMMARY:", leak);
-        GTEST_SKIP() << "waits for the leak at the terminal's exit to be mended: "
-                     << log.substr(summary, log.find('\n', summary) - summary);
-    }
-    EXPECT_TRUE(WIFEXITED(s->exitStatus) && WEXITSTATUS(s->exitStatus) == 0)
-        << "exit status " << s->exitStatus << "; output:\n"
-        << s->Log();
+    bool clean = WIFEXITED(s->exitStatus) && WEXITSTATUS(s->exitStatus) == 0;
+    for (const char* report : {"ERROR: LeakSanitizer", "ERROR: AddressSanitizer", "runtime error:"})
+        clean = clean && log.find(report) == std::string::npos;
+    EXPECT_TRUE(clean) << "exit status " << s->exitStatus << "; output:\n" << log;
 }
 
 }  // namespace

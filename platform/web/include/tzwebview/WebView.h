@@ -36,4 +36,10 @@ inline constexpr wchar_t kWebViewKind[] = L"WebView";
 // when called too late (the hooks already ran).
 bool Prepare(const std::vector<std::string>& ownSchemes);
 
+// Deletes the page of every view now (each page before its view), while the application object
+// still exists: a window closed last leaves its view to a deletion that the event loop no longer
+// runs, and the engine's profile goes with the application object. A view released so answers
+// no more operations. Called by a program as it ends, after its last window closed.
+void ReleaseViews();
+
 }  // namespace tzwebview
