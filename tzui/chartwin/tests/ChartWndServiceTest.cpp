@@ -99,6 +99,10 @@ protected:
     std::unique_ptr<CKLineWnd> wnd;
 };
 
+// The service works its 200 days of minutes out for the first answers: under the thread checker,
+// with every other test running beside it, that takes longer than an ordinary wait.
+constexpr int kFirstAnswersMs = 120000;
+
 TEST_F(ChartWndServiceTest, DayChartFillsAndSwitchingCancelsTheOldSubscriptions) {
     wnd = std::make_unique<CKLineWnd>();
     ASSERT_TRUE(
@@ -107,10 +111,12 @@ TEST_F(ChartWndServiceTest, DayChartFillsAndSwitchingCancelsTheOldSubscriptions)
     wnd->SetObject(9, au);
 
     // History, then live bars: the chart holds the service's day bars.
-    ASSERT_TRUE(tztesting::PumpUntil([&] {
-        return wnd->GetBars() && wnd->GetBars()->time_size() > 100 &&
-               Subs(tzproto::ServiceKline, au, tzproto::Day) == 1;
-    }));
+    ASSERT_TRUE(tztesting::PumpUntil(
+        [&] {
+            return wnd->GetBars() && wnd->GetBars()->time_size() > 100 &&
+                   Subs(tzproto::ServiceKline, au, tzproto::Day) == 1;
+        },
+        kFirstAnswersMs));
     EXPECT_EQ(Subs(tzproto::ServiceHistKline, au, tzproto::Day), 1);
 
     // The indicator panes fill from the indicator server; the MA and MACD values shown are those
@@ -173,14 +179,16 @@ TEST_F(ChartWndServiceTest, MultiPeriodPageFillsNineChartsAndHidingCancelsThem) 
     // The minute chart of cell 0 and the K-line charts of 1 to 240 minutes fill from the service.
     const int periods[] = {tzproto::Min1,  tzproto::Min5,   tzproto::Min15,  tzproto::Min30,
                            tzproto::Min60, tzproto::Min120, tzproto::Min180, tzproto::Min240};
-    ASSERT_TRUE(tztesting::PumpUntil([&] {
-        if (!page.GetCell(0)->GetMinLineWnd()->GetMinutes()) return false;
-        for (int i = 1; i < 9; ++i) {
-            auto k = page.GetCell(i)->GetKlineWnd();
-            if (!k->GetBars() || !k->GetContexts().at(8)->slot.GetData()) return false;
-        }
-        return true;
-    }));
+    ASSERT_TRUE(tztesting::PumpUntil(
+        [&] {
+            if (!page.GetCell(0)->GetMinLineWnd()->GetMinutes()) return false;
+            for (int i = 1; i < 9; ++i) {
+                auto k = page.GetCell(i)->GetKlineWnd();
+                if (!k->GetBars() || !k->GetContexts().at(8)->slot.GetData()) return false;
+            }
+            return true;
+        },
+        kFirstAnswersMs));
     for (int p : periods) EXPECT_EQ(Subs(tzproto::ServiceKline, au, p), 1) << p;
     EXPECT_EQ(MinuteSubs(au), 1);
     tztesting::PumpUntilIdle();
