@@ -5,6 +5,8 @@
 #include <cstring>
 #include <iterator>
 
+#include <tzwin/CWnd.h>
+
 #include "TzCfg.h"
 #include "quote.pb.h"
 #include "service.pb.h"
@@ -134,7 +136,18 @@ int CExchange::ReqService(const std::string& id, tzproto::ServiceType service) {
         copy->CopyFrom(*msg);
         std::lock_guard<std::mutex> lock(store->lock);
         store->rsps[reqId] = std::move(copy);
+        if (store->notify && !store->posted) {
+            store->posted = true;
+            ::PostMessage(store->notify, store->message, 0, 0);
+        }
     });
+}
+
+void CExchange::SetNotify(HWND hWnd, UINT message) {
+    std::lock_guard<std::mutex> lock(m_store->lock);
+    m_store->notify = hWnd;
+    m_store->message = message;
+    m_store->posted = false;
 }
 
 std::shared_ptr<lua_calculator> CExchange::Row(const std::string& objId) const {
@@ -148,6 +161,7 @@ CExchange::Merged CExchange::UpdateData() {
     {
         std::lock_guard<std::mutex> lock(m_store->lock);
         rsps.swap(m_store->rsps);
+        m_store->posted = false;
     }
     for (const auto& [id, msg] : rsps) {
         if (msg->head().msgid() != tzproto::Msg_Response) continue;

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <tzbase/WinTypes.h>
+
 #include "ITzStoreSources.h"
 #include "lua_calculator.h"
 
@@ -27,6 +29,10 @@ public:
     struct RspStore {
         std::mutex lock;
         std::map<int, std::shared_ptr<tzproto::BaseMsg>> rsps;
+        // Woken when an answer is stored, once until the next merge.
+        HWND notify = nullptr;
+        UINT message = 0;
+        bool posted = false;
     };
 
     // market: nullptr talks to the data centre singleton. scriptPath: empty takes the skin's
@@ -46,6 +52,8 @@ public:
     // The rows that took values in a merge, with the names of the values that changed (a value
     // an answer repeats is not taken again; the script's outputs count when they changed).
     using Merged = std::map<const lua_calculator*, std::set<std::string>>;
+    // The window told (by a posted message) when answers wait for a merge; nullptr: none.
+    void SetNotify(HWND hWnd, UINT message);
     // Merges every answer stored since the last merge into the rows (UI thread).
     Merged UpdateData();
 

@@ -46,6 +46,7 @@ ON_WM_PAINT()
 ON_WM_ERASEBKGND()
 ON_WM_TIMER()
 ON_MESSAGE(CQuotListWnd::WM_QUOTELIST_STATIC, &CQuotListWnd::OnStaticAnswer)
+ON_MESSAGE(CQuotListWnd::WM_QUOTELIST_QUOTES, &CQuotListWnd::OnQuotesWaiting)
 ON_MESSAGE(SSWM_CUSTOMTAB_CLICK, &CQuotListWnd::OnNotifyIndiTableMessage)
 ON_MESSAGE(WM_STEP_CHANGED, &CQuotListWnd::OnStepManager)
 ON_MESSAGE(SSWM_GRIDCTRL_CLICKONCELL, &CQuotListWnd::OnSswmGridctrlClickoncell)
@@ -182,6 +183,7 @@ void CQuotListWnd::OnDestroy() {
         CImageOpt::DelImage(image);
         image = nullptr;
     }
+    if (m_exchange) m_exchange->SetNotify(nullptr, 0);
     m_exchange.reset();
     CWnd::OnDestroy();
 }
@@ -190,7 +192,9 @@ void CQuotListWnd::ShowList(const std::string& listId) {
     if (listId.empty()) return;
     m_layout = CGridItemMgr::GetInstance()->GetCGridItemLayout(GetLayoutType(listId));
     m_layout.BackDefault();
+    if (m_exchange) m_exchange->SetNotify(nullptr, 0);
     m_exchange = std::make_shared<CExchange>(listId, m_market);
+    m_exchange->SetNotify(m_hWnd, WM_QUOTELIST_QUOTES);
     m_bLayoutDirty = true;
     if (m_pGrid) SetGridFocusRow(1);
     ReqStatic(listId);
@@ -550,6 +554,12 @@ void CQuotListWnd::OnPaint() {
     dc.FillSolidRect(&rc, m_bkColor);
     CRect tabs(rc.left, rc.top, rc.right, rc.top + kTabHeight);
     dc.FillSolidRect(&tabs, m_tabRowColor);
+}
+
+LRESULT CQuotListWnd::OnQuotesWaiting(WPARAM, LPARAM) {
+    // Hidden, the answers wait for the timer as before.
+    if (IsWindowVisible()) RedrawGrid();
+    return 0;
 }
 
 void CQuotListWnd::OnTimer(UINT_PTR nIDEvent) {

@@ -44,6 +44,8 @@ public:
     };
     // Posted to the window when static answers wait in the queue.
     static constexpr UINT WM_QUOTELIST_STATIC = WM_USER + 102;
+    // Quotes wait in the exchange's store: they are shown at once, not at the next second.
+    static constexpr UINT WM_QUOTELIST_QUOTES = WM_USER + 103;
 
     // market: nullptr talks to the data centre; markets: empty takes the shown markets.
     explicit CQuotListWnd(std::shared_ptr<ITzMarketSource> market = nullptr,
@@ -74,6 +76,7 @@ protected:
     BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnTimer(UINT_PTR nIDEvent) override;
     LRESULT OnStaticAnswer(WPARAM wParam, LPARAM lParam);
+    LRESULT OnQuotesWaiting(WPARAM wParam, LPARAM lParam);
     LRESULT OnNotifyIndiTableMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnStepManager(WPARAM wParam, LPARAM lParam);
     LRESULT OnSswmGridctrlClickoncell(WPARAM wParam, LPARAM lParam);

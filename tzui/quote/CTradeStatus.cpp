@@ -4,6 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+// The exchanges keep China time (UTC+8, no daylight saving) whatever the machine's zone.
+constexpr int64_t kExchangeOffset = 8 * 3600;
+}  // namespace
+
 int64_t CTradeStatus::GetTimeFromTimeInt(int64_t bound, const std::string& tradingDay) {
     char* end = nullptr;
     long long day = std::strtoll(tradingDay.c_str(), &end, 10);
@@ -22,8 +27,7 @@ int64_t CTradeStatus::GetTimeFromTimeInt(int64_t bound, const std::string& tradi
     tm.tm_mday = static_cast<int>(day % 100);
     tm.tm_hour = hour;
     tm.tm_min = minute;
-    tm.tm_isdst = 0;
-    return static_cast<int64_t>(std::mktime(&tm)) + shift;
+    return static_cast<int64_t>(timegm(&tm)) - kExchangeOffset + shift;
 }
 
 std::string CTradeStatus::Status(const std::vector<int64_t>& d, const std::string& tradingDay,
@@ -38,7 +42,8 @@ std::string CTradeStatus::Status(const std::vector<int64_t>& d, const std::strin
     for (size_t i = 0; i + 1 < n; i += 2)
         if (bound(i) <= now && now <= bound(i + 1)) return "交易中";
     std::tm tm{};
-    localtime_r(&lastQuote, &tm);
+    const time_t exchangeClock = lastQuote + static_cast<time_t>(kExchangeOffset);
+    gmtime_r(&exchangeClock, &tm);
     char q[8] = {0};
     std::strftime(q, sizeof q, "%H%M", &tm);
     const int a = static_cast<int>(std::llabs(d[0]));

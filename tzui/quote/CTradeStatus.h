@@ -10,7 +10,8 @@
 
 class CTradeStatus {
 public:
-    // The local moment of a session bound on a trading day "yyyymmdd" (0 when it does not parse).
+    // The moment of a session bound (in China time, the exchanges' clock) on a trading day
+    // "yyyymmdd" (0 when it does not parse).
     static int64_t GetTimeFromTimeInt(int64_t bound, const std::string& tradingDay);
     // "交易中", "休市中", "即将交易" or "-" (UTF-8) for the sessions' bounds at now, with the
     // clock time of the last quote deciding "即将交易".

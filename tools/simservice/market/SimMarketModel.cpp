@@ -578,7 +578,7 @@ bool SimMarketModel::FillTicks(const std::string& obj, int64_t start, int64_t co
     if (!in) return false;
     EnsureHistory(*in, now);
     int64_t n = int64_t(in->ticks.size());
-    if (count < 0) count = std::min<int64_t>(n, 100);
+    if (count < 0) count = n;  // not given: the whole day
     int64_t first = start < 0 ? std::max<int64_t>(0, n - count) : std::min(start, n);
     int64_t last = std::min(n, first + count);
     for (int64_t i = first; i < last; ++i) {

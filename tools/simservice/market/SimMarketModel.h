@@ -79,7 +79,7 @@ public:
     bool FillStatic(const std::string& exchange, tzproto::StaticCode* out, int64_t now);
     bool FillDyna(const std::string& obj, tzproto::QuoteDyna* out, int64_t now);
     bool FillMmp(const std::string& obj, tzproto::QuoteMmp* out, int64_t now);
-    // count < 0: all of the day's ticks, at most 100; start < 0 counts from the newest.
+    // count < 0: all of the day's ticks; start < 0 counts from the newest.
     bool FillTicks(const std::string& obj, int64_t start, int64_t count, tzproto::QuoteTick* out,
                    int64_t now);
     bool FillLastTick(const std::string& obj, tzproto::QuoteTick* out);

@@ -174,6 +174,25 @@ TEST_F(QuoteListTest, SgeListFillsFromAnotherThreadAndFollowsPrices) {
     EXPECT_EQ(grid.Pixel(grid.Width() - 3, grid.Height() - 3), TzCfg().GetColor("bg5"));
 }
 
+// A quote that arrives is shown when the UI thread next runs, not at the next second's update:
+// the list keeps pace with the quote panel.
+TEST_F(QuoteListTest, QuotesShowWithoutWaitingForTheSecond) {
+    LoadSge();
+    // Without the one-second update at all.
+    m_wnd->KillTimer(1);
+    const int last = ColumnOf("LastPrice");
+    std::thread prices(
+        [&] { m_market->Answer(tzproto::ServiceDyna, "Au99.99.SGE", Last("Au99.99.SGE", 452.5)); });
+    prices.join();
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(Text(1, last), "452.50");
+    std::thread next(
+        [&] { m_market->Answer(tzproto::ServiceDyna, "Au99.99.SGE", Last("Au99.99.SGE", 452.7)); });
+    next.join();
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(Text(1, last), "452.70");
+}
+
 // The one-second update repaints only what changed: the picture it leaves is the one a full
 // repaint of the grid gives, through texts growing and shrinking, colours flipping, values
 // appearing and the order book's columns.
