@@ -1,5 +1,6 @@
 #include "TradeDraw.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -65,6 +66,19 @@ SIZE MeasureTextGdiPlus(const std::wstring& text, int fontHeight, const std::wst
     const LOGFONTW lf = MakeFont(fontHeight, face, weight);
     Font font(dc->GetSafeHdc(), &lf);
     return Measure(text, font, nullptr);
+}
+
+int LineWidthGdiPlus(const std::wstring& text, int fontHeight, const std::wstring& face, int weight,
+                     CDC* dc) {
+    if (!dc || !dc->GetSafeHdc()) return 0;
+    Graphics g(dc->GetSafeHdc());
+    g.SetTextRenderingHint(TextRenderingHintAntiAlias);
+    const LOGFONTW lf = MakeFont(fontHeight, face, weight);
+    Font font(dc->GetSafeHdc(), &lf);
+    StringFormat format;
+    RectF box;
+    g.MeasureString(text.c_str(), (INT)text.size(), &font, RectF(), &format, &box);
+    return (int)std::ceil(box.Width);
 }
 
 void DrawLineGdiPlus(HDC hdc, COLORREF colour, POINT from, POINT to) {

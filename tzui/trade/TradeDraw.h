@@ -15,6 +15,9 @@ int DrawTextGdiPlus(const std::wstring& text, const RECT& rect, int fontHeight,
 // Width and height of the text's outline in the font.
 SIZE MeasureTextGdiPlus(const std::wstring& text, int fontHeight, const std::wstring& face,
                         int weight, CDC* dc);
+// The width a rectangle of DrawTextGdiPlus needs to hold the text on one line (rounded up).
+int LineWidthGdiPlus(const std::wstring& text, int fontHeight, const std::wstring& face, int weight,
+                     CDC* dc);
 void DrawLineGdiPlus(HDC hdc, COLORREF colour, POINT from, POINT to);
 
 // The lines of the order being confirmed: name, price, action, lots. UI thread only.

@@ -1,5 +1,9 @@
 #include "CModifyPasswordWnd.h"
 
+#include <tzwin/CClientDC.h>
+
+#include <algorithm>
+
 #include "CPswEditEx.h"
 #include "CTZButton.h"
 #include "TradeDraw.h"
@@ -126,8 +130,8 @@ void CModifyPasswordWnd::OnSize(UINT type, int cx, int cy) {
     CTraderPage::OnSize(type, cx, cy);
     for (int i = 0; i < 3; ++i)
         if (m_edits[i] && m_edits[i]->GetSafeHwnd())
-            m_edits[i]->MoveWindow(80, 15 + 35 * i, 158, 25);
-    if (m_okButton && m_okButton->GetSafeHwnd()) m_okButton->MoveWindow(80, 120, 108, 30);
+            m_edits[i]->MoveWindow(EditLeft(), 15 + 35 * i, 158, 25);
+    if (m_okButton && m_okButton->GetSafeHwnd()) m_okButton->MoveWindow(EditLeft(), 120, 108, 30);
 }
 
 void CModifyPasswordWnd::OnDestroy() {
@@ -148,11 +152,30 @@ CString CModifyPasswordWnd::Label(int row) const {
     }
 }
 
+int CModifyPasswordWnd::LabelWidth() {
+    // The labels name the password and run to five characters: the column is as wide as the
+    // widest of them in the label font (70 pixels at least), so none wraps onto a second line.
+    const LOGFONTW font = TzCfg().GetFontStyle((EmFontStyle)1);
+    int widest = 0;
+    if (GetSafeHwnd()) {
+        CClientDC dc(this);
+        for (int i = 0; i < 3; ++i)
+            widest = std::max<int>(widest, LineWidthGdiPlus(Label(i).GetString(), font.lfHeight,
+                                                            font.lfFaceName, 400, &dc));
+    }
+    return std::max(70, widest + 2);
+}
+
+int CModifyPasswordWnd::EditLeft() {
+    return LabelWidth() + 10;
+}
+
 void CModifyPasswordWnd::Draw(CDC* dc) {
     LOGFONTW font = TzCfg().GetFontStyle((EmFontStyle)1);
+    const int right = LabelWidth();
     for (int i = 0; i < 3; ++i)
-        DrawTextGdiPlus(Label(i).GetString(), CRect(0, 15 + 35 * i, 70, 40 + 35 * i), font.lfHeight,
-                        font.lfFaceName, 2, 2, 400, dc, 0);
+        DrawTextGdiPlus(Label(i).GetString(), CRect(0, 15 + 35 * i, right, 40 + 35 * i),
+                        font.lfHeight, font.lfFaceName, 2, 2, 400, dc, 0);
 }
 
 LRESULT CModifyPasswordWnd::OnButtonUp(WPARAM, LPARAM lParam) {

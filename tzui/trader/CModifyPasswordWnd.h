@@ -27,6 +27,9 @@ public:
     // "新交易密码", "确认新密码"), so that the two views never look alike.
     CString Label(int row) const;
     CSoftKeyboard* Keyboard() { return &m_keyboard; }
+    // The right edge of the label column and the left of the edits and of the OK button.
+    int LabelWidth();
+    int EditLeft();
 
 protected:
     // "交易密码" or "资金密码".

@@ -829,6 +829,20 @@ TEST_F(TradeWindowsTest, BracketEditorSavesThePositionsBracketsAndClosesOnTheAns
               prompt.asked.end());
     // The saved brackets are read again by the trading window.
     ASSERT_TRUE(PumpUntil([&] { return !cfg_.Requests("BracketsOrderGet").empty(); }));
+    // Saved from the row's cell as well: the row stays selected and so do its actions.
+    auto actionsOn = [&] {
+        for (int b : {CTabListArea::kBrackets, CTabListArea::kClose, CTabListArea::kCloseHalf,
+                      CTabListArea::kCloseThird})
+            if (!lists->Button(b)->IsButtonEnabled()) return false;
+        return true;
+    };
+    EXPECT_TRUE(actionsOn());
+    lists->SendMessage(SSWM_GRIDCTRL_CLICKONCELL, MakeGridCellParam(1, 7),
+                       CTabListArea::kPositionsGrid);
+    EXPECT_EQ(shown, 2);
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(lists->Model().SelectedPosition(), 1);
+    EXPECT_TRUE(actionsOn());
 }
 
 // Both roads to the bracket editor, the toolbar's "止盈止损" and the row's "止损盈" cell, as a

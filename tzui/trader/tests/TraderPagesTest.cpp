@@ -4,7 +4,11 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+
+#include <tzbase/CodePage.h>
+#include <tzwin/CClientDC.h>
 
 #include <tztesting/MessagePump.h>
 #include <tztesting/UiTestApp.h>
@@ -37,6 +41,7 @@
 #include "CInOutGold.h"
 #include "CTrader.h"
 #include "TraderFakes.h"
+#include "TradeDraw.h"
 #include "TzCfg.h"
 
 namespace {
@@ -1082,3 +1087,49 @@ TEST_F(TraderPagesTest, NoticeGridListsAndADoubleClickOpens) {
 }
 
 }  // namespace
+
+// In the shipped label font (14 pixels) the five-character labels that name the password are
+// wider than the form's 70-pixel label column: the column widens to the widest label and the
+// edits and the button move with it, so no label wraps onto a second line.
+TEST_F(TraderPagesTest, PasswordLabelsStayOnOneLineInTheShippedFont) {
+    ShippedSkinScope skin;
+    ASSERT_EQ(TzCfg().GetFontStyle((EmFontStyle)1).lfHeight, 0) << "no layout fonts before";
+    std::filesystem::copy_file(std::string(TZ_SHIPPED_CFG) + "layout.json",
+                               TzCfg::BaseDirectory() + "cfg/layout.json");
+    ASSERT_TRUE(TzCfg().LoadLayOutFile("layout.json"));
+    struct FontsBack {
+        ~FontsBack() {
+            // The other tests keep the fonts they had: none.
+            std::ofstream(TzCfg::BaseDirectory() + "cfg/layout.json")
+                << R"({"fontstyles": {"fontstyle": []}})";
+            TzCfg().LoadLayOutFile("layout.json");
+        }
+    } fontsBack;
+    const LOGFONTW font = TzCfg().GetFontStyle((EmFontStyle)1);
+    ASSERT_EQ(font.lfHeight, -14);
+    for (const auto& make : std::vector<std::function<CModifyPasswordWnd*()>>{
+             [] { return new CExchModifyPwdWnd; }, [] { return new CFundModifyPwdWnd; }}) {
+        std::unique_ptr<CModifyPasswordWnd> view(make());
+        ASSERT_TRUE(view->CreatePage(&seams->host));
+        view->MoveWindow(0, 0, 400, 180);
+        SCOPED_TRACE(tzbase::WideToUtf8(view->Label(0).str()));
+        CClientDC dc(view.get());
+        for (int i = 0; i < 3; ++i) {
+            const int need = LineWidthGdiPlus(view->Label(i).GetString(), font.lfHeight,
+                                              font.lfFaceName, 400, &dc);
+            EXPECT_GT(need, 0);
+            EXPECT_LE(need, view->LabelWidth()) << i;
+            CRect r;
+            view->Edit(i)->GetWindowRect(&r);
+            view->ScreenToClient(&r);
+            EXPECT_EQ(r.left, view->LabelWidth() + 10) << "the label gap stays 10";
+            EXPECT_EQ(r.Width(), 158);
+        }
+        tztesting::PumpUntilIdle();
+        tztesting::WindowImage img = tztesting::RenderWindow(view.get());
+        ASSERT_FALSE(img.IsNull());
+        img.SavePng(tztesting::GalleryDir() + "trader_password_shipped_font_" +
+                    (view->Label(0) == CString(L"原交易密码") ? "trade" : "fund") + ".png");
+        view->DestroyWindow();
+    }
+}

@@ -10,12 +10,16 @@
 #include "TradeSkin.h"
 #include <fstream>
 
+#include <tzbase/CodePage.h>
+#include <tzwin/CClientDC.h>
+
 #include <tztesting/MessagePump.h>
 #include <tztesting/UiTestApp.h>
 #include <tztesting/WindowImage.h>
 
 #include "CAnnouncementQuery.h"
 #include "CDetailFundView.h"
+#include "CGridCtrlEx.h"
 #include "CDetailPositionView.h"
 #include "CDetailTransactionView.h"
 #include "CEntrustedOrderView.h"
@@ -219,6 +223,21 @@ TEST_F(TraderServiceTest, LoginQueriesTransferAndPasswordChange) {
     EXPECT_TRUE(Shows(positions, 2));
     ASSERT_TRUE(Shows(transfers, 3));
     EXPECT_EQ(transfers.Table().At(1, 2) + transfers.Table().At(2, 2), CString(L"1005.50500.00"));
+    {
+        // The serial number column holds the whole number beside its cell margins.
+        CGridCtrlEx* grid = transfers.Grid();
+        CClientDC dc(grid);
+        CFont font;
+        LOGFONTW lf = grid->GetGridFont();
+        font.CreateFontIndirect(&lf);
+        CFont* old = dc.SelectObject(&font);
+        const CString serial = transfers.Table().At(1, 3);
+        const int text = dc.GetTextExtent(serial).cx;
+        dc.SelectObject(old);
+        EXPECT_GE(serial.GetLength(), 10) << "a serial number, not a stand-in";
+        EXPECT_GE(grid->GetColumnWidth(3), text + 2 * 10) << tzbase::WideToUtf8(serial.str());
+        EXPECT_EQ(grid->GetColumnWidth(0), 100) << "a column whose texts fit keeps its width";
+    }
     EXPECT_EQ(positions.Table().At(1, 11), CString(L"2"));
 
     // The history views over yesterday and today, and the notices.
