@@ -168,23 +168,30 @@ void CKLineMainWnd::OnShowWindow(BOOL bShow, UINT nStatus) {
     if (m_pMin) m_pMin->HideCross();
 }
 
-void CKLineMainWnd::PushCycle(int cycle) {
+void CKLineMainWnd::PushCycle(int cycle, const std::string& contract) {
     if (cycle == kCycleRequest) cycle = m_nCycle > 1 ? m_nCycle : 2;
     if ((m_nCycle == 0 || m_nCycle == 1) && m_pMin) m_pMin->HideCross();
     STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
     step.m_PageType = 3;
     step.m_ContractDetailsSC.bIsKLineWnd = cycle != 0 && cycle != 1;
     step.m_ContractDetailsSC.emKlineCycle = cycle;
-    // The step carries the contract the window holds (a command may just have set it).
-    if (chartobj::IsWellFormed(m_strContract))
-        step.m_strContract = CString(tzbase::Utf8ToWide(m_strContract).c_str());
+    if (chartobj::IsWellFormed(contract))
+        step.m_strContract = CString(tzbase::Utf8ToWide(contract).c_str());
     AfxGetStepManager()->GoStep(step);
+}
+
+void CKLineMainWnd::PushCycle(int cycle) {
+    // The charts write the contract they switch to (wheel, menu) into the current step; the
+    // window's own copy may be older.
+    const STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
+    PushCycle(cycle, tzbase::WideToUtf8(step.m_strContract.GetString()));
 }
 
 void CKLineMainWnd::ShowCurrentWnd(int cycle, int mode) {
     if (mode == 0) return;
     if ((mode == 1 || mode == 2) && cycle == m_nCycle) return;
-    PushCycle(cycle);
+    // Called for commands: the contract the command has just set.
+    PushCycle(cycle, m_strContract);
 }
 
 LRESULT CKLineMainWnd::onNotifyPeroidTableMessage(WPARAM wParam, LPARAM lParam) {
@@ -325,6 +332,9 @@ void CKLineMainWnd::RefreshWindow() {
     const std::string contract = tzbase::WideToUtf8(step.m_strContract.GetString());
     if (!chartobj::IsWellFormed(contract)) return;
     m_strContract = contract;
+    // Pages that read the current contract from the global keys (F10) follow the step, also
+    // when it came from a keyboard step rather than a command.
+    SetCurrentInfo(contract);
     int cycle = step.m_ContractDetailsSC.emKlineCycle;
     if (step.m_ContractDetailsSC.bIsKLineWnd && cycle == 0) cycle = 2;
     SetMinuteButtonLook(cycle >= 8 && cycle <= 16);
@@ -436,5 +446,10 @@ BOOL CKLineMainWnd::PreTranslateMessage(MSG* pMsg) {
 BOOL CKLineMainWnd::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) {
     if (m_nCycle > 1 && m_pKline && zDelta != 0) m_pKline->SwitchObject(zDelta > 0 ? 1 : 2);
     if (m_nCycle <= 1 && m_pMin && zDelta != 0) m_pMin->SwitchObject(zDelta > 0 ? 1 : 2);
+    if (zDelta != 0) {
+        const STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
+        const std::string contract = tzbase::WideToUtf8(step.m_strContract.GetString());
+        if (chartobj::IsWellFormed(contract)) m_strContract = contract;
+    }
     return CWnd::OnMouseWheel(nFlags, zDelta, pt);
 }

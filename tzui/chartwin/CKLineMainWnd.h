@@ -71,7 +71,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // A step of the cycle for the current step's contract, or for the given one.
     void PushCycle(int cycle);
+    void PushCycle(int cycle, const std::string& contract);
     void SelectTab(int tab);
     void SetMinuteButtonLook(bool selected);
     void CreateControls();

@@ -170,6 +170,11 @@ void CKLineWnd::ResetData() {
     for (auto& [kind, ctx] : m_contexts)
         if (kind >= DrawContext::KlineMa && kind <= DrawContext::Dmi) ctx->slot.SetData(nullptr);
     m_bHistAsked = m_bIndiAsked = m_bMovedByKey = m_bZoomedByKey = false;
+    // The pointer's tags named the old bars. The pointer may leave the chart onto a control laid
+    // over it (the period strip) without a move outside being seen, so they wait for its next move.
+    m_bCursorInChart = false;
+    auto tag = m_contexts.find(DrawContext::KlineCrossTag);
+    if (tag != m_contexts.end()) tag->second->bUpdated = 0;
 }
 
 // ---- answers ---------------------------------------------------------------------------------

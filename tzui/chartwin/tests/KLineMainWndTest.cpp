@@ -9,6 +9,7 @@
 #include <tzwin/ModalHooks.h>
 #include <tztesting/UiTestApp.h>
 #include <tztesting/WindowImage.h>
+#include <tzbase/CodePage.h>
 #include <tzwin/Afx.h>
 
 #include "CCmdCenter.h"
@@ -16,6 +17,8 @@
 #include "WidgetMessages.h"
 #include "CSSCustomTab.h"
 #include "CTZButton.h"
+#include "CZXPZ.h"
+#include "CAccelerators.h"
 #include "CStepManager.h"
 #include "ChartFixture.h"
 #include "FakeChartSource.h"
@@ -352,6 +355,49 @@ TEST_F(KLineMainWndTest, F10AndMinuteButtonsShowTheirImages) {
     EXPECT_GE(icon.right - icon.left, 5);
     EXPECT_TRUE(beforeIcon.caption);
     EXPECT_GE(icon.left - beforeIcon.right, 3);
+}
+
+// Every road that changes the shown contract leaves the page step (what F10 and the period tabs
+// take) and the current-contract keys (what the F10 page reads) on it.
+TEST_F(KLineMainWndTest, TabsAndF10FollowTheContractTheChartSwitchedTo) {
+    std::vector<std::string> list;
+    CZXPZ::getInstance()->GetZXPZs(list);
+    ASSERT_GE(list.size(), 2u);
+    TzGlobal::GetInstance()->Set(GlobalKeyQuoteCurExchangeID(), "ZXPZ", false);
+    const auto wide = [](const std::string& s) { return CString(tzbase::Utf8ToWide(s).c_str()); };
+    const struct {
+        int cycle;  // the chart the wheel turns on
+        int tab;    // the tab clicked afterwards
+    } cases[] = {{2, 0}, {0, 2}};
+    for (const auto& c : cases) {
+        Step(c.cycle, c.cycle > 1, wide(list[0]).GetString());
+        wnd->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+        tztesting::PumpUntilIdle();
+        EXPECT_EQ(AfxGetStepManager()->GetCurrentStep().m_strContract, wide(list[1])) << c.cycle;
+        tztesting::Click(wnd->GetPeriodTab(), wnd->GetPeriodTab()->GetTabRect(c.tab).CenterPoint());
+        tztesting::PumpUntilIdle();
+        ASSERT_EQ(wnd->GetCurrentCycle(), c.tab);
+        EXPECT_EQ(AfxGetStepManager()->GetCurrentStep().m_strContract, wide(list[1])) << c.cycle;
+        const std::string shown =
+            c.tab > 1 ? wnd->GetKLineWnd()->GetObjId() : wnd->GetMinLineWnd()->GetObjId();
+        EXPECT_EQ(shown, list[1]) << c.cycle;
+        tztesting::Click(wnd->GetF10Button(), CPoint(5, 5));
+        tztesting::PumpUntilIdle();
+        EXPECT_EQ(AfxGetStepManager()->GetCurrentStep().m_PageType, 6);
+        EXPECT_EQ(AfxGetStepManager()->GetCurrentStep().m_strContract, wide(list[1])) << c.cycle;
+    }
+    TzGlobal::GetInstance()->Set(GlobalKeyQuoteCurExchangeID(), "", false);
+
+    // A keyboard-wizard step (JSON over the current step) names the contract in the keys too.
+    Step(2, true, L"Au(T+D).SGE");
+    ShortKeyItem item;
+    item.bTextCmd = false;
+    item.cmd = "{\"m_PageType\":3,\"m_strContract\":\"Ag(T+D).SGE\"}";
+    ASSERT_TRUE(CAccelerators::RunShortKey(item));
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(wnd->GetKLineWnd()->GetObjId(), "Ag(T+D).SGE");
+    EXPECT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObj()), "Ag(T+D)");
+    EXPECT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObjID()), "Ag(T+D).SGE");
 }
 
 }  // namespace

@@ -103,8 +103,8 @@ protected:
     }
 
     // Static data, a history of the bars and the first live answer.
-    void Fill(const tzproto::QuoteKline& bars) {
-        wnd->SetObject(9, kObj);
+    void Fill(const tzproto::QuoteKline& bars, int period = 9) {
+        wnd->SetObject(period, kObj);
         ASSERT_TRUE(fake.DeliverResponse(LastId(tzproto::ServiceStaticCode), StaticAnswer("SGE")));
         tztesting::PumpUntilIdle();
         ASSERT_TRUE(fake.DeliverResponse(LastId(tzproto::ServiceHistKline),
@@ -748,6 +748,39 @@ TEST_F(KLineWndTest, SwitchingWalksTheWatchListAndWraps) {
     EXPECT_EQ(fake.sent.back().req.service(), tzproto::ServiceStaticCode);
     EXPECT_EQ(fake.sent.back().req.objs(0), list[1].substr(list[1].rfind('.') + 1));
     TzGlobal::GetInstance()->Set(GlobalKeyQuoteCurExchangeID(), "", false);
+}
+
+// The pointer's date tag belongs to the bars it was over: switching the period (from the tab
+// strip, which the pointer reaches without leaving the chart's own area) or the contract takes it
+// away until the pointer moves over the new bars.
+TEST_F(KLineWndTest, SwitchingLeavesNoPointerTagOnTheDateAxis) {
+    Open(900, 620);
+    Fill(*charttest::ServiceBars(kObj, 9, 120));
+    const CPoint at(20, 60);
+    CRect c;
+    wnd->GetClientRect(&c);
+    // The date axis below the chart area, under the pointer.
+    const CRect axis(0, c.bottom - 45, at.x + 60, c.bottom - 25);
+    const auto tagPixels = [&] {
+        wnd->SendMessage(WM_CHART_REDRAW);
+        const auto img = tztesting::RenderWindow(wnd.get());
+        return img.CountNear(axis, GetChartColorFill(), 0);
+    };
+    wnd->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    tztesting::PumpUntilIdle();
+    ASSERT_GT(tagPixels(), 50);  // the tag stands there
+    for (int step = 0; step < 2; ++step) {
+        if (step == 0) {
+            Fill(*charttest::ServiceBars(kObj, 10, 20), 10);
+        } else {
+            wnd->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y + 1));
+            tztesting::PumpUntilIdle();
+            ASSERT_GT(tagPixels(), 50);
+            wnd->SwitchObject(2);
+            tztesting::PumpUntilIdle();
+        }
+        EXPECT_EQ(tagPixels(), 0) << step;
+    }
 }
 
 }  // namespace
