@@ -2,10 +2,6 @@
 // configuration pointed at it: what it prints of each kind of block.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,22 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "ProbeRun.h"
 #include "SimMarketModel.h"
 #include "SimMarketServer.h"
 
 namespace {
 
-void Replace(std::string& text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+using probetesting::ReadAll;
+using probetesting::Replace;
 
 // The printed line of a service, "" when there is none.
 std::string LineOf(const std::string& out, const std::string& service) {
@@ -75,22 +63,9 @@ protected:
     std::string Probe(const std::vector<std::string>& extra) {
         std::vector<std::string> args = {MDPROBE, "--cfg", m_root + "/cfg"};
         args.insert(args.end(), extra.begin(), extra.end());
-        const std::string out = m_root + "/out.txt", err = m_root + "/err.txt";
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(o, 1), dup2(e, 2);
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        if (waitpid(pid, &status, 0) != pid) return std::string();
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(err);
-        return ReadAll(out);
+        const probetesting::ProbeRun r = probetesting::RunProbe(args, m_root);
+        EXPECT_TRUE(r.exited && r.status == 0) << r.err;
+        return r.exited && r.status == 0 ? r.out : std::string();
     }
 
     std::string m_root;

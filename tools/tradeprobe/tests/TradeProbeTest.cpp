@@ -4,10 +4,6 @@
 // cancel's message id.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "ProbeRun.h"
 #include "SimMarketModel.h"
 #include "SimMarketServer.h"
 #include "msgid.pb.h"
@@ -28,23 +25,9 @@ namespace {
 constexpr const char* kAccount = "8800007777";
 constexpr const char* kPassword = "pw-777777";
 
-void Replace(std::string& text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
-
-struct ProbeRun {
-    bool exited = false;
-    int status = -1;  // the exit status, or the signal when it did not exit
-    std::string out, err;
-};
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+using probetesting::ProbeRun;
+using probetesting::ReadAll;
+using probetesting::Replace;
 
 }  // namespace
 
@@ -88,26 +71,7 @@ protected:
         std::vector<std::string> args = {TRADEPROBE, "--cfg",      m_root + "/cfg", "--account",
                                          kAccount,   "--password", kPassword};
         args.insert(args.end(), extra.begin(), extra.end());
-        const std::string out = m_root + "/out.txt", err = m_root + "/err.txt";
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(o, 1), dup2(e, 2);
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        ProbeRun r;
-        int status = 0;
-        if (waitpid(pid, &status, 0) != pid) return r;
-        r.exited = WIFEXITED(status);
-        r.status = r.exited ? WEXITSTATUS(status) : WTERMSIG(status);
-        r.out = ReadAll(out);
-        r.err = ReadAll(err);
-        return r;
+        return probetesting::RunProbe(args, m_root);
     }
 
     std::string m_root;

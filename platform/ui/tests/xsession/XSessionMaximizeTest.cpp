@@ -5,6 +5,8 @@
 
 #include <tztesting/XSessionTest.h>
 
+#include "FilledWnd.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -13,32 +15,17 @@ namespace {
 constexpr COLORREF kFill = RGB(30, 140, 210);
 constexpr COLORREF kOther = RGB(240, 120, 20);
 
-class Filled : public CWnd {
-public:
-    explicit Filled(COLORREF c) : colour(c) {}
-    COLORREF colour;
-
-protected:
-    void OnPaint() override {
-        CPaintDC dc(this);
-        CRect rc;
-        GetClientRect(&rc);
-        dc.FillSolidRect(&rc, colour);
-    }
-    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
-};
-
 class XSessionMaximizeTest : public tztesting::XSessionTest {};
 
 TEST_F(XSessionMaximizeTest, AMaximisedWindowFillsTheWorkAreaAndARestorePutsItBack) {
     // A window under the test window's corner shows where the test window is not.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const int farX = screen.right() - 10, farY = screen.bottom() - 10;
-    Filled under(kOther);
+    FilledWnd under(kOther);
     ASSERT_TRUE(under.CreateEx(0, nullptr, L"under", WS_POPUP | WS_VISIBLE,
                                CRect(farX - 40, farY - 40, farX + 5, farY + 5), nullptr, 0));
     ASSERT_TRUE(ScreenShows(farX, farY, kOther));
-    Filled wnd(kFill);
+    FilledWnd wnd(kFill);
     ASSERT_TRUE(wnd.CreateEx(0, nullptr, L"main", WS_POPUP | WS_VISIBLE, CRect(100, 100, 400, 300),
                              nullptr, 0));
     ASSERT_TRUE(ScreenShows(150, 150, kFill));

@@ -5,6 +5,8 @@
 #include <tztesting/MessagePump.h>
 #include <tztesting/XSessionTest.h>
 
+#include "FilledWnd.h"
+
 namespace {
 
 constexpr COLORREF kBack = RGB(90, 90, 90);
@@ -13,22 +15,6 @@ constexpr COLORREF kRed = RGB(220, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 230);
 constexpr COLORREF kYellow = RGB(230, 230, 0);
 constexpr UINT kDrawNow = WM_USER + 1;
-
-// Paints its client with one colour in WM_PAINT.
-class Filled : public CWnd {
-public:
-    explicit Filled(COLORREF c) : colour(c) {}
-    COLORREF colour;
-
-protected:
-    void OnPaint() override {
-        CPaintDC dc(this);
-        CRect rc;
-        GetClientRect(&rc);
-        dc.FillSolidRect(&rc, colour);
-    }
-    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
-};
 
 // Keeps a client DC for its whole life, as a chart keeps its surface, and draws through it both
 // outside WM_PAINT (kDrawNow) and, whole, from WM_PAINT.
@@ -75,10 +61,10 @@ class XSessionPaintTest : public tztesting::XSessionTest {};
 // The frame at (100, 100); the painted child at (20, 20, 180, 140) of its client, the surface
 // with the kept DC at (200, 20, 380, 140).
 TEST_F(XSessionPaintTest, AnInvalidatedOrDrawnChildIsOnScreenWithoutAnotherWindow) {
-    Filled frame(kBack);
+    FilledWnd frame(kBack);
     ASSERT_TRUE(frame.CreateEx(0, nullptr, L"frame", WS_POPUP | WS_VISIBLE,
                                CRect(100, 100, 500, 400), nullptr, 0));
-    Filled painted(kGreen);
+    FilledWnd painted(kGreen);
     ASSERT_TRUE(painted.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(20, 20, 180, 140),
                                &frame, 1));
     KeptSurface surface;

@@ -6,26 +6,20 @@
 #include <tztesting/MessagePump.h>
 #include <tztesting/XSessionTest.h>
 
+#include "FilledWnd.h"
+
 namespace {
 
 constexpr COLORREF kBack = RGB(60, 60, 60);
 constexpr COLORREF kUnder = RGB(0, 180, 0);
 
 // Paints its client in one colour and adds up the wheel turns it takes (when it takes them).
-class WheelTaker : public CWnd {
+class WheelTaker : public FilledWnd {
 public:
-    WheelTaker(COLORREF c, bool takes) : colour(c), m_takes(takes) {}
-    COLORREF colour;
+    WheelTaker(COLORREF c, bool takes) : FilledWnd(c), m_takes(takes) {}
     int turned = 0;
 
 protected:
-    void OnPaint() override {
-        CPaintDC dc(this);
-        CRect rc;
-        GetClientRect(&rc);
-        dc.FillSolidRect(&rc, colour);
-    }
-    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
     BOOL OnMouseWheel(UINT flags, short delta, CPoint pt) override {
         if (!m_takes) return CWnd::OnMouseWheel(flags, delta, pt);
         turned += delta;
