@@ -129,7 +129,7 @@ int CStatusbar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         if (m_pImgBack) button->SetPureTextColor(TzCfg().GetColor("T1"));
         return button;
     };
-    m_pClock = makeButton(2000, 10, -1);
+    m_pClock = makeButton(2000, 3, -1);  // room between the time and the icon at its right
     m_pConnect = makeButton(2001, -1, -1);
 
     m_pNews = new CRollNews(m_pOwner);

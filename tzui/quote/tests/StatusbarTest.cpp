@@ -257,6 +257,15 @@ TEST_F(StatusbarTest, TheSkinsDarkStripWithTheClockAndItsIcons) {
     // The connection icon: its bars at the clock's right edge.
     EXPECT_GT(image.CountNear(CRect(clock.right - 20, 1, clock.right, 28), RGB(176, 182, 192), 30),
               10);
+    // The time ends well before the icon begins, no digit touching its bars.
+    Gdiplus::Image* bars = CImageOpt::AddImage(CWidgetSkin::ImagePath("img0/youwang.png"));
+    ASSERT_TRUE(bars);
+    const int iconLeft = clock.right - 3 - static_cast<int>(bars->GetWidth());
+    CImageOpt::DelImage(bars);
+    int lastText = -1;
+    for (int x = clock.left; x < clock.right; ++x)
+        if (image.CountNear(CRect(x, 1, x + 1, 28), text, 40) > 0 && x < iconLeft) lastText = x;
+    EXPECT_GE(iconLeft - lastText, 4) << lastText << " " << iconLeft;
     // The search box's magnifier, and the ticker's arrows in the skin.
     EXPECT_GT(image.CountNear(CRect(1280 - 260, 5, 1280 - 138, 23), RGB(140, 140, 140), 30), 5);
     for (const char* arrow : {"img0/upanddown/zhang2.png", "img0/upanddown/die2.png"}) {
