@@ -656,7 +656,14 @@ BOOL CWnd::EnableWindow(BOOL bEnable) {
     else
         d->style |= WS_DISABLED;
     if (d->widget) d->widget->setEnabled(bEnable != FALSE);
-    if (wasDisabled == (bEnable ? TRUE : FALSE)) SendMessage(WM_ENABLE, bEnable ? TRUE : FALSE, 0);
+    if (wasDisabled == (bEnable ? TRUE : FALSE)) {
+        SendMessage(WM_ENABLE, bEnable ? TRUE : FALSE, 0);
+        // A window's children read its state as theirs (a disabled window's children report
+        // themselves disabled), so they paint again as they now look, not only the window.
+        if (m_pPrivate && m_pPrivate->widget)
+            for (QWidget* c : m_pPrivate->widget->findChildren<QWidget*>())
+                if (CWnd* w = tzwin::WndFromWidget(c, false); w && w != this) w->Invalidate(FALSE);
+    }
     if (!bEnable && ::GetFocus() == m_hWnd) tzwin::ChangeFocus(nullptr);
     return wasDisabled;
 }

@@ -164,6 +164,38 @@ TEST_F(WindowTest, FocusChangesSendKillThenSet) {
     EXPECT_EQ(CWnd::GetFocus(), &b);
 }
 
+// A child paints the enabled state it reads. A modal loop disables the owner (and so, here, how
+// its children look); once it is enabled again, every child paints once more, as it now looks.
+TEST_F(WindowTest, ChildrenRepaintWhenTheirTopLevelWindowIsEnabledAgain) {
+    class StateLook : public CWnd {
+    public:
+        int paints = 0;
+        bool lastSawEnabled = true;
+
+    protected:
+        void OnPaint() override {
+            CPaintDC dc(this);
+            ++paints;
+            lastSawEnabled = IsWindowEnabled() != FALSE;
+        }
+    };
+    CWnd top;
+    StateLook child;
+    ASSERT_TRUE(
+        top.CreateEx(0, nullptr, L"top", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+    ASSERT_TRUE(child.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(10, 10, 90, 40), &top, 1));
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return child.paints > 0; }));
+    top.EnableWindow(FALSE);
+    child.Invalidate();
+    child.UpdateWindow();
+    ASSERT_FALSE(child.lastSawEnabled) << "painted under its disabled owner";
+    const int before = child.paints;
+    top.EnableWindow(TRUE);
+    EXPECT_TRUE(tztesting::PumpUntil([&] { return child.paints > before && child.lastSawEnabled; }))
+        << "the child still shows the disabled look";
+    top.DestroyWindow();
+}
+
 TEST_F(WindowTest, ShowHideAndVisibilityIncludeAncestors) {
     Logged top("top");
     ASSERT_TRUE(top.CreateEx(0, nullptr, nullptr, WS_POPUP, CRect(0, 0, 200, 100), nullptr, 0));
