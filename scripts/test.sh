@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Checks that Qt stays inside platform/, then sets up, builds and runs every test in the
-# AddressSanitizer + UndefinedBehaviorSanitizer build, then the tests that cross threads once more
-# under ThreadSanitizer.
+# Checks the walls between the folders (Qt inside platform/, which folder includes which), then sets
+# up, builds and runs every test in the AddressSanitizer + UndefinedBehaviorSanitizer build, then the
+# tests that cross threads once more under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,7 +13,7 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 export TZ=Asia/Shanghai
 jobs=$(nproc)
 
-# Qt stays behind the platform's walls (no build needed to tell).
+# The walls, before the build since they need none to tell (CTest runs them again as "walls").
 bash scripts/check-walls.sh
 
 cmake --preset asan
