@@ -581,12 +581,23 @@ void CGridCtrl::OnPaint() {
     CPen linePen(PS_SOLID, 1, m_clrLine);
     bool horz = m_nLinesCustom || (m_nGridLines & GVL_HORZ);
     bool vert = !m_nLinesCustom && (m_nGridLines & GVL_VERT);
+    // Inside a clip of one rectangle a row or cell that meets the clip box is visible; only a clip
+    // of several rectangles (rows redrawn apart) needs asking.
+    const bool oneRect = kind == SIMPLEREGION;
+    auto visible = [&](const CRect& r) {
+        return oneRect ? !r.IsRectEmpty() : dc.RectVisible(&r) != FALSE;
+    };
+    // The grid's font and the line pen stay selected across the cells, so that a cell selecting
+    // the same font, and the lines after it, select what is already there; each cell still
+    // selects its own font and gives back what it found.
+    CFont* oldFont = mem.SelectObject(gridFont);
+    CPen* oldPen = mem.SelectObject(&linePen);
     int y = 0;
     for (int r = 0; r < GetRowCount() && y < view.bottom; ++r) {
         if (r >= fr && r < m_nTopRow) continue;
         int h = m_rowHeights[r];
         CRect rowRect(clip.left, y, clip.right, y + h);
-        if (y + h <= clip.top || y >= clip.bottom || !dc.RectVisible(&rowRect)) {
+        if (y + h <= clip.top || y >= clip.bottom || !visible(rowRect)) {
             y += h;
             continue;
         }
@@ -598,7 +609,7 @@ void CGridCtrl::OnPaint() {
             }
             int w = m_colWidths[c];
             CRect cellRect(x, y, x + w, y + h);
-            if (x + w <= clip.left || x >= clip.right || !dc.RectVisible(&cellRect)) {
+            if (x + w <= clip.left || x >= clip.right || !visible(cellRect)) {
                 x += w;
                 continue;
             }
@@ -626,6 +637,8 @@ void CGridCtrl::OnPaint() {
         }
         y += h;
     }
+    mem.SelectObject(oldPen);
+    mem.SelectObject(oldFont);
     // The column being dragged is marked at its drop place.
     if (m_bDragging && m_dragCol >= 0) {
         CPoint cursor;
