@@ -12,6 +12,7 @@
 #include <boost/asio/post.hpp>
 
 #include "TradeTestService.h"
+#include "common/SimListen.h"
 #include "proto/TradeReply.h"
 #include "trade.pb.h"
 #include "trade/CReqSerial.h"
@@ -38,17 +39,12 @@ bool CanConnect(uint16_t port) {
 
 // A loopback listener on a free port, whose address a holds.
 int ListenLoopback(int backlog, sockaddr_in& a) {
-    int lfd = ::socket(AF_INET, SOCK_STREAM, 0);
+    uint16_t port = 0;
+    int lfd = SimListenLoopback(0, backlog, &port);
     a = sockaddr_in{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(lfd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::listen(lfd, backlog) != 0) {
-        ::close(lfd);
-        return -1;
-    }
-    socklen_t len = sizeof a;
-    ::getsockname(lfd, reinterpret_cast<sockaddr*>(&a), &len);
+    a.sin_port = htons(port);
     return lfd;
 }
 
