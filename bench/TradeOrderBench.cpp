@@ -1,7 +1,8 @@
 // Round trips of an order request through CTradeApi against the local trade server on loopback
-// (serial, envelope, encryption, send worker, one connection and thread per request, reply
-// worker, decryption, callback), next to a bare TCP connect, write, read and close of the same
-// frame bytes. Both report their p50 and p99 latency.
+// (serial, envelope, encryption, send worker, one connection per request on the client's I/O
+// worker, reply worker, decryption, callback; the connection's close is handed to the I/O worker
+// and not waited for), next to a bare TCP connect, write, read and close of the same frame bytes.
+// Both report their p50 and p99 latency.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>

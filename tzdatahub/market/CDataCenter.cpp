@@ -138,7 +138,7 @@ void CDataCenter::DestroyDataCenter() {
 
 CDataCenter::CDataCenter()
     : m_tuning(s_tuning),
-      m_deliveries(s_tuning.maxQueuedDeliveries),
+      m_deliveries([this](Delivery d) { Deliver(d); }, s_tuning.maxQueuedDeliveries),
       m_envelopes(std::make_shared<EnvelopePool>()) {
     m_counter = m_tuning.lastId;
     m_black = CMarketEnv::BlackStaticCodes();
@@ -162,7 +162,7 @@ CDataCenter::CDataCenter()
     hooks.tick = [this] { ExpireOneShots(); };
     m_link.reset(new CReconnectingLink(*m_tcp, m_tuning.reconnectDelayMs, std::move(hooks)));
     m_zmq.reset(new CZmqTransport([this](const std::string& payload) { OnIndicator(payload); }));
-    m_deliveryThread = std::thread([this] { DeliveryLoop(); });
+    m_deliveries.Start();
     m_resetThread = std::thread([this] { ResetLoop(); });
 }
 
@@ -183,7 +183,7 @@ CDataCenter::~CDataCenter() {
     m_resetMarkets.Close();
     m_link->Stop();
     m_tcp->Close();
-    if (m_deliveryThread.joinable()) m_deliveryThread.join();
+    m_deliveries.Stop();
     if (m_resetThread.joinable()) m_resetThread.join();
     m_zmq->Stop();
     std::lock_guard<std::mutex> g(m_lock);
@@ -678,17 +678,6 @@ void CDataCenter::Deliver(const Delivery& d) {
         std::lock_guard<std::mutex> g(m_lock);
         auto it = m_listeners.find(l->id);
         if (it != m_listeners.end() && it->second == l) m_listeners.erase(it);
-    }
-}
-
-void CDataCenter::DeliveryLoop() {
-    std::vector<Delivery> batch;
-    while (m_deliveries.PopAll(batch)) {
-        for (const auto& d : batch) {
-            if (m_stop) return;  // what is still queued is dropped, never run
-            Deliver(d);
-        }
-        batch.clear();
     }
 }
 

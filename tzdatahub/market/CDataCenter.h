@@ -26,6 +26,8 @@
 #include <google/protobuf/message.h>
 #include <tzbase/CBlockingQueue.h>
 
+#include "CConsumerThread.h"
+
 #include "CSockError.h"
 #include "indicator.pb.h"
 #include "push.pb.h"
@@ -120,7 +122,6 @@ private:
     void Enqueue(std::vector<Delivery>& items);
     void Deliver(const Delivery& d);
 
-    void DeliveryLoop();
     void ResetLoop();
     void OnConnected();
     void LoseConnection(int status);
@@ -153,14 +154,13 @@ private:
     int m_lastLoggedFailure = -1;  // the link thread's own
 
     // Answers on their way to the delivery thread, which runs every callback.
-    tzbase::CBlockingQueue<Delivery> m_deliveries;
+    CConsumerThread<Delivery> m_deliveries;
     // The receive thread's own: the answers of the current batch, and the answer being read.
     std::vector<Delivery> m_received;
     tzproto::Response m_receivedRsp;
     // Envelopes come back here once delivered and are read into again, so that the receive
     // thread allocates none per frame; the pool outlives the centre while envelopes are out.
     std::shared_ptr<EnvelopePool> m_envelopes;
-    std::thread m_deliveryThread;
 
     // Markets whose reset was announced, for the reset thread.
     tzbase::CBlockingQueue<std::string> m_resetMarkets;

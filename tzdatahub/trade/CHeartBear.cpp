@@ -8,7 +8,9 @@ CHeartBear::CHeartBear(boost::asio::io_context& io, int delayMs, Callback callba
 bool CHeartBear::Start(std::string* error) {
     try {
         m_timer.expires_after(std::chrono::milliseconds(m_delay < 0 ? 0 : m_delay));
-        m_timer.async_wait([this](const boost::system::error_code& ec) { OnTimer(ec); });
+        m_timer.async_wait([callback = m_callback](const boost::system::error_code& ec) {
+            if (!ec && callback) callback(kTimeoutText);  // not when cancelled
+        });
         return true;
     } catch (const std::exception& e) {
         if (error) *error = e.what();
@@ -22,9 +24,4 @@ void CHeartBear::Cancel() {
     } catch (const std::exception&) {
         // Nothing is pending then.
     }
-}
-
-void CHeartBear::OnTimer(const boost::system::error_code& ec) {
-    if (ec || !m_callback) return;
-    m_callback(kTimeoutText);
 }

@@ -8,6 +8,10 @@
 
 // The one-shot reply time-out of one connection; it sends nothing. Armed before the connection
 // is attempted, so it covers connecting, writing and reading.
+//
+// Threads: made, armed and cancelled on one thread at a time (the connection's); the callback runs
+// on the context's thread. Ownership: the connection owns it; the pending wait holds only a copy
+// of the callback, so the time-out may go before its wait has ended.
 class CHeartBear {
 public:
     using Callback = std::function<void(const std::string&)>;
@@ -23,8 +27,6 @@ public:
     static constexpr const char* kTimeoutText = "通信超时";
 
 private:
-    void OnTimer(const boost::system::error_code& ec);
-
     boost::asio::steady_timer m_timer;
     Callback m_callback;
     int m_delay;

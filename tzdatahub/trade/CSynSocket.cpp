@@ -8,14 +8,18 @@
 namespace asio = boost::asio;
 using asio::ip::tcp;
 
+CSynSocket::CSynSocket(asio::io_context& io) : m_io(io), m_socket(io) {}
+
 CSynSocket::~CSynSocket() {
+    // The last holder is gone, so no operation of this connection is pending any more: the
+    // socket and the timer may be closed on whichever thread that holder ran.
     {
         std::lock_guard<std::mutex> g(m_lock);
         m_onReply = nullptr;
         m_onError = nullptr;
         m_reported = true;
     }
-    Close();
+    CloseNow();
 }
 
 void CSynSocket::Request(int delay, uint64_t serial, std::shared_ptr<tz_pb_msg> frame,
@@ -23,7 +27,8 @@ void CSynSocket::Request(int delay, uint64_t serial, std::shared_ptr<tz_pb_msg> 
                          ErrorCallback onError) {
     {
         std::lock_guard<std::mutex> g(m_lock);
-        if (m_io) return;  // one request per connection
+        if (m_requested) return;  // one request per connection
+        m_requested = true;
         m_serial = serial;
         m_request = std::move(frame);
     }
@@ -38,8 +43,6 @@ bool CSynSocket::Open(int delay, const std::string& host, const std::string& por
         m_reply = std::make_shared<tz_pb_msg>();
         m_onReply = std::move(onReply);
         m_onError = std::move(onError);
-        m_io = std::make_unique<asio::io_context>(1);
-        m_socket = std::make_unique<tcp::socket>(*m_io);
     }
     bool portOk = !port.empty() && port.size() <= 5 &&
                   port.find_first_not_of("0123456789") == std::string::npos &&
@@ -49,7 +52,7 @@ bool CSynSocket::Open(int delay, const std::string& host, const std::string& por
         return false;
     }
     boost::system::error_code ec;
-    tcp::resolver resolver(*m_io);
+    tcp::resolver resolver(m_io);
     m_endpoints = resolver.resolve(
         host, port, tcp::resolver::numeric_host | tcp::resolver::numeric_service, ec);
     if (ec || m_endpoints.empty()) {
@@ -60,28 +63,19 @@ bool CSynSocket::Open(int delay, const std::string& host, const std::string& por
 }
 
 void CSynSocket::Start() {
+    std::weak_ptr<CSynSocket> weak = weak_from_this();
+    m_timeout = std::make_unique<CHeartBear>(m_io, m_delay, [weak](const std::string& t) {
+        if (auto self = weak.lock()) self->ReportError(t);
+    });
     std::string timerError;
-    m_timeout = std::make_unique<CHeartBear>(*m_io, m_delay,
-                                             [this](const std::string& t) { ReportError(t); });
     if (!m_timeout->Start(&timerError)) {
         ReportError(std::string(kTimerText) + ": " + timerError);
         return;
     }
-    m_work.emplace(m_io->get_executor());
-    asio::async_connect(
-        *m_socket, m_endpoints,
-        [this](const boost::system::error_code& e, const tcp::endpoint&) { OnConnect(e); });
-    std::lock_guard<std::mutex> g(m_lock);
-    m_running = true;
-    m_thread = std::thread([this] { Run(); });
-}
-
-void CSynSocket::Run() {
-    try {
-        m_io->run();
-    } catch (const std::exception&) {
-        ReportError(kThreadText);
-    }
+    // The last step on this thread: from here on the connection is the context thread's.
+    asio::async_connect(m_socket, m_endpoints,
+                        [self = shared_from_this()](const boost::system::error_code& e,
+                                                    const tcp::endpoint&) { self->OnConnect(e); });
 }
 
 void CSynSocket::OnConnect(const boost::system::error_code& ec) {
@@ -89,16 +83,14 @@ void CSynSocket::OnConnect(const boost::system::error_code& ec) {
         ReportError(kThreadText);
         return;
     }
-    PostWrite();
-}
-
-void CSynSocket::PostWrite() {
-    asio::post(*m_io, [this] { DoWrite(); });
+    DoWrite();
 }
 
 void CSynSocket::DoWrite() {
-    asio::async_write(*m_socket, asio::buffer(m_request->data(), m_request->length()),
-                      [this](const boost::system::error_code& e, size_t) { OnWrite(e); });
+    asio::async_write(m_socket, asio::buffer(m_request->data(), m_request->length()),
+                      [self = shared_from_this()](const boost::system::error_code& e, size_t) {
+                          self->OnWrite(e);
+                      });
 }
 
 void CSynSocket::OnWrite(const boost::system::error_code& ec) {
@@ -110,8 +102,10 @@ void CSynSocket::OnWrite(const boost::system::error_code& ec) {
 }
 
 void CSynSocket::ReadHeader() {
-    asio::async_read(*m_socket, asio::buffer(m_reply->data(), tz_pb_msg::kHeaderLength),
-                     [this](const boost::system::error_code& e, size_t) { OnReadHeader(e); });
+    asio::async_read(m_socket, asio::buffer(m_reply->data(), tz_pb_msg::kHeaderLength),
+                     [self = shared_from_this()](const boost::system::error_code& e, size_t) {
+                         self->OnReadHeader(e);
+                     });
 }
 
 void CSynSocket::OnReadHeader(const boost::system::error_code& ec) {
@@ -123,8 +117,10 @@ void CSynSocket::OnReadHeader(const boost::system::error_code& ec) {
 }
 
 void CSynSocket::ReadBody() {
-    asio::async_read(*m_socket, asio::buffer(m_reply->body(), m_reply->body_length()),
-                     [this](const boost::system::error_code& e, size_t) { OnReadBody(e); });
+    asio::async_read(m_socket, asio::buffer(m_reply->body(), m_reply->body_length()),
+                     [self = shared_from_this()](const boost::system::error_code& e, size_t) {
+                         self->OnReadBody(e);
+                     });
 }
 
 void CSynSocket::OnReadBody(const boost::system::error_code& ec) {
@@ -168,29 +164,21 @@ void CSynSocket::ReportReply() {
 }
 
 void CSynSocket::Close() {
-    std::thread worker;
     {
         std::lock_guard<std::mutex> g(m_lock);
-        if (m_running) {
-            m_running = false;
-            if (m_work) m_work.reset();
-            if (m_io) m_io->stop();
-            worker = std::move(m_thread);
-        }
+        m_reported = true;  // a closed connection tells nothing more
     }
-    if (worker.joinable()) {
-        if (worker.get_id() == std::this_thread::get_id())
-            worker.detach();
-        else
-            worker.join();
+    if (m_io.get_executor().running_in_this_thread()) {
+        CloseNow();
+        return;
     }
-    CloseSocket();
+    asio::post(m_io, [self = shared_from_this()] { self->CloseNow(); });
 }
 
-void CSynSocket::CloseSocket() {
-    std::lock_guard<std::mutex> g(m_lock);
-    if (!m_socket || !m_socket->is_open()) return;
+void CSynSocket::CloseNow() {
+    if (m_timeout) m_timeout->Cancel();
+    if (!m_socket.is_open()) return;
     boost::system::error_code ignored;
-    m_socket->shutdown(tcp::socket::shutdown_both, ignored);
-    m_socket->close(ignored);
+    m_socket.shutdown(tcp::socket::shutdown_both, ignored);
+    m_socket.close(ignored);
 }

@@ -5,11 +5,12 @@
 #include "base.pb.h"
 #include "trade/CSynSocket.h"
 
-// One request in flight: the request envelope and the connection that carries it. Destroying
-// the transaction closes the connection and waits for its thread.
+// One request in flight: the request envelope and the connection that carries it, made on the
+// client's I/O context. Destroying the transaction closes the connection (on the context's thread;
+// nothing waits), after which the connection reports nothing more.
 class CTransaction {
 public:
-    explicit CTransaction(std::shared_ptr<tzproto::BaseMsg> request);
+    CTransaction(std::shared_ptr<tzproto::BaseMsg> request, boost::asio::io_context& io);
     ~CTransaction();
     CTransaction(const CTransaction&) = delete;
     CTransaction& operator=(const CTransaction&) = delete;

@@ -16,6 +16,8 @@ CTzTradeClient::~CTzTradeClient() {
 void CTzTradeClient::Init() {
     if (m_sendQueue) return;
     m_transactions = std::make_shared<CTransactionManage>();
+    m_io = std::make_unique<CIoWorker>();
+    m_io->Start();
     m_sendQueue = std::make_shared<CProducerConsumer>(
         [this](std::shared_ptr<tzproto::BaseMsg> m) { OnSendMessage(std::move(m)); });
     m_replyQueue = std::make_shared<CProducerConsumer>(
@@ -28,9 +30,12 @@ void CTzTradeClient::Stop() {
     if (!m_sendQueue) return;
     m_sendQueue->Stop();
     m_replyQueue->Stop();
-    // Closing the connections joins their threads; what they still report finds a stopped queue.
+    // What the connections still report finds a stopped queue; the I/O worker's end destroys the
+    // handlers that the closing left pending.
     m_transactions->Clear();
+    m_io->Stop();
     m_transactions.reset();
+    m_io.reset();
     m_sendQueue.reset();
     m_replyQueue.reset();
 }
@@ -57,7 +62,7 @@ std::shared_ptr<tzproto::BaseMsg> CTzTradeClient::MakeErrorEnvelope(uint64_t ser
 
 void CTzTradeClient::OnSendMessage(std::shared_ptr<tzproto::BaseMsg> request) {
     uint64_t serial = request->head().reqid();
-    auto transaction = std::make_shared<CTransaction>(request);
+    auto transaction = std::make_shared<CTransaction>(request, m_io->Context());
     if (!m_transactions->Add(serial, transaction)) {
         if (m_callback)
             m_callback(MakeErrorEnvelope(serial, kDuplicateSerialCode, kDuplicateSerialText));

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "trade/CIoWorker.h"
 #include "trade/CProducerConsumer.h"
 #include "trade/CTransactionManage.h"
 #include "trade/MsgCallback.h"
@@ -13,6 +14,13 @@
 // connection of its own, and its one answer (the reply, or a local error envelope) reaches the
 // owner's callback on the reply worker; a duplicate open serial is answered (6001) on the send
 // worker. A reply is taken only from the request's own connection and must carry its serial.
+//
+// Threads: Send from any thread; the send worker opens the connections, whose I/O all runs on the
+// client's one I/O worker; the reply worker delivers. Init and Stop on the owner's thread, never
+// from the callback. Stop ends the send worker, then the reply worker, closes every open
+// connection and then ends the I/O worker, so nothing of the client runs once it has returned.
+// Ownership: the client owns its three workers and the open transactions; the workers live from
+// Init to Stop.
 class CTzTradeClient {
 public:
     CTzTradeClient(std::string host, std::string port, MsgCallback callback, int delayMs);
@@ -21,7 +29,7 @@ public:
     CTzTradeClient& operator=(const CTzTradeClient&) = delete;
 
     void Init();
-    // Ends both workers and closes every open connection; open requests get no answer.
+    // Ends the workers and closes every open connection; open requests get no answer.
     void Stop();
     // Queues a request; every outcome comes later through the callback.
     void Send(std::shared_ptr<tzproto::BaseMsg> request);
@@ -48,6 +56,7 @@ private:
     std::shared_ptr<CProducerConsumer> m_sendQueue;
     std::shared_ptr<CProducerConsumer> m_replyQueue;
     std::shared_ptr<CTransactionManage> m_transactions;
+    std::unique_ptr<CIoWorker> m_io;
     std::string m_host;
     std::string m_port;
     MsgCallback m_callback;

@@ -326,7 +326,12 @@ TEST_F(DataCenterRequests, CancelWaitsForARunningCallbackAndStopsTheQueuedOnes) 
     });
     // The feed's last listener left (its SubOff went out); the cancel now waits for the call.
     bool left = WaitUntil([&] { return Requests(tzproto::SubOff).size() == 1; });
-    std::this_thread::sleep_for(100ms);
+    // A later frame: once the server has a subscription made after the SubOff, a cancel that did
+    // not wait would long have returned.
+    const size_t on = Requests(tzproto::SubOn).size();
+    Recorder later;
+    ASSERT_NE(dc->ReqQuote(Req(tzproto::ServiceMmp, {"Ag(T+D).SGE"}), later.Callback()), -1);
+    ASSERT_TRUE(WaitUntil([&] { return Requests(tzproto::SubOn).size() == on + 1; }));
     EXPECT_FALSE(returned.load());
     release = true;
     canceller.join();
@@ -376,7 +381,10 @@ TEST_F(DataCenterRequests, ShutDownWhileStreamingWaitsForTheRunningCallback) {
     CDataCenter::DestroyDataCenter();
     destroyed = true;
     EXPECT_FALSE(inside.load());
-    std::this_thread::sleep_for(200ms);
+    // Later answers of the same stream, through a new centre: none went to the old callback.
+    Recorder after;
+    ASSERT_NE(Center()->ReqQuote(Req(tzproto::ServiceTick, {"Au(T+D).SGE"}), after.Callback()), -1);
+    ASSERT_TRUE(after.WaitFor(3));
     EXPECT_FALSE(lateCall.load());
     m_market->SetPushRate(0);
 }

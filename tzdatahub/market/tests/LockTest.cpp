@@ -5,6 +5,8 @@
 #include <chrono>
 #include <thread>
 
+#include <tztesting/Wait.h>
+
 #include "CMyRWLock.h"
 #include "CTZLock.h"
 
@@ -32,13 +34,16 @@ TEST(MyRWLock, WaitingWriterGoesBeforeNewReaders) {
         std::this_thread::sleep_for(1ms);
     }
     EXPECT_FALSE(lock.TryReadLock());
+    // A reader that asks while the writer waits comes in only after it: one let in past the
+    // waiting writer would count first.
+    std::atomic<bool> asking{false};
     std::thread reader([&] {
+        asking = true;
         lock.ReadLock();
         readerAt = ++order;
         lock.Unlock();
     });
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(order.load(), 0);
+    ASSERT_TRUE(tztesting::Eventually([&] { return asking.load(); }));
     lock.Unlock();
     writer.join();
     reader.join();

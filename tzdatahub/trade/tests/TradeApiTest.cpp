@@ -5,12 +5,19 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <future>
 #include <set>
 
+#include <boost/asio/post.hpp>
+
 #include "TradeTestService.h"
+#include "common/SimListen.h"
 #include "proto/TradeReply.h"
 #include "trade.pb.h"
 #include "trade/CReqSerial.h"
+#include "trade/CIoWorker.h"
+#include "trade/CSynSocket.h"
 #include "trade/CTradeApi.h"
 #include "trade/CTzTradeClient.h"
 #include "trade/TradeCrypto.h"
@@ -28,6 +35,17 @@ bool CanConnect(uint16_t port) {
     bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     ::close(fd);
     return ok;
+}
+
+// A loopback listener on a free port, whose address a holds.
+int ListenLoopback(int backlog, sockaddr_in& a) {
+    uint16_t port = 0;
+    int lfd = SimListenLoopback(0, backlog, &port);
+    a = sockaddr_in{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(port);
+    return lfd;
 }
 
 template <class T>
@@ -457,14 +475,9 @@ TEST_F(TradeApiTest, DeletingTheApiWithRequestsInFlightCallsNoCallback) {
 
 // A listener whose backlog is full: connects to it hang in the handshake.
 TEST(TradeTransportTest, TheTimeOutCoversAConnectThatNeverCompletes) {
-    int lfd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(lfd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(::listen(lfd, 0), 0);
-    socklen_t len = sizeof a;
-    ::getsockname(lfd, reinterpret_cast<sockaddr*>(&a), &len);
+    sockaddr_in a;
+    int lfd = ListenLoopback(0, a);
+    ASSERT_GE(lfd, 0);
     std::vector<int> fillers;
     for (int i = 0; i < 8; ++i) {
         int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
@@ -494,14 +507,9 @@ TEST(TradeTransportTest, AnAddressThatDoesNotResolveIsAnsweredWithoutAConnection
 
 // One reply frame written by hand to whoever connects.
 TEST(TradeTransportTest, AnAnnouncedLengthAboveTheCapFailsTheRead) {
-    int lfd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(lfd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(::listen(lfd, 4), 0);
-    socklen_t len = sizeof a;
-    ::getsockname(lfd, reinterpret_cast<sockaddr*>(&a), &len);
+    sockaddr_in a;
+    int lfd = ListenLoopback(4, a);
+    ASSERT_GE(lfd, 0);
     std::thread server([lfd] {
         int fd = ::accept(lfd, nullptr, nullptr);
         char buf[4096];
@@ -519,6 +527,50 @@ TEST(TradeTransportTest, AnAnnouncedLengthAboveTheCapFailsTheRead) {
         EXPECT_EQ(m->head().error().message(), CSynSocket::kReadText);
     }
     server.join();
+    ::close(lfd);
+}
+
+// The reply callback closes the connection and lets go of its last reference, on the connection's
+// own thread; that thread then goes on with the next piece of work.
+TEST(TradeTransportTest, AConnectionMayBeClosedAndReleasedFromItsOwnCallback) {
+    sockaddr_in a;
+    int lfd = ListenLoopback(4, a);
+    ASSERT_GE(lfd, 0);
+    CIoWorker io;
+    io.Start();
+    std::mutex lock;
+    std::shared_ptr<CSynSocket> last = std::make_shared<CSynSocket>(io.Context());
+    std::promise<bool> replied;
+    auto frame = std::make_shared<tz_pb_msg>();
+    frame->set_body_length(3);
+    std::copy_n("abc", 3, frame->body());
+    last->Request(
+        5000, 7, frame, "127.0.0.1", std::to_string(ntohs(a.sin_port)),
+        [&](uint64_t serial, std::shared_ptr<tz_pb_msg>) {
+            std::shared_ptr<CSynSocket> gone;
+            {
+                std::lock_guard<std::mutex> g(lock);
+                gone.swap(last);
+            }
+            gone->Close();
+            gone.reset();
+            replied.set_value(serial == 7);
+        },
+        [&](uint64_t, const std::string& text) { ADD_FAILURE() << text; });
+    int fd = ::accept(lfd, nullptr, nullptr);
+    ASSERT_GE(fd, 0);
+    char request[7];
+    ASSERT_EQ(::recv(fd, request, sizeof request, MSG_WAITALL), ssize_t(sizeof request));
+    const unsigned char empty[4] = {0, 0, 0, 0};
+    ASSERT_EQ(::send(fd, empty, sizeof empty, 0), ssize_t(sizeof empty));
+    auto answer = replied.get_future();
+    ASSERT_EQ(answer.wait_for(tztesting::kPatience), std::future_status::ready);
+    EXPECT_TRUE(answer.get());
+    std::promise<void> later;
+    boost::asio::post(io.Context(), [&] { later.set_value(); });
+    EXPECT_EQ(later.get_future().wait_for(tztesting::kPatience), std::future_status::ready);
+    io.Stop();
+    ::close(fd);
     ::close(lfd);
 }
 
