@@ -144,18 +144,18 @@ struct SimMarketModel::Instrument {
         return Round(level * ratio * std::exp(wander));
     }
 
-    // A history minute from four levels of its metal; its deals at random seconds inside it.
-    SimBar Minute(int64_t t, double open, const std::array<double, 4>& levels,
-                  std::deque<SimTick>* deals) {
+    // A history minute from four levels of its metal; its deals at random seconds inside it. It
+    // opens at its first deal, which the walk has already moved off the close before it.
+    SimBar Minute(int64_t t, const std::array<double, 4>& levels, std::deque<SimTick>* deals) {
         std::uniform_int_distribution<int> vol(2, 60);
         SimBar b;
         b.time = t;
-        b.open = b.high = b.low = open;
         double prices[4];
-        for (int i = 0; i < 4; ++i) {
-            prices[i] = PriceAt(levels[size_t(i)], 0.9);
-            b.high = std::max(b.high, prices[i]);
-            b.low = std::min(b.low, prices[i]);
+        for (int i = 0; i < 4; ++i) prices[i] = PriceAt(levels[size_t(i)], 0.9);
+        b.open = b.high = b.low = prices[0];
+        for (double p : prices) {
+            b.high = std::max(b.high, p);
+            b.low = std::min(b.low, p);
         }
         b.close = prices[3];
         b.volume = vol(rng);
@@ -302,7 +302,7 @@ void SimMarketModel::BuildHistory(Metal& metal, int64_t now) {
         for (size_t i = 0; i + 1 < days.size(); ++i) {
             std::vector<SimBar> bars;
             for (int64_t t : in.session.Minutes(days[i])) {
-                bars.push_back(in.Minute(t, price, levelsAt(t), nullptr));
+                bars.push_back(in.Minute(t, levelsAt(t), nullptr));
                 price = bars.back().close;
             }
             in.history.emplace_back(days[i], std::move(bars));
@@ -311,7 +311,7 @@ void SimMarketModel::BuildHistory(Metal& metal, int64_t now) {
         in.day = today;
         for (int64_t t : in.session.Minutes(today)) {
             if (t >= current) break;
-            in.minutes.push_back(in.Minute(t, price, levelsAt(t), &in.ticks));
+            in.minutes.push_back(in.Minute(t, levelsAt(t), &in.ticks));
             price = in.minutes.back().close;
         }
         while (in.ticks.size() > 2000) in.ticks.pop_front();
@@ -346,10 +346,11 @@ bool SimMarketModel::Advance(Instrument& in, int64_t now) {
     }
     std::uniform_int_distribution<int> vol(1, 20);
     int64_t v = vol(in.rng);
+    // A new minute opens at this, its first deal.
     if (in.minutes.empty() || in.minutes.back().time < minute) {
         SimBar b;
         b.time = minute;
-        b.open = b.high = b.low = b.close = in.last;
+        b.open = b.high = b.low = b.close = p;
         in.minutes.push_back(b);
     }
     SimBar& b = in.minutes.back();

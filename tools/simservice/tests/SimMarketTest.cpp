@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "SimIndicators.h"
 #include "SimMarketModel.h"
 #include "SimSession.h"
 #include "common/SimConfig.h"
@@ -454,6 +455,47 @@ TEST(SimMarketModel, PeriodsComeFromOneStreamOfMinutes) {
     ASSERT_EQ(week.size(), 1u);  // Monday to Friday of one week
     EXPECT_EQ(week[0].volume, 3 * 660 * 2);
     EXPECT_DOUBLE_EQ(week[0].close, day[2].close);
+}
+
+// A bar opens at its first deal: near the close before it, now and then a tick or more away. So
+// the range against the open (AR) and against the previous close (BR) tell different stories.
+TEST(SimMarketModel, BarsOpenAtTheirFirstDealNotAtThePreviousClose) {
+    SimMarketModel::Options opt;
+    opt.historyDays = 40;
+    SimMarketModel model(opt);
+    const int64_t now = At(kFriday, 10, 0);
+    for (int64_t t = now; t < now + 600; ++t) model.Step(t);
+    for (int period : {1, 9}) {
+        SCOPED_TRACE(period);
+        tzproto::QuoteKline k;
+        ASSERT_TRUE(model.FillBars("Au(T+D).SGE", period, -1, false, &k, now + 600));
+        ASSERT_GT(k.time_size(), 30);
+        int gaps = 0;
+        SimIndicators::Bars b;
+        for (int i = 0; i < k.time_size(); ++i) {
+            EXPECT_GE(k.open(i), k.low(i)) << i;
+            EXPECT_LE(k.open(i), k.high(i)) << i;
+            if (i > 0) {
+                EXPECT_LT(std::fabs(k.open(i) - k.close(i - 1)), k.close(i - 1) * 0.01) << i;
+                gaps += std::fabs(k.open(i) - k.close(i - 1)) > 0.005;
+            }
+            b.open.push_back(k.open(i));
+            b.high.push_back(k.high(i));
+            b.low.push_back(k.low(i));
+            b.close.push_back(k.close(i));
+        }
+        EXPECT_GT(gaps, k.time_size() / 4);
+        SimIndicators::Series br, ar;
+        SimIndicators::Brar(b, 26, br, ar);
+        EXPECT_GT(std::fabs(br.back() - ar.back()), 0.5) << br.back() << " " << ar.back();
+    }
+    // The minutes dealt live open at their own first deal too.
+    tzproto::QuoteKline live;
+    ASSERT_TRUE(model.FillBars("Au(T+D).SGE", 1, 10, false, &live, now + 600));
+    int liveGaps = 0;
+    for (int i = 1; i < live.time_size(); ++i)
+        liveGaps += std::fabs(live.open(i) - live.close(i - 1)) > 0.005;
+    EXPECT_GT(liveGaps, 0);
 }
 
 TEST(SimMarketModel, PlausibleLiveQuotes) {
