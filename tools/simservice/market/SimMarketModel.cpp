@@ -128,6 +128,7 @@ struct SimMarketModel::Instrument {
     double last = 0;
     double preClose = 0;
     uint64_t tickId = 0;
+    int64_t stepTime = 0;  // of the last live step
 
     Instrument(const SimInstrumentDef& d, uint64_t seed)
         : def(d),
@@ -147,7 +148,8 @@ struct SimMarketModel::Instrument {
     // A history minute from four levels of its metal; its deals at random seconds inside it. It
     // opens at its first deal, which the walk has already moved off the close before it.
     SimBar Minute(int64_t t, const std::array<double, 4>& levels, std::deque<SimTick>* deals) {
-        std::uniform_int_distribution<int> vol(2, 60);
+        // About as many lots and deals as a minute dealt live (Advance).
+        std::uniform_int_distribution<int> vol(20, 100);
         SimBar b;
         b.time = t;
         double prices[4];
@@ -329,10 +331,14 @@ void SimMarketModel::RollDay(Instrument& in, int64_t tradingDay) {
 }
 
 bool SimMarketModel::Advance(Instrument& in, int64_t now) {
-    // Deals come at random moments, some steps have none.
+    // Deals come at random moments, about one every two seconds however often the market steps:
+    // a step within the second of the one before brings none.
+    const int64_t elapsed = in.stepTime == 0 ? 1 : std::clamp<int64_t>(now - in.stepTime, 0, 60);
+    in.stepTime = std::max(in.stepTime, now);
+    const double dealChance = 1.0 - std::pow(0.5, static_cast<double>(elapsed));
     std::uniform_real_distribution<double> chance(0.0, 1.0);
     const double p = in.PriceAt(in.metal->level, 0.98);
-    if (!in.session.InSession(now) || chance(in.rng) >= 0.5) return false;
+    if (!in.session.InSession(now) || chance(in.rng) >= dealChance) return false;
     int64_t minute = in.session.SessionMinute(now);
     // Minutes that passed without a deal are flat bars at the last price.
     if (!in.minutes.empty() && minute > in.minutes.back().time) {
@@ -344,7 +350,7 @@ bool SimMarketModel::Advance(Instrument& in, int64_t now) {
             in.minutes.push_back(flat);
         }
     }
-    std::uniform_int_distribution<int> vol(1, 20);
+    std::uniform_int_distribution<int> vol(1, 3);
     int64_t v = vol(in.rng);
     // A new minute opens at this, its first deal.
     if (in.minutes.empty() || in.minutes.back().time < minute) {

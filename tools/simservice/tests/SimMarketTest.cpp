@@ -498,6 +498,38 @@ TEST(SimMarketModel, BarsOpenAtTheirFirstDealNotAtThePreviousClose) {
     EXPECT_GT(liveGaps, 0);
 }
 
+// The minutes dealt live trade about as much as those of the history before them, whatever the
+// rate at which the service steps its market: no minute towers over the day on the volume pane.
+TEST(SimMarketModel, LiveMinutesTradeLikeTheHistory) {
+    for (int stepsPerSecond : {1, 4}) {
+        SCOPED_TRACE(stepsPerSecond);
+        SimMarketModel::Options opt;
+        opt.historyDays = 2;
+        SimMarketModel model(opt);
+        const int64_t now = At(kFriday, 10, 0);
+        for (int64_t t = now; t < now + 600; ++t)
+            for (int k = 0; k < stepsPerSecond; ++k) model.Step(t);
+        tzproto::QuoteKline k;
+        ASSERT_TRUE(model.FillBars("Au(T+D).SGE", 1, -1, false, &k, now + 600));
+        double history = 0, live = 0;
+        int historyMinutes = 0, liveMinutes = 0;
+        for (int i = 0; i + 1 < k.time_size(); ++i) {
+            if (k.time(i) < now) {
+                history += double(k.volume(i));
+                ++historyMinutes;
+            } else {
+                live += double(k.volume(i));
+                ++liveMinutes;
+            }
+        }
+        ASSERT_GT(historyMinutes, 100);
+        ASSERT_GE(liveMinutes, 9);
+        const double ratio = (live / liveMinutes) / (history / historyMinutes);
+        EXPECT_GT(ratio, 0.5);
+        EXPECT_LT(ratio, 2.0);
+    }
+}
+
 TEST(SimMarketModel, PlausibleLiveQuotes) {
     SimMarketModel::Options opt;
     opt.historyDays = 2;
@@ -525,7 +557,10 @@ TEST(SimMarketModel, PlausibleLiveQuotes) {
     tzproto::QuoteTick ticks;
     ASSERT_TRUE(model.FillTicks("Au(T+D).SGE", -1, 30, &ticks, now + 20));
     EXPECT_EQ(ticks.time_size(), 30);
-    EXPECT_EQ(ticks.time(29), now + 19);
+    // The newest deal comes last, from one of the live steps (not every step deals).
+    EXPECT_GE(ticks.time(29), now);
+    EXPECT_LE(ticks.time(29), now + 19);
+    EXPECT_GE(ticks.time(29), ticks.time(0));
 }
 
 TEST(SimMarketModel, MinuteListsCarryRunningTotalsOfTheDay) {
