@@ -91,6 +91,14 @@ int MinutesOfPeriod(int period) {
     }
 }
 
+// The minutes of trading that move a metal as much as `seconds` did: the time itself within a
+// minute, a tenth of the rest beyond (the world trades it thinner while its markets here rest),
+// sixteen hours at most (weekends and holidays move it no more than a night).
+double MinutesOfMove(int64_t seconds) {
+    const double minutes = static_cast<double>(std::min<int64_t>(seconds, 16 * 3600)) / 60.0;
+    return minutes <= 1 ? minutes : 1 + (minutes - 1) / 10;
+}
+
 void Merge(SimBar& into, const SimBar& m) {
     into.high = std::max(into.high, m.high);
     into.low = std::min(into.low, m.low);
@@ -284,12 +292,18 @@ void SimMarketModel::BuildHistory(Metal& metal, int64_t now) {
     times.erase(std::unique(times.begin(), times.end()), times.end());
     const int64_t current = now - ((now % 60) + 60) % 60;
     times.erase(std::lower_bound(times.begin(), times.end(), current), times.end());
-    // Four levels a minute; the walk ends at the level of the minute before now.
+    // Four levels a minute; the walk ends at the level of the minute before now. Over a pause of
+    // the metal's markets the world goes on trading it: the first minute after opens off the close.
     std::vector<std::array<double, 4>> levels(times.size());
     std::normal_distribution<double> n(0.0, metal.sigma / 2.0);
     double level = metal.level;
-    for (auto& four : levels) {
-        for (double& l : four) l = level = level * std::exp(n(metal.rng));
+    for (size_t i = 0; i < levels.size(); ++i) {
+        if (i > 0 && times[i] - times[i - 1] > 60) {
+            std::normal_distribution<double> gap(
+                0.0, metal.sigma * std::sqrt(MinutesOfMove(times[i] - times[i - 1])));
+            level *= std::exp(gap(metal.rng));
+        }
+        for (double& l : levels[i]) l = level = level * std::exp(n(metal.rng));
     }
     metal.level = level;
     metal.time = now;
@@ -386,14 +400,16 @@ std::vector<std::string> SimMarketModel::Step(int64_t now) {
         }
         if (!m_instruments.empty()) EnsureHistory(*m_instruments.front(), now);
         // Each metal moves by the time passed since its last step while one of its contracts
-        // trades.
+        // trades, and on opening by the pause before.
         for (auto& metal : m_metals) {
-            const int64_t seconds = std::clamp<int64_t>(now - metal->time, 0, 60);
-            metal->time = std::max(metal->time, now);
             bool open = false;
             for (Instrument* in : metal->members) open = open || in->session.InSession(now);
-            if (!open || seconds == 0) continue;
-            std::normal_distribution<double> n(0.0, metal->sigma * std::sqrt(seconds / 60.0));
+            if (!open) continue;
+            const int64_t seconds = now - metal->time;
+            metal->time = std::max(metal->time, now);
+            if (seconds <= 0) continue;
+            std::normal_distribution<double> n(0.0,
+                                               metal->sigma * std::sqrt(MinutesOfMove(seconds)));
             metal->level *= std::exp(n(metal->rng));
         }
         for (auto& up : m_instruments) {

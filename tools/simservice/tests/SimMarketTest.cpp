@@ -457,8 +457,9 @@ TEST(SimMarketModel, PeriodsComeFromOneStreamOfMinutes) {
     EXPECT_DOUBLE_EQ(week[0].close, day[2].close);
 }
 
-// A bar opens at its first deal: near the close before it, now and then a tick or more away. So
-// the range against the open (AR) and against the previous close (BR) tell different stories.
+// A bar opens at its first deal: near the close before it, now and then a tick or more away, and
+// a day after the night's pause further off. So the range against the open (AR) and against the
+// previous close (BR) tell different stories.
 TEST(SimMarketModel, BarsOpenAtTheirFirstDealNotAtThePreviousClose) {
     SimMarketModel::Options opt;
     opt.historyDays = 40;
@@ -476,7 +477,7 @@ TEST(SimMarketModel, BarsOpenAtTheirFirstDealNotAtThePreviousClose) {
             EXPECT_GE(k.open(i), k.low(i)) << i;
             EXPECT_LE(k.open(i), k.high(i)) << i;
             if (i > 0) {
-                EXPECT_LT(std::fabs(k.open(i) - k.close(i - 1)), k.close(i - 1) * 0.01) << i;
+                EXPECT_LT(std::fabs(k.open(i) - k.close(i - 1)), k.close(i - 1) * 0.02) << i;
                 gaps += std::fabs(k.open(i) - k.close(i - 1)) > 0.005;
             }
             b.open.push_back(k.open(i));
@@ -487,7 +488,7 @@ TEST(SimMarketModel, BarsOpenAtTheirFirstDealNotAtThePreviousClose) {
         EXPECT_GT(gaps, k.time_size() / 4);
         SimIndicators::Series br, ar;
         SimIndicators::Brar(b, 26, br, ar);
-        EXPECT_GT(std::fabs(br.back() - ar.back()), 0.5) << br.back() << " " << ar.back();
+        EXPECT_GT(std::fabs(br.back() - ar.back()), 5) << br.back() << " " << ar.back();
     }
     // The minutes dealt live open at their own first deal too.
     tzproto::QuoteKline live;
