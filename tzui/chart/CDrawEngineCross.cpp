@@ -61,6 +61,24 @@ void HideCoveredLabels(CDC* dc, const std::shared_ptr<CDrawItem>& texts, size_t 
     }
 }
 
+// The same for the labels an axis kept (their boxes are the measured texts, vertically centred)
+// under a time or date tag whose box starts at `y`, 18 high.
+void HideCoveredAxisLabels(CDC* dc, const std::shared_ptr<DrawContext>& axis, float x, float y,
+                           float w) {
+    if (!dc || !axis || !axis->spItemText) return;
+    Gdiplus::Graphics g(dc->GetSafeHdc());
+    Gdiplus::SolidBrush background{Gdiplus::Color(ChartArgb(GetChartColorBg8()))};
+    for (const TextItemSpec& t : axis->spItemText->textGroup.vecLabels) {
+        if (t.strText.empty() || t.rcText.x >= x + w || t.rcText.x + t.rcText.width <= x) continue;
+        const Gdiplus::Font font(dc->GetSafeHdc(), &t.font);
+        const float h = font.GetHeight(&g);
+        const float middle = t.rcText.y + t.rcText.height / 2;
+        const float top = middle - h / 2 - 1, bottom = middle + h / 2 + 1;
+        if (bottom <= y || top >= y + 18) continue;
+        g.FillRectangle(&background, t.rcText.x - 1, top, t.rcText.width + 2, bottom - top);
+    }
+}
+
 // The value at a height of a pane whose last paint covered [min, max].
 float ValueAt(float y, float top, float bottom, double max, double min) {
     if (!(bottom > top)) return static_cast<float>(min);
@@ -268,6 +286,8 @@ bool DrawKlineCrossLabels(DrawContextMap* contexts, RECT* pane, int reserved, CD
         }
     }
     const float tagW = intraday ? 103.0f : 73.0f;
+    HideCoveredAxisLabels(tagDc, FindContext(contexts, DrawContext::DateAxis), x - tagW / 2,
+                          static_cast<float>(pane->bottom), tagW);
     Tag(tagDc, x - tagW / 2, static_cast<float>(pane->bottom), tagW, text, x - tagW / 2, tagW, 1);
 
     // The keys read their tag against the pane they left in the K-line context (the price pane);
@@ -329,6 +349,8 @@ bool DrawMinCrossLabels(DrawContextMap* contexts, RECT* pane, int reserved, CDC*
     }
     CString time;
     FormatSlotTime(time, d.nSlotCount, d.llStartTime, s);
+    HideCoveredAxisLabels(tagDc, FindContext(contexts, DrawContext::MinTimeAxis), x - 36,
+                          static_cast<float>(pane->bottom), 73);
     Tag(tagDc, x - 36, static_cast<float>(pane->bottom), 73, WideToAnsi(time.GetString()), x - 36,
         73, 1);
 

@@ -429,6 +429,39 @@ TEST(CrossHairTest, ValueTagsHideTheScaleLabelsTheyCut) {
     }
 }
 
+// The time tag under the minute chart hides the axis labels it cuts through in the same way.
+TEST(CrossHairTest, TimeTagHidesTheAxisLabelsItCuts) {
+    charttest::EnsureChartEnvironment();
+    DialogProbe dialog;
+    charttest::MinuteChart chart;
+    chart.Layout(900, 500);
+    auto ctx = chart.Ctx(1);
+    ctx->strObjId = "Au(T+D).SGE";
+    ctx->staticCode = charttest::ServiceStatic("SGE");
+    ctx->display.nSlotCount = 660;
+    ctx->display.llStartTime = charttest::ServiceDayStart();
+    ctx->slot.SetData(charttest::ServiceMinutes("Au(T+D).SGE", false));
+    Canvas base(900, 500, GetChartColorBg8()), tags(900, 500, CLayerDC::kKeyColor);
+    CDrawEngine engine;
+    charttest::PaintPanes(engine, chart.contexts, chart.layout, &base.dc);
+    RECT pane = chart.layout.GetFirstRect();
+    const RECT axis = chart.layout.GetRectsOfType(37).front();
+    // The labels of the axis: runs of inked columns; the tag's box starts half-way into one.
+    const auto runs = base.InkRuns(RECT{axis.left, axis.top + 2, axis.right, axis.bottom}, 4);
+    ASSERT_GE(runs.size(), 3u);
+    const auto label = runs[runs.size() / 2];
+    const int boxLeft = (label.first + label.second) / 2;
+    chart.Ctx(40)->fTagX = static_cast<float>(boxLeft + 36);
+    ASSERT_TRUE(DrawMinCrossLabels(&chart.contexts, &pane, 0, &tags.dc, false));
+    int shown = 0;
+    for (int y = axis.top + 2; y < axis.bottom; ++y)
+        for (int x = label.first; x < boxLeft; ++x) {
+            const COLORREF over = tags.Pixel(x, y);
+            shown += (over == CLayerDC::kKeyColor ? base.Pixel(x, y) : over) != GetChartColorBg8();
+        }
+    EXPECT_EQ(shown, 0);
+}
+
 TEST(CrossHairTest, MinuteCrossUsesTheLaidOutSlots) {
     charttest::EnsureChartEnvironment();
     DialogProbe dialog;
