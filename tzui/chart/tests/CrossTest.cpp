@@ -429,37 +429,59 @@ TEST(CrossHairTest, ValueTagsHideTheScaleLabelsTheyCut) {
     }
 }
 
-// The time tag under the minute chart hides the axis labels it cuts through in the same way.
-TEST(CrossHairTest, TimeTagHidesTheAxisLabelsItCuts) {
+// The time tag under the minute chart, and the date tag under the K-line chart, hide the axis
+// labels they cut through in the same way.
+TEST(CrossHairTest, TimeAndDateTagsHideTheAxisLabelsTheyCut) {
     charttest::EnsureChartEnvironment();
     DialogProbe dialog;
-    charttest::MinuteChart chart;
-    chart.Layout(900, 500);
-    auto ctx = chart.Ctx(1);
+    charttest::MinuteChart minute;
+    minute.Layout(900, 500);
+    auto ctx = minute.Ctx(1);
     ctx->strObjId = "Au(T+D).SGE";
     ctx->staticCode = charttest::ServiceStatic("SGE");
     ctx->display.nSlotCount = 660;
     ctx->display.llStartTime = charttest::ServiceDayStart();
     ctx->slot.SetData(charttest::ServiceMinutes("Au(T+D).SGE", false));
-    Canvas base(900, 500, GetChartColorBg8()), tags(900, 500, CLayerDC::kKeyColor);
+    // The K-line window's layout: the date axis, 25 pixels high, right under the lowest pane.
+    charttest::KlineChart kline;
+    kline.SetBars(charttest::WaveBars(60), 60);
+    kline.layout = CDrawMulti(6);
+    for (int kind : {0, 6})
+        kline.layout.Add(std::make_shared<MultiItem>(MultiItem{{10, 20, 520, 270}, kind}));
+    kline.layout.Add(std::make_shared<MultiItem>(MultiItem{{10, 290, 520, 355}, 17}));
+    kline.layout.Add(std::make_shared<MultiItem>(MultiItem{{10, 355, 520, 380}, 35}));
     CDrawEngine engine;
-    charttest::PaintPanes(engine, chart.contexts, chart.layout, &base.dc);
-    RECT pane = chart.layout.GetFirstRect();
-    const RECT axis = chart.layout.GetRectsOfType(37).front();
-    // The labels of the axis: runs of inked columns; the tag's box starts half-way into one.
-    const auto runs = base.InkRuns(RECT{axis.left, axis.top + 2, axis.right, axis.bottom}, 4);
-    ASSERT_GE(runs.size(), 3u);
-    const auto label = runs[runs.size() / 2];
-    const int boxLeft = (label.first + label.second) / 2;
-    chart.Ctx(40)->fTagX = static_cast<float>(boxLeft + 36);
-    ASSERT_TRUE(DrawMinCrossLabels(&chart.contexts, &pane, 0, &tags.dc, false));
-    int shown = 0;
-    for (int y = axis.top + 2; y < axis.bottom; ++y)
-        for (int x = label.first; x < boxLeft; ++x) {
-            const COLORREF over = tags.Pixel(x, y);
-            shown += (over == CLayerDC::kKeyColor ? base.Pixel(x, y) : over) != GetChartColorBg8();
+    for (bool isMinute : {true, false}) {
+        SCOPED_TRACE(isMinute ? "minute time axis" : "K-line date axis");
+        Canvas base(900, 500, GetChartColorBg8()), tags(900, 500, CLayerDC::kKeyColor);
+        const CDrawMulti& layout = isMinute ? minute.layout : kline.layout;
+        charttest::PaintPanes(engine, isMinute ? minute.contexts : kline.contexts, layout,
+                              &base.dc);
+        const RECT axis = layout.GetRectsOfType(isMinute ? 37 : 35).front();
+        // The labels of the axis: runs of inked columns; the tag's box starts half-way into one.
+        const auto runs = base.InkRuns(RECT{axis.left, axis.top + 2, axis.right, axis.bottom}, 4);
+        ASSERT_GE(runs.size(), 3u);
+        const auto label = runs[runs.size() / 2];
+        const int boxLeft = (label.first + label.second) / 2;
+        if (isMinute) {
+            RECT pane = minute.layout.GetFirstRect();
+            minute.Ctx(40)->fTagX = static_cast<float>(boxLeft + 36);
+            ASSERT_TRUE(DrawMinCrossLabels(&minute.contexts, &pane, 0, &tags.dc, false));
+        } else {
+            RECT area{10, 20, 520, axis.top};
+            kline.Ctx(39)->nCrossPaneType = -1;
+            kline.Ctx(39)->fTagX = static_cast<float>(boxLeft) + 73.0f / 2;
+            ASSERT_TRUE(DrawKlineCrossLabels(&kline.contexts, &area, 0, &tags.dc, false));
         }
-    EXPECT_EQ(shown, 0);
+        int shown = 0;
+        for (int y = axis.top + 2; y < axis.bottom; ++y)
+            for (int x = label.first; x < boxLeft; ++x) {
+                const COLORREF over = tags.Pixel(x, y);
+                shown +=
+                    (over == CLayerDC::kKeyColor ? base.Pixel(x, y) : over) != GetChartColorBg8();
+            }
+        EXPECT_EQ(shown, 0);
+    }
 }
 
 TEST(CrossHairTest, MinuteCrossUsesTheLaidOutSlots) {
