@@ -40,6 +40,45 @@ void Tag(CDC* dc, float x, float y, float w, const std::string& text, float text
     chartpaint::PaintTexts(dc, items, chartpaint::Shift::None);
 }
 
+// Scale labels that a tag box cuts through are hidden under the background of the panes' layer:
+// the half of a price left beside the tag would read as another one. `count` labels of `texts`
+// are scale labels, painted moved up by half their font height and a `part`-th of it.
+void HideCoveredLabels(CDC* dc, const std::shared_ptr<CDrawItem>& texts, size_t count, float part,
+                       float x, float y, float w) {
+    if (!dc || !texts) return;
+    const std::vector<TextItemSpec>& labels = texts->textGroup.vecLabels;
+    Gdiplus::Graphics g(dc->GetSafeHdc());
+    Gdiplus::SolidBrush background{Gdiplus::Color(ChartArgb(GetChartColorBg8()))};
+    for (size_t i = 0; i < std::min(count, labels.size()); ++i) {
+        const TextItemSpec& t = labels[i];
+        if (t.strText.empty() || t.rcText.x >= x + w || t.rcText.x + t.rcText.width <= x) continue;
+        const Gdiplus::Font font(dc->GetSafeHdc(), &t.font);
+        const float h = font.GetHeight(&g);
+        const float middle = t.rcText.y - h / 2 - h / part + t.rcText.height / 2;
+        const float top = middle - h / 2 - 1, bottom = middle + h / 2 + 1;
+        if (bottom <= y || top >= y + 18) continue;
+        g.FillRectangle(&background, t.rcText.x, top, t.rcText.width, bottom - top);
+    }
+}
+
+// The same for the labels an axis kept (their boxes are the measured texts, vertically centred)
+// under a time or date tag whose box starts at `y`, 18 high.
+void HideCoveredAxisLabels(CDC* dc, const std::shared_ptr<DrawContext>& axis, float x, float y,
+                           float w) {
+    if (!dc || !axis || !axis->spItemText) return;
+    Gdiplus::Graphics g(dc->GetSafeHdc());
+    Gdiplus::SolidBrush background{Gdiplus::Color(ChartArgb(GetChartColorBg8()))};
+    for (const TextItemSpec& t : axis->spItemText->textGroup.vecLabels) {
+        if (t.strText.empty() || t.rcText.x >= x + w || t.rcText.x + t.rcText.width <= x) continue;
+        const Gdiplus::Font font(dc->GetSafeHdc(), &t.font);
+        const float h = font.GetHeight(&g);
+        const float middle = t.rcText.y + t.rcText.height / 2;
+        const float top = middle - h / 2 - 1, bottom = middle + h / 2 + 1;
+        if (bottom <= y || top >= y + 18) continue;
+        g.FillRectangle(&background, t.rcText.x - 1, top, t.rcText.width + 2, bottom - top);
+    }
+}
+
 // The value at a height of a pane whose last paint covered [min, max].
 float ValueAt(float y, float top, float bottom, double max, double min) {
     if (!(bottom > top)) return static_cast<float>(min);
@@ -247,6 +286,8 @@ bool DrawKlineCrossLabels(DrawContextMap* contexts, RECT* pane, int reserved, CD
         }
     }
     const float tagW = intraday ? 103.0f : 73.0f;
+    HideCoveredAxisLabels(tagDc, FindContext(contexts, DrawContext::DateAxis), x - tagW / 2,
+                          static_cast<float>(pane->bottom), tagW);
     Tag(tagDc, x - tagW / 2, static_cast<float>(pane->bottom), tagW, text, x - tagW / 2, tagW, 1);
 
     // The keys read their tag against the pane they left in the K-line context (the price pane);
@@ -273,6 +314,11 @@ bool DrawKlineCrossLabels(DrawContextMap* contexts, RECT* pane, int reserved, CD
         std::string value = type == 0   ? FormatPriceOfCurObj(v, "fmt_price")
                             : type == 8 ? FormatInt64(static_cast<int64_t>(v))
                                         : FormatFloat2(v);
+        // The candles' scale labels come before the two extreme prices in their text item.
+        const std::shared_ptr<CDrawItem>& scale = paneCtx->spItemText;
+        if (type == 0 && scale && scale->textGroup.vecLabels.size() >= 2)
+            HideCoveredLabels(tagDc, scale, scale->textGroup.vecLabels.size() - 2, 6,
+                              static_cast<float>(pane->right), y - 9, 73);
         Tag(tagDc, static_cast<float>(pane->right), y - 9, 73, value,
             static_cast<float>(pane->right + 10), 73, 0);
     }
@@ -303,6 +349,8 @@ bool DrawMinCrossLabels(DrawContextMap* contexts, RECT* pane, int reserved, CDC*
     }
     CString time;
     FormatSlotTime(time, d.nSlotCount, d.llStartTime, s);
+    HideCoveredAxisLabels(tagDc, FindContext(contexts, DrawContext::MinTimeAxis), x - 36,
+                          static_cast<float>(pane->bottom), 73);
     Tag(tagDc, x - 36, static_cast<float>(pane->bottom), 73, WideToAnsi(time.GetString()), x - 36,
         73, 1);
 
@@ -315,9 +363,15 @@ bool DrawMinCrossLabels(DrawContextMap* contexts, RECT* pane, int reserved, CDC*
                                 paneCtx->display.dMaxPrice, paneCtx->display.dMinPrice);
         const std::string value =
             type == 1 ? FormatPriceOfCurObj(v, "fmt_price") : FormatInt64(static_cast<int64_t>(v));
+        const std::shared_ptr<CDrawItem>& scales = ctx1->spItemText;
+        const size_t labels = scales ? scales->textGroup.vecLabels.size() : 0;
+        if (type == 1)
+            HideCoveredLabels(tagDc, scales, labels, 7, static_cast<float>(pane->left - 73), y - 9,
+                              73);
         Tag(tagDc, static_cast<float>(pane->left - 73), y - 9, 73, value,
             static_cast<float>(pane->left - 73), 63, 2);
         if (type == 1 && d.dRefPrice > 0) {
+            HideCoveredLabels(tagDc, scales, labels, 7, static_cast<float>(pane->right), y - 9, 73);
             CString pct;
             FormatChangePercentW(pct, v, static_cast<float>(d.dRefPrice));
             Tag(tagDc, static_cast<float>(pane->right), y - 9, 73, WideToAnsi(pct.GetString()),

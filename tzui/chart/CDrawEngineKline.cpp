@@ -531,7 +531,8 @@ bool CDrawEngine::DrawDateAxis(DrawContextMap* contexts, RECT* pane, CDC* dc) {
         l.label.nAlign = 1;
         row.push_back(l);
     }
-    chartpaint::PaintTexts(dc, chartpaint::FitLabelRow(dc, std::move(row), 6),
-                           chartpaint::Shift::None);
+    const std::vector<TextItemSpec> texts = chartpaint::FitLabelRow(dc, std::move(row), 6);
+    chartpaint::PaintTexts(dc, texts, chartpaint::Shift::None);
+    chartpaint::KeepAxisLabels(contexts, DrawContext::DateAxis, texts);
     return true;
 }

@@ -96,6 +96,14 @@ std::vector<TextItemSpec> FitLabelRow(CDC* dc, std::vector<RowLabel> labels, flo
     return out;
 }
 
+void KeepAxisLabels(DrawContextMap* contexts, int kind, const std::vector<TextItemSpec>& labels) {
+    std::shared_ptr<DrawContext> ctx = FindContext(contexts, kind);
+    if (!ctx) return;
+    auto item = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
+    item->textGroup.vecLabels = labels;
+    ctx->spItemText = item;
+}
+
 int ScaleRowStep(float step, const LOGFONTW& font) {
     const float height = static_cast<float>(font.lfHeight < 0 ? -font.lfHeight : font.lfHeight);
     const float need = (height > 0 ? height : 12) + 2;

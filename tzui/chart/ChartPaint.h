@@ -39,6 +39,10 @@ struct RowLabel {
 std::vector<TextItemSpec> FitLabelRow(CDC* dc, std::vector<RowLabel> labels, float gap,
                                       std::string (*shorten)(const std::string&) = nullptr);
 
+// Keeps the labels an axis painted in its context's text item (when the map has that context),
+// so that a cross-hair tag drawn over the axis later can tell which labels it cuts through.
+void KeepAxisLabels(DrawContextMap* contexts, int kind, const std::vector<TextItemSpec>& labels);
+
 // Of a value scale's rows, `step` pixels apart, every k-th is labelled: k is the smallest that
 // keeps two labels of the font from standing closer than its height.
 int ScaleRowStep(float step, const LOGFONTW& font);

@@ -301,5 +301,6 @@ bool DrawMinTimeAxis(DrawContextMap* contexts, RECT* pane, int kind, CDC* dc) {
             return slash == std::string::npos ? text : text.substr(0, slash);
         });
     chartpaint::PaintTexts(dc, texts, chartpaint::Shift::None);
+    chartpaint::KeepAxisLabels(contexts, DrawContext::MinTimeAxis, texts);
     return true;
 }

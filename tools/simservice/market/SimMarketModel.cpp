@@ -91,6 +91,14 @@ int MinutesOfPeriod(int period) {
     }
 }
 
+// The minutes of trading that move a metal as much as `seconds` did: the time itself within a
+// minute, a tenth of the rest beyond (the world trades it thinner while its markets here rest),
+// sixteen hours at most (weekends and holidays move it no more than a night).
+double MinutesOfMove(int64_t seconds) {
+    const double minutes = static_cast<double>(std::min<int64_t>(seconds, 16 * 3600)) / 60.0;
+    return minutes <= 1 ? minutes : 1 + (minutes - 1) / 10;
+}
+
 void Merge(SimBar& into, const SimBar& m) {
     into.high = std::max(into.high, m.high);
     into.low = std::min(into.low, m.low);
@@ -128,6 +136,7 @@ struct SimMarketModel::Instrument {
     double last = 0;
     double preClose = 0;
     uint64_t tickId = 0;
+    int64_t stepTime = 0;  // of the last live step
 
     Instrument(const SimInstrumentDef& d, uint64_t seed)
         : def(d),
@@ -144,18 +153,19 @@ struct SimMarketModel::Instrument {
         return Round(level * ratio * std::exp(wander));
     }
 
-    // A history minute from four levels of its metal; its deals at random seconds inside it.
-    SimBar Minute(int64_t t, double open, const std::array<double, 4>& levels,
-                  std::deque<SimTick>* deals) {
-        std::uniform_int_distribution<int> vol(2, 60);
+    // A history minute from four levels of its metal; its deals at random seconds inside it. It
+    // opens at its first deal, which the walk has already moved off the close before it.
+    SimBar Minute(int64_t t, const std::array<double, 4>& levels, std::deque<SimTick>* deals) {
+        // About as many lots and deals as a minute dealt live (Advance).
+        std::uniform_int_distribution<int> vol(20, 100);
         SimBar b;
         b.time = t;
-        b.open = b.high = b.low = open;
         double prices[4];
-        for (int i = 0; i < 4; ++i) {
-            prices[i] = PriceAt(levels[size_t(i)], 0.9);
-            b.high = std::max(b.high, prices[i]);
-            b.low = std::min(b.low, prices[i]);
+        for (int i = 0; i < 4; ++i) prices[i] = PriceAt(levels[size_t(i)], 0.9);
+        b.open = b.high = b.low = prices[0];
+        for (double p : prices) {
+            b.high = std::max(b.high, p);
+            b.low = std::min(b.low, p);
         }
         b.close = prices[3];
         b.volume = vol(rng);
@@ -282,12 +292,18 @@ void SimMarketModel::BuildHistory(Metal& metal, int64_t now) {
     times.erase(std::unique(times.begin(), times.end()), times.end());
     const int64_t current = now - ((now % 60) + 60) % 60;
     times.erase(std::lower_bound(times.begin(), times.end(), current), times.end());
-    // Four levels a minute; the walk ends at the level of the minute before now.
+    // Four levels a minute; the walk ends at the level of the minute before now. Over a pause of
+    // the metal's markets the world goes on trading it: the first minute after opens off the close.
     std::vector<std::array<double, 4>> levels(times.size());
     std::normal_distribution<double> n(0.0, metal.sigma / 2.0);
     double level = metal.level;
-    for (auto& four : levels) {
-        for (double& l : four) l = level = level * std::exp(n(metal.rng));
+    for (size_t i = 0; i < levels.size(); ++i) {
+        if (i > 0 && times[i] - times[i - 1] > 60) {
+            std::normal_distribution<double> gap(
+                0.0, metal.sigma * std::sqrt(MinutesOfMove(times[i] - times[i - 1])));
+            level *= std::exp(gap(metal.rng));
+        }
+        for (double& l : levels[i]) l = level = level * std::exp(n(metal.rng));
     }
     metal.level = level;
     metal.time = now;
@@ -302,7 +318,7 @@ void SimMarketModel::BuildHistory(Metal& metal, int64_t now) {
         for (size_t i = 0; i + 1 < days.size(); ++i) {
             std::vector<SimBar> bars;
             for (int64_t t : in.session.Minutes(days[i])) {
-                bars.push_back(in.Minute(t, price, levelsAt(t), nullptr));
+                bars.push_back(in.Minute(t, levelsAt(t), nullptr));
                 price = bars.back().close;
             }
             in.history.emplace_back(days[i], std::move(bars));
@@ -311,7 +327,7 @@ void SimMarketModel::BuildHistory(Metal& metal, int64_t now) {
         in.day = today;
         for (int64_t t : in.session.Minutes(today)) {
             if (t >= current) break;
-            in.minutes.push_back(in.Minute(t, price, levelsAt(t), &in.ticks));
+            in.minutes.push_back(in.Minute(t, levelsAt(t), &in.ticks));
             price = in.minutes.back().close;
         }
         while (in.ticks.size() > 2000) in.ticks.pop_front();
@@ -329,10 +345,14 @@ void SimMarketModel::RollDay(Instrument& in, int64_t tradingDay) {
 }
 
 bool SimMarketModel::Advance(Instrument& in, int64_t now) {
-    // Deals come at random moments, some steps have none.
+    // Deals come at random moments, about one every two seconds however often the market steps:
+    // a step within the second of the one before brings none.
+    const int64_t elapsed = in.stepTime == 0 ? 1 : std::clamp<int64_t>(now - in.stepTime, 0, 60);
+    in.stepTime = std::max(in.stepTime, now);
+    const double dealChance = 1.0 - std::pow(0.5, static_cast<double>(elapsed));
     std::uniform_real_distribution<double> chance(0.0, 1.0);
     const double p = in.PriceAt(in.metal->level, 0.98);
-    if (!in.session.InSession(now) || chance(in.rng) >= 0.5) return false;
+    if (!in.session.InSession(now) || chance(in.rng) >= dealChance) return false;
     int64_t minute = in.session.SessionMinute(now);
     // Minutes that passed without a deal are flat bars at the last price.
     if (!in.minutes.empty() && minute > in.minutes.back().time) {
@@ -344,12 +364,13 @@ bool SimMarketModel::Advance(Instrument& in, int64_t now) {
             in.minutes.push_back(flat);
         }
     }
-    std::uniform_int_distribution<int> vol(1, 20);
+    std::uniform_int_distribution<int> vol(1, 3);
     int64_t v = vol(in.rng);
+    // A new minute opens at this, its first deal.
     if (in.minutes.empty() || in.minutes.back().time < minute) {
         SimBar b;
         b.time = minute;
-        b.open = b.high = b.low = b.close = in.last;
+        b.open = b.high = b.low = b.close = p;
         in.minutes.push_back(b);
     }
     SimBar& b = in.minutes.back();
@@ -379,14 +400,16 @@ std::vector<std::string> SimMarketModel::Step(int64_t now) {
         }
         if (!m_instruments.empty()) EnsureHistory(*m_instruments.front(), now);
         // Each metal moves by the time passed since its last step while one of its contracts
-        // trades.
+        // trades, and on opening by the pause before.
         for (auto& metal : m_metals) {
-            const int64_t seconds = std::clamp<int64_t>(now - metal->time, 0, 60);
-            metal->time = std::max(metal->time, now);
             bool open = false;
             for (Instrument* in : metal->members) open = open || in->session.InSession(now);
-            if (!open || seconds == 0) continue;
-            std::normal_distribution<double> n(0.0, metal->sigma * std::sqrt(seconds / 60.0));
+            if (!open) continue;
+            const int64_t seconds = now - metal->time;
+            metal->time = std::max(metal->time, now);
+            if (seconds <= 0) continue;
+            std::normal_distribution<double> n(0.0,
+                                               metal->sigma * std::sqrt(MinutesOfMove(seconds)));
             metal->level *= std::exp(n(metal->rng));
         }
         for (auto& up : m_instruments) {

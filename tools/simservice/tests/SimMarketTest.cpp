@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "SimIndicators.h"
 #include "SimMarketModel.h"
 #include "SimSession.h"
 #include "common/SimConfig.h"
@@ -456,6 +457,80 @@ TEST(SimMarketModel, PeriodsComeFromOneStreamOfMinutes) {
     EXPECT_DOUBLE_EQ(week[0].close, day[2].close);
 }
 
+// A bar opens at its first deal: near the close before it, now and then a tick or more away, and
+// a day after the night's pause further off. So the range against the open (AR) and against the
+// previous close (BR) tell different stories.
+TEST(SimMarketModel, BarsOpenAtTheirFirstDealNotAtThePreviousClose) {
+    SimMarketModel::Options opt;
+    opt.historyDays = 40;
+    SimMarketModel model(opt);
+    const int64_t now = At(kFriday, 10, 0);
+    for (int64_t t = now; t < now + 600; ++t) model.Step(t);
+    for (int period : {1, 9}) {
+        SCOPED_TRACE(period);
+        tzproto::QuoteKline k;
+        ASSERT_TRUE(model.FillBars("Au(T+D).SGE", period, -1, false, &k, now + 600));
+        ASSERT_GT(k.time_size(), 30);
+        int gaps = 0;
+        SimIndicators::Bars b;
+        for (int i = 0; i < k.time_size(); ++i) {
+            EXPECT_GE(k.open(i), k.low(i)) << i;
+            EXPECT_LE(k.open(i), k.high(i)) << i;
+            if (i > 0) {
+                EXPECT_LT(std::fabs(k.open(i) - k.close(i - 1)), k.close(i - 1) * 0.02) << i;
+                gaps += std::fabs(k.open(i) - k.close(i - 1)) > 0.005;
+            }
+            b.open.push_back(k.open(i));
+            b.high.push_back(k.high(i));
+            b.low.push_back(k.low(i));
+            b.close.push_back(k.close(i));
+        }
+        EXPECT_GT(gaps, k.time_size() / 4);
+        SimIndicators::Series br, ar;
+        SimIndicators::Brar(b, 26, br, ar);
+        EXPECT_GT(std::fabs(br.back() - ar.back()), 5) << br.back() << " " << ar.back();
+    }
+    // The minutes dealt live open at their own first deal too.
+    tzproto::QuoteKline live;
+    ASSERT_TRUE(model.FillBars("Au(T+D).SGE", 1, 10, false, &live, now + 600));
+    int liveGaps = 0;
+    for (int i = 1; i < live.time_size(); ++i)
+        liveGaps += std::fabs(live.open(i) - live.close(i - 1)) > 0.005;
+    EXPECT_GT(liveGaps, 0);
+}
+
+// The minutes dealt live trade about as much as those of the history before them, whatever the
+// rate at which the service steps its market: no minute towers over the day on the volume pane.
+TEST(SimMarketModel, LiveMinutesTradeLikeTheHistory) {
+    for (int stepsPerSecond : {1, 4}) {
+        SCOPED_TRACE(stepsPerSecond);
+        SimMarketModel::Options opt;
+        opt.historyDays = 2;
+        SimMarketModel model(opt);
+        const int64_t now = At(kFriday, 10, 0);
+        for (int64_t t = now; t < now + 600; ++t)
+            for (int k = 0; k < stepsPerSecond; ++k) model.Step(t);
+        tzproto::QuoteKline k;
+        ASSERT_TRUE(model.FillBars("Au(T+D).SGE", 1, -1, false, &k, now + 600));
+        double history = 0, live = 0;
+        int historyMinutes = 0, liveMinutes = 0;
+        for (int i = 0; i + 1 < k.time_size(); ++i) {
+            if (k.time(i) < now) {
+                history += double(k.volume(i));
+                ++historyMinutes;
+            } else {
+                live += double(k.volume(i));
+                ++liveMinutes;
+            }
+        }
+        ASSERT_GT(historyMinutes, 100);
+        ASSERT_GE(liveMinutes, 9);
+        const double ratio = (live / liveMinutes) / (history / historyMinutes);
+        EXPECT_GT(ratio, 0.5);
+        EXPECT_LT(ratio, 2.0);
+    }
+}
+
 TEST(SimMarketModel, PlausibleLiveQuotes) {
     SimMarketModel::Options opt;
     opt.historyDays = 2;
@@ -483,7 +558,10 @@ TEST(SimMarketModel, PlausibleLiveQuotes) {
     tzproto::QuoteTick ticks;
     ASSERT_TRUE(model.FillTicks("Au(T+D).SGE", -1, 30, &ticks, now + 20));
     EXPECT_EQ(ticks.time_size(), 30);
-    EXPECT_EQ(ticks.time(29), now + 19);
+    // The newest deal comes last, from one of the live steps (not every step deals).
+    EXPECT_GE(ticks.time(29), now);
+    EXPECT_LE(ticks.time(29), now + 19);
+    EXPECT_GE(ticks.time(29), ticks.time(0));
 }
 
 TEST(SimMarketModel, MinuteListsCarryRunningTotalsOfTheDay) {

@@ -338,11 +338,149 @@ TEST(CrossHairTest, KlineValueTagReadsThePriceScaleAtTheLine) {
             chartpaint::Shift::None);
         const RECT box{main.right, static_cast<int>(bar.ptClose.y) - 10, main.right + 73,
                        static_cast<int>(bar.ptClose.y) + 10};
+        // Around the box, a scale label it cuts through may be hidden under the background.
         int differ = 0;
         for (int y = box.top; y < box.bottom; ++y)
             for (int x = box.left; x < box.right; ++x)
-                if (tags.Pixel(x, y) != want.Pixel(x, y)) ++differ;
+                if (tags.Pixel(x, y) != want.Pixel(x, y) &&
+                    !(want.Pixel(x, y) == CLayerDC::kKeyColor &&
+                      tags.Pixel(x, y) == GetChartColorBg8()))
+                    ++differ;
         EXPECT_EQ(differ, 0);
+    }
+}
+
+// A value tag that cuts through a scale label hides that label: half a price beside the tag
+// would read as another price.
+TEST(CrossHairTest, ValueTagsHideTheScaleLabelsTheyCut) {
+    charttest::EnsureChartEnvironment();
+    DialogProbe dialog;
+    charttest::KlineChart kline;
+    kline.SetBars(charttest::WaveBars(40), 40);
+    kline.Layout(600, 400, 6, {17});
+    charttest::MinuteChart minute;
+    minute.Layout(900, 500);
+    auto ctx = minute.Ctx(1);
+    ctx->strObjId = "Au(T+D).SGE";
+    ctx->staticCode = charttest::ServiceStatic("SGE");
+    ctx->display.nSlotCount = 660;
+    ctx->display.llStartTime = charttest::ServiceDayStart();
+    ctx->slot.SetData(charttest::ServiceMinutes("Au(T+D).SGE", false));
+    CDrawEngine engine;
+    const RECT main = kline.layout.GetFirstRect(), price = minute.layout.GetFirstRect();
+    struct Case {
+        const char* name;
+        RECT pane;    // handed to the tag painter
+        RECT column;  // of the labels beside it
+    } cases[] = {
+        {"K-line prices", main, RECT{main.right + 10, main.top, main.right + 73, main.bottom}},
+        {"minute prices", price, RECT{price.left - 73, price.top, price.left - 10, price.bottom}},
+        {"minute percentages", price,
+         RECT{price.right + 10, price.top, price.right + 73, price.bottom}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool isMinute = c.pane.left == price.left;
+        Canvas base(1000, 500, GetChartColorBg8()), tags(1000, 500, CLayerDC::kKeyColor);
+        if (isMinute) {
+            RECT copy = price;
+            ASSERT_TRUE(engine.Draw(&minute.contexts, &copy, 1, &base.dc));
+        } else {
+            charttest::PaintPanes(engine, kline.contexts, kline.layout, &base.dc);
+        }
+        // The label nearest the middle of the column: its inked rows.
+        std::vector<std::pair<int, int>> runs;
+        for (int y = c.column.top + 20; y < c.column.bottom - 20; ++y) {
+            if (base.Ink(RECT{c.column.left, y, c.column.right, y + 1}) == 0) continue;
+            if (!runs.empty() && runs.back().second == y)
+                runs.back().second = y + 1;
+            else
+                runs.push_back({y, y + 1});
+        }
+        ASSERT_FALSE(runs.empty());
+        const auto label = runs[runs.size() / 2];
+        ASSERT_GE(label.second - label.first, 6);
+        // The tag's box starts half-way down the label.
+        const int boxTop = (label.first + label.second) / 2;
+        RECT pane = c.pane;
+        if (isMinute) {
+            auto tag = minute.Ctx(40);
+            tag->nCrossPaneType = 1;
+            tag->rcCrossPane = price;
+            tag->fTagX = static_cast<float>(price.left + 50);
+            tag->fTagY = static_cast<float>(boxTop + 9);
+            ASSERT_TRUE(DrawMinCrossLabels(&minute.contexts, &pane, 0, &tags.dc, false));
+        } else {
+            auto tag = kline.Ctx(39);
+            tag->nCrossPaneType = 0;
+            tag->rcCrossPane = main;
+            tag->fTagX = static_cast<float>(main.left + 50);
+            tag->fTagY = static_cast<float>(boxTop + 9);
+            ASSERT_TRUE(DrawKlineCrossLabels(&kline.contexts, &pane, 0, &tags.dc, false));
+        }
+        int shown = 0;
+        for (int y = label.first; y < boxTop; ++y)
+            for (int x = c.column.left; x < c.column.right; ++x) {
+                const COLORREF over = tags.Pixel(x, y);
+                shown +=
+                    (over == CLayerDC::kKeyColor ? base.Pixel(x, y) : over) != GetChartColorBg8();
+            }
+        EXPECT_EQ(shown, 0);
+    }
+}
+
+// The time tag under the minute chart, and the date tag under the K-line chart, hide the axis
+// labels they cut through in the same way.
+TEST(CrossHairTest, TimeAndDateTagsHideTheAxisLabelsTheyCut) {
+    charttest::EnsureChartEnvironment();
+    DialogProbe dialog;
+    charttest::MinuteChart minute;
+    minute.Layout(900, 500);
+    auto ctx = minute.Ctx(1);
+    ctx->strObjId = "Au(T+D).SGE";
+    ctx->staticCode = charttest::ServiceStatic("SGE");
+    ctx->display.nSlotCount = 660;
+    ctx->display.llStartTime = charttest::ServiceDayStart();
+    ctx->slot.SetData(charttest::ServiceMinutes("Au(T+D).SGE", false));
+    // The K-line window's layout: the date axis, 25 pixels high, right under the lowest pane.
+    charttest::KlineChart kline;
+    kline.SetBars(charttest::WaveBars(60), 60);
+    kline.layout = CDrawMulti(6);
+    for (int kind : {0, 6})
+        kline.layout.Add(std::make_shared<MultiItem>(MultiItem{{10, 20, 520, 270}, kind}));
+    kline.layout.Add(std::make_shared<MultiItem>(MultiItem{{10, 290, 520, 355}, 17}));
+    kline.layout.Add(std::make_shared<MultiItem>(MultiItem{{10, 355, 520, 380}, 35}));
+    CDrawEngine engine;
+    for (bool isMinute : {true, false}) {
+        SCOPED_TRACE(isMinute ? "minute time axis" : "K-line date axis");
+        Canvas base(900, 500, GetChartColorBg8()), tags(900, 500, CLayerDC::kKeyColor);
+        const CDrawMulti& layout = isMinute ? minute.layout : kline.layout;
+        charttest::PaintPanes(engine, isMinute ? minute.contexts : kline.contexts, layout,
+                              &base.dc);
+        const RECT axis = layout.GetRectsOfType(isMinute ? 37 : 35).front();
+        // The labels of the axis: runs of inked columns; the tag's box starts half-way into one.
+        const auto runs = base.InkRuns(RECT{axis.left, axis.top + 2, axis.right, axis.bottom}, 4);
+        ASSERT_GE(runs.size(), 3u);
+        const auto label = runs[runs.size() / 2];
+        const int boxLeft = (label.first + label.second) / 2;
+        if (isMinute) {
+            RECT pane = minute.layout.GetFirstRect();
+            minute.Ctx(40)->fTagX = static_cast<float>(boxLeft + 36);
+            ASSERT_TRUE(DrawMinCrossLabels(&minute.contexts, &pane, 0, &tags.dc, false));
+        } else {
+            RECT area{10, 20, 520, axis.top};
+            kline.Ctx(39)->nCrossPaneType = -1;
+            kline.Ctx(39)->fTagX = static_cast<float>(boxLeft) + 73.0f / 2;
+            ASSERT_TRUE(DrawKlineCrossLabels(&kline.contexts, &area, 0, &tags.dc, false));
+        }
+        int shown = 0;
+        for (int y = axis.top + 2; y < axis.bottom; ++y)
+            for (int x = label.first; x < boxLeft; ++x) {
+                const COLORREF over = tags.Pixel(x, y);
+                shown +=
+                    (over == CLayerDC::kKeyColor ? base.Pixel(x, y) : over) != GetChartColorBg8();
+            }
+        EXPECT_EQ(shown, 0);
     }
 }
 

@@ -56,7 +56,10 @@ Painter KlinePainter(charttest::KlineChart& chart, CDrawEngine& engine, float cr
         CDC* base = layers.GetLayer(0, rc);
         base->FillSolidRect(&rc, GetChartColorBg8());
         charttest::PaintPanes(engine, chart.contexts, chart.layout, base);
+        // The cross-hair spans the panes down to the date axis, whose top carries its date tag,
+        // as in the chart windows.
         RECT main = chart.layout.GetFirstRect();
+        for (const CRect& axis : chart.layout.GetRectsOfType(35)) main.bottom = axis.top;
         chart.Ctx(36)->fCrossX = crossX;
         chart.Ctx(36)->fCrossY = crossY;
         auto tag = chart.Ctx(39);
@@ -149,6 +152,10 @@ TEST_F(GalleryTest, EveryIndicatorPane) {
     CDrawEngine engine;
     charttest::Canvas pixels(1000, 1800, 0);
     Render("charts_indicators.png", 1000, 1800, KlinePainter(chart, engine, 400, 150), &pixels);
+    // The date tag sits on the date axis, not over the volume pane's legend under the price pane.
+    const RECT volumeLegend = chart.legends.GetRectsOfType(8).front();
+    EXPECT_EQ(pixels.Count(GetChartColorFill(), volumeLegend), 0);
+    EXPECT_GT(pixels.Count(GetChartColorFill(), chart.layout.GetRectsOfType(35).front()), 100);
     for (int kind = 9; kind <= 20; ++kind) {
         const RECT pane = chart.layout.GetRectsOfType(kind).front();
         EXPECT_GT(pixels.Count(GetChartColorK10(), pane) + pixels.Count(GetChartColorK9(), pane),

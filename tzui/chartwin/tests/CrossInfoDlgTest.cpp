@@ -238,12 +238,13 @@ TEST_F(CrossInfoDlgTest, MinuteValuesRunTheSkinScript) {
     EXPECT_EQ(volume, 50);  // of the hovered minute alone
     EXPECT_DOUBLE_EQ(Value(item, "Change"), 4);
     EXPECT_DOUBLE_EQ(Value(item, "ChangeRatio"), 4 * 100.0 / 398);
-    EXPECT_DOUBLE_EQ(Value(item, "AveragePrice"), 20100.0 / 50);
+    // The day's average up to the minute, as the chart's average line has it.
+    EXPECT_DOUBLE_EQ(Value(item, "AveragePrice"), 60100.0 / 150);
     const auto img = tztesting::RenderWindow(dlg.get());
     EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "chartwin_crossinfo_minute.png"));
     EXPECT_TRUE(TextsInside(item));
     ASSERT_NE(Cell(item, "AveragePrice"), nullptr);
-    EXPECT_EQ(Cell(item, "AveragePrice")->strText, "402.00");
+    EXPECT_EQ(Cell(item, "AveragePrice")->strText, "400.67");
     EXPECT_EQ(Cell(item, "Volume")->strText, "50");
     EXPECT_EQ(Cell(item, "Change")->clrText, ChartArgb(TzCfg().GetColor("T3")));
     // A running total that fell (a server sending each minute's own volume): no volume and no

@@ -209,7 +209,7 @@ TEST_F(TickWndTest, TimesPricesAndVolumesShowWhole) {
         Open(false, width, 234);
         CQuoteTickWnd* tick = wnd->GetTickWnd();
         tick->SetStatic({"au2606", "", "SHFE", 0, 525.46});
-        tick->SetTicks({{1710469800 + 59, 532.40, 3}, {1710469801, 533.38, 9999}});
+        tick->SetTicks({{1710469801, 533.38, 9999}, {1710469800 + 59, 532.40, 3}});
         for (int k = 0; k < 4; ++k) {
             CGridCtrlEx* grid = tick->GetGrid(k);
             ASSERT_NE(grid, nullptr);
@@ -239,8 +239,8 @@ TEST_F(TickWndTest, TimesPricesAndVolumesShowWhole) {
             }
             EXPECT_LE(total, rc.Width()) << width << " grid " << k;
         }
-        EXPECT_EQ(std::wstring(tick->GetGrid(0)->GetItemText(1, 0)), L"10:30:59");
-        EXPECT_EQ(std::wstring(tick->GetGrid(0)->GetItemText(1, 1)), L"532.40");
+        EXPECT_EQ(std::wstring(tick->GetGrid(0)->GetItemText(2, 0)), L"10:30:59");
+        EXPECT_EQ(std::wstring(tick->GetGrid(0)->GetItemText(2, 1)), L"532.40");
         if (width == 790) {
             EXPECT_TRUE(tztesting::RenderWindowToPng(
                 wnd.get(), tztesting::GalleryDir() + "chartwin_tick_page.png"));

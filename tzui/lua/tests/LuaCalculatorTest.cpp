@@ -377,10 +377,10 @@ TEST_F(LuaCalculatorTest, ShippedScriptsRun) {
     EXPECT_DOUBLE_EQ(change, 2);
     EXPECT_TRUE(minute->get("ChangeRatio", ratio));
     EXPECT_DOUBLE_EQ(ratio, 0.5);
-    // 30 lots of 1000 g for 12045000 CNY: 401.50 CNY a gram, the unit of the price.
+    // The day's 10 lots of 1000 g for 4010000 CNY: 401 CNY a gram, the unit of the price.
     double average = 0;
     EXPECT_TRUE(minute->get("AveragePrice", average));
-    EXPECT_DOUBLE_EQ(average, 401.5);
+    EXPECT_DOUBLE_EQ(average, 401.0);
 }
 
 }  // namespace
