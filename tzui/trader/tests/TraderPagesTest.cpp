@@ -42,6 +42,7 @@
 #include "CTrader.h"
 #include "TraderFakes.h"
 #include "TradeDraw.h"
+#include "TradeListCells.h"
 #include "TzCfg.h"
 
 namespace {
@@ -723,6 +724,65 @@ TEST_F(TraderPagesTest, PanelsShowFundsAndCustomerAndThePagePicture) {
     EXPECT_EQ(img.Pixel(566, 150), RGB(0xCA, 0xCC, 0xD0));
     EXPECT_EQ(img.Pixel(300, 150), RGB(255, 255, 255));
     EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "trader_transfer_page.png"));
+
+    // Labels end at one distance from what they name: their last ink (a colon where they have
+    // one) stands in one column, a few pixels before the values' column.
+    auto rightmostInk = [&](CWnd* w) {
+        CRect rc;
+        w->GetWindowRect(&rc);
+        page.ScreenToClient(&rc);
+        int rightmost = -1;
+        for (int x = rc.left; x < rc.right; ++x)
+            for (int y = rc.top; y < rc.bottom; ++y)
+                if (GetGValue(img.Pixel(x, y)) < 0x90) rightmost = x;
+        return rightmost;
+    };
+    auto left = [&](CWnd* w) {
+        CRect rc;
+        w->GetWindowRect(&rc);
+        page.ScreenToClient(&rc);
+        return (int)rc.left;
+    };
+    const auto& customer = page.Customer()->Captions();  // title, then label and value pairs
+    ASSERT_EQ(customer.size(), 7u);
+    CInOutMoney& form = *page.Form();
+    struct Column {
+        const char* what;
+        std::vector<CWnd*> labels, values;
+    } columns[] = {{"customer",
+                    {customer[1].get(), customer[3].get(), customer[5].get()},
+                    {customer[2].get(), customer[4].get(), customer[6].get()}},
+                   {"form",
+                    {form.GetDlgItem(1000), form.GetDlgItem(1001), form.GetDlgItem(1002)},
+                    {form.AmountEdit(), form.GetDlgItem(1004), form.FundEdit()}}};
+    for (const Column& c : columns) {
+        SCOPED_TRACE(c.what);
+        const int end = rightmostInk(c.labels[0]), values = left(c.values[0]);
+        for (size_t i = 0; i < 3; ++i) {
+            ASSERT_NE(c.labels[i], nullptr);
+            EXPECT_NEAR(rightmostInk(c.labels[i]), end, 1) << i;
+            EXPECT_NEAR(left(c.values[i]), values, 1) << i;
+        }
+        EXPECT_GE(values - end, 5);
+        EXPECT_LE(values - end, 12);
+    }
+
+    // 浮动盈亏 in the lists' colours: green the loss above, red a profit, plain at zero.
+    CTZButton* surplus = cap.ValueCaption(CInOutCapitalInfo::kSurplus);
+    CRect shown;
+    surplus->GetWindowRect(&shown);
+    page.ScreenToClient(&shown);
+    EXPECT_GT(img.CountNear(shown, kLossColour, 40), 10) << "the loss is drawn green";
+    struct Surplus {
+        double value;
+        COLORREF colour;
+    } surpluses[] = {{10000, kProfitColour}, {0, CInOutPanel::kCaptionText}, {-0.5, kLossColour}};
+    for (const Surplus& s : surpluses) {
+        page.RefreshView();
+        f->set_floatsurplus(s.value);
+        seams->api.AnswerLast("FundQuery", MakeAnswer(tzproto::Msg_RspFundQuery, &funds));
+        ASSERT_TRUE(PumpUntil([&] { return surplus->GetCurTextColor() == s.colour; })) << s.value;
+    }
     page.DestroyWindow();
 }
 
