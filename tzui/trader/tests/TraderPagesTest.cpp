@@ -1002,6 +1002,18 @@ TEST_F(TraderPagesTest, HistoryDateEditsHoldTheRangeAndTheButtonQueriesIt) {
     view.Calendar()->GetWindowRect(&cal);
     view.ScreenToClient(&cal);
     EXPECT_EQ(cal.TopLeft(), CPoint(451, 36));
+    // The dates are in the font of the filters and labels beside them.
+    for (CWnd* dated : std::initializer_list<CWnd*>{view.StartEdit(), view.EndEdit()}) {
+        LOGFONTW shown{}, beside = TradeSkin::Font("TabVeneerBar", "font2");
+        ASSERT_NE(dated->GetFont(), nullptr);
+        dated->GetFont()->GetLogFont(&shown);
+        EXPECT_EQ(shown.lfHeight, beside.lfHeight);
+        EXPECT_EQ(shown.lfWeight, beside.lfWeight);
+        EXPECT_EQ(std::wstring(shown.lfFaceName), std::wstring(beside.lfFaceName));
+    }
+    view.MoveWindow(0, 0, 900, 240);  // room for the whole calendar in the picture
+    EXPECT_TRUE(tztesting::RenderWindowToPng(
+        &view, tztesting::GalleryDir() + "trader_history_transfers_calendar.png"));
     SYSTEMTIME day{};
     day.wYear = 2016;
     day.wMonth = 1;
