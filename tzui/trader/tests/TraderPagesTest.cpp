@@ -1037,16 +1037,26 @@ TEST_F(TraderPagesTest, HistoryDateEditsHoldTheRangeAndTheButtonQueriesIt) {
     // with the chosen text.
     CHistoryOrderQueryWnd orders;
     ASSERT_TRUE(orders.CreatePage(&seams->host));
-    orders.MoveWindow(0, 0, 1000, 200);
+    // The page the trading window gives its views: its 1280 pixels less the 160 of the menu tree.
+    orders.MoveWindow(0, 0, 1120, 200);
     ASSERT_NE(orders.Filter(1), nullptr);
     EXPECT_EQ(W(orders.Filter(0)->GetDataText(orders.Filter(0)->GetCurSel())), L"全部");
     EXPECT_EQ(orders.Filter(1)->GetCount(), 5);
     orders.Filter(1)->GetWindowRect(&rc);
     orders.ScreenToClient(&rc);
     EXPECT_EQ(rc, CRect(345, 11, 525, 36));
+    orders.Filter(1)->SetCurSel(4);  // as the user's pick shows it, then its notice
     orders.SendMessage(SSWM_COMBOXEX_SELCHANGE, 4, 1);
     EXPECT_EQ(seams->api.Calls("OrderHisQuery").back().args[5], "4044") << "延期平空仓";
     tztesting::PumpUntilIdle();
+    // All eleven columns are in sight there: no horizontal scroll bar.
+    CRect client;
+    orders.Grid()->GetClientRect(&client);
+    int total = 0;
+    for (int c = 0; c < orders.Grid()->GetColumnCount(); ++c)
+        total += orders.Grid()->GetColumnWidth(c);
+    EXPECT_EQ(orders.Grid()->GetColumnCount(), 11);
+    EXPECT_LE(total, client.Width());
     tztesting::WindowImage img = tztesting::RenderWindow(&orders);
     EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "trader_history_orders_filters.png"));
     orders.DestroyWindow();
