@@ -1210,6 +1210,24 @@ TEST_F(TraderPagesTest, PasswordLabelsStayOnOneLineInTheShippedFont) {
         tztesting::PumpUntilIdle();
         tztesting::WindowImage img = tztesting::RenderWindow(view.get());
         ASSERT_FALSE(img.IsNull());
+        // Each label keeps clear of the page's left edge and stands in the middle of its edit's
+        // row, as the edit's own text does.
+        for (int i = 0; i < 3; ++i) {
+            CRect r;
+            view->Edit(i)->GetWindowRect(&r);
+            view->ScreenToClient(&r);
+            int left = r.left, top = r.bottom, bottom = r.top;
+            for (int x = 0; x < r.left - 2; ++x)
+                for (int y = r.top - 4; y < r.bottom + 4; ++y)
+                    if (GetGValue(img.Pixel(x, y)) < 0x80) {
+                        left = std::min(left, x);
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+            ASSERT_LT(left, r.left) << i << ": the label is drawn";
+            EXPECT_GE(left, 12) << i;
+            EXPECT_NEAR((top + bottom) / 2.0, r.CenterPoint().y, 2.0) << i;
+        }
         img.SavePng(tztesting::GalleryDir() + "trader_password_shipped_font_" +
                     (view->Label(0) == CString(L"原交易密码") ? "trade" : "fund") + ".png");
         view->DestroyWindow();
