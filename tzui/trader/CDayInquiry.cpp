@@ -57,7 +57,13 @@ void CDayInquiry::FillGrid() {
         m_table.margins.push_back(Margin());
     }
     int n = Records();
-    for (int r = 0; r < n; ++r) m_table.AddRow(Cells(r), 0);
+    m_table.colours.emplace_back();  // the header's
+    for (int r = 0; r < n; ++r) {
+        m_table.AddRow(Cells(r), 0);
+        std::vector<COLORREF>& colours = m_table.colours.emplace_back();
+        for (size_t c = 0; c < m_table.cells.back().size(); ++c)
+            colours.push_back(CellColour(r, (int)c).value_or(m_table.textColor));
+    }
     for (size_t r = 0; r < m_table.Rows(); ++r)
         for (size_t c = 0; c < m_table.formats[r].size(); ++c)
             m_table.formats[r][c] = CellFormat((int)r, (int)c);

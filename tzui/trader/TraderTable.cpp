@@ -42,7 +42,7 @@ void TraderTable::ShowOn(CGridCtrl* grid) const {
             item.row = (int)r;
             item.col = (int)c;
             item.mask = GVIF_TEXT | GVIF_FGCLR | GVIF_FORMAT | GVIF_MARGIN;
-            item.crFgClr = textColor;
+            item.crFgClr = r < colours.size() && c < colours[r].size() ? colours[r][c] : textColor;
             item.strText = c < cells[r].size() ? cells[r][c] : CString();
             item.nFormat = r < formats.size() && c < formats[r].size()
                                ? formats[r][c]

@@ -15,8 +15,10 @@ class CWnd;
 struct TraderTable {
     std::vector<std::vector<CString>> cells;
     std::vector<std::vector<UINT>> formats;  // DT_ flags per cell, same shape as cells
-    std::vector<int> widths;                 // per column, pixels
-    std::vector<int> margins;                // per column, pixels
+    // Text colours of the cells that have their own (a cell beyond them takes textColor).
+    std::vector<std::vector<COLORREF>> colours;
+    std::vector<int> widths;   // per column, pixels
+    std::vector<int> margins;  // per column, pixels
     int fixedRows = 1;
     int rowHeight = 30;
     COLORREF textColor = RGB(0x0A, 0x0A, 0x0A);
