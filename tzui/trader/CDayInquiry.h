@@ -38,7 +38,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     void FillGrid();
-    void WidenToTexts();
 
     TraderTable m_table;
     CGridCtrlEx* m_grid = nullptr;  // owned; child 1000

@@ -33,6 +33,9 @@ struct TraderTable {
     // hover 0xFFF6F2, the given selection and grid-line colours, horizontal grid lines.
     static CGridCtrlEx* CreateGrid(CWnd* parent, UINT id, int fixedRows, COLORREF select,
                                    COLORREF gridLine);
+    // Widens every column narrower than its longest text (with its margin on both sides), measured
+    // in the grid's font.
+    void WidenToTexts(CGridCtrl* grid);
     // Rebuilds every cell of the grid from the table and refreshes it.
     void ShowOn(CGridCtrl* grid) const;
 };

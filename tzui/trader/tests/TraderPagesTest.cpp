@@ -840,7 +840,7 @@ std::shared_ptr<tzproto::BaseMsg> TwoRecords(const std::string& kind) {
                 r->set_entramt(5);
                 r->set_unmatchamt(i ? 0 : 2);
                 r->set_entrstat(i ? "c" : "p");
-                r->set_orderno(i ? "OD0002" : "OD0001");
+                r->set_orderno(i ? "20160105000002" : "20160105000001");
             };
             if (kind == "OrderQuery")
                 fill(day.add_orderquery());
@@ -943,8 +943,19 @@ TEST_F(TraderPagesTest, ListsShowTheirTablesOnTheGrid) {
         ASSERT_NE(table, nullptr);
         ASSERT_EQ(grid->GetColumnCount(), (int)table->widths.size());
         EXPECT_EQ(grid->GetFixedRowCount(), 1);
+        CClientDC dc(grid);
+        CFont font;
+        LOGFONTW lf = grid->GetGridFont();
+        font.CreateFontIndirect(&lf);
+        CFont* oldFont = dc.SelectObject(&font);
         for (int col = 0; col < grid->GetColumnCount(); ++col) {
             EXPECT_EQ(grid->GetColumnWidth(col), table->widths[col]) << col;
+            // Every text stands whole within its column's margins (an order number cut at its
+            // left shows another number).
+            for (int row = 0; row < 3; ++row)
+                EXPECT_LE(dc.GetTextExtent(table->At(row, col)).cx + 2 * (int)table->margins[col],
+                          grid->GetColumnWidth(col))
+                    << row << "," << col << " " << W(table->At(row, col));
             for (int row = 0; row < 3; ++row)
                 EXPECT_EQ(W(grid->GetItemText(row, col)), W(table->At(row, col)))
                     << row << "," << col;
@@ -963,6 +974,7 @@ TEST_F(TraderPagesTest, ListsShowTheirTablesOnTheGrid) {
                 }
             }
         }
+        dc.SelectObject(oldFont);
         EXPECT_EQ(grid->GetRowHeight(1), 30);
         // Every column is in sight at the page's own width (the positions have fourteen).
         int total = 0;
