@@ -1260,6 +1260,29 @@ TEST_F(TradeWindowsTest, BookShowsTheLayoutsCellsAndReportsTheClickedCell) {
     const TextItemSpec* label = BookCell(&book, "", "卖一");
     const TextItemSpec* volume = BookCell(&book, "SellVolume1");
     ASSERT_TRUE(price && label && volume);
+    // The figures stand on the labels' line: the digits' foot at most a pixel above the
+    // ideographs' (which reach a little below the line), not a few pixels up in the row.
+    const COLORREF back = TzCfg().GetColor("bg8");
+    auto lowestInk = [&](const TextItemSpec* cell) {
+        const int x0 = static_cast<int>(cell->rcBack.x), y0 = static_cast<int>(cell->rcBack.y);
+        const int x1 = x0 + static_cast<int>(cell->rcBack.width);
+        const int y1 = y0 + static_cast<int>(cell->rcBack.height);
+        for (int y = y1 - 1; y >= y0; --y)
+            for (int x = x0; x < x1; ++x) {
+                const COLORREF c = img.Pixel(x, y);
+                if (std::abs(GetRValue(c) - GetRValue(back)) +
+                        std::abs(GetGValue(c) - GetGValue(back)) +
+                        std::abs(GetBValue(c) - GetBValue(back)) >
+                    200)
+                    return y;
+            }
+        return -1;
+    };
+    for (const char* field : {"SellPrice1", "SellVolume1"}) {
+        const int foot = lowestInk(BookCell(&book, field)), labelFoot = lowestInk(label);
+        EXPECT_GE(foot, labelFoot - 1) << field << " stands above its label";
+        EXPECT_LE(foot, labelFoot) << field << " hangs below its label";
+    }
     const CPoint between(static_cast<int>(price->rcBack.x + price->rcBack.width) + 1,
                          Centre(price).y);
     for (CPoint at : {Centre(label), Centre(volume), between, Centre(price)})
