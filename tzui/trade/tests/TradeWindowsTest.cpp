@@ -298,6 +298,17 @@ TEST_F(TradeWindowsTest, WindowShowsFundsSwitchesViewsAndEndsTheLoginWhenClosed)
                     1)
                     << "row " << id << " at " << corner.x << "," << corner.y;
         }
+        // Below the last row the tree's right edge is the tree's own colour, as it is beside
+        // the rows: no light stripe down to the foot.
+        CRect c, last;
+        tree->GetClientRect(&c);
+        tree->Button(12)->GetWindowRect(&last);
+        tree->ScreenToClient(&last);
+        ASSERT_LT(last.bottom + 10, c.bottom);
+        const COLORREF own = img.Pixel(c.right - 8, last.bottom + 10);
+        for (int y = last.bottom + 2; y < c.bottom; y += 7)
+            EXPECT_EQ(img.CountNear(RECT{c.right - 1, y, c.right, y + 1}, own, 12), 1)
+                << "the edge at " << y;
     }
     // Closing withdraws every pending callback, raises 14 and frees the command name.
     w->ReqQueryAccount();
