@@ -601,6 +601,18 @@ TEST_F(TradeWindowsTest, BoardOrderGoesThroughTheConfirmationBoxAndTheFillReache
     panel->Lists()->GetClientRect(&lr);
     EXPECT_EQ(grid->GetColumnWidth(0), lr.Width() / 8);
     ASSERT_TRUE(tztesting::RenderWindowToPng(w, tztesting::GalleryDir() + "trade_panel.png"));
+    // The selected row is one band: its bracket cell (the icon's) on the selection colour too,
+    // beside the cells, not on a grey of its own.
+    {
+        const auto img = tztesting::RenderWindow(grid);
+        CRect bracket, amount;
+        ASSERT_TRUE(grid->GetCellRect(1, 7, &bracket) && grid->GetCellRect(1, 6, &amount));
+        const COLORREF band = img.Pixel(amount.left + 3, amount.top + 3);
+        EXPECT_EQ(img.CountNear(
+                      RECT{bracket.left + 2, bracket.top + 2, bracket.left + 6, bracket.top + 6},
+                      band, 8),
+                  16);
+    }
 }
 
 // The money figures of the lists: the positions' profits follow the quotes, a position whose
