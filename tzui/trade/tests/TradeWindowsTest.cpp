@@ -1138,6 +1138,22 @@ TEST_F(TradeWindowsTest, AutomaticBracketsPageShowsTheMergeAndSendsWhatChanged) 
         const int labelRows = inkRows(check, RECT{20, 0, check.Width(), check.Height()});
         EXPECT_GT(labelRows, 0);
         EXPECT_LE(titleRows, labelRows + 1);
+
+        // The notes follow the last row at the page's gap, in the size of the rest of the page.
+        const auto shot = tztesting::RenderWindow(page);
+        CRect last;
+        t[3].stop->GetWindowRect(&last);
+        page->ScreenToClient(&last);
+        int first = -1;
+        for (int y = last.bottom + 1; y < shot.Height() && first < 0; ++y)
+            if (shot.CountNear(RECT{10, y, 600, y + 1}, RGB(0, 0, 0), 110) > 0) first = y;
+        ASSERT_GT(first, 0) << "no notes";
+        EXPECT_LE(first - last.bottom, 45) << "a hole between the rows and the notes";
+        int noteRows = 0;
+        while (shot.CountNear(RECT{10, first + noteRows, 600, first + noteRows + 1}, RGB(0, 0, 0),
+                              110) > 0)
+            ++noteRows;
+        EXPECT_LE(std::abs(noteRows - labelRows), 1) << "the notes in a font of their own";
     }
 
     // A distance changed on a contract that stays on is sent, as is a contract switched on.
