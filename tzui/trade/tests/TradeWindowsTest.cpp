@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include <CCheckEx.h>
@@ -1002,6 +1003,19 @@ TEST_F(TradeWindowsTest, BracketCellOpensTheEditorOfItsRowWhoseRowsScroll) {
         EXPECT_FALSE(list->Rows()[0].lotsEdit->IsWindowVisible()) << "under the header";
         for (CWnd* field : {(CWnd*)list->Rows()[5].lotsEdit, (CWnd*)list->Rows()[5].deleteButton})
             EXPECT_TRUE(ShownBelow(field, list, header)) << "the last row scrolls fully into view";
+        // Rows shown are whole, and the first starts right under the header: no band of a row
+        // hidden half-way.
+        int firstShown = INT_MAX;
+        for (const BracketOrderRow& row : list->Rows()) {
+            if (!row.lotsEdit->IsWindowVisible()) continue;
+            CRect f;
+            row.lotsEdit->GetWindowRect(&f);
+            list->ScreenToClient(&f);
+            firstShown = std::min<int>(firstShown, f.top);
+        }
+        EXPECT_LE(firstShown - header,
+                  1 + (CTradeScrollWnd::kRowHeight - CTradeScrollWnd::kFieldHeight) / 2)
+            << "a hole under the header";
         CRect title;
         list->Title()->GetWindowRect(&title);
         list->ScreenToClient(&title);
