@@ -310,6 +310,19 @@ TEST_F(TradeWindowsTest, WindowShowsFundsSwitchesViewsAndEndsTheLoginWhenClosed)
         for (int y = last.bottom + 2; y < c.bottom; y += 7)
             EXPECT_EQ(img.CountNear(RECT{c.right - 1, y, c.right, y + 1}, own, 12), 1)
                 << "the edge at " << y;
+        // Under a modal box the window is disabled: its rows keep their look (the chosen one and
+        // the others), not the near-white of a row that is switched off.
+        w->EnableWindow(FALSE);
+        const auto blocked = tztesting::RenderWindow(tree);
+        w->EnableWindow(TRUE);
+        for (int id : {0, 1}) {
+            CRect r;
+            tree->Button(id)->GetWindowRect(&r);
+            tree->ScreenToClient(&r);
+            const CPoint at(r.left + 8, r.top + r.Height() / 2);
+            EXPECT_EQ(blocked.CountNear(RECT{at.x, at.y, at.x + 1, at.y + 1}, img.Pixel(at), 12), 1)
+                << "row " << id;
+        }
     }
     // Closing withdraws every pending callback, raises 14 and frees the command name.
     w->ReqQueryAccount();
