@@ -39,9 +39,10 @@ constexpr COLORREF kInactive = 0x8E8E8E;
 const wchar_t* const kListHeaders[11] = {L"合约",   L"最新价", L"价格涨到", L"价格跌到",
                                          L"日涨幅", L"日跌幅", L"涨停",     L"跌停",
                                          L"操作",   L"",       L""};
-// The three button columns are wide enough for their two-character captions to stand clear of
-// the buttons' borders; the condition columns give up what that takes.
-constexpr int kListWidths[11] = {88, 80, 80, 80, 56, 56, 56, 56, 42, 42, 42};
+// The three button columns are wide enough for their two-character captions to stand 8 pixels
+// clear of the buttons' borders; the other columns give up what that takes. All together they
+// leave room for the vertical scroll bar, so that a long list never scrolls sideways.
+constexpr int kListWidths[11] = {80, 72, 72, 72, 56, 56, 44, 44, 52, 52, 52};
 constexpr COLORREF kRow = 0xFFFFFF;
 constexpr COLORREF kDarkText = 0x0A0A0A;
 const wchar_t* const kResultHeaders[3] = {L"合约", L"预警时间", L"预警原因"};
@@ -174,9 +175,11 @@ void CWarnBrowse::OnSize(UINT nType, int cx, int cy) {
     CRect rc;
     GetClientRect(&rc);
     m_tab->MoveWindow(rc.left - 1, rc.top - 1, rc.Width() - 200, 30);
-    m_add->MoveWindow(rc.right - 120, rc.top + 5, 38, 22);
-    m_deleteAll->MoveWindow(rc.right - 72, rc.top + 5, 62, 22);
-    m_clear->MoveWindow(rc.right - 72, rc.top + 5, 60, 20);
+    // The captions stand 10 pixels clear of the buttons' borders; the buttons keep their gap of
+    // 10 and the right margin of 10.
+    m_add->MoveWindow(rc.right - 132, rc.top + 5, 44, 22);
+    m_deleteAll->MoveWindow(rc.right - 78, rc.top + 5, 68, 22);
+    m_clear->MoveWindow(rc.right - 78, rc.top + 5, 68, 22);
     for (CGridCtrlEx* grid : {m_list.get(), m_results.get()}) {
         grid->MoveWindow(rc.left - 1, rc.top + 29, rc.Width() + 1, rc.Height() - 29);
         grid->Refresh();

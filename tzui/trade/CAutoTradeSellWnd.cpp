@@ -1,15 +1,18 @@
 #include "CAutoTradeSellWnd.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cwchar>
 
 #include <CCheckEx.h>
 #include <CEditEx.h>
+#include <CSkinScrollBar.h>
 #include <CTZButton.h>
 #include <WidgetMessages.h>
 
 #include "CTScrollWnd.h"
 #include "TradeDraw.h"
+#include "TradeSkin.h"
 #include "TradeWndServices.h"
 #include "TzCfg.h"
 
@@ -28,6 +31,11 @@ const wchar_t* const kNotes[] = {
     L"例：Au(T+D)最小变动价位0.01元，按照300个最小变动价位止损，以多单为例，当最新价到达成交价-"
     L"3元，"
     L"触发止损条件."};
+
+// The notes in the font of the page's codes, fields and titles.
+LOGFONTW NotesFont() {
+    return TradeSkin::Font("TradeSystem", "NormalFont");
+}
 
 }  // namespace
 
@@ -84,9 +92,16 @@ void CAutoTradeSellWnd::OnSize(UINT type, int cx, int cy) {
     CTradeView::OnSize(type, cx, cy);
     CRect c;
     GetClientRect(&c);
-    m_listRect = CRect(c.left + 10, c.top + 15, c.right - 10, c.top + 15 + (int)(0.4 * c.Height()));
+    // The list takes up to 0.4 of the page and no more than its rows need (with the horizontal
+    // bar's strip when the page is narrower than the rows), so the notes follow the last row at
+    // the page's gap rather than after an empty band.
+    const int width = c.Width() - 20;
+    const int rows = CTScrollWnd::ContentHeight(m_model->Items().size()) +
+                     (width < 3 * CTScrollWnd::kCellWidth ? CSkinScrollBar::kThickness : 0);
+    const int listHeight = std::min((int)(0.4 * c.Height()), rows);
+    m_listRect = CRect(c.left + 10, c.top + 15, c.right - 10, c.top + 15 + listHeight);
     if (m_list && m_list->GetSafeHwnd()) m_list->MoveWindow(&m_listRect);
-    const int h = std::abs((int)TzCfg().GetFontStyle((EmFontStyle)3).lfHeight);
+    const int h = std::abs((int)NotesFont().lfHeight);
     m_notesRect = CRect(m_listRect.left, m_listRect.bottom + 30, c.right - 10,
                         m_listRect.bottom + 30 + 2 * h + 10);
     if (m_ok) m_ok->MoveWindow(m_notesRect.left, m_notesRect.bottom + 24, 108, 30);
@@ -94,7 +109,7 @@ void CAutoTradeSellWnd::OnSize(UINT type, int cx, int cy) {
 }
 
 void CAutoTradeSellWnd::Draw(CDC* dc) {
-    const LOGFONTW font = TzCfg().GetFontStyle((EmFontStyle)3);
+    const LOGFONTW font = NotesFont();
     const int half = m_notesRect.Height() / 2;
     for (int i = 0; i < 2; ++i) {
         const int top = m_notesRect.top + i * half;

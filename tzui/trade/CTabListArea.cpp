@@ -403,7 +403,9 @@ void CTabListArea::SetBracketCell(int row, int col, const char* image) {
     if (!BracketCell(row, col)) grid->SetCellType(row, col, RUNTIME_CLASS(CGridImageButton));
     if (CGridImageButton* cell = BracketCell(row, col)) {
         cell->SetImage(TradeImage(image));
-        cell->m_clr = TzCfg().GetColor("T4");
+        // The selected row is one band: there the cell takes the row's selection colour.
+        cell->m_clr =
+            row == m_model->SelectedPosition() ? GRID_CLR_DEFAULT : TzCfg().GetColor("T4");
         cell->m_pOwner = this;
     }
 }

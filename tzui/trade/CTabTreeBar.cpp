@@ -108,16 +108,21 @@ int CTabTreeBar::OnCreate(LPCREATESTRUCT cs) {
         button->SetPureTextColor(0, txtHot, 0, hot);
         button->SetFont(font);
         if (item.id == 10) item.enabled = deal.StopLoss;
+        // A row that is on keeps its look while the trading window is disabled under a modal box
+        // (its rows then read the window's state as theirs); only a row switched off shows the
+        // skin's disabled colours.
+        const bool on = item.enabled != 0;
         if (item.parent == -1 && item.selected) {
             m_current = item.id;
-            button->SetPureButton(true, m_selected, m_selected, m_selected, bk);
-            button->SetPureTextColor(txtSel, txtSel, 0, hot);
+            button->SetPureButton(true, m_selected, m_selected, m_selected, on ? m_selected : bk);
+            button->SetPureTextColor(txtSel, txtSel, 0, on ? txtSel : hot);
         } else if (item.parent == -1) {
-            button->SetPureButton(true, m_normal, hot, hot, bk);
-            button->SetPureTextColor(m_normalText, txtHot, 0, hot);
+            button->SetPureButton(true, m_normal, hot, hot, on ? m_normal : bk);
+            button->SetPureTextColor(m_normalText, txtHot, 0, on ? m_normalText : hot);
         } else {
             button->SetDefAlign(0, 35, -1);
             button->SetPureButton(true, bk, hot, hot, bk);
+            button->SetPureTextColor(0, txtHot, 0, on ? 0 : hot);
         }
         button->EnableButton(item.enabled);
         item.button = button;
@@ -147,13 +152,16 @@ CTabTreeBar::Group* CTabTreeBar::GroupOf(int id) {
 
 void CTabTreeBar::PaintGroupRow(TabTreeItem& item, bool chosen) {
     const COLORREF bk = Skin("AppBarSecondLevelItemBk"), hot = Skin("AppBarSecondLevelItemBkHot");
+    const bool on = item.enabled != 0;  // as in OnCreate
     if (chosen) {
         const COLORREF sel = Skin("AppbarSelectTxtClr");
-        item.button->SetPureButton(true, m_selected, m_selected, m_selected, bk);
-        item.button->SetPureTextColor(sel, sel, 0, hot);
+        item.button->SetPureButton(true, m_selected, m_selected, m_selected, on ? m_selected : bk);
+        item.button->SetPureTextColor(sel, sel, 0, on ? sel : hot);
     } else {
-        item.button->SetPureButton(true, m_normal, hot, Skin("AppBarSecondLevelItemBkPres"), bk);
-        item.button->SetPureTextColor(m_normalText, Skin("AppbarTxtHot"), 0, hot);
+        item.button->SetPureButton(true, m_normal, hot, Skin("AppBarSecondLevelItemBkPres"),
+                                   on ? m_normal : bk);
+        item.button->SetPureTextColor(m_normalText, Skin("AppbarTxtHot"), 0,
+                                      on ? m_normalText : hot);
     }
 }
 

@@ -133,22 +133,27 @@ void CTradeScrollWnd::Resize(UINT, int clientW, int, int dx, int dy) {
         m_title->Invalidate();
     }
     const int margin = (kRowHeight - kFieldHeight) / 2;
+    // The rows move by whole rows: an offset between two is taken to the next, so the first row
+    // shown starts right under the header instead of leaving the band of a row hidden half-way.
+    const int rowsUp = dy < 0 ? (-dy + kRowStep - 1) / kRowStep : 0;
+    const int ry = -rowsUp * kRowStep;
     int y = kHeaderHeight + 1;  // in content coordinates
     for (BracketOrderRow& row : m_rows) {
         const int y0 = y + margin, y1 = y0 + kFieldHeight;
-        row.timeCell = CRect(0, y0, kTimeWidth, y1);
+        // The time is painted through the panel's own offset: shifted by the difference.
+        row.timeCell = CRect(0, y0 + ry - dy, kTimeWidth, y1 + ry - dy);
         // Rows scrolled up under the header are hidden, so the header stays readable.
-        const bool visible = y0 - 2 + dy >= kHeaderHeight;
+        const bool visible = y0 - 2 + ry >= kHeaderHeight;
         int left = dx + kTimeWidth;
-        row.lotsEdit->MoveWindow(left, y0 + dy, kFieldWidth, kFieldHeight);
+        row.lotsEdit->MoveWindow(left, y0 + ry, kFieldWidth, kFieldHeight);
         left += kFieldWidth + kFieldGap;
-        row.stopEdit->MoveWindow(left, y0 + dy, kFieldWidth, kFieldHeight);
+        row.stopEdit->MoveWindow(left, y0 + ry, kFieldWidth, kFieldHeight);
         left += kFieldWidth + kFieldGap;
-        row.takeEdit->MoveWindow(left, y0 + dy, kFieldWidth, kFieldHeight);
+        row.takeEdit->MoveWindow(left, y0 + ry, kFieldWidth, kFieldHeight);
         left += kFieldWidth + kDeleteGap;
         // The delete button gives way to the scroll bar.
         const int deleteWidth = std::max(0, std::min(kDeleteWidth, clientW - left));
-        row.deleteButton->MoveWindow(left, y0 - 2 + dy, deleteWidth, kFieldHeight + 4);
+        row.deleteButton->MoveWindow(left, y0 - 2 + ry, deleteWidth, kFieldHeight + 4);
         for (CWnd* w : {(CWnd*)row.lotsEdit, (CWnd*)row.stopEdit, (CWnd*)row.takeEdit,
                         (CWnd*)row.deleteButton})
             w->ShowWindow(visible ? SW_SHOW : SW_HIDE);

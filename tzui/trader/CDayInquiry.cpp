@@ -57,29 +57,16 @@ void CDayInquiry::FillGrid() {
         m_table.margins.push_back(Margin());
     }
     int n = Records();
-    for (int r = 0; r < n; ++r) m_table.AddRow(Cells(r), 0);
+    m_table.colours.emplace_back();  // the header's
+    for (int r = 0; r < n; ++r) {
+        m_table.AddRow(Cells(r), 0);
+        std::vector<COLORREF>& colours = m_table.colours.emplace_back();
+        for (size_t c = 0; c < m_table.cells.back().size(); ++c)
+            colours.push_back(CellColour(r, (int)c).value_or(m_table.textColor));
+    }
     for (size_t r = 0; r < m_table.Rows(); ++r)
         for (size_t c = 0; c < m_table.formats[r].size(); ++c)
             m_table.formats[r][c] = CellFormat((int)r, (int)c);
-    WidenToTexts();
+    m_table.WidenToTexts(m_grid);
     m_table.ShowOn(m_grid);
-}
-
-void CDayInquiry::WidenToTexts() {
-    // A column keeps its width unless a text of it is wider: a long serial number would lose its
-    // first digits under the next column.
-    if (!m_grid || !m_grid->GetSafeHwnd()) return;
-    CClientDC dc(m_grid);
-    CFont font;
-    LOGFONTW lf = m_grid->GetGridFont();
-    font.CreateFontIndirect(&lf);
-    CFont* old = dc.SelectObject(&font);
-    for (size_t c = 0; c < m_table.widths.size(); ++c) {
-        int need = 0;
-        for (size_t r = 0; r < m_table.Rows(); ++r)
-            if (c < m_table.cells[r].size())
-                need = std::max(need, (int)dc.GetTextExtent(m_table.cells[r][c]).cx);
-        if (need > 0) m_table.widths[c] = std::max(m_table.widths[c], need + 2 * Margin() + 6);
-    }
-    dc.SelectObject(old);
 }

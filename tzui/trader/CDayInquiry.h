@@ -3,6 +3,8 @@
 // and shows the whole answer; the answer is parsed and the list rebuilt on the UI thread only.
 #pragma once
 
+#include <optional>
+
 #include "CTraderPage.h"
 #include "TraderMessages.h"
 
@@ -26,6 +28,8 @@ protected:
     // DT_ flags of a cell (row 0 the header).
     virtual UINT CellFormat(int, int) const { return DT_CENTER | DT_VCENTER | DT_SINGLELINE; }
     virtual int Margin() const { return 0; }
+    // The text colour of a record's cell; none of its own (the table's colour) by default.
+    virtual std::optional<COLORREF> CellColour(int, int) const { return std::nullopt; }
 
     int OnCreate(LPCREATESTRUCT cs) override;
     void OnSize(UINT type, int cx, int cy) override;
@@ -34,7 +38,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     void FillGrid();
-    void WidenToTexts();
 
     TraderTable m_table;
     CGridCtrlEx* m_grid = nullptr;  // owned; child 1000

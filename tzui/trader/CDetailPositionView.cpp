@@ -30,6 +30,26 @@ int CDetailPositionView::ColumnWidth(int column) const {
     return width;
 }
 
+// The last price of the contract as the store holds it: without one the profit is not known
+// ("-"), never a profit against a price of 0. One lot moves by the lot size per price unit.
+std::optional<double> CDetailPositionView::Profit(int record) const {
+    const auto& r = m_reply.positionquery(record);
+    double price = 0;
+    auto contracts = CDataStorage::GetInstance()->GetContractsMap();
+    auto it = contracts.find(r.prodcode() + "." + GetExchangeCode());
+    if (it != contracts.end() && it->second) price = it->second->GetDyna().LastPrice;
+    return HoldingProfit(r.prodcode(), r.longorshort() == "long", (double)r.amt(), r.posiprice(),
+                         price);
+}
+
+// The profit in the lists' colours: red a profit, green a loss.
+std::optional<COLORREF> CDetailPositionView::CellColour(int record, int column) const {
+    const std::optional<double> profit = column == kProfitColumn ? Profit(record) : std::nullopt;
+    if (profit && *profit > 0) return kProfitColour;
+    if (profit && *profit < 0) return kLossColour;
+    return std::nullopt;
+}
+
 uint64_t CDetailPositionView::SendQuery(MsgCallback cb) {
     return Api()->PositionQuery(std::move(cb));
 }
@@ -51,15 +71,8 @@ std::vector<CString> CDetailPositionView::Cells(int record) const {
         s.Format(L"%.2f", v);
         return s;
     };
-    // The last price of the contract as the store holds it: without one the profit is not known
-    // ("-"), never a profit against a price of 0. One lot moves by the lot size per price unit.
-    double price = 0;
-    auto contracts = CDataStorage::GetInstance()->GetContractsMap();
-    auto it = contracts.find(r.prodcode() + "." + GetExchangeCode());
-    if (it != contracts.end() && it->second) price = it->second->GetDyna().LastPrice;
     bool isLong = r.longorshort() == "long";
-    const std::optional<double> profit =
-        HoldingProfit(r.prodcode(), isLong, (double)r.amt(), r.posiprice(), price);
+    const std::optional<double> profit = Profit(record);
     const CString pl = profit ? money(*profit) : CString(L"-");
     int64_t today = r.dayopen() - r.daycov() >= 0 ? r.dayopen() - r.daycov() : 0;
     return {r.has_prodcode() ? AnsiToCString(r.prodcode()) : CString(L"-"),

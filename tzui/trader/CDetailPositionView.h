@@ -17,6 +17,15 @@ protected:
     // width leaves over is spread over all of them, so that the last columns are not pushed out
     // of sight.
     int ColumnWidth(int column) const override;
+    std::optional<COLORREF> CellColour(int record, int column) const override;
+
+public:
+    // The column of the profit, "持仓盈亏".
+    static constexpr int kProfitColumn = 6;
+
+protected:
+    // The profit of a record at the last price the store holds; none without a price.
+    std::optional<double> Profit(int record) const;
 
     tzproto::TradeRspPositionSplitQuery m_reply;
 };

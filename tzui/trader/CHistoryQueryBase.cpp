@@ -157,6 +157,7 @@ void CHistoryQueryBase::FillGrid(bool headerOnly) {
             for (size_t c = 0; c < formats.size(); ++c) formats[c] = ValueFormat((int)c);
         }
     }
+    m_table.WidenToTexts(m_grid);
     m_table.ShowOn(m_grid);
 }
 

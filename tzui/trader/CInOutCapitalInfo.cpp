@@ -7,6 +7,7 @@
 
 #include "CTZButton.h"
 #include "TradeDraw.h"
+#include "TradeListCells.h"
 #include "TradeSkin.h"
 
 #include "CTrader.h"
@@ -155,6 +156,13 @@ void CInOutCapitalInfo::RefreshValues() {
         int inset = v == kBalance || v == kRights ? 3 : 0;
         caption->SetDefAlign(0, kValueWidth - (int)size.cx - inset, -1);
         SetCaptionText(caption, texts[v]);
+    }
+    // The floating profit in the lists' colours: red a profit, green a loss.
+    if (CTZButton* surplus = m_values[kSurplus]) {
+        const double profit = ReadAmount(m_texts[8]);
+        surplus->SetPureTextColor(profit > 0   ? kProfitColour
+                                  : profit < 0 ? kLossColour
+                                               : kCaptionText);
     }
     SetCaptionText(m_withdraw, Withdrawable());
 }

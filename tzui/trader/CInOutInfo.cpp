@@ -16,6 +16,8 @@ END_MESSAGE_MAP()
 namespace {
 
 const wchar_t* const kLabels[3] = {L"交易编码 :", L"客户名称 :", L"所属代理机构 :"};
+constexpr int kLabelWidth = 100;
+constexpr int kLabelGap = 8;
 
 LOGFONTW PanelFont() {
     LOGFONTW f{};
@@ -45,10 +47,13 @@ void CInOutInfo::OnSize(UINT type, int cx, int cy) {
     GetClientRect(&r);
     CRect title = PlaceCaption(m_title, r.left + 20, r.top, 80, 30);
     int top = title.bottom + 10;
+    // Every label is as wide as the widest ("所属代理机构 :") and ends its text kLabelGap pixels
+    // before the value: the colons stand in one column and the values in the next.
     for (int i = 0; i < 3; ++i) {
-        CRect label = PlaceCaption(m_labels[i], r.left + 20, top, i == 2 ? 100 : 80, 25);
+        CRect label = PlaceCaption(m_labels[i], r.left + 20, top, kLabelWidth, 25);
         PlaceCaption(m_values[i], label.right, label.top, 150, 25);
         SetCaptionText(m_labels[i], kLabels[i]);
+        AlignRight(m_labels[i], kLabelWidth, kLabelGap);
         top = label.bottom + 8;
     }
     ShowValues();

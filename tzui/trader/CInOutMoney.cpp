@@ -1,8 +1,11 @@
 #include "CInOutMoney.h"
 
+#include <utility>
+
 #include "CCheckEx.h"
 #include "CEditEx.h"
 #include "CImageOpt.h"
+#include "CInOutPanel.h"
 #include "CTZButton.h"
 #include "CWidgetSkin.h"
 #include "TradeSkin.h"
@@ -25,6 +28,8 @@ ON_MESSAGE(SSWM_EDITEX_PASTE, &CInOutMoney::OnPaste)
 END_MESSAGE_MAP()
 
 namespace {
+
+constexpr int kLabelGap = 6;
 
 void WipeBytes(std::string& s) {
     volatile char* p = s.empty() ? nullptr : &s[0];
@@ -161,6 +166,14 @@ void CInOutMoney::OnSize(UINT type, int cx, int cy) {
         place(m_fundCaption, capitalCaption.left, capitalCaption.bottom + 20, 60, 25);
     CRect fund = place(m_fundPwd, amount.left, fundCaption.top, 168, 25);
     place(m_ok, fund.left, fund.bottom + 10, 100, 30);
+    // The three labels end at one edge, kLabelGap pixels before the column of the amount, the
+    // capitals and the password: the colon of "金额大写 :" keeps the same distance from its
+    // text as the other labels from their edits.
+    const int labelEnd = amount.left - kLabelGap;
+    for (auto [caption, rc] :
+         {std::pair{m_amountCaption, amountCaption}, std::pair{m_capitalCaption, capitalCaption},
+          std::pair{m_fundCaption, fundCaption}})
+        CInOutPanel::AlignRight(caption, rc.Width(), rc.right - labelEnd);
 }
 
 void CInOutMoney::OnDestroy() {

@@ -2,7 +2,11 @@
 
 #include "CTZButton.h"
 
+#include <tzwin/CClientDC.h>
+#include <tzwin/CFont.h>
 #include <tzwin/CPaintDC.h>
+
+#include <algorithm>
 
 #include "XXXMS_MEMDC.h"
 
@@ -19,7 +23,7 @@ CTZButton* CInOutPanel::AddCaption(const CString& text, const LOGFONTW& font, CO
         return nullptr;
     caption->SetBackColor(back);
     caption->SetFont(font);
-    caption->SetPureTextColor(RGB(0x2F, 0x2F, 0x2F));
+    caption->SetPureTextColor(kCaptionText);
     caption->SetDefAlign(0, place == Place::Label ? 2 : 1, place == Place::Label ? 0 : -1);
     caption->SetButtonText(text);
     m_captions.push_back(std::move(caption));
@@ -36,6 +40,17 @@ void CInOutPanel::SetCaptionText(CTZButton* caption, const CString& text) {
     if (!caption) return;
     caption->SetButtonText(text);
     if (caption->GetSafeHwnd()) caption->Invalidate(FALSE);
+}
+
+void CInOutPanel::AlignRight(CTZButton* caption, int width, int inset) {
+    if (!caption || !caption->GetSafeHwnd()) return;
+    CClientDC dc(caption);
+    CFont font;
+    font.CreateFontIndirect(&caption->GetLogFont());
+    CFont* old = dc.SelectObject(&font);
+    const int text = (int)dc.GetTextExtent(caption->GetButtonText()).cx;
+    dc.SelectObject(old);
+    caption->SetDefAlign(0, std::max(0, width - inset - text), caption->m_nY);
 }
 
 void CInOutPanel::OnPaint() {

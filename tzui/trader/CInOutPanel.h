@@ -16,6 +16,7 @@ class CInOutPanel : public CTraderPage {
 public:
     static constexpr COLORREF kBandColour = RGB(237, 239, 242);  // 0xF2EFED
     static constexpr int kBandHeight = 30;
+    static constexpr COLORREF kCaptionText = RGB(0x2F, 0x2F, 0x2F);
 
     enum class Place { Label, Value };
 
@@ -30,6 +31,13 @@ protected:
     static CRect PlaceCaption(CTZButton* caption, int left, int top, int width, int height);
     static void SetCaptionText(CTZButton* caption, const CString& text);
 
+public:
+    // Places a caption's text, measured in its own font, so that it ends `inset` pixels before
+    // the right edge of its `width`-pixel box: labels so aligned keep their colons in one column
+    // at one distance from the values beside them. A text wider than that starts at 0.
+    static void AlignRight(CTZButton* caption, int width, int inset);
+
+protected:
     int OnCreate(LPCREATESTRUCT cs) override;
     void OnPaint() override;
     void OnDestroy() override;

@@ -154,7 +154,8 @@ CString CModifyPasswordWnd::Label(int row) const {
 
 int CModifyPasswordWnd::LabelWidth() {
     // The labels name the password and run to five characters: the column is as wide as the
-    // widest of them in the label font (70 pixels at least), so none wraps onto a second line.
+    // widest of them in the label font (70 pixels at least), so none wraps onto a second line,
+    // and keeps the widest kLabelMargin pixels clear of the page's left edge.
     const LOGFONTW font = TzCfg().GetFontStyle((EmFontStyle)1);
     int widest = 0;
     if (GetSafeHwnd()) {
@@ -163,7 +164,7 @@ int CModifyPasswordWnd::LabelWidth() {
             widest = std::max<int>(widest, LineWidthGdiPlus(Label(i).GetString(), font.lfHeight,
                                                             font.lfFaceName, 400, &dc));
     }
-    return std::max(70, widest + 2);
+    return std::max(70, kLabelMargin + widest + 2);
 }
 
 int CModifyPasswordWnd::EditLeft() {
@@ -175,7 +176,7 @@ void CModifyPasswordWnd::Draw(CDC* dc) {
     const int right = LabelWidth();
     for (int i = 0; i < 3; ++i)
         DrawTextGdiPlus(Label(i).GetString(), CRect(0, 15 + 35 * i, right, 40 + 35 * i),
-                        font.lfHeight, font.lfFaceName, 2, 2, 400, dc, 0);
+                        font.lfHeight, font.lfFaceName, 2, 1, 400, dc, 0);
 }
 
 LRESULT CModifyPasswordWnd::OnButtonUp(WPARAM, LPARAM lParam) {

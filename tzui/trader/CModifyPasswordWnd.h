@@ -28,6 +28,7 @@ public:
     CString Label(int row) const;
     CSoftKeyboard* Keyboard() { return &m_keyboard; }
     // The right edge of the label column and the left of the edits and of the OK button.
+    static constexpr int kLabelMargin = 15;
     int LabelWidth();
     int EditLeft();
 

@@ -84,7 +84,7 @@ CEditEx* CTraderPage::CreateDateEdit(UINT id, const CString& text) {
         delete edit;
         return nullptr;
     }
-    edit->SetFont(TradeSkin::Font("TabVeneerBar", "font3"));
+    edit->SetFont(DateFont());
     edit->SetBorderColor(0x858585, 0xCCC7C4);
     edit->SetInputString(text);
     edit->SetMargins(5, 0);
@@ -105,6 +105,10 @@ CTZButton* CTraderPage::CreateQueryButton(UINT id, COLORREF disabledText) {
     button->SetFont(font);
     button->SetIndex(0);
     return button;
+}
+
+LOGFONTW CTraderPage::DateFont() {
+    return TradeSkin::Font("TabVeneerBar", "font2");
 }
 
 void CTraderPage::CreateDateRange(UINT startId, UINT endId, UINT calendarId) {

@@ -63,6 +63,8 @@ protected:
     ITraderTradeApi* Api() const { return GetTraderSeams().api; }
     int ShowBox(const CString& text, const CString& caption = L"提示", UINT type = 0) const;
 
+    // The font of the date edits: that of the filters and labels beside them, 12 pixels.
+    static LOGFONTW DateFont();
     // The date edit of the query pages: white, grey frame, left margin 5. No typing limit: the
     // platform's edit would cut the 10-character dates the page writes itself to the limit.
     CEditEx* CreateDateEdit(UINT id, const CString& text);

@@ -4,6 +4,9 @@
 
 #include "CGridCtrlEx.h"
 
+#include <tzwin/CClientDC.h>
+#include <tzwin/CFont.h>
+
 void TraderTable::AddRow(std::vector<CString> row, UINT format) {
     formats.emplace_back(row.size(), format);
     cells.push_back(std::move(row));
@@ -42,7 +45,7 @@ void TraderTable::ShowOn(CGridCtrl* grid) const {
             item.row = (int)r;
             item.col = (int)c;
             item.mask = GVIF_TEXT | GVIF_FGCLR | GVIF_FORMAT | GVIF_MARGIN;
-            item.crFgClr = textColor;
+            item.crFgClr = r < colours.size() && c < colours[r].size() ? colours[r][c] : textColor;
             item.strText = c < cells[r].size() ? cells[r][c] : CString();
             item.nFormat = r < formats.size() && c < formats[r].size()
                                ? formats[r][c]
@@ -54,4 +57,23 @@ void TraderTable::ShowOn(CGridCtrl* grid) const {
         grid->SetRowHeight((int)r, rowHeight);
     }
     grid->Refresh();
+}
+
+void TraderTable::WidenToTexts(CGridCtrl* grid) {
+    // A column keeps its width unless a text of it is wider: a long order or serial number would
+    // lose its first digits under the next column.
+    if (!grid || !grid->GetSafeHwnd()) return;
+    CClientDC dc(grid);
+    CFont font;
+    LOGFONTW lf = grid->GetGridFont();
+    font.CreateFontIndirect(&lf);
+    CFont* old = dc.SelectObject(&font);
+    for (size_t c = 0; c < widths.size(); ++c) {
+        int need = 0;
+        for (const auto& row : cells)
+            if (c < row.size()) need = std::max(need, (int)dc.GetTextExtent(row[c]).cx);
+        const int margin = c < margins.size() ? margins[c] : 0;
+        if (need > 0) widths[c] = std::max(widths[c], need + 2 * margin + 6);
+    }
+    dc.SelectObject(old);
 }

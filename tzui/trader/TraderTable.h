@@ -15,8 +15,10 @@ class CWnd;
 struct TraderTable {
     std::vector<std::vector<CString>> cells;
     std::vector<std::vector<UINT>> formats;  // DT_ flags per cell, same shape as cells
-    std::vector<int> widths;                 // per column, pixels
-    std::vector<int> margins;                // per column, pixels
+    // Text colours of the cells that have their own (a cell beyond them takes textColor).
+    std::vector<std::vector<COLORREF>> colours;
+    std::vector<int> widths;   // per column, pixels
+    std::vector<int> margins;  // per column, pixels
     int fixedRows = 1;
     int rowHeight = 30;
     COLORREF textColor = RGB(0x0A, 0x0A, 0x0A);
@@ -31,6 +33,9 @@ struct TraderTable {
     // hover 0xFFF6F2, the given selection and grid-line colours, horizontal grid lines.
     static CGridCtrlEx* CreateGrid(CWnd* parent, UINT id, int fixedRows, COLORREF select,
                                    COLORREF gridLine);
+    // Widens every column narrower than its longest text (with its margin on both sides), measured
+    // in the grid's font.
+    void WidenToTexts(CGridCtrl* grid);
     // Rebuilds every cell of the grid from the table and refreshes it.
     void ShowOn(CGridCtrl* grid) const;
 };

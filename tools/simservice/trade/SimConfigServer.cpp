@@ -31,9 +31,11 @@ std::string NowText() {
     std::strftime(d, sizeof d, "%Y%m%d%H%M%S", &tm);
     return d;
 }
+// Thresholds and prices with two decimals, as the service writes them in its pushed tips too:
+// one fired warning reads the same in the results and in its reminder.
 std::string Number(double v) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%g", v);
+    std::snprintf(buf, sizeof buf, "%.2f", v);
     return buf;
 }
 

@@ -142,7 +142,7 @@ TEST_F(TradeCfgApiTest, PriceWarningsFireIntoResultsOnceAndCanBeCleared) {
         ASSERT_EQ(fired.warningresultget_size(), 1);
         EXPECT_EQ(fired.warningresultget(0).contractcode(), "Au(T+D).SGE");
         EXPECT_EQ(ConfigText::WarningReasonText(fired.warningresultget(0).warningreason()),
-                  "Au(T+D) 价格跌到555元");
+                  "Au(T+D) 价格跌到555.00元");
     }
     Read<TradeRsqWarningResultClearAll>(
         Ask([&](MsgCallback cb) { return cfg->TradeReqWarningResultClearAll(cb); }),

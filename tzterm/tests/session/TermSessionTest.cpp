@@ -114,6 +114,12 @@ int BrightPixels(const Picture& p, int threshold = 120) {
         if (std::max({Channel(px, 16), Channel(px, 8), Channel(px, 0)}) >= threshold) ++n;
     return n;
 }
+// Pixels of pure white (the body of the terminal's boxes).
+int WhitePixels(const Picture& p) {
+    int n = 0;
+    for (uint32_t px : p.pixels) n += (px & 0xffffff) == 0xffffff;
+    return n;
+}
 // The longest vertical run of one colour that is not the background's, per column.
 std::vector<int> VerticalRuns(const Picture& p, uint32_t background) {
     std::vector<int> runs(size_t(p.area.w), 0);
@@ -331,6 +337,50 @@ public:
     // a person before the dialog is up would.
     bool WaitKeys(const XServerSession::TopLevel& w) const {
         return XServerSession::WaitFor([&] { return x.FocusTopLevel() == w.id; }, Scaled(3s));
+    }
+    // A window the server has just mapped shows what was under it until the terminal paints it
+    // (the server keeps no picture of its own for it): waits until a box shows its own face,
+    // a white body with dark text under its title, the same in two grabs; gives that picture.
+    bool WaitPainted(const XServerSession::TopLevel& box, Picture* face = nullptr) const {
+        Picture last;
+        const bool painted = XServerSession::WaitFor(
+            [&] {
+                const Picture now = x.Grab(box.rect);
+                const Picture body = Crop(now, {0, 40, box.rect.w, std::max(1, box.rect.h - 40)});
+                const bool own =
+                    WhitePixels(body) * 2 > int(body.pixels.size()) && DarkPixels(body) > 20;
+                const bool same = !last.Empty() && Changed(last, now) == 0;
+                last = now;
+                return own && same;
+            },
+            Scaled(3s), 50ms);
+        if (face) *face = last;
+        return painted;
+    }
+    // Likewise a box that is gone stays on the screen until the windows under it paint there:
+    // waits until hardly any of its marks (its pixels other than its white body) are left.
+    bool WaitUncovered(const Picture& face) const {
+        return XServerSession::WaitFor(
+            [&] {
+                const Picture now = x.Grab(face.area);
+                if (now.pixels.size() != face.pixels.size()) return true;
+                size_t marks = 0, left = 0;
+                for (size_t i = 0; i < face.pixels.size(); ++i) {
+                    if ((face.pixels[i] & 0xffffff) == 0xffffff) continue;
+                    ++marks;
+                    left += now.pixels[i] == face.pixels[i];
+                }
+                return left * 20 <= marks;
+            },
+            Scaled(3s));
+    }
+    // Answers a box with Enter once it has the keyboard, and waits until it is gone from the
+    // screen too.
+    bool CloseWithEnter(const XServerSession::TopLevel& box, const Picture& face) {
+        WaitKeys(box);
+        x.Key("Return");
+        return XServerSession::WaitFor([&] { return Gone(box.id); }, Scaled(3s)) &&
+               WaitUncovered(face);
     }
     bool Gone(unsigned long id) const {
         for (auto& w : Windows())
@@ -863,17 +913,10 @@ void PlaceFromBoard(Session* s, int buttonX, tzproto::TradeReqOrder* order,
     }
     ASSERT_TRUE(asked) << "no confirmation";
     EXPECT_TRUE(s->OnScreen(confirm.rect));
+    Picture face;
+    EXPECT_TRUE(s->WaitPainted(confirm, &face)) << "the confirmation does not paint";
     s->Shoot(outcome + "_confirmation");
-    // 确定, left of 取消 at the foot of the box, once the box has painted.
-    Picture last;
-    XServerSession::WaitFor(
-        [&] {
-            const Picture now = s->x.Grab(confirm.rect);
-            const bool same = !last.Empty() && Changed(last, now) == 0;
-            last = now;
-            return same;
-        },
-        Scaled(2s), 100ms);
+    // 确定, left of 取消 at the foot of the box.
     s->ClickIn(confirm.rect, confirm.rect.w * 3 / 5, confirm.rect.h - 35);
     ASSERT_TRUE(XServerSession::WaitFor([&] { return s->Gone(confirm.id); }, Scaled(3s)))
         << "the confirmation stays";
@@ -885,11 +928,9 @@ void PlaceFromBoard(Session* s, int buttonX, tzproto::TradeReqOrder* order,
     others.insert(confirm.id);
     ASSERT_TRUE(s->WaitNewDialog(others, &box, Scaled(5s))) << "no outcome shown";
     EXPECT_TRUE(s->OnScreen(box.rect));
+    EXPECT_TRUE(s->WaitPainted(box, &face)) << "the outcome box does not paint";
     s->Shoot(outcome);
-    s->WaitKeys(box);
-    s->x.Key("Return");
-    EXPECT_TRUE(XServerSession::WaitFor([&] { return s->Gone(box.id); }, Scaled(3s)))
-        << "the outcome box takes no Enter";
+    EXPECT_TRUE(s->CloseWithEnter(box, face)) << "the outcome box takes no Enter";
 }
 
 TEST_F(TermSession, S13_OrderAtTheMarket) {
@@ -976,11 +1017,13 @@ TEST_F(TermSession, S15_BracketFromThePositionRow) {
     s->ClickIn(dialog.rect, 374, 441);
     XServerSession::TopLevel box;
     const bool told = s->WaitNewDialog(others, &box, Scaled(5s));
+    Picture face;
+    if (told) {
+        EXPECT_TRUE(s->WaitPainted(box, &face)) << "the box does not paint";
+    }
     s->Shoot("S15_saved");
     if (told) {
-        s->WaitKeys(box);
-        s->x.Key("Return");
-        EXPECT_TRUE(XServerSession::WaitFor([&] { return s->Gone(box.id); }, Scaled(3s)));
+        EXPECT_TRUE(s->CloseWithEnter(box, face));
     }
     EXPECT_TRUE(told) << "确定 shows nothing";
     EXPECT_TRUE(XServerSession::WaitFor([&] { return s->Gone(dialog.id); }, Scaled(3s)))
@@ -1036,6 +1079,8 @@ TEST_F(TermSession, S16_LimitOrderAndItsCancel) {
     s->ClickIn(s->tradeWnd, TradeLayout::kCloseButtonX, TradeLayout::kTabsY);
     XServerSession::TopLevel prompt;
     ASSERT_TRUE(s->WaitNewDialog(windows, &prompt, Scaled(3s))) << "no cancel prompt";
+    Picture face;
+    EXPECT_TRUE(s->WaitPainted(prompt, &face)) << "the cancel prompt does not paint";
     s->WaitKeys(prompt);
     s->x.Key("Return");
     ASSERT_TRUE(XServerSession::WaitFor(
@@ -1047,11 +1092,9 @@ TEST_F(TermSession, S16_LimitOrderAndItsCancel) {
     asked.insert(prompt.id);
     XServerSession::TopLevel outcome;
     ASSERT_TRUE(s->WaitNewDialog(asked, &outcome, Scaled(5s))) << "no outcome of the cancel";
+    EXPECT_TRUE(s->WaitPainted(outcome, &face)) << "the cancel's outcome box does not paint";
     s->Shoot("S16_cancelled");
-    s->WaitKeys(outcome);
-    s->x.Key("Return");
-    EXPECT_TRUE(XServerSession::WaitFor([&] { return s->Gone(outcome.id); }, Scaled(3s)))
-        << "the cancel's outcome box takes no Enter";
+    EXPECT_TRUE(s->CloseWithEnter(outcome, face)) << "the cancel's outcome box takes no Enter";
     // The cancel names the limit order (numbered by the day in the order placed).
     tzproto::TradeReqCancelOrder cancel;
     for (const auto& seen : s->trade->SeenRequests())
@@ -1135,12 +1178,14 @@ TEST_F(TermSession, S19_RefusalShowsTheServersText) {
     others.insert(confirm.id);
     const bool shown = confirmed && s->WaitNewDialog(others, &box, Scaled(5s));
     s->trade->Faults().Set(SimFaults::Mode::None);
+    Picture face;
+    if (shown) {
+        EXPECT_TRUE(s->WaitPainted(box, &face)) << "the refusal does not paint";
+    }
     s->Shoot("S19_refusal");
     if (shown) {
         EXPECT_TRUE(s->OnScreen(box.rect));
-        s->WaitKeys(box);
-        s->x.Key("Return");
-        EXPECT_TRUE(XServerSession::WaitFor([&] { return s->Gone(box.id); }, Scaled(3s)));
+        EXPECT_TRUE(s->CloseWithEnter(box, face));
     }
     ASSERT_TRUE(confirmed) << "no confirmation";
     ASSERT_TRUE(shown) << "no box with the refusal";

@@ -155,6 +155,27 @@ protected:
         tztesting::PumpUntilIdle();
     }
     static bool Enabled(CTZButton* b) { return b->IsButtonEnabled(); }
+    // The caption of a button drawn at `button` (in the picture's pixels) keeps clear of the
+    // button's left and right borders: its first and last dark pixels stand at least 7 pixels in.
+    static void ExpectCaptionClear(const tztesting::WindowImage& shot, const CRect& button,
+                                   const char* what) {
+        int first = -1, last = -1;
+        for (int x = button.left + 2; x < button.right - 2; ++x)
+            for (int y = button.top + 3; y < button.bottom - 3; ++y)
+                if (GetGValue(shot.Pixel(x, y)) < 0x80) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+        ASSERT_GE(first, 0) << what << ": a caption is drawn";
+        EXPECT_GE(first - button.left, 7) << what;
+        EXPECT_GE(button.right - 1 - last, 7) << what;
+    }
+    static CRect RectIn(CWnd* w, CWnd* of) {
+        CRect rc;
+        w->GetWindowRect(&rc);
+        of->ScreenToClient(&rc);
+        return rc;
+    }
     static tzui_data::TWarningInfo Gold(double up) {
         tzui_data::TWarningInfo w;
         w.ContractCode = kGold;
@@ -277,7 +298,9 @@ TEST_F(WarnWndTest, AWarningSetInTheDialogFiresAndIsReminded) {
             EXPECT_EQ(b->GetResultGrid()->GetItemText(1, 0), CString(L"Au(T+D)"));
             const CString reason(
                 TzCfg::GBKtoUNICODE(S()->GetWarnResultInfosVec()[0]->WarningReason).c_str());
-            EXPECT_NE(reason.Find(L"日涨幅达"), -1) << "the rise fired, no condition left off";
+            // The rise fired (no condition left off), its threshold in the form the list and the
+            // reminder give it.
+            EXPECT_EQ(reason, CString(L"Au(T+D) 日涨幅达1.50%"));
             EXPECT_EQ(S()->GetWarnResultInfosVec().size(), 1u);
             EXPECT_EQ(b->GetResultGrid()->GetItemText(1, 2), reason);
             const CString time = b->GetResultGrid()->GetItemText(1, 1);
@@ -286,8 +309,9 @@ TEST_F(WarnWndTest, AWarningSetInTheDialogFiresAndIsReminded) {
                           time.Mid(16, 1),
                       CString(L"-- ::"))
                 << "a date and a time, not the raw stamp: " << time;
-            EXPECT_TRUE(tztesting::RenderWindowToPng(
-                &w, tztesting::GalleryDir() + "login_warnings_results.png"));
+            tztesting::WindowImage results = tztesting::RenderWindow(&w);
+            EXPECT_TRUE(results.SavePng(tztesting::GalleryDir() + "login_warnings_results.png"));
+            ExpectCaptionClear(results, RectIn(b->GetButton(CWarnBrowse::kClear), &w), "清空预警");
             tztesting::Click(b->GetTab(), b->GetTab()->GetTabRect(0).CenterPoint());
             tztesting::PumpUntilIdle();
             EXPECT_TRUE(b->m_bShowList);
@@ -313,8 +337,20 @@ TEST_F(WarnWndTest, AWarningSetInTheDialogFiresAndIsReminded) {
             }
             EXPECT_GE(ContrastRatio(b->GetButton(CWarnBrowse::kAdd)->GetCurTextColor(), 0xFFFFFF),
                       4.5);
-            EXPECT_TRUE(
-                tztesting::RenderWindowToPng(&w, tztesting::GalleryDir() + "login_warnings.png"));
+            tztesting::WindowImage shot = tztesting::RenderWindow(&w);
+            EXPECT_TRUE(shot.SavePng(tztesting::GalleryDir() + "login_warnings.png"));
+            // Every button's caption stands clear of its borders: the page's two and the row's
+            // three.
+            for (UINT id : {CWarnBrowse::kAdd, CWarnBrowse::kDeleteAll})
+                ExpectCaptionClear(shot, RectIn(b->GetButton(id), &w), "page button");
+            const CRect grid = RectIn(list, &w);
+            for (int c = 8; c < 11; ++c) {
+                CRect cell;
+                ASSERT_TRUE(list->GetCellRect(1, c, &cell));
+                CRect button = CGridCellButton::ButtonRect(cell);
+                button.OffsetRect(grid.TopLeft());
+                ExpectCaptionClear(shot, button, "row button");
+            }
         });
         CWarner::AfxGetWarnManager().ShowWarningListWnd(false);
     }
@@ -486,10 +522,14 @@ namespace {
 // page is rebuilt (every quote notification rebuilds it).
 TEST_F(WarnWndTest, TheResultsScrollAndStayScrolledAcrossRefreshes) {
     std::string error;
-    for (int i = 0; i < 20; ++i)
-        ASSERT_TRUE(m_config->RecordPushedWarning(
-            "u-warn-1", kGold, 550 + i, "Au(T+D) 价格涨到" + std::to_string(550 + i), &error))
+    // Twenty pushed warnings, each kept with the tip the service pushed.
+    for (int i = 0; i < 20; ++i) {
+        const std::string json = R"j({"contractCode":"Au(T+D)","directionFlag":"1","idNum":")j" +
+                                 std::to_string(i) + R"j(","score":")j" + std::to_string(550 + i) +
+                                 R"j(.00","userI":"u-warn-1"})j";
+        ASSERT_TRUE(m_config->RecordPushedWarning("u-warn-1", kGold, 550 + i, json, &error))
             << error;
+    }
     S()->ReqWarningResultDatas();
     ASSERT_TRUE(tztesting::PumpUntil([] { return S()->GetWarnResultInfosVec().size() == 20; }));
     bool drove = false;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include <CCheckEx.h>
@@ -298,6 +299,30 @@ TEST_F(TradeWindowsTest, WindowShowsFundsSwitchesViewsAndEndsTheLoginWhenClosed)
                     1)
                     << "row " << id << " at " << corner.x << "," << corner.y;
         }
+        // Below the last row the tree's right edge is the tree's own colour, as it is beside
+        // the rows: no light stripe down to the foot.
+        CRect c, last;
+        tree->GetClientRect(&c);
+        tree->Button(12)->GetWindowRect(&last);
+        tree->ScreenToClient(&last);
+        ASSERT_LT(last.bottom + 10, c.bottom);
+        const COLORREF own = img.Pixel(c.right - 8, last.bottom + 10);
+        for (int y = last.bottom + 2; y < c.bottom; y += 7)
+            EXPECT_EQ(img.CountNear(RECT{c.right - 1, y, c.right, y + 1}, own, 12), 1)
+                << "the edge at " << y;
+        // Under a modal box the window is disabled: its rows keep their look (the chosen one and
+        // the others), not the near-white of a row that is switched off.
+        w->EnableWindow(FALSE);
+        const auto blocked = tztesting::RenderWindow(tree);
+        w->EnableWindow(TRUE);
+        for (int id : {0, 1}) {
+            CRect r;
+            tree->Button(id)->GetWindowRect(&r);
+            tree->ScreenToClient(&r);
+            const CPoint at(r.left + 8, r.top + r.Height() / 2);
+            EXPECT_EQ(blocked.CountNear(RECT{at.x, at.y, at.x + 1, at.y + 1}, img.Pixel(at), 12), 1)
+                << "row " << id;
+        }
     }
     // Closing withdraws every pending callback, raises 14 and frees the command name.
     w->ReqQueryAccount();
@@ -590,6 +615,18 @@ TEST_F(TradeWindowsTest, BoardOrderGoesThroughTheConfirmationBoxAndTheFillReache
     panel->Lists()->GetClientRect(&lr);
     EXPECT_EQ(grid->GetColumnWidth(0), lr.Width() / 8);
     ASSERT_TRUE(tztesting::RenderWindowToPng(w, tztesting::GalleryDir() + "trade_panel.png"));
+    // The selected row is one band: its bracket cell (the icon's) on the selection colour too,
+    // beside the cells, not on a grey of its own.
+    {
+        const auto img = tztesting::RenderWindow(grid);
+        CRect bracket, amount;
+        ASSERT_TRUE(grid->GetCellRect(1, 7, &bracket) && grid->GetCellRect(1, 6, &amount));
+        const COLORREF band = img.Pixel(amount.left + 3, amount.top + 3);
+        EXPECT_EQ(img.CountNear(
+                      RECT{bracket.left + 2, bracket.top + 2, bracket.left + 6, bracket.top + 6},
+                      band, 8),
+                  16);
+    }
 }
 
 // The money figures of the lists: the positions' profits follow the quotes, a position whose
@@ -979,6 +1016,19 @@ TEST_F(TradeWindowsTest, BracketCellOpensTheEditorOfItsRowWhoseRowsScroll) {
         EXPECT_FALSE(list->Rows()[0].lotsEdit->IsWindowVisible()) << "under the header";
         for (CWnd* field : {(CWnd*)list->Rows()[5].lotsEdit, (CWnd*)list->Rows()[5].deleteButton})
             EXPECT_TRUE(ShownBelow(field, list, header)) << "the last row scrolls fully into view";
+        // Rows shown are whole, and the first starts right under the header: no band of a row
+        // hidden half-way.
+        int firstShown = INT_MAX;
+        for (const BracketOrderRow& row : list->Rows()) {
+            if (!row.lotsEdit->IsWindowVisible()) continue;
+            CRect f;
+            row.lotsEdit->GetWindowRect(&f);
+            list->ScreenToClient(&f);
+            firstShown = std::min<int>(firstShown, f.top);
+        }
+        EXPECT_LE(firstShown - header,
+                  1 + (CTradeScrollWnd::kRowHeight - CTradeScrollWnd::kFieldHeight) / 2)
+            << "a hole under the header";
         CRect title;
         list->Title()->GetWindowRect(&title);
         list->ScreenToClient(&title);
@@ -1115,6 +1165,22 @@ TEST_F(TradeWindowsTest, AutomaticBracketsPageShowsTheMergeAndSendsWhatChanged) 
         const int labelRows = inkRows(check, RECT{20, 0, check.Width(), check.Height()});
         EXPECT_GT(labelRows, 0);
         EXPECT_LE(titleRows, labelRows + 1);
+
+        // The notes follow the last row at the page's gap, in the size of the rest of the page.
+        const auto shot = tztesting::RenderWindow(page);
+        CRect last;
+        t[3].stop->GetWindowRect(&last);
+        page->ScreenToClient(&last);
+        int first = -1;
+        for (int y = last.bottom + 1; y < shot.Height() && first < 0; ++y)
+            if (shot.CountNear(RECT{10, y, 600, y + 1}, RGB(0, 0, 0), 110) > 0) first = y;
+        ASSERT_GT(first, 0) << "no notes";
+        EXPECT_LE(first - last.bottom, 45) << "a hole between the rows and the notes";
+        int noteRows = 0;
+        while (shot.CountNear(RECT{10, first + noteRows, 600, first + noteRows + 1}, RGB(0, 0, 0),
+                              110) > 0)
+            ++noteRows;
+        EXPECT_LE(std::abs(noteRows - labelRows), 1) << "the notes in a font of their own";
     }
 
     // A distance changed on a contract that stays on is sent, as is a contract switched on.
@@ -1260,6 +1326,29 @@ TEST_F(TradeWindowsTest, BookShowsTheLayoutsCellsAndReportsTheClickedCell) {
     const TextItemSpec* label = BookCell(&book, "", "卖一");
     const TextItemSpec* volume = BookCell(&book, "SellVolume1");
     ASSERT_TRUE(price && label && volume);
+    // The figures stand on the labels' line: the digits' foot at most a pixel above the
+    // ideographs' (which reach a little below the line), not a few pixels up in the row.
+    const COLORREF back = TzCfg().GetColor("bg8");
+    auto lowestInk = [&](const TextItemSpec* cell) {
+        const int x0 = static_cast<int>(cell->rcBack.x), y0 = static_cast<int>(cell->rcBack.y);
+        const int x1 = x0 + static_cast<int>(cell->rcBack.width);
+        const int y1 = y0 + static_cast<int>(cell->rcBack.height);
+        for (int y = y1 - 1; y >= y0; --y)
+            for (int x = x0; x < x1; ++x) {
+                const COLORREF c = img.Pixel(x, y);
+                if (std::abs(GetRValue(c) - GetRValue(back)) +
+                        std::abs(GetGValue(c) - GetGValue(back)) +
+                        std::abs(GetBValue(c) - GetBValue(back)) >
+                    200)
+                    return y;
+            }
+        return -1;
+    };
+    for (const char* field : {"SellPrice1", "SellVolume1"}) {
+        const int foot = lowestInk(BookCell(&book, field)), labelFoot = lowestInk(label);
+        EXPECT_GE(foot, labelFoot - 1) << field << " stands above its label";
+        EXPECT_LE(foot, labelFoot) << field << " hangs below its label";
+    }
     const CPoint between(static_cast<int>(price->rcBack.x + price->rcBack.width) + 1,
                          Centre(price).y);
     for (CPoint at : {Centre(label), Centre(volume), between, Centre(price)})

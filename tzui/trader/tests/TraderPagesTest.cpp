@@ -42,6 +42,7 @@
 #include "CTrader.h"
 #include "TraderFakes.h"
 #include "TradeDraw.h"
+#include "TradeListCells.h"
 #include "TzCfg.h"
 
 namespace {
@@ -723,6 +724,65 @@ TEST_F(TraderPagesTest, PanelsShowFundsAndCustomerAndThePagePicture) {
     EXPECT_EQ(img.Pixel(566, 150), RGB(0xCA, 0xCC, 0xD0));
     EXPECT_EQ(img.Pixel(300, 150), RGB(255, 255, 255));
     EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "trader_transfer_page.png"));
+
+    // Labels end at one distance from what they name: their last ink (a colon where they have
+    // one) stands in one column, a few pixels before the values' column.
+    auto rightmostInk = [&](CWnd* w) {
+        CRect rc;
+        w->GetWindowRect(&rc);
+        page.ScreenToClient(&rc);
+        int rightmost = -1;
+        for (int x = rc.left; x < rc.right; ++x)
+            for (int y = rc.top; y < rc.bottom; ++y)
+                if (GetGValue(img.Pixel(x, y)) < 0x90) rightmost = x;
+        return rightmost;
+    };
+    auto left = [&](CWnd* w) {
+        CRect rc;
+        w->GetWindowRect(&rc);
+        page.ScreenToClient(&rc);
+        return (int)rc.left;
+    };
+    const auto& customer = page.Customer()->Captions();  // title, then label and value pairs
+    ASSERT_EQ(customer.size(), 7u);
+    CInOutMoney& form = *page.Form();
+    struct Column {
+        const char* what;
+        std::vector<CWnd*> labels, values;
+    } columns[] = {{"customer",
+                    {customer[1].get(), customer[3].get(), customer[5].get()},
+                    {customer[2].get(), customer[4].get(), customer[6].get()}},
+                   {"form",
+                    {form.GetDlgItem(1000), form.GetDlgItem(1001), form.GetDlgItem(1002)},
+                    {form.AmountEdit(), form.GetDlgItem(1004), form.FundEdit()}}};
+    for (const Column& c : columns) {
+        SCOPED_TRACE(c.what);
+        const int end = rightmostInk(c.labels[0]), values = left(c.values[0]);
+        for (size_t i = 0; i < 3; ++i) {
+            ASSERT_NE(c.labels[i], nullptr);
+            EXPECT_NEAR(rightmostInk(c.labels[i]), end, 1) << i;
+            EXPECT_NEAR(left(c.values[i]), values, 1) << i;
+        }
+        EXPECT_GE(values - end, 5);
+        EXPECT_LE(values - end, 12);
+    }
+
+    // 浮动盈亏 in the lists' colours: green the loss above, red a profit, plain at zero.
+    CTZButton* surplus = cap.ValueCaption(CInOutCapitalInfo::kSurplus);
+    CRect shown;
+    surplus->GetWindowRect(&shown);
+    page.ScreenToClient(&shown);
+    EXPECT_GT(img.CountNear(shown, kLossColour, 40), 10) << "the loss is drawn green";
+    struct Surplus {
+        double value;
+        COLORREF colour;
+    } surpluses[] = {{10000, kProfitColour}, {0, CInOutPanel::kCaptionText}, {-0.5, kLossColour}};
+    for (const Surplus& s : surpluses) {
+        page.RefreshView();
+        f->set_floatsurplus(s.value);
+        seams->api.AnswerLast("FundQuery", MakeAnswer(tzproto::Msg_RspFundQuery, &funds));
+        ASSERT_TRUE(PumpUntil([&] { return surplus->GetCurTextColor() == s.colour; })) << s.value;
+    }
     page.DestroyWindow();
 }
 
@@ -780,7 +840,7 @@ std::shared_ptr<tzproto::BaseMsg> TwoRecords(const std::string& kind) {
                 r->set_entramt(5);
                 r->set_unmatchamt(i ? 0 : 2);
                 r->set_entrstat(i ? "c" : "p");
-                r->set_orderno(i ? "OD0002" : "OD0001");
+                r->set_orderno(i ? "20160105000002" : "20160105000001");
             };
             if (kind == "OrderQuery")
                 fill(day.add_orderquery());
@@ -883,8 +943,19 @@ TEST_F(TraderPagesTest, ListsShowTheirTablesOnTheGrid) {
         ASSERT_NE(table, nullptr);
         ASSERT_EQ(grid->GetColumnCount(), (int)table->widths.size());
         EXPECT_EQ(grid->GetFixedRowCount(), 1);
+        CClientDC dc(grid);
+        CFont font;
+        LOGFONTW lf = grid->GetGridFont();
+        font.CreateFontIndirect(&lf);
+        CFont* oldFont = dc.SelectObject(&font);
         for (int col = 0; col < grid->GetColumnCount(); ++col) {
             EXPECT_EQ(grid->GetColumnWidth(col), table->widths[col]) << col;
+            // Every text stands whole within its column's margins (an order number cut at its
+            // left shows another number).
+            for (int row = 0; row < 3; ++row)
+                EXPECT_LE(dc.GetTextExtent(table->At(row, col)).cx + 2 * (int)table->margins[col],
+                          grid->GetColumnWidth(col))
+                    << row << "," << col << " " << W(table->At(row, col));
             for (int row = 0; row < 3; ++row)
                 EXPECT_EQ(W(grid->GetItemText(row, col)), W(table->At(row, col)))
                     << row << "," << col;
@@ -903,6 +974,7 @@ TEST_F(TraderPagesTest, ListsShowTheirTablesOnTheGrid) {
                 }
             }
         }
+        dc.SelectObject(oldFont);
         EXPECT_EQ(grid->GetRowHeight(1), 30);
         // Every column is in sight at the page's own width (the positions have fourteen).
         int total = 0;
@@ -942,6 +1014,18 @@ TEST_F(TraderPagesTest, HistoryDateEditsHoldTheRangeAndTheButtonQueriesIt) {
     view.Calendar()->GetWindowRect(&cal);
     view.ScreenToClient(&cal);
     EXPECT_EQ(cal.TopLeft(), CPoint(451, 36));
+    // The dates are in the font of the filters and labels beside them.
+    for (CWnd* dated : std::initializer_list<CWnd*>{view.StartEdit(), view.EndEdit()}) {
+        LOGFONTW shown{}, beside = TradeSkin::Font("TabVeneerBar", "font2");
+        ASSERT_NE(dated->GetFont(), nullptr);
+        dated->GetFont()->GetLogFont(&shown);
+        EXPECT_EQ(shown.lfHeight, beside.lfHeight);
+        EXPECT_EQ(shown.lfWeight, beside.lfWeight);
+        EXPECT_EQ(std::wstring(shown.lfFaceName), std::wstring(beside.lfFaceName));
+    }
+    view.MoveWindow(0, 0, 900, 240);  // room for the whole calendar in the picture
+    EXPECT_TRUE(tztesting::RenderWindowToPng(
+        &view, tztesting::GalleryDir() + "trader_history_transfers_calendar.png"));
     SYSTEMTIME day{};
     day.wYear = 2016;
     day.wMonth = 1;
@@ -965,16 +1049,26 @@ TEST_F(TraderPagesTest, HistoryDateEditsHoldTheRangeAndTheButtonQueriesIt) {
     // with the chosen text.
     CHistoryOrderQueryWnd orders;
     ASSERT_TRUE(orders.CreatePage(&seams->host));
-    orders.MoveWindow(0, 0, 1000, 200);
+    // The page the trading window gives its views: its 1280 pixels less the 160 of the menu tree.
+    orders.MoveWindow(0, 0, 1120, 200);
     ASSERT_NE(orders.Filter(1), nullptr);
     EXPECT_EQ(W(orders.Filter(0)->GetDataText(orders.Filter(0)->GetCurSel())), L"全部");
     EXPECT_EQ(orders.Filter(1)->GetCount(), 5);
     orders.Filter(1)->GetWindowRect(&rc);
     orders.ScreenToClient(&rc);
     EXPECT_EQ(rc, CRect(345, 11, 525, 36));
+    orders.Filter(1)->SetCurSel(4);  // as the user's pick shows it, then its notice
     orders.SendMessage(SSWM_COMBOXEX_SELCHANGE, 4, 1);
     EXPECT_EQ(seams->api.Calls("OrderHisQuery").back().args[5], "4044") << "延期平空仓";
     tztesting::PumpUntilIdle();
+    // All eleven columns are in sight there: no horizontal scroll bar.
+    CRect client;
+    orders.Grid()->GetClientRect(&client);
+    int total = 0;
+    for (int c = 0; c < orders.Grid()->GetColumnCount(); ++c)
+        total += orders.Grid()->GetColumnWidth(c);
+    EXPECT_EQ(orders.Grid()->GetColumnCount(), 11);
+    EXPECT_LE(total, client.Width());
     tztesting::WindowImage img = tztesting::RenderWindow(&orders);
     EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "trader_history_orders_filters.png"));
     orders.DestroyWindow();
@@ -1128,6 +1222,24 @@ TEST_F(TraderPagesTest, PasswordLabelsStayOnOneLineInTheShippedFont) {
         tztesting::PumpUntilIdle();
         tztesting::WindowImage img = tztesting::RenderWindow(view.get());
         ASSERT_FALSE(img.IsNull());
+        // Each label keeps clear of the page's left edge and stands in the middle of its edit's
+        // row, as the edit's own text does.
+        for (int i = 0; i < 3; ++i) {
+            CRect r;
+            view->Edit(i)->GetWindowRect(&r);
+            view->ScreenToClient(&r);
+            int left = r.left, top = r.bottom, bottom = r.top;
+            for (int x = 0; x < r.left - 2; ++x)
+                for (int y = r.top - 4; y < r.bottom + 4; ++y)
+                    if (GetGValue(img.Pixel(x, y)) < 0x80) {
+                        left = std::min(left, x);
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+            ASSERT_LT(left, r.left) << i << ": the label is drawn";
+            EXPECT_GE(left, 12) << i;
+            EXPECT_NEAR((top + bottom) / 2.0, r.CenterPoint().y, 2.0) << i;
+        }
         img.SavePng(tztesting::GalleryDir() + "trader_password_shipped_font_" +
                     (view->Label(0) == CString(L"原交易密码") ? "trade" : "fund") + ".png");
         view->DestroyWindow();

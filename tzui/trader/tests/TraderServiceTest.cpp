@@ -42,6 +42,11 @@
 #include "trade/SimKeyStore.h"
 #include "trade/SimTradeServer.h"
 
+#include "CDataStorage.h"
+#include "SimMarketServer.h"
+#include "TradeListCells.h"
+#include "market/CDataCenter.h"
+
 namespace {
 
 using tztesting::PumpUntil;
@@ -105,8 +110,13 @@ protected:
         ASSERT_TRUE(m_trade->Start(0));
         m_keyService = std::make_unique<SimKeyService>(m_keys);
         ASSERT_TRUE(m_keyService->Start(0));
+        // The market data of the same model: the last prices the positions' profit is taken at.
+        m_market = std::make_unique<SimMarketServer>(m_model);
+        ASSERT_TRUE(m_market->Start(0));
         std::ofstream(m_root + "cfg/config.json")
             << "{\"KeyUrl\":\"http://127.0.0.1:" << m_keyService->Port() << "/key\","
+            << "\"TCP\":{\"ip\":\"127.0.0.1\",\"port\":" << m_market->Port() << "},"
+            << R"("markets":{"market":[{"id":"SGE","name":"上金所","bShow":true,"bNeedReq":true}]},)"
             << "\"Trade\":{\"ip\":\"127.0.0.1\",\"port\":" << m_trade->Port()
             << ",\"delay\":5000}}";
         TzCfg::SetBaseDirectory(m_root);
@@ -117,6 +127,8 @@ protected:
         user.token = "tk-e2e";
         user.isTourist = false;
         cfg.SetUserInfo(user);
+        TzGlobal::GetInstance()->Set(GlobalKeyIpAddrTcp(),
+                                     "127.0.0.1:" + std::to_string(m_market->Port()), false);
         TzGlobal::GetInstance()->Set(GlobalKeyIpAddrTrade(),
                                      "127.0.0.1:" + std::to_string(m_trade->Port()), false);
         TzGlobal::GetInstance()->Set(GlobalKeyTradeIsLogin(), true, false);
@@ -125,10 +137,13 @@ protected:
     }
     void TearDown() override {
         m_ui.reset();
+        CDataStorage::GetInstance()->Exit();
+        CDataCenter::DestroyDataCenter();
         AfxGetTrader()->UnInit();
         TzGlobal::GetInstance()->Set(GlobalKeyTradeIsLogin(), false, false);
         CMsgDipatch::GetInstance()->UnInit();
         m_keyService.reset();
+        m_market.reset();
         m_trade.reset();
         TzCfg::SetBaseDirectory("");
         std::filesystem::remove_all(m_root);
@@ -154,6 +169,7 @@ protected:
     std::shared_ptr<SimKeyStore> m_keys;
     std::unique_ptr<SimTradeServer> m_trade;
     std::unique_ptr<SimKeyService> m_keyService;
+    std::unique_ptr<SimMarketServer> m_market;
     std::unique_ptr<UiOnly> m_ui;
 };
 
@@ -239,6 +255,32 @@ TEST_F(TraderServiceTest, LoginQueriesTransferAndPasswordChange) {
         EXPECT_EQ(grid->GetColumnWidth(0), 100) << "a column whose texts fit keeps its width";
     }
     EXPECT_EQ(positions.Table().At(1, 11), CString(L"2"));
+    {
+        // With a last price in the store the position shows its profit, in the lists' colours.
+        CDataStorage* store = CDataStorage::GetInstance();
+        store->ReqStatic();
+        ASSERT_TRUE(PumpUntil([&] { return store->GetContract("Au(T+D).SGE") != nullptr; }));
+        store->ReqDyna("Au(T+D).SGE");
+        ASSERT_TRUE(
+            PumpUntil([&] { return store->GetContract("Au(T+D).SGE")->PeekDyna().LastPrice > 0; }));
+        positions.RefreshView();
+        const int col = CDetailPositionView::kProfitColumn;
+        ASSERT_TRUE(PumpUntil(
+            [&] { return positions.Table().Rows() >= 2 && positions.Table().At(1, col) != L"-"; }));
+        const double profit = std::wcstod(positions.Table().At(1, col).GetString(), nullptr);
+        GV_ITEM item;
+        item.row = 1;
+        item.col = col;
+        item.mask = GVIF_FGCLR;
+        ASSERT_TRUE(positions.Grid()->GetItem(&item));
+        EXPECT_EQ(item.crFgClr, profit > 0   ? kProfitColour
+                                : profit < 0 ? kLossColour
+                                             : RGB(0x0A, 0x0A, 0x0A))
+            << positions.Table().At(1, col).GetString();
+        item.col = 0;
+        ASSERT_TRUE(positions.Grid()->GetItem(&item));
+        EXPECT_EQ(item.crFgClr, RGB(0x0A, 0x0A, 0x0A)) << "the other cells keep the list's colour";
+    }
 
     // The history views over yesterday and today, and the notices.
     tztrader::TradeDate today = m_ui->ui.today;
