@@ -551,6 +551,12 @@ TEST_F(TradeWindowsTest, BoardOrderGoesThroughTheConfirmationBoxAndTheFillReache
             // The action "买多" in the opening colour somewhere in the content.
             CRect content(0, box->GetTitleHeight(), image.Width(), image.Height() - 50);
             EXPECT_GT(image.CountNear(content, OrderActionColour(L"买多"), 40), 0);
+            // A frame all round, so the white box has an edge on the white page under it.
+            const int wd = image.Width(), ht = image.Height();
+            for (const CRect& edge : {CRect(0, 0, wd, 1), CRect(0, ht - 1, wd, ht),
+                                      CRect(0, 0, 1, ht), CRect(wd - 1, 0, wd, ht)})
+                EXPECT_EQ(image.CountNear(edge, RGB(255, 255, 255), 24), 0)
+                    << edge.left << "," << edge.top;
         }
         d->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, answer == IDOK ? 1001 : 1002);
     });
