@@ -416,12 +416,13 @@ TEST_F(TradeWindowsTest, SkinHoldsTheImagesOfTheTradeWindowsAtTheirDrawnSizes) {
     EXPECT_TRUE(w->HasLogo());
 }
 
-TEST(TradeWindowPlacement, OpensInsideTheWorkAreaBelowTheMainWindowsTitle) {
+TEST(TradeWindowPlacement, OpensInsideTheWorkAreaBetweenTheMainWindowsTitleAndStatusBar) {
     const CRect work(0, 0, 1920, 1040);  // a task bar below
     struct Case {
         const char* what;
         CRect main;  // empty: no main window
         CRect expected;
+        CRect statusBar = CRect();  // the main window's, empty: none
     } cases[] = {
         {"no main window: the bottom of the work area", CRect(), CRect(0, 680, 1280, 1040)},
         {"along the bottom of the main window", CRect(100, 50, 1500, 900),
@@ -434,9 +435,16 @@ TEST(TradeWindowPlacement, OpensInsideTheWorkAreaBelowTheMainWindowsTitle) {
          CRect(0, 600, 1400, 800), CRect(0, 640, 1280, 1000)},
         {"a main window far right: still whole on the screen", CRect(1500, 100, 1920, 800),
          CRect(640, 440, 1920, 800)},
+        {"along the bottom, just above the main window's status bar", CRect(0, 0, 1920, 1040),
+         CRect(0, 650, 1280, 1010), CRect(0, 1010, 1920, 1040)},
+        {"a status bar below the main window's bottom is not there to keep",
+         CRect(100, 50, 1500, 900), CRect(100, 540, 1380, 900), CRect(100, 950, 1500, 980)},
+        {"room below the main window: the status bar is not covered anyway",
+         CRect(100, 50, 1500, 600), CRect(100, 600, 1380, 960), CRect(100, 570, 1500, 600)},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CTradeSysWnd::FirstPlacement(work, c.main.IsRectEmpty() ? nullptr : &c.main),
+        EXPECT_EQ(CTradeSysWnd::FirstPlacement(work, c.main.IsRectEmpty() ? nullptr : &c.main,
+                                               c.statusBar.IsRectEmpty() ? nullptr : &c.statusBar),
                   c.expected)
             << c.what;
     // A work area smaller than the window: its top-left corner stays on the screen.
