@@ -318,7 +318,12 @@ void CTabListArea::ApplyButtons() {
         m_buttons[0]->SetButtonText(L"全部撤单");
         m_buttons[1]->SetButtonText(L"撤单");
         show(0, true, orders);
-        show(1, true, orders && m_model->SelectedOrder() > 0);
+        // "撤单" only while the selected order still has lots to cancel: once it is filled or
+        // cancelled there is nothing left for the button to do.
+        const int sel = m_model->SelectedOrder();
+        const bool cancellable = sel > 0 && sel <= (int)m_model->Orders().size() &&
+                                 CancellableLots(m_model->Orders()[sel - 1]) > 0;
+        show(1, true, cancellable);
         show(2, false, false);
         show(3, false, false);
     } else {

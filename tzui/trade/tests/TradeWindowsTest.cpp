@@ -1354,6 +1354,20 @@ TEST_F(TradeWindowsTest, DoubleClickOnAnOrderCancelsThatOrder) {
     lists->SendMessage(SSWM_GRIDCTRL_DBLCLKONCELL, MakeGridCellParam(-1, 0),
                        CTabListArea::kOrdersGrid);
     EXPECT_EQ(trade.Requests("CancelOrder").size(), 1u) << "a press outside every cell";
+
+    // Once cancelled, the selected order leaves nothing to cancel: "撤单" greys, and comes back
+    // on an order that still has lots to cancel.
+    CTZButton* cancel = lists->Button(CTabListArea::kClose);
+    lists->SendMessage(SSWM_GRIDCTRL_CLICKONCELL, MakeGridCellParam(2, 0),
+                       CTabListArea::kOrdersGrid);
+    EXPECT_TRUE(cancel->IsButtonEnabled());
+    rsp.mutable_orderquery(1)->set_entrstat("d");
+    trade.DeliverLast("OrderQuery", Answer(tzproto::Msg_RspOrderQuery, rsp));
+    ASSERT_TRUE(PumpUntil([&] { return W(grid->GetItemText(2, 2)) == L"已撤销"; }));
+    EXPECT_FALSE(cancel->IsButtonEnabled());
+    lists->SendMessage(SSWM_GRIDCTRL_CLICKONCELL, MakeGridCellParam(1, 0),
+                       CTabListArea::kOrdersGrid);
+    EXPECT_TRUE(cancel->IsButtonEnabled());
 }
 
 // The lists as a trader reads them: every row's text against its background, the profit in
