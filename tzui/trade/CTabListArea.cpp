@@ -326,6 +326,7 @@ void CTabListArea::RefreshFigures() {
     const std::vector<std::string> titles = TradeSkin::List("TabListArea", kColumnKeys[0]);
     if (grid->GetColumnCount() != (int)titles.size()) return;
     ITradeQuotes& quotes = *GetTradeWndServices().quotes;
+    bool longer = false;  // a figure grew a digit: the columns are shared out again
     for (int row = 1; row <= (int)positions.size(); ++row) {
         const PositionRecord& p = positions[row - 1];
         TradeQuote q;
@@ -333,12 +334,15 @@ void CTabListArea::RefreshFigures() {
             quotes.Find(p.ProdCode + "." + GetExchangeCode(), q) ? &q : nullptr;
         for (int col = 0; col < (int)titles.size(); ++col) {
             const TradeListCell cell = FormatPositionCell(titles[col], row, p, quote);
-            if (cell.imageButton || grid->GetItemText(row, col) == cell.text) continue;
+            const CString shown = grid->GetItemText(row, col);
+            if (cell.imageButton || shown == cell.text) continue;
+            longer = longer || cell.text.GetLength() > shown.GetLength();
             grid->SetItemText(row, col, cell.text);
             grid->SetItemFgColour(row, col, TextColour(cell, row == m_model->SelectedPosition()));
             grid->RedrawCell(row, col);
         }
     }
+    if (longer) Fill(0);
 }
 
 void CTabListArea::ApplyButtons() {

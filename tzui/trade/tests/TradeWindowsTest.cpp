@@ -701,6 +701,12 @@ TEST_F(TradeWindowsTest, ListColumnsHoldTheirFiguresWhole) {
     ASSERT_TRUE(PumpUntil([&] { return lists->Grid(0)->GetRowCount() == 3; }));
     EXPECT_EQ(W(lists->Grid(0)->GetItemText(1, 5)), L"90000000.00") << "9000 x 10 x 1000";
     ExpectWhole(lists->Grid(0), "positions");
+    // A profit that grows past the room kept for it as the market moves.
+    quotes.contracts["Au(T+D).SGE"].last = 700;
+    CMsgDipatch::GetInstance()->Dispatch(tzui_data::notify_proc_dyna_update);
+    ASSERT_TRUE(
+        PumpUntil([&] { return W(lists->Grid(0)->GetItemText(1, 5)) == L"1350000000.00"; }));
+    ExpectWhole(lists->Grid(0), "positions at 700");
 
     lists->SelectTab(2);
     tzproto::TradeRspMatchQuery deals;
