@@ -227,6 +227,7 @@ void COrderBoardLogic::Press(Button button) {
         if (!CheckOrder(price, lots)) return;
         shown(price);
         if (m_confirm && m_prompt.ConfirmOrder(L"下单确认", lines) != IDOK) return;
+        if (!PriceOfTheMoment(isLong ? "1" : "2", lots, price)) return;
         SendOrder(m_contract, isLong ? "b" : "s", "0", lots, price);
         return;
     }
@@ -243,6 +244,7 @@ void COrderBoardLogic::Press(Button button) {
     if (!CheckOrder(price, lots)) return;
     shown(price);
     if (m_confirm && m_prompt.ConfirmOrder(L"下单确认", lines) != IDOK) return;
+    if (!PriceOfTheMoment("3", lots, price)) return;
     if (lots <= m_selected.Amount) {
         SendOrder(m_contract, m_selected.Bs, "1", lots, price);
     } else if (m_prompt.Ask(
@@ -250,6 +252,18 @@ void COrderBoardLogic::Press(Button button) {
                    L"操作确认", 1) == IDOK) {
         SendOrder(m_contract, m_selected.Bs, "1", m_selected.Amount, price);
     }
+}
+
+bool COrderBoardLogic::PriceOfTheMoment(const char* button, int lots, double& price) {
+    if (m_priceText != kOpponent && m_priceText != kQueue) return true;
+    // The book may have moved while the confirmation box was open: the order goes at the best
+    // price of the moment it is confirmed, not at the one the box was opened with.
+    Refresh();
+    auto it = m_buttonPrices.find(button);
+    price = it != m_buttonPrices.end() ? it->second : 0;
+    if (!CheckOrder(price, lots)) return false;
+    price = ReadNumber(Fixed(price, PriceDecimals()));
+    return true;
 }
 
 void COrderBoardLogic::SendOrder(const std::string& code, const std::string& side,

@@ -79,6 +79,9 @@ private:
                    int lots, double price);
     void OnOrderAnswer(const TradeOutcome& outcome);
     bool CheckOrder(double price, int lots);
+    // A price mode's price for the button ("1", "2", "3") read again from the book as the order
+    // goes; false after a refusal when the book no longer gives a valid price.
+    bool PriceOfTheMoment(const char* button, int lots, double& price);
     // A price off the contract's tick or outside the day's limits is refused with the reason.
     bool CheckPrice(double price);
     // The decimals an order's price is shown and sent with.

@@ -6,6 +6,7 @@
 #include <WidgetMessages.h>
 #include <XXXMS_MEMDC.h>
 
+#include <tzwin/CBrush.h>
 #include <tzwin/CPaintDC.h>
 #include <tzwin/DialogTemplate.h>
 #include <tzwin/ResourceScope.h>
@@ -99,10 +100,17 @@ void COrderConfirmationBox::OnPaint() {
     CPaintDC dc(this);
     CRect r;
     GetClientRect(&r);
+    const CRect whole = r;
     r.top += GetTitleHeight();
-    XXXMS_MEMDC mem(&dc, &r);
-    mem.FillSolidRect(&r, m_back);
-    if (contentPainter) contentPainter(&mem, r.left, r.top, r.right, r.bottom);
+    {
+        XXXMS_MEMDC mem(&dc, &r);
+        mem.FillSolidRect(&r, m_back);
+        if (contentPainter) contentPainter(&mem, r.left, r.top, r.right, r.bottom);
+    }
+    // The popup's one-pixel frame around the whole box: a white box has no edge of its own on
+    // the white trade pages under it.
+    CBrush border(m_clrBorder);
+    dc.FrameRect(&whole, &border);
 }
 
 LRESULT COrderConfirmationBox::OnButtonDown(WPARAM, LPARAM lParam) {

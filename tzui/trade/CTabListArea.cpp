@@ -1,5 +1,8 @@
 #include "CTabListArea.h"
 
+#include <algorithm>
+#include <numeric>
+
 #include <CGridCtrlEx.h>
 #include <CGridImageButton.h>
 #include <CSSCustomTab.h>
@@ -11,6 +14,8 @@
 #include <XXXMS_MEMDC.h>
 
 #include <tzbase/CodePage.h>
+#include <tzwin/CClientDC.h>
+#include <tzwin/CFont.h>
 #include <tzwin/CPaintDC.h>
 
 #include "CSurplusLossWnd.h"
@@ -61,6 +66,36 @@ COLORREF TextColour(const TradeListCell& cell, bool selected) {
     if (cell.colour == kProfitColour) return TzCfg().GetColor("rise");
     if (cell.colour == kLossColour) return TzCfg().GetColor("fall");
     return cell.colour;
+}
+
+constexpr int kCellMargin = 6;
+
+// What each column needs to show its texts whole: the widest of its header (in the header's
+// font) and its cells (in the rows' font), with the margins; with `reserve`, a money column also
+// the widest amount it is made room for.
+std::vector<int> ColumnNeeds(CGridCtrlEx* grid, const std::vector<std::string>& titles,
+                             const LOGFONTW& headerFont, const LOGFONTW& rowFont, int margin,
+                             bool reserve) {
+    std::vector<int> needs(titles.size(), 0);
+    CClientDC dc(grid);
+    CFont header, rows;
+    header.CreateFontIndirect(&headerFont);
+    rows.CreateFontIndirect(&rowFont);
+    CFont* old = dc.SelectObject(&header);
+    auto widen = [&](size_t col, const CString& text) {
+        if (!text.IsEmpty()) needs[col] = std::max(needs[col], (int)dc.GetTextExtent(text).cx);
+    };
+    for (size_t col = 0; col < titles.size(); ++col) widen(col, grid->GetItemText(0, (int)col));
+    dc.SelectObject(&rows);
+    for (size_t col = 0; col < titles.size(); ++col) {
+        if (const wchar_t* widest = WidestAmount(titles[col]); reserve && widest)
+            widen(col, CString(widest));
+        for (int row = 1; row < grid->GetRowCount(); ++row)
+            widen(col, grid->GetItemText(row, (int)col));
+    }
+    dc.SelectObject(old);
+    for (int& n : needs) n += 2 * margin + 2;
+    return needs;
 }
 
 COLORREF SkinColor(const char* key) {
@@ -245,7 +280,7 @@ void CTabListArea::Fill(int tab) {
             item.nFormat = cell.format;
             item.crFgClr = TextColour(cell, row > 0 && row == selected);
             item.lfFont = row > 0 ? dataFont : font;
-            item.nMargin = 6;  // the eight columns of a 1280-pixel window keep their figures whole
+            item.nMargin = kCellMargin;
             item.nState = row > 0 && row == selected ? GVIS_SELECTED : 0;
             grid->SetItem(&item);
             if (cell.imageButton) SetBracketCell(row, col, "img/enable.png");
@@ -254,15 +289,21 @@ void CTabListArea::Fill(int tab) {
         grid->SetRowHeight(row, height);
     }
     // The columns share the width the rows are shown in: without the vertical scroll bar's
-    // strip once the rows overflow, so the last column is not cut under it.
+    // strip once the rows overflow, so the last column is not cut under it. A column is never
+    // narrower than its widest text, so a figure is not cut at its left; money columns keep
+    // room for nine digits where the list is wide enough for that, so that their widths stay
+    // put as the amounts grow.
     if (!titles.empty()) {
         CRect g;
         grid->GetClientRect(&g);
         int total = 0;
         for (int row = 0; row <= records; ++row) total += grid->GetRowHeight(row);
         const int width = g.Width() - (total > g.Height() ? CSkinScrollBar::kThickness : 0);
-        for (int col = 0; col < (int)titles.size(); ++col)
-            grid->SetColumnWidth(col, width / (int)titles.size());
+        std::vector<int> needs = ColumnNeeds(grid, titles, font, dataFont, kCellMargin, true);
+        if (std::accumulate(needs.begin(), needs.end(), 0) > width)
+            needs = ColumnNeeds(grid, titles, font, dataFont, kCellMargin, false);
+        const std::vector<int> widths = ShareColumnWidths(width, needs);
+        for (int col = 0; col < (int)titles.size(); ++col) grid->SetColumnWidth(col, widths[col]);
     }
     if (tab == 0 && m_firstFill && m_model->SelectedPosition() == 1 && records > 0) {
         m_firstFill = false;
@@ -285,6 +326,7 @@ void CTabListArea::RefreshFigures() {
     const std::vector<std::string> titles = TradeSkin::List("TabListArea", kColumnKeys[0]);
     if (grid->GetColumnCount() != (int)titles.size()) return;
     ITradeQuotes& quotes = *GetTradeWndServices().quotes;
+    bool longer = false;  // a figure grew a digit: the columns are shared out again
     for (int row = 1; row <= (int)positions.size(); ++row) {
         const PositionRecord& p = positions[row - 1];
         TradeQuote q;
@@ -292,12 +334,15 @@ void CTabListArea::RefreshFigures() {
             quotes.Find(p.ProdCode + "." + GetExchangeCode(), q) ? &q : nullptr;
         for (int col = 0; col < (int)titles.size(); ++col) {
             const TradeListCell cell = FormatPositionCell(titles[col], row, p, quote);
-            if (cell.imageButton || grid->GetItemText(row, col) == cell.text) continue;
+            const CString shown = grid->GetItemText(row, col);
+            if (cell.imageButton || shown == cell.text) continue;
+            longer = longer || cell.text.GetLength() > shown.GetLength();
             grid->SetItemText(row, col, cell.text);
             grid->SetItemFgColour(row, col, TextColour(cell, row == m_model->SelectedPosition()));
             grid->RedrawCell(row, col);
         }
     }
+    if (longer) Fill(0);
 }
 
 void CTabListArea::ApplyButtons() {
@@ -318,7 +363,12 @@ void CTabListArea::ApplyButtons() {
         m_buttons[0]->SetButtonText(L"全部撤单");
         m_buttons[1]->SetButtonText(L"撤单");
         show(0, true, orders);
-        show(1, true, orders && m_model->SelectedOrder() > 0);
+        // "撤单" only while the selected order still has lots to cancel: once it is filled or
+        // cancelled there is nothing left for the button to do.
+        const int sel = m_model->SelectedOrder();
+        const bool cancellable = sel > 0 && sel <= (int)m_model->Orders().size() &&
+                                 CancellableLots(m_model->Orders()[sel - 1]) > 0;
+        show(1, true, cancellable);
         show(2, false, false);
         show(3, false, false);
     } else {

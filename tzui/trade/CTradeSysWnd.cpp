@@ -73,6 +73,7 @@ namespace {
 
 constexpr const char* kModule = "tzui";
 constexpr int kRefreshBtn = 1002, kHelpBtn = 1003;
+constexpr UINT kMainStatusBarId = 1003;  // the main dialog's status bar
 CTradeSysWnd* g_window = nullptr;
 
 UINT RegisteredTemplate(UINT id) {
@@ -222,7 +223,8 @@ int CTradeSysWnd::OnCreate(LPCREATESTRUCT cs) {
     return 0;
 }
 
-CRect CTradeSysWnd::FirstPlacement(const CRect& work, const CRect* mainWindow) {
+CRect CTradeSysWnd::FirstPlacement(const CRect& work, const CRect* mainWindow,
+                                   const CRect* statusBar) {
     constexpr int kWidth = 1280, kHeight = 360, kMainTitle = 40;
     // The window keeps its size; on a work area smaller than that it starts at the area's
     // top-left corner.
@@ -235,6 +237,9 @@ CRect CTradeSysWnd::FirstPlacement(const CRect& work, const CRect* mainWindow) {
             bottom = main.bottom + h;  // below the main window, covering none of it
         } else {
             bottom = main.bottom;
+            // The main window's status bar (connection, clock, search) stays in view.
+            CRect bar;
+            if (statusBar && bar.IntersectRect(statusBar, &main)) bottom = bar.top;
             lowestTop = main.top + kMainTitle;  // the main window's title bar stays in view
         }
     }
@@ -253,8 +258,16 @@ BOOL CTradeSysWnd::OnInitDialog() {
     CWnd* mainWnd = AfxGetMainWnd();
     const bool haveMain =
         mainWnd && mainWnd != this && mainWnd->GetSafeHwnd() && mainWnd->IsWindowVisible();
-    if (haveMain) mainWnd->GetWindowRect(&main);
-    const CRect first = FirstPlacement(work, haveMain ? &main : nullptr);
+    CRect bar;
+    bool haveBar = false;
+    if (haveMain) {
+        mainWnd->GetWindowRect(&main);
+        // The main dialog's status bar is its fourth child (control id 1003).
+        CWnd* status = mainWnd->GetDlgItem(kMainStatusBarId);
+        haveBar = status && status->GetSafeHwnd() && status->IsWindowVisible();
+        if (haveBar) status->GetWindowRect(&bar);
+    }
+    const CRect first = FirstPlacement(work, haveMain ? &main : nullptr, haveBar ? &bar : nullptr);
     MoveWindow(&first);
     TzGlobal::GetInstance()->Set(GlobalKeyTradeIsLogin(), true, false);
     ReqQueryAccount();

@@ -40,10 +40,11 @@ public:
     // The window of the process, null when none.
     static CTradeSysWnd* Instance();
     // Where the window first opens: 1280 x 360, below the main window where it fits, else along
-    // the bottom
-    // of the main window (of the work area without one), never over the main window's title
-    // bar, always inside the work area.
-    static CRect FirstPlacement(const CRect& workArea, const CRect* mainWindow);
+    // the bottom of the main window, just above its status bar (statusBar, screen coordinates,
+    // when it shows one), or of the work area without a main window; never over the main
+    // window's title bar, always inside the work area.
+    static CRect FirstPlacement(const CRect& workArea, const CRect* mainWindow,
+                                const CRect* statusBar = nullptr);
 
     // The command handler of "TradeSysWnd" (always false).
     bool GetMessageFromCenter(std::string target, std::string parameters);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <map>
+#include <numeric>
 
 #include <tzbase/CodePage.h>
 
@@ -26,17 +27,6 @@ CString Text(const char* fmt, double v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, fmt, v);
     return CString(tzbase::Utf8ToWide(buf).c_str());
-}
-
-// A charge as the server counts it: two decimals, more (up to four) when it holds fractions of
-// a cent, so that the fees add up to what the balance was charged.
-CString Charge(double v) {
-    for (int decimals = 2; decimals < 4; ++decimals) {
-        const double scaled = v * std::pow(10.0, decimals);
-        if (std::fabs(scaled - std::round(scaled)) < 1e-6)
-            return Text(decimals == 2 ? "%.2f" : "%.3f", v);
-    }
-    return Text("%.4f", v);
 }
 
 CString Int(int64_t v) {
@@ -65,6 +55,33 @@ TradeListCell Header(const std::string& title, std::initializer_list<const char*
 }
 
 }  // namespace
+
+const wchar_t* WidestAmount(const std::string& title) {
+    if (OneOf(title, {"浮动盈亏", "平仓盈亏"})) return L"-888888888.88";
+    if (OneOf(title, {"占用保证金", "手续费", "成交额"})) return L"888888888.88";
+    return nullptr;
+}
+
+std::vector<int> ShareColumnWidths(int room, const std::vector<int>& needs) {
+    std::vector<int> widths(needs);
+    const long long total = std::accumulate(needs.begin(), needs.end(), 0LL);
+    if (needs.empty() || total >= room) return widths;
+    // Columns whose need is above the equal share of what is left take their need, until the
+    // share suffices for every remaining column.
+    std::vector<bool> fixed(needs.size(), false);
+    int left = room, free = (int)needs.size();
+    for (bool again = true; again && free > 0;) {
+        again = false;
+        const int share = left / free;
+        for (size_t i = 0; i < needs.size(); ++i)
+            if (!fixed[i] && needs[i] > share) {
+                fixed[i] = true, left -= needs[i], --free, again = true;
+            }
+    }
+    for (size_t i = 0; i < needs.size(); ++i)
+        if (!fixed[i]) widths[i] = left / free;
+    return widths;
+}
 
 std::optional<double> HoldingProfit(const std::string& contractCode, bool isLong, double lots,
                                     double heldAt, double latest) {
@@ -244,7 +261,7 @@ TradeListCell FormatDealCell(const std::string& title, int row, const DealRecord
     } else if (OneOf(title, {"成交数量"})) {
         c.text = Int(r.MatchAmount);
     } else if (OneOf(title, {"手续费"})) {
-        c.text = Charge(r.ExchFare);
+        c.text = Text("%.2f", r.ExchFare);
     } else if (OneOf(title, {"成交额"})) {
         c.text = Price(r.ExchBal, q);
     } else if (OneOf(title, {"平仓盈亏"})) {

@@ -34,6 +34,16 @@ TradeListCell FormatPositionCell(const std::string& title, int row, const Positi
                                  const TradeQuote* quote);
 TradeListCell FormatOrderCell(const std::string& title, int row, const OrderRecord& r,
                               const TradeQuote* quote);
+// The widest amount a column of money (profits, margins, fees, deal amounts) is made room for:
+// nine digits and the cents, signed where it holds profits and losses; null for other columns.
+const wchar_t* WidestAmount(const std::string& title);
+
+// The widths of a list's columns in `room` pixels: equal shares, except that a column needing
+// more than its share gets what it needs and the others share the rest. When the needs together
+// exceed the room, each column gets its need (the grid then scrolls sideways): a figure is
+// never cut.
+std::vector<int> ShareColumnWidths(int room, const std::vector<int>& needs);
+
 // closeProfit: the deal's entry of CloseProfits.
 TradeListCell FormatDealCell(const std::string& title, int row, const DealRecord& r,
                              const TradeQuote* quote,

@@ -985,7 +985,7 @@ TEST_F(TermSession, S14_BracketFromTheToolbar) {
 // server.
 TEST_F(TermSession, S15_BracketFromThePositionRow) {
     const auto windows = s->WindowIds();
-    s->ClickIn(s->tradeWnd, 1190, TradeLayout::FirstRow().y + 12);
+    s->ClickIn(s->tradeWnd, 1240, TradeLayout::FirstRow().y + 12);  // in the last column
     XServerSession::TopLevel dialog;
     ASSERT_TRUE(s->WaitNewDialog(windows, &dialog, Scaled(3s))) << "no bracket dialog";
     EXPECT_TRUE(s->OnScreen(dialog.rect)) << dialog.rect.y;

@@ -217,6 +217,48 @@ TEST_F(BoardFixture, OpeningChecksConfirmsAndSends) {
     EXPECT_EQ(transfers, 1);
 }
 
+// A price mode prices the order from the book of the moment it is confirmed: the book moved
+// while the confirmation box was open. The box keeps the price it was opened with.
+TEST_F(BoardFixture, ConfirmedModeOrdersGoAtTheBookOfTheConfirmation) {
+    SetPositions({{"Au(T+D)", "long"}});
+    board->SetSelectedPosition({"Au(T+D)", "", "s", "1", 0, 2});
+    board->SetConfirm(true);
+    TradeQuote& au = quotes.contracts["Au(T+D).SGE"];
+    struct Case {
+        COrderBoardLogic::Button button;
+        const wchar_t* price;
+        double bid, ask;  // of the book when OK is pressed
+        double sent;      // 0: nothing sent
+        const wchar_t* shown;
+    } cases[] = {
+        {COrderBoardLogic::kOpenLong, L"对手价", 301.00, 301.30, 301.30, L"300.20，"},
+        {COrderBoardLogic::kOpenShort, L"对手价", 299.50, 299.80, 299.50, L"300.10，"},
+        {COrderBoardLogic::kClose, L"对手价", 299.50, 299.80, 299.50, L"300.10，"},
+        {COrderBoardLogic::kOpenLong, L"排队价", 301.00, 301.30, 301.00, L"300.10，"},
+        {COrderBoardLogic::kOpenLong, L"300.15", 301.00, 301.30, 300.15, L"300.15，"},
+        {COrderBoardLogic::kOpenLong, L"对手价", 0, 0, 0, L"300.20，"},  // the book emptied
+    };
+    for (const Case& c : cases) {
+        trade.Forget();
+        prompt.texts.clear();
+        au.bid1 = 300.10, au.ask1 = 300.20;
+        board->SetPriceText(c.price);
+        prompt.answers = {1};
+        prompt.whileConfirming = [&] { au.bid1 = c.bid, au.ask1 = c.ask; };
+        board->Press(c.button);
+        ASSERT_FALSE(prompt.confirmations.empty());
+        EXPECT_EQ(prompt.confirmations.back()[1], c.shown) << c.price;
+        const auto orders = trade.Requests("Order");
+        if (c.sent == 0) {
+            EXPECT_TRUE(orders.empty());
+            EXPECT_EQ(prompt.texts, std::vector<std::wstring>{L"委托价格无效，请重新填写"});
+            continue;
+        }
+        ASSERT_EQ(orders.size(), 1u) << c.price;
+        EXPECT_DOUBLE_EQ(orders[0].price, c.sent) << c.price << " " << c.button;
+    }
+}
+
 // A typed price goes out only on the contract's tick and within the day's limits, the box shows
 // the very price that is sent, and the maximum lots are those at the typed price.
 TEST_F(BoardFixture, TypedPricesAreCheckedAndTheBoxShowsWhatIsSent) {

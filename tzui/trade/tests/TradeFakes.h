@@ -226,8 +226,10 @@ public:
         texts.push_back(text);
         return Next();
     }
+    std::function<void()> whileConfirming;  // runs while the confirmation box is open
     int ConfirmOrder(const std::wstring&, const std::vector<std::wstring>& lines) override {
         confirmations.push_back(lines);
+        if (whileConfirming) whileConfirming();
         return Next();
     }
     int FundsShortage() override {

@@ -152,6 +152,24 @@ std::shared_ptr<tzproto::BaseMsg> OrderAccepted() {
     return Answer(tzproto::Msg_RspOrder, rsp);
 }
 
+// Every cell's text, in the cell's own font, fits inside its column's margins.
+void ExpectWhole(CGridCtrlEx* grid, const char* list) {
+    CClientDC dc(grid);
+    for (int row = 0; row < grid->GetRowCount(); ++row)
+        for (int col = 0; col < grid->GetColumnCount(); ++col) {
+            GV_ITEM item;
+            item.row = row, item.col = col, item.mask = GVIF_TEXT | GVIF_FONT | GVIF_MARGIN;
+            grid->GetItem(&item);
+            CFont font;
+            font.CreateFontIndirect(&item.lfFont);
+            CFont* old = dc.SelectObject(&font);
+            const int text = dc.GetTextExtent(item.strText).cx;
+            dc.SelectObject(old);
+            EXPECT_LE(text + 2 * (int)item.nMargin, grid->GetColumnWidth(col))
+                << list << " row " << row << " column " << col << ": " << W(item.strText);
+        }
+}
+
 class TradeWindowsTest : public tztesting::UiTest {
 protected:
     void SetUp() override {
@@ -441,12 +459,13 @@ TEST_F(TradeWindowsTest, SkinHoldsTheImagesOfTheTradeWindowsAtTheirDrawnSizes) {
     EXPECT_TRUE(w->HasLogo());
 }
 
-TEST(TradeWindowPlacement, OpensInsideTheWorkAreaBelowTheMainWindowsTitle) {
+TEST(TradeWindowPlacement, OpensInsideTheWorkAreaBetweenTheMainWindowsTitleAndStatusBar) {
     const CRect work(0, 0, 1920, 1040);  // a task bar below
     struct Case {
         const char* what;
         CRect main;  // empty: no main window
         CRect expected;
+        CRect statusBar = CRect();  // the main window's, empty: none
     } cases[] = {
         {"no main window: the bottom of the work area", CRect(), CRect(0, 680, 1280, 1040)},
         {"along the bottom of the main window", CRect(100, 50, 1500, 900),
@@ -459,9 +478,16 @@ TEST(TradeWindowPlacement, OpensInsideTheWorkAreaBelowTheMainWindowsTitle) {
          CRect(0, 600, 1400, 800), CRect(0, 640, 1280, 1000)},
         {"a main window far right: still whole on the screen", CRect(1500, 100, 1920, 800),
          CRect(640, 440, 1920, 800)},
+        {"along the bottom, just above the main window's status bar", CRect(0, 0, 1920, 1040),
+         CRect(0, 650, 1280, 1010), CRect(0, 1010, 1920, 1040)},
+        {"a status bar below the main window's bottom is not there to keep",
+         CRect(100, 50, 1500, 900), CRect(100, 540, 1380, 900), CRect(100, 950, 1500, 980)},
+        {"room below the main window: the status bar is not covered anyway",
+         CRect(100, 50, 1500, 600), CRect(100, 600, 1380, 960), CRect(100, 570, 1500, 600)},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CTradeSysWnd::FirstPlacement(work, c.main.IsRectEmpty() ? nullptr : &c.main),
+        EXPECT_EQ(CTradeSysWnd::FirstPlacement(work, c.main.IsRectEmpty() ? nullptr : &c.main,
+                                               c.statusBar.IsRectEmpty() ? nullptr : &c.statusBar),
                   c.expected)
             << c.what;
     // A work area smaller than the window: its top-left corner stays on the screen.
@@ -576,6 +602,12 @@ TEST_F(TradeWindowsTest, BoardOrderGoesThroughTheConfirmationBoxAndTheFillReache
             // The action "买多" in the opening colour somewhere in the content.
             CRect content(0, box->GetTitleHeight(), image.Width(), image.Height() - 50);
             EXPECT_GT(image.CountNear(content, OrderActionColour(L"买多"), 40), 0);
+            // A frame all round, so the white box has an edge on the white page under it.
+            const int wd = image.Width(), ht = image.Height();
+            for (const CRect& edge : {CRect(0, 0, wd, 1), CRect(0, ht - 1, wd, ht),
+                                      CRect(0, 0, 1, ht), CRect(wd - 1, 0, wd, ht)})
+                EXPECT_EQ(image.CountNear(edge, RGB(255, 255, 255), 24), 0)
+                    << edge.left << "," << edge.top;
         }
         d->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, answer == IDOK ? 1001 : 1002);
     });
@@ -611,9 +643,7 @@ TEST_F(TradeWindowsTest, BoardOrderGoesThroughTheConfirmationBoxAndTheFillReache
     EXPECT_EQ(W(grid->GetItemText(1, 5)), L"10000.00") << "(560 - 555) x 2 lots x 1000";
     ASSERT_TRUE(PumpUntil([&] { return board->OrderButton(1006)->IsButtonEnabled(); }));
     EXPECT_EQ(W(board->OrderButton(1006)->GetPriceLine()), L"559.00") << "a long closes by selling";
-    CRect lr;
-    panel->Lists()->GetClientRect(&lr);
-    EXPECT_EQ(grid->GetColumnWidth(0), lr.Width() / 8);
+    ExpectWhole(grid, "positions");
     ASSERT_TRUE(tztesting::RenderWindowToPng(w, tztesting::GalleryDir() + "trade_panel.png"));
     // The selected row is one band: its bracket cell (the icon's) on the selection colour too,
     // beside the cells, not on a grey of its own.
@@ -695,6 +725,61 @@ TEST_F(TradeWindowsTest, ListFiguresFollowTheMarketAndAgreeWithTheHandSums) {
 
 // The board's price field as a trader types in it: no more decimals than the contract's, Ctrl+A
 // over a price a click put in, and the maximum lots at the typed price.
+// Every figure of the lists stands whole in its column at the trading window's own size, up to
+// nine digits of money: a 1561110.00 deal lost its leading 1 under the column before it.
+TEST_F(TradeWindowsTest, ListColumnsHoldTheirFiguresWhole) {
+    CTradeSysWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    CTabListArea* lists = Panel(w)->Lists();
+    trade.DeliverLast(
+        "PositionQuery",
+        Positions({{"Au(T+D)", "long", 9000, 9000, 0, 0, 520.37, 520.37, 123456789.12, 0},
+                   {"Au(T+D)", "short", 10, 10, 0, 0, 575.5, 575.5, 5755000, 0}}));
+    ASSERT_TRUE(PumpUntil([&] { return lists->Grid(0)->GetRowCount() == 3; }));
+    EXPECT_EQ(W(lists->Grid(0)->GetItemText(1, 5)), L"90000000.00") << "9000 x 10 x 1000";
+    ExpectWhole(lists->Grid(0), "positions");
+    // A profit that grows past the room kept for it as the market moves.
+    quotes.contracts["Au(T+D).SGE"].last = 700;
+    CMsgDipatch::GetInstance()->Dispatch(tzui_data::notify_proc_dyna_update);
+    ASSERT_TRUE(
+        PumpUntil([&] { return W(lists->Grid(0)->GetItemText(1, 5)) == L"1350000000.00"; }));
+    ExpectWhole(lists->Grid(0), "positions at 700");
+
+    lists->SelectTab(2);
+    tzproto::TradeRspMatchQuery deals;
+    SetHead(deals, 0);
+    const struct {
+        const char* no;
+        int lots;
+        double amount, fee;
+    } rows[] = {{"M1", 3, 1561110, 780.555},
+                {"M2", 2, 1040780, 520.39},
+                {"M3", 1000, 520370000, 260185},
+                {"M4", 1, 520370, 260.19}};
+    for (const auto& r : rows) {
+        auto* m = deals.add_matchquery();
+        m->set_exchdate("20261228"), m->set_exchtime("221633"), m->set_matchno(r.no);
+        m->set_orderno(r.no), m->set_prodcode("Au(T+D)"), m->set_matchprice(520.37);
+        m->set_matchamount(r.lots), m->set_bs("b"), m->set_offsetflag("0"), m->set_deliflag("");
+        m->set_exchbal(r.amount), m->set_exchfare(r.fee), m->set_margin(0);
+        m->set_localorderno(r.no), m->set_exchtype("4047");
+    }
+    trade.DeliverLast("MatchQuery", Answer(tzproto::Msg_RspMatchQuery, deals));
+    CGridCtrlEx* grid = lists->Grid(2);
+    ASSERT_TRUE(PumpUntil([&] { return grid->GetRowCount() == 5; }));
+    EXPECT_EQ(W(grid->GetItemText(1, 5)), L"1561110.00");
+    EXPECT_EQ(W(grid->GetItemText(3, 5)), L"520370000.00");
+    ExpectWhole(grid, "deals");
+    // The columns still fill the list's width and show within it.
+    CRect view;
+    grid->GetClientRect(&view);
+    int total = 0;
+    for (int col = 0; col < grid->GetColumnCount(); ++col) total += grid->GetColumnWidth(col);
+    EXPECT_LE(total, view.Width());
+    EXPECT_GE(total, view.Width() - grid->GetColumnCount());
+    ASSERT_TRUE(tztesting::RenderWindowToPng(w, tztesting::GalleryDir() + "trade_panel_deals.png"));
+}
+
 TEST_F(TradeWindowsTest, PriceFieldTakesTheContractsDecimalsAndMaxLotsFollowIt) {
     CTradeSysWnd* w = Open();
     ASSERT_NE(w, nullptr);
@@ -1429,6 +1514,20 @@ TEST_F(TradeWindowsTest, DoubleClickOnAnOrderCancelsThatOrder) {
     lists->SendMessage(SSWM_GRIDCTRL_DBLCLKONCELL, MakeGridCellParam(-1, 0),
                        CTabListArea::kOrdersGrid);
     EXPECT_EQ(trade.Requests("CancelOrder").size(), 1u) << "a press outside every cell";
+
+    // Once cancelled, the selected order leaves nothing to cancel: "撤单" greys, and comes back
+    // on an order that still has lots to cancel.
+    CTZButton* cancel = lists->Button(CTabListArea::kClose);
+    lists->SendMessage(SSWM_GRIDCTRL_CLICKONCELL, MakeGridCellParam(2, 0),
+                       CTabListArea::kOrdersGrid);
+    EXPECT_TRUE(cancel->IsButtonEnabled());
+    rsp.mutable_orderquery(1)->set_entrstat("d");
+    trade.DeliverLast("OrderQuery", Answer(tzproto::Msg_RspOrderQuery, rsp));
+    ASSERT_TRUE(PumpUntil([&] { return W(grid->GetItemText(2, 2)) == L"已撤销"; }));
+    EXPECT_FALSE(cancel->IsButtonEnabled());
+    lists->SendMessage(SSWM_GRIDCTRL_CLICKONCELL, MakeGridCellParam(1, 0),
+                       CTabListArea::kOrdersGrid);
+    EXPECT_TRUE(cancel->IsButtonEnabled());
 }
 
 // The lists as a trader reads them: every row's text against its background, the profit in
@@ -1577,12 +1676,36 @@ TEST(TradeListCellsTest, CellsOfTheThreeLists) {
     d.ExchType = "4043";
     EXPECT_EQ(W(FormatDealCell(gbk(L"平仓盈亏"), 1, d, nullptr).text), L"");
     EXPECT_EQ(W(FormatDealCell(gbk(L"平仓盈亏"), 1, d, &au).text), L"-") << "no settlement";
-    // A fee as it was charged: the half cent of 0.05 % of 569130 shows.
-    for (auto [fee, text] : {std::pair{284.565, L"284.565"}, std::pair{280.0, L"280.00"},
-                             std::pair{0.1, L"0.10"}, std::pair{1.23456, L"1.2346"}}) {
+    // Fees in cents, like every amount of the lists.
+    for (auto [fee, text] :
+         {std::pair{284.5651, L"284.57"}, std::pair{280.0, L"280.00"}, std::pair{0.1, L"0.10"}}) {
         d.ExchFare = fee;
         EXPECT_EQ(W(FormatDealCell(gbk(L"手续费"), 1, d, &au).text), text);
     }
+}
+
+TEST(TradeListCellsTest, ColumnsShareTheRoomButNeverCutTheirTexts) {
+    struct Case {
+        const char* what;
+        int room;
+        std::vector<int> needs, widths;
+    } cases[] = {
+        {"equal shares when every need fits", 800, {50, 60, 70, 80}, {200, 200, 200, 200}},
+        {"a wide column takes its need, the rest share the rest",
+         700,
+         {50, 400, 60, 60},
+         {100, 400, 100, 100}},
+        {"taking a need can push others over their smaller shares",
+         600,
+         {300, 120, 100, 50},
+         {300, 120, 100, 80}},
+        {"needs beyond the room: each its need (the list scrolls)",
+         300,
+         {100, 150, 120},
+         {100, 150, 120}},
+        {"no columns", 500, {}, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ShareColumnWidths(c.room, c.needs), c.widths) << c.what;
 }
 
 }  // namespace
