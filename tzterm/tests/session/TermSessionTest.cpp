@@ -341,14 +341,25 @@ public:
     // A window the server has just mapped shows what was under it until the terminal paints it
     // (the server keeps no picture of its own for it): waits until a box shows its own face,
     // a white body with dark text under its title, the same in two grabs; gives that picture.
+    // Whether a column of a picture is one colour almost all the way down, as a window's edge is.
+    static bool FramedSide(const Picture& p, int column) {
+        if (p.Empty() || column < 0 || column >= p.area.w) return false;
+        const uint32_t edge = p.At(column, p.area.h / 2) & 0xffffff;
+        int same = 0;
+        for (int y = 0; y < p.area.h; ++y) same += (p.At(column, y) & 0xffffff) == edge;
+        return same * 10 >= p.area.h * 9;
+    }
     bool WaitPainted(const XServerSession::TopLevel& box, Picture* face = nullptr) const {
         Picture last;
         const bool painted = XServerSession::WaitFor(
             [&] {
                 const Picture now = x.Grab(box.rect);
                 const Picture body = Crop(now, {0, 40, box.rect.w, std::max(1, box.rect.h - 40)});
-                const bool own =
-                    WhitePixels(body) * 2 > int(body.pixels.size()) && DarkPixels(body) > 20;
+                // Its frame too: an unpainted box still shows a dialog under it, which may be
+                // white with dark text as well, but not the box's edge down both its sides.
+                const bool own = WhitePixels(body) * 2 > int(body.pixels.size()) &&
+                                 DarkPixels(body) > 20 && FramedSide(now, 0) &&
+                                 FramedSide(now, now.area.w - 1);
                 const bool same = !last.Empty() && Changed(last, now) == 0;
                 last = now;
                 return own && same;
@@ -358,14 +369,16 @@ public:
         return painted;
     }
     // Likewise a box that is gone stays on the screen until the windows under it paint there:
-    // waits until hardly any of its marks (its pixels other than its white body) are left.
+    // waits until hardly any of its marks (its pixels other than its white body) are left. Its
+    // title band is left out: a dialog under the box may have the same band on the same rows.
     bool WaitUncovered(const Picture& face) const {
         return XServerSession::WaitFor(
             [&] {
                 const Picture now = x.Grab(face.area);
                 if (now.pixels.size() != face.pixels.size()) return true;
                 size_t marks = 0, left = 0;
-                for (size_t i = 0; i < face.pixels.size(); ++i) {
+                const size_t body = size_t(std::min(40, face.area.h)) * size_t(face.area.w);
+                for (size_t i = body; i < face.pixels.size(); ++i) {
                     if ((face.pixels[i] & 0xffffff) == 0xffffff) continue;
                     ++marks;
                     left += now.pixels[i] == face.pixels[i];
@@ -813,8 +826,9 @@ TEST_F(TermSession, S09_MinutesOfAServerThatStartedMidSession) {
              },
              Scaled(3s));
     // The line lies where 13:30 - 14:08 are on the time axis, and the night and the morning
-    // stay empty (a chart still showing the whole day of the contract before fails both).
-    const Rect night{160, 110, 430, 220}, afternoon{690, 110, 90, 220};
+    // stay empty (a chart still showing the whole day of the contract before fails both). The
+    // areas reach the plot's top and bottom edges: a line that hardly moves lies on one of them.
+    const Rect night{160, 100, 430, 240}, afternoon{690, 100, 90, 240};
     // Held over five frames in a row (a page being rebuilt shows anything for a moment).
     int held = 0;
     ok = ok && XServerSession::WaitFor(
