@@ -559,6 +559,14 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
     }
     bool topLevel = w->isWindow();
     if (hide) {
+        // As the window system does, the focus of a child window that goes (or of a window
+        // inside it) reverts to its parent, not to the next control of the toolkit's chain.
+        if (!topLevel) {
+            CWnd* focus = GetFocus();
+            CWnd* parent = GetParent();
+            if (focus && parent && (focus == this || IsChild(focus))) parent->SetFocus();
+            if (!IsWindow(h)) return wasShown;
+        }
         w->hide();
     } else if (topLevel) {
         if (!wasShown) {
