@@ -625,7 +625,10 @@ LRESULT CQuotListWnd::OnSswmGridctrlClickupfixrow(WPARAM, LPARAM lParam) {
     const int col = static_cast<int>(lParam);
     if (!m_exchange || col < 0 || col >= m_layout.GetSize()) return 0;
     m_layout.SetSortColumn(col);
-    m_bLayoutDirty = true;
+    m_bLayoutDirty = true;  // every row is built again, whatever the merge below took
+    // The rows are sorted by the values they are about to show: the answers still waiting for
+    // the second's merge are taken first.
+    m_exchange->UpdateData();
     const CGridColumn& column = *m_layout[col];
     const int mode = static_cast<int>(column.GetSortMode());
     if (mode != 0 && column.GetFieldSize() > 0)

@@ -305,6 +305,14 @@ TEST_F(QuoteListTest, HeaderClicksCycleTheSort) {
         EXPECT_EQ(Text(0, col), name + s.arrow);
         EXPECT_EQ(Order(), s.order);
     }
+    // Prices that came after the last second's merge count too: the rows are sorted by what
+    // they show.
+    std::thread later(
+        [&] { m_market->Answer(tzproto::ServiceDyna, "Pt99.95.SGE", Last("Pt99.95.SGE", 9999)); });
+    later.join();
+    m_wnd->SendMessage(SSWM_GRIDCTRL_CLICKUPFIXROW, 0, col);
+    EXPECT_EQ(Order(), (std::vector<std::string>{"Pt99.95.SGE", "Ag99.99.SGE", "Au99.99.SGE"}));
+    EXPECT_EQ(Text(1, col), "9999.00");
     // A resized column keeps its width through redraws; another header click restores it.
     const int dft = Grid()->GetColumnWidth(col);
     m_wnd->SendMessage(SSWM_GRIDCTRL_RESIZECOL, col, dft + 40);
