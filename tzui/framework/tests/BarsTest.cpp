@@ -236,9 +236,11 @@ TEST_F(BarsTest, NavigationButtonsPostTheirIndexAndFollowTheStep) {
     CNavigationWnd nav;
     ASSERT_TRUE(nav.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE,
                            CRect(0, 32, CNavigationWnd::kWidth, 600), &host, 1001));
+    // The mark goes to a button that opens a page; 客服 and 特色F10 leave it on the page shown.
     struct Row {
         int button;
-    } rows[] = {{3}, {0}, {6}};
+        int marked;
+    } rows[] = {{3, 3}, {0, 0}, {6, 0}, {4, 0}};
     for (const Row& r : rows) {
         host.navButtons.clear();
         CTZButton* button = nav.GetButton(r.button);
@@ -254,7 +256,7 @@ TEST_F(BarsTest, NavigationButtonsPostTheirIndexAndFollowTheStep) {
         ASSERT_TRUE(tztesting::PumpUntil([&] { return !host.navButtons.empty(); }));
         tztesting::PumpUntilIdle();
         EXPECT_EQ(host.navButtons, std::vector<LPARAM>{r.button});
-        EXPECT_EQ(nav.GetSelected(), r.button);
+        EXPECT_EQ(nav.GetSelected(), r.marked) << r.button;
     }
     // A press on the bar beside the buttons is none of theirs.
     host.navButtons.clear();
