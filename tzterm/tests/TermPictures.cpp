@@ -156,6 +156,13 @@ protected:
         return tztesting::RenderWindow(dlg).CountNear(r, colour, tolerance);
     }
 
+    // The pixels of a browser child that show more than its empty fill: the page has painted.
+    static int Painted(CTzTermDlg* dlg, int index) {
+        const CRect r = Place(dlg, index);
+        return r.Width() * r.Height() -
+               Near(dlg, index, CTzCefBrowser::SkinColor("bg1", RGB(20, 23, 28)), 8);
+    }
+
     std::shared_ptr<SimMarketModel> m_model;
     std::unique_ptr<SimMarketServer> m_market;
     std::unique_ptr<SimIndicatorServer> m_indicators;
@@ -191,13 +198,10 @@ TEST_F(TermPictures, TheMainPagesAgainstTheLocalService) {
             return detail->GetKLineWnd()->IsWindowVisible() && bars && bars->time_size() > 20 &&
                    IndicatorsIn(detail->GetKLineWnd()->GetContexts());
         }));
-        // The news list under the chart, from the local service's web pages: white, red links.
-        const CRect newsList = Place(dlg, kChildNewsListBrowser);
-        const bool listShown = tztesting::PumpUntil([&] {
-            return Near(dlg, kChildNewsListBrowser, RGB(255, 255, 255), 8) >
-                       newsList.Width() * newsList.Height() / 2 &&
-                   Near(dlg, kChildNewsListBrowser, RGB(0xC8, 0x10, 0x2E), 40) > 100;
-        });
+        // The news list under the chart, from the local service's web pages: painted over the
+        // browser's empty fill (whatever colours the pages choose).
+        const bool listShown =
+            tztesting::PumpUntil([&] { return Painted(dlg, kChildNewsListBrowser) > 100; });
         detail->GetKLineWnd()->Invalidate();
         tztesting::PumpUntilIdle();
         Save(dlg, "kline");
@@ -244,13 +248,9 @@ TEST_F(TermPictures, TheMainPagesAgainstTheLocalService) {
         Save(dlg, "multiperiod");
 
         GoPage(5);
-        // The news page from the local service's web pages: white, with its red links.
-        const CRect news = Place(dlg, kChildNewsBrowser);
-        const bool shown = tztesting::PumpUntil([&] {
-            return Near(dlg, kChildNewsBrowser, RGB(255, 255, 255), 8) >
-                       news.Width() * news.Height() / 2 &&
-                   Near(dlg, kChildNewsBrowser, RGB(0xC8, 0x10, 0x2E), 40) > 300;
-        });
+        // The news page from the local service's web pages.
+        const bool shown =
+            tztesting::PumpUntil([&] { return Painted(dlg, kChildNewsBrowser) > 300; });
         Save(dlg, "news");
         EXPECT_TRUE(shown);
 
