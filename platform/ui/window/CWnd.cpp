@@ -677,8 +677,10 @@ BOOL CWnd::EnableWindow(BOOL bEnable) {
 }
 
 BOOL CWnd::IsWindowEnabled() const {
+    // The window's own state: a window whose parent or owner is disabled (under a modal box) is
+    // not disabled itself and keeps its look; only its input is blocked, by the toolkit.
     QWidget* w = tzwin::WidgetOf(this);
-    if (w) return w->isEnabled();
+    if (w) return !w->testAttribute(Qt::WA_ForceDisabled);
     return m_pPrivate && !(m_pPrivate->style & WS_DISABLED);
 }
 
