@@ -3,6 +3,7 @@
 // loopback, through the real data centre and, for the news page, the web engine):
 // build*/bin/gallery/tzterm_<page>.png.
 #include "CDataCenter.h"
+#include "CDataStorage.h"
 #include "CGridCtrlEx.h"
 #include "CKLineMainWnd.h"
 #include "CKlineMorePreiodWnd.h"
@@ -13,9 +14,13 @@
 #include "CQuoteTickMainWnd.h"
 #include "CMsgDipatch.h"
 #include "trade/CTradeApi.h"
+#include "CTrade.h"
 #include "CTradeSysWnd.h"
+#include "CTabVeneerBar.h"
 #include "CWebEngineBackend.h"
 #include "TradeServices.h"
+#include "TradeSkin.h"
+#include "TzButtonStyle.h"
 #include "TradeWndServices.h"
 #include "TzNotifyIds.h"
 #include "trade/CTradeCfgApi.h"
@@ -115,6 +120,7 @@ protected:
     }
     void TearDown() override {
         if (CTradeSysWnd* w = CTradeSysWnd::Instance()) w->DestroyWindow();
+        CDataStorage::GetInstance()->UnInit();
         tztesting::PumpUntilIdle();
         CTradeApi::DeleteTradeApi();
         CTradeCfgApi::DestoryInstance();
@@ -259,8 +265,24 @@ TEST_F(TermPictures, TheMainPagesAgainstTheLocalService) {
         TUserInfo user;
         TzCfg().GetUserInfo(user);
         user.token = "tk-term-pictures";
+        user.isTourist = false;
+        user.id = kTradeAccount;
         TzCfg().SetUserInfo(user);
         TradeSession::SetLogin(kTradeAccount, user.token);
+        // The quote login's user data and static codes come first, as in the terminal: the
+        // trading window lists the configuration service's active contracts with their limits.
+        CDataStorage* store = CDataStorage::GetInstance();
+        ASSERT_TRUE(store->Init());
+        store->ReqStatic();
+        ASSERT_TRUE(tztesting::PumpUntil([&] {
+            if (store->GetActiveContractCodes().empty()) return false;
+            for (const auto& c : store->GetContractsVec())
+                if (c && c->key == "Au(T+D).SGE" && c->UpperLimitPrice > 0) return true;
+            return false;
+        }));
+        // What the start-up and the trade login window load: button colours, the trade skin.
+        TzButtonStyle().LoadButtonColorFile("buttoncolor.json");
+        LoadTradeSkinConfig();
         std::mutex lock;
         std::condition_variable woken;
         std::optional<std::string> keyAnswer;
@@ -291,6 +313,15 @@ TEST_F(TermPictures, TheMainPagesAgainstTheLocalService) {
             tztesting::RenderWindow(w);
             return !w->Model().Funds().empty();
         }));
+        // The order board takes the current contract once the trade server's contracts and the
+        // contract's quotes are in: the board and the order book show it.
+        auto* panel = dynamic_cast<CTrade*>(CTradeSysWnd::Instance()->View(0));
+        ASSERT_NE(panel, nullptr);
+        CTabVeneerBar* board = panel->Board();
+        EXPECT_TRUE(tztesting::PumpUntil([&] { return board->ContractCode() == L"Au(T+D)"; }));
+        // The board reads the funds again with the next quotes.
+        board->PostMessage(WM_BOARD_REFRESH_BUTTONS, 0, 0);
+        EXPECT_TRUE(tztesting::PumpUntil([&] { return board->Logic().MaxLots() > 0; }));
         tztesting::PumpUntilIdle();
         EXPECT_TRUE(tztesting::RenderWindowToPng(CTradeSysWnd::Instance(),
                                                  tztesting::GalleryDir() + "tzterm_trading.png"));
