@@ -11,6 +11,8 @@
 #include "CMoreMinLineWnd.h"
 #include "CMorePreiodMainWnd.h"
 #include "CQuotListWnd.h"
+#include "CRollNews.h"
+#include "CStatusbar.h"
 #include "CQuoteTickMainWnd.h"
 #include "CMsgDipatch.h"
 #include "trade/CTradeApi.h"
@@ -259,6 +261,23 @@ TEST_F(TermPictures, TheMainPagesAgainstTheLocalService) {
             tztesting::PumpUntil([&] { return Painted(dlg, kChildNewsBrowser) > 300; });
         Save(dlg, "news");
         EXPECT_TRUE(shown);
+
+        // The status bar's news rolls: a moment later its headlines stand further left.
+        auto* bar = dynamic_cast<CStatusbar*>(dlg->GetChild(kChildStatusbar));
+        ASSERT_NE(bar, nullptr);
+        auto headlineLeft = [&] {
+            const auto strip = tztesting::RenderWindow(bar->GetRollNews());
+            for (int x = 0; x < strip.Width(); ++x)
+                if (strip.CountNear(CRect(x, 0, x + 1, strip.Height()), RGB(180, 180, 180), 30))
+                    return x;
+            return -1;
+        };
+        int left = -1;
+        ASSERT_TRUE(tztesting::PumpUntil([&] { return (left = headlineLeft()) >= 0; }));
+        EXPECT_TRUE(tztesting::PumpUntil([&] {
+            const int now = headlineLeft();
+            return now >= 0 && now != left;
+        })) << left;
 
         // The trading window after a trade login: the key from the key service, the account at
         // the trade server, then the notice that opens the window, which reads the funds.
