@@ -132,6 +132,9 @@ private:
     bool m_bDetailRightHide = false;
     bool m_bListRightHide = false;
     bool m_bDealRightHide = false;
+    // A command showed a page of its own over the current step's page (no step was pushed): the
+    // back button first returns to the step's page.
+    bool m_bPageOffStep = false;
     std::string m_strCurContract = "Au(T+D).SGE";
 
     std::string m_strF10Contract;  // the contract whose F10 page was loaded last

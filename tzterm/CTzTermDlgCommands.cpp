@@ -69,6 +69,7 @@ bool CTzTermDlg::OnCmdCenter(std::string target, std::string parameters) {
             if (!m_bDetailRightHide) shown.push_back(kChildRightInfo);
             shown.push_back(kChildNewsListBrowser);
             ShowChildSet(shown);
+            m_bPageOffStep = true;
             CTzCefBrowser* news = GetBrowser(kChildNewsListBrowser);
             if (news && news->m_hWnd && !news->IsSetUrl())
                 news->Navigate(CUrlHandle::newslist, std::string());
@@ -94,6 +95,7 @@ bool CTzTermDlg::OnCmdCenter(std::string target, std::string parameters) {
             if (wnd != page.wnd) continue;
             if (open) {
                 ShowChildSet(page.shown);
+                m_bPageOffStep = true;
                 forward(page.wnd);
             }
             return true;
@@ -105,6 +107,7 @@ bool CTzTermDlg::OnCmdCenter(std::string target, std::string parameters) {
     if (param.GetString("MenuItemCall", item)) {
         if (item == "menuitem_analyze_F10") {
             ShowChildSet({kChildTitle, kChildNavigation, kChildStatusbar, kChildF10Browser});
+            m_bPageOffStep = true;
             CTzCefBrowser* f10 = GetBrowser(kChildF10Browser);
             if (f10 && f10->m_hWnd)
                 f10->Navigate(CUrlHandle::f10,
@@ -253,6 +256,12 @@ LRESULT CTzTermDlg::OnTitleGoBack(WPARAM, LPARAM) {
     CTzCefBrowser* live = GetBrowser(kChildLiveBrowser);
     if (ChildShown(kChildLiveBrowser) && live->CanGoBack()) {
         live->PostMessage(WM_CEFBROWSERGOBACK, 0, 0);
+        return 1;
+    }
+    // The page a command opened is left for the step's page it was opened from (the deal list
+    // opened from a minute chart goes back to that chart, not to the step before it).
+    if (m_bPageOffStep) {
+        ApplyCurrentStep();
         return 1;
     }
     return 0;

@@ -58,6 +58,7 @@ void CTzTermDlg::ShowChildSet(const std::vector<int>& indexes) {
 void CTzTermDlg::ApplyCurrentStep() {
     if (m_vecChildren.empty()) return;
     const STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
+    m_bPageOffStep = false;
     std::vector<int> shown;
     switch (step.m_PageType) {
         case kPageContractList:

@@ -164,9 +164,21 @@ void CTzCefBrowser::OnSize(UINT nType, int cx, int cy) {
     Resize();
 }
 
+COLORREF CTzCefBrowser::SkinColor(const char* name, COLORREF fallback) {
+    const COLORREF c = TzCfg().GetColor(name);
+    return c == 0 ? fallback : c;  // 0: the skin names no such colour
+}
+
 void CTzCefBrowser::OnPaint() {
     CPaintDC dc(this);
-    if (m_client && m_backend && m_client->HasBrowser()) m_backend->Repaint();
+    if (m_client && m_backend && m_client->HasBrowser()) {
+        m_backend->Repaint();
+        return;
+    }
+    // No page to show: the terminal's dark page fill, not a blank.
+    CRect rc;
+    GetClientRect(&rc);
+    dc.FillSolidRect(&rc, SkinColor("bg1", RGB(20, 23, 28)));
 }
 
 BOOL CTzCefBrowser::OnEraseBkgnd(CDC*) {

@@ -35,6 +35,9 @@ public:
     // function restores the web engine.
     using BackendFactory = std::function<std::unique_ptr<CBrowserBackend>()>;
     static void SetBackendFactory(BackendFactory factory);
+    // A colour of the skin, or fallback where it names none: the terminal's colours around its
+    // pages (the fill where no page shows, the web view's background and scroll bars).
+    static COLORREF SkinColor(const char* name, COLORREF fallback);
 
     // The start address, loaded when the window is created; later calls change only IsSetUrl.
     void SetMainURL(LPCWSTR url);

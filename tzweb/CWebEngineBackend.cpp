@@ -1,5 +1,6 @@
 #include "CWebEngineBackend.h"
 
+#include "CTzCefBrowser.h"
 #include "CWebClient.h"
 
 #include <tzwebview/WebView.h>
@@ -26,6 +27,20 @@ bool SplitNavigation(const std::wstring& text, bool* mainFrame, std::wstring* pa
 }
 }  // namespace
 
+std::wstring CWebEngineBackend::SkinColours() {
+    std::wstring text;
+    for (COLORREF c : {CTzCefBrowser::SkinColor("bg1", RGB(20, 23, 28)),
+                       CTzCefBrowser::SkinColor("bg5", RGB(24, 27, 33)),
+                       CTzCefBrowser::SkinColor("L3", RGB(58, 64, 75)),
+                       CTzCefBrowser::SkinColor("L7", RGB(78, 84, 96))}) {
+        wchar_t hex[16];
+        std::swprintf(hex, 16, L"#%02x%02x%02x", GetRValue(c), GetGValue(c), GetBValue(c));
+        if (!text.empty()) text += L'\n';
+        text += hex;
+    }
+    return text;
+}
+
 CWebEngineBackend::CWebEngineBackend() = default;
 CWebEngineBackend::~CWebEngineBackend() {
     m_client = nullptr;
@@ -45,6 +60,7 @@ bool CWebEngineBackend::Create(CWnd* control, const RECT& rect, const std::wstri
     if (!m_view.Create(tzwebview::kWebViewKind, style, rect, control, kViewId)) return false;
     m_client = client;
     m_view.Invoke(L"userAgentSuffix", UserAgentSuffix());
+    m_view.Invoke(L"skin", SkinColours().c_str());
     if (!startUrl.empty()) m_view.Invoke(L"load", startUrl.c_str());
     client->OnAfterCreated();
     return true;

@@ -9,6 +9,8 @@
 
 #include <tzwin/Afx.h>
 
+#include <string>
+
 class CWebEngineBackend : public CBrowserBackend {
 public:
     CWebEngineBackend();
@@ -18,6 +20,9 @@ public:
     static bool EngineReady();
     // Deletes every page the engine still holds (see CTzCefBrowser::GlobShutdown).
     static void ReleaseEngine();
+    // The skin's colours the view takes (its "skin" operation): background, then the scroll bars'
+    // track, thumb and thumb under the pointer.
+    static std::wstring SkinColours();
     // The text every page's user agent carries after the engine's own.
     static const wchar_t* UserAgentSuffix() { return L" velmarin"; }
 

@@ -475,7 +475,9 @@ void CEditEx::OnPaint() {
 void CEditEx::DrawOver(CDC* pDC) {
     CRect rc;
     GetClientRect(&rc);
-    if (GetText().IsEmpty() && !m_bFocus && !m_strHint.IsEmpty()) {
+    // The hint gives way to typing; a read-only box takes none, so it keeps its hint focused too.
+    const bool typing = m_bFocus && !(GetStyle() & ES_READONLY);
+    if (GetText().IsEmpty() && !typing && !m_strHint.IsEmpty()) {
         CRect t = rc;
         t.DeflateRect(5, 0);
         UINT align = (GetStyle() & ES_CENTER) ? DT_CENTER : DT_LEFT;

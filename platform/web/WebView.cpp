@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
@@ -100,6 +102,7 @@ public:
         delete v;
     }
     QWebEngineView* view;
+    bool loaded = false;  // a page has loaded in the view
 
 protected:
     bool event(QEvent* e) override {
@@ -143,8 +146,14 @@ public:
         QWebEngineView* view = m_host->view;
         QObject::connect(view, &QWebEngineView::titleChanged, m_host,
                          [events](const QString& title) { events("title", title); });
-        QObject::connect(view, &QWebEngineView::loadFinished, m_host,
-                         [events](bool ok) { events("loadFinished", ok ? "1" : "0"); });
+        Host* host = m_host;
+        QObject::connect(view, &QWebEngineView::loadFinished, m_host, [host, events](bool ok) {
+            // A page that loaded lies on the engine's own white, as its author expects.
+            if (ok && !host->loaded && host->view)
+                host->view->page()->setBackgroundColor(Qt::white);
+            host->loaded = host->loaded || ok;
+            events("loadFinished", ok ? "1" : "0");
+        });
     }
     QWidget* Widget() const override { return m_host; }
 
@@ -168,6 +177,8 @@ public:
             *result = view->title();
         } else if (op == "userAgentSuffix") {
             Profile()->setHttpUserAgent(TheEngine().baseUserAgent + arg);
+        } else if (op == "skin" && fields.size() == 4) {
+            return Skin(fields);
         } else if (op == "setCookie" && fields.size() == 7) {
             QNetworkCookie c(fields[1].toUtf8(), fields[2].toUtf8());
             c.setDomain(fields[3]);
@@ -186,6 +197,34 @@ public:
     }
 
 private:
+    // The view's background until a page has loaded, and the scroll bars of its pages: track,
+    // thumb and the thumb under the pointer.
+    bool Skin(const QStringList& colours) {
+        for (const QString& c : colours)
+            if (!QColor::isValidColorName(c) || !c.startsWith('#')) return false;
+        QWebEnginePage* page = m_host->view->page();
+        if (!m_host->loaded) page->setBackgroundColor(QColor(colours[0]));
+        const QString css = QString(
+                                "::-webkit-scrollbar{width:10px;height:10px;background:%1}"
+                                "::-webkit-scrollbar-thumb{background:%2;border:2px solid %1;"
+                                "border-radius:5px}"
+                                "::-webkit-scrollbar-thumb:hover{background:%3}"
+                                "::-webkit-scrollbar-corner{background:%1}")
+                                .arg(colours[1], colours[2], colours[3]);
+        QWebEngineScript script;
+        script.setName("tzwebview-scrollbars");
+        script.setInjectionPoint(QWebEngineScript::DocumentReady);
+        script.setWorldId(QWebEngineScript::ApplicationWorld);
+        script.setRunsOnSubFrames(true);
+        script.setSourceCode("(function(){var s=document.createElement('style');s.textContent='" +
+                             css +
+                             "';(document.head||document.documentElement).appendChild(s);})()");
+        for (const QWebEngineScript& old : page->scripts().find(script.name()))
+            page->scripts().remove(old);
+        page->scripts().insert(script);
+        return true;
+    }
+
     Host* m_host;
 };
 

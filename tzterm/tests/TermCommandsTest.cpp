@@ -218,6 +218,22 @@ TEST_F(TermCommandsTest, TheCommandTableActsAndAnswers) {
             EXPECT_EQ(Browser(11).backs, 1);
             GoPage(5);
             EXPECT_EQ(dlg->SendMessage(WM_TITLE_GOBACK), 0);
+
+            // A page a command opened over a step (the deal list from a minute chart's menu)
+            // goes back to that step's page first; then the history is stepped back.
+            TargetRecorder tick("tickmainWnd", true);
+            GoPage(10);
+            GoPage(3);
+            const std::set<int> chartPage = Shown(dlg);
+            const size_t index = AfxGetStepManager()->GetCurrentIndex();
+            for (const char* wnd : {"tickmainWnd", "quotelistWnd"}) {
+                EXPECT_TRUE(Send(Command("tztermDlg", {{"Wnd", wnd}, {"Status", "Open"}})));
+                EXPECT_NE(Shown(dlg), chartPage) << wnd;
+                EXPECT_EQ(dlg->SendMessage(WM_TITLE_GOBACK), 1) << wnd;
+                EXPECT_EQ(Shown(dlg), chartPage) << wnd;
+                EXPECT_EQ(AfxGetStepManager()->GetCurrentIndex(), index) << wnd;
+            }
+            EXPECT_EQ(dlg->SendMessage(WM_TITLE_GOBACK), 0);
         },
         sources);
 }

@@ -2,6 +2,7 @@
 // limits, the pages and the places of the children, the browser pages, the keys that must not
 // close it and the resume from sleep.
 #include "CAboutDlg.h"
+#include "CGridCtrlEx.h"
 #include "CAccelerators.h"
 #include "CCefPopupWndManager.h"
 #include "CKLineMainWnd.h"
@@ -305,6 +306,23 @@ TEST_F(TermDlgTest, EscapeAndEnterDoNotCloseTheDialog) {
         sources);
     EXPECT_TRUE(ended);
     EXPECT_EQ(result, IDCANCEL);
+}
+
+// A page change that hides the window with the focus gives the focus to the dialog, not to the
+// next control there is (the status bar's search box).
+TEST_F(TermDlgTest, APageThatGoesLeavesTheFocusWithTheDialog) {
+    Run(
+        [&](CTzTermDlg* dlg) {
+            GoPage(1);
+            auto* list = static_cast<CQuotListWnd*>(dlg->GetChild(kChildQuoteList));
+            ASSERT_TRUE(list->GetGrid());
+            list->GetGrid()->SetFocus();
+            ASSERT_EQ(CWnd::GetFocus(), list->GetGrid());
+            GoPage(5);
+            EXPECT_FALSE(list->IsWindowVisible());
+            EXPECT_EQ(CWnd::GetFocus(), dlg);
+        },
+        sources);
 }
 
 TEST_F(TermDlgTest, ResumingFromSleepResetsTheNetworkOncePerResume) {

@@ -3,6 +3,7 @@
 // loopback, through the real data centre and, for the news page, the web engine):
 // build*/bin/gallery/tzterm_<page>.png.
 #include "CDataCenter.h"
+#include "CDataStorage.h"
 #include "CGridCtrlEx.h"
 #include "CKLineMainWnd.h"
 #include "CKlineMorePreiodWnd.h"
@@ -10,12 +11,18 @@
 #include "CMoreMinLineWnd.h"
 #include "CMorePreiodMainWnd.h"
 #include "CQuotListWnd.h"
+#include "CRollNews.h"
+#include "CStatusbar.h"
 #include "CQuoteTickMainWnd.h"
 #include "CMsgDipatch.h"
 #include "trade/CTradeApi.h"
+#include "CTrade.h"
 #include "CTradeSysWnd.h"
+#include "CTabVeneerBar.h"
 #include "CWebEngineBackend.h"
 #include "TradeServices.h"
+#include "TradeSkin.h"
+#include "TzButtonStyle.h"
 #include "TradeWndServices.h"
 #include "TzNotifyIds.h"
 #include "trade/CTradeCfgApi.h"
@@ -115,6 +122,7 @@ protected:
     }
     void TearDown() override {
         if (CTradeSysWnd* w = CTradeSysWnd::Instance()) w->DestroyWindow();
+        CDataStorage::GetInstance()->UnInit();
         tztesting::PumpUntilIdle();
         CTradeApi::DeleteTradeApi();
         CTradeCfgApi::DestoryInstance();
@@ -156,6 +164,13 @@ protected:
         return tztesting::RenderWindow(dlg).CountNear(r, colour, tolerance);
     }
 
+    // The pixels of a browser child that show more than its empty fill: the page has painted.
+    static int Painted(CTzTermDlg* dlg, int index) {
+        const CRect r = Place(dlg, index);
+        return r.Width() * r.Height() -
+               Near(dlg, index, CTzCefBrowser::SkinColor("bg1", RGB(20, 23, 28)), 8);
+    }
+
     std::shared_ptr<SimMarketModel> m_model;
     std::unique_ptr<SimMarketServer> m_market;
     std::unique_ptr<SimIndicatorServer> m_indicators;
@@ -191,13 +206,10 @@ TEST_F(TermPictures, TheMainPagesAgainstTheLocalService) {
             return detail->GetKLineWnd()->IsWindowVisible() && bars && bars->time_size() > 20 &&
                    IndicatorsIn(detail->GetKLineWnd()->GetContexts());
         }));
-        // The news list under the chart, from the local service's web pages: white, red links.
-        const CRect newsList = Place(dlg, kChildNewsListBrowser);
-        const bool listShown = tztesting::PumpUntil([&] {
-            return Near(dlg, kChildNewsListBrowser, RGB(255, 255, 255), 8) >
-                       newsList.Width() * newsList.Height() / 2 &&
-                   Near(dlg, kChildNewsListBrowser, RGB(0xC8, 0x10, 0x2E), 40) > 100;
-        });
+        // The news list under the chart, from the local service's web pages: painted over the
+        // browser's empty fill (whatever colours the pages choose).
+        const bool listShown =
+            tztesting::PumpUntil([&] { return Painted(dlg, kChildNewsListBrowser) > 100; });
         detail->GetKLineWnd()->Invalidate();
         tztesting::PumpUntilIdle();
         Save(dlg, "kline");
@@ -244,23 +256,52 @@ TEST_F(TermPictures, TheMainPagesAgainstTheLocalService) {
         Save(dlg, "multiperiod");
 
         GoPage(5);
-        // The news page from the local service's web pages: white, with its red links.
-        const CRect news = Place(dlg, kChildNewsBrowser);
-        const bool shown = tztesting::PumpUntil([&] {
-            return Near(dlg, kChildNewsBrowser, RGB(255, 255, 255), 8) >
-                       news.Width() * news.Height() / 2 &&
-                   Near(dlg, kChildNewsBrowser, RGB(0xC8, 0x10, 0x2E), 40) > 300;
-        });
+        // The news page from the local service's web pages.
+        const bool shown =
+            tztesting::PumpUntil([&] { return Painted(dlg, kChildNewsBrowser) > 300; });
         Save(dlg, "news");
         EXPECT_TRUE(shown);
+
+        // The status bar's news rolls: a moment later its headlines stand further left.
+        auto* bar = dynamic_cast<CStatusbar*>(dlg->GetChild(kChildStatusbar));
+        ASSERT_NE(bar, nullptr);
+        auto headlineLeft = [&] {
+            const auto strip = tztesting::RenderWindow(bar->GetRollNews());
+            for (int x = 0; x < strip.Width(); ++x)
+                if (strip.CountNear(CRect(x, 0, x + 1, strip.Height()), RGB(180, 180, 180), 30))
+                    return x;
+            return -1;
+        };
+        int left = -1;
+        ASSERT_TRUE(tztesting::PumpUntil([&] { return (left = headlineLeft()) >= 0; }));
+        EXPECT_TRUE(tztesting::PumpUntil([&] {
+            const int now = headlineLeft();
+            return now >= 0 && now != left;
+        })) << left;
 
         // The trading window after a trade login: the key from the key service, the account at
         // the trade server, then the notice that opens the window, which reads the funds.
         TUserInfo user;
         TzCfg().GetUserInfo(user);
         user.token = "tk-term-pictures";
+        user.isTourist = false;
+        user.id = kTradeAccount;
         TzCfg().SetUserInfo(user);
         TradeSession::SetLogin(kTradeAccount, user.token);
+        // The quote login's user data and static codes come first, as in the terminal: the
+        // trading window lists the configuration service's active contracts with their limits.
+        CDataStorage* store = CDataStorage::GetInstance();
+        ASSERT_TRUE(store->Init());
+        store->ReqStatic();
+        ASSERT_TRUE(tztesting::PumpUntil([&] {
+            if (store->GetActiveContractCodes().empty()) return false;
+            for (const auto& c : store->GetContractsVec())
+                if (c && c->key == "Au(T+D).SGE" && c->UpperLimitPrice > 0) return true;
+            return false;
+        }));
+        // What the start-up and the trade login window load: button colours, the trade skin.
+        TzButtonStyle().LoadButtonColorFile("buttoncolor.json");
+        LoadTradeSkinConfig();
         std::mutex lock;
         std::condition_variable woken;
         std::optional<std::string> keyAnswer;
@@ -291,6 +332,15 @@ TEST_F(TermPictures, TheMainPagesAgainstTheLocalService) {
             tztesting::RenderWindow(w);
             return !w->Model().Funds().empty();
         }));
+        // The order board takes the current contract once the trade server's contracts and the
+        // contract's quotes are in: the board and the order book show it.
+        auto* panel = dynamic_cast<CTrade*>(CTradeSysWnd::Instance()->View(0));
+        ASSERT_NE(panel, nullptr);
+        CTabVeneerBar* board = panel->Board();
+        EXPECT_TRUE(tztesting::PumpUntil([&] { return board->ContractCode() == L"Au(T+D)"; }));
+        // The board reads the funds again with the next quotes.
+        board->PostMessage(WM_BOARD_REFRESH_BUTTONS, 0, 0);
+        EXPECT_TRUE(tztesting::PumpUntil([&] { return board->Logic().MaxLots() > 0; }));
         tztesting::PumpUntilIdle();
         EXPECT_TRUE(tztesting::RenderWindowToPng(CTradeSysWnd::Instance(),
                                                  tztesting::GalleryDir() + "tzterm_trading.png"));

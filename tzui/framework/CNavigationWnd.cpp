@@ -213,7 +213,8 @@ void CNavigationWnd::OnPaint() {
 LRESULT CNavigationWnd::OnButtonDown(WPARAM, LPARAM lParam) {
     int index = static_cast<int>(lParam);
     if (index < 0 || index >= kButtons) return 0;
-    SetSelected(index);
+    // 特色F10 and 客服 open no page of their own: the mark stays on the page shown.
+    if (index != 4 && index != 6) SetSelected(index);
     if (CWnd* parent = GetParent()) parent->PostMessage(WM_NAV_BUTTON, 0, lParam);
     return 0;
 }

@@ -625,7 +625,10 @@ LRESULT CQuotListWnd::OnSswmGridctrlClickupfixrow(WPARAM, LPARAM lParam) {
     const int col = static_cast<int>(lParam);
     if (!m_exchange || col < 0 || col >= m_layout.GetSize()) return 0;
     m_layout.SetSortColumn(col);
-    m_bLayoutDirty = true;
+    m_bLayoutDirty = true;  // every row is built again, whatever the merge below took
+    // The rows are sorted by the values they are about to show: the answers still waiting for
+    // the second's merge are taken first.
+    m_exchange->UpdateData();
     const CGridColumn& column = *m_layout[col];
     const int mode = static_cast<int>(column.GetSortMode());
     if (mode != 0 && column.GetFieldSize() > 0)
@@ -633,7 +636,24 @@ LRESULT CQuotListWnd::OnSswmGridctrlClickupfixrow(WPARAM, LPARAM lParam) {
     else
         m_exchange->Sort("Index", 0);
     RedrawGrid();
+    // The header click selected the column; the contract chosen stays selected, on its new row.
+    SelectCurrentRow();
     return 0;
+}
+
+bool CQuotListWnd::SelectCurrentRow() {
+    if (!m_pGrid || !m_pGrid->GetSafeHwnd() || !m_exchange) return false;
+    const std::string cur = TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObjID());
+    if (cur.empty()) return false;
+    for (unsigned i = 0;; ++i) {
+        const std::string obj = m_exchange->GetObj(i);
+        if (obj.empty()) return false;
+        if (!SameId(obj, cur)) continue;
+        const int row = static_cast<int>(i) + 1;
+        m_pGrid->SetSelectedRange(row, 0, row, m_pGrid->GetColumnCount() - 1);
+        SetGridFocusRow(row);
+        return true;
+    }
 }
 
 LRESULT CQuotListWnd::OnSswmGrdictrlOndrop(WPARAM wParam, LPARAM lParam) {

@@ -111,6 +111,9 @@ private:
     // The detail page of the row's contract (the minute chart): the result of ObjOfRow.
     int OpenRow(int row);
     void SelectLoaded(const std::vector<std::string>& ids);
+    // Selects the whole row of the current instrument where the rows now stand; false when the
+    // list does not hold it.
+    bool SelectCurrentRow();
 
     COLORREF m_borderColor;
     COLORREF m_bkColor;

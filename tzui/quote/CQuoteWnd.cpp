@@ -12,6 +12,9 @@
 
 namespace {
 
+// A value of 4294967295 or more marks a missing one.
+constexpr double kMissingValue = 4294967295.0;
+
 // The warnings of the UI data store; the setting window of the warning manager.
 class StoreWarnings : public IQuoteWarnings {
 public:
@@ -193,14 +196,22 @@ void CQuoteWnd::SetTick(const tagIVTick& tick) {
 
 void CQuoteWnd::SetMmp(const tagIVMmp& mmp) {
     auto calc = Values();
-    auto levels = [&](const char* name, const auto& values) {
-        for (size_t i = 0; i < values.size() && i < 5; ++i)
-            calc->set(name + std::to_string(i + 1), values[i]);
+    // A level without a price is an empty level: its volume is no value either (the missing
+    // mark, which the panel shows as "-" and the script leaves out), not a volume of 0.
+    auto side = [&](const char* price, const char* volume, const std::vector<double>& prices,
+                    const std::vector<int64_t>& volumes) {
+        for (size_t i = 0; i < prices.size() && i < 5; ++i)
+            calc->set(price + std::to_string(i + 1), prices[i]);
+        for (size_t i = 0; i < volumes.size() && i < 5; ++i) {
+            const bool empty = i < prices.size() && !(prices[i] < kMissingValue);
+            if (empty)
+                calc->set(volume + std::to_string(i + 1), kMissingValue);
+            else
+                calc->set(volume + std::to_string(i + 1), volumes[i]);
+        }
     };
-    levels("BuyPrice", mmp.BuyPrices);
-    levels("BuyVolume", mmp.BuyVolumes);
-    levels("SellPrice", mmp.SellPrices);
-    levels("SellVolume", mmp.SellVolumes);
+    side("BuyPrice", "BuyVolume", mmp.BuyPrices, mmp.BuyVolumes);
+    side("SellPrice", "SellVolume", mmp.SellPrices, mmp.SellVolumes);
     static const std::vector<std::string> outputs = {"CommitteePoor", "CommitteeRatio"};
     Store(calc, &outputs);
 }

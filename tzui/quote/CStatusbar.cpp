@@ -105,15 +105,25 @@ int CStatusbar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_pSearch = new CEditEx();
     m_pSearch->Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(0, 0, 0, 0), this,
                       m_nextCtrlId++);
-    m_pSearch->SetFatherBackColor(m_bkColor);
-    m_pSearch->SetBkGndColor(RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255));
+    // On the skin's dark strip the box is a dark field with the skin's edit frame; on the plain
+    // light fill (no strip image) a white one.
+    const bool dark = m_pImgBack != nullptr;
+    const COLORREF field =
+        dark ? CWidgetSkin::SkinColor("bg1", RGB(20, 23, 28)) : RGB(255, 255, 255);
+    m_pSearch->SetFatherBackColor(dark ? CWidgetSkin::SkinColor("bg5", RGB(24, 27, 33))
+                                       : m_bkColor);
+    m_pSearch->SetBkGndColor(field, field, field);
     m_pSearch->SetCornorSize(0, 0);
     m_pSearch->SetIndex(0);
     m_pSearch->SetDefaultString(L"代码/拼音/名称");
     m_pSearch->SetDefaultTextFont(m_font, 0x8C8C8C);
     m_pSearch->SetIconImage(m_pImgSearch, true);
     m_pSearch->SetReadOnlyEx(true, true);
-    m_pSearch->SetBorderColor(0xE6E0DC, 0xBB6306);
+    if (dark)
+        m_pSearch->SetBorderColor(CWidgetSkin::SkinColor("clrBorderEditNor1", RGB(48, 54, 65)),
+                                  CWidgetSkin::SkinColor("clrBorderEditHot1", RGB(230, 170, 40)));
+    else
+        m_pSearch->SetBorderColor(0xE6E0DC, 0xBB6306);
 
     auto makeButton = [&](int index, int x, int y) {
         auto* button = new CTZButton();

@@ -191,6 +191,39 @@ TEST_F(WebEngineBrowserTest, OwnLinksFromAForeignFrameOrPageDoNothing) {
     EXPECT_TRUE(HostHeard(TzCfg::UTF8toUNICODE(foreign + "/evil2")));  // its load was offered
 }
 
+// Around its pages the view wears the terminal's skin: its dark fill before a page has loaded
+// (a page without a background of its own then lies on white, as its author expects), and the
+// skin's scroll bars in the pages.
+TEST_F(WebEngineBrowserTest, TheViewWearsTheSkinBeforeAPageAndOnItsScrollBars) {
+    const COLORREF fill = CTzCefBrowser::SkinColor("bg1", RGB(20, 23, 28));
+    const COLORREF track = CTzCefBrowser::SkinColor("bg5", RGB(24, 27, 33));
+    const COLORREF thumb = CTzCefBrowser::SkinColor("L3", RGB(58, 64, 75));
+    browser = std::make_unique<CTzCefBrowser>();  // no address yet
+    ASSERT_TRUE(browser->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 480, 360),
+                                &host, 1001));
+    const CRect inside(20, 20, 460, 340);
+    ASSERT_TRUE(tztesting::PumpUntil([&] {
+        return tztesting::RenderWindow(&host).CountNear(inside, fill, 6) ==
+               inside.Width() * inside.Height();
+    })) << std::hex
+        << tztesting::RenderWindow(&host).Pixel(100, 100);
+
+    pages->Set("/tall", Html("Tall", "<div style=\"height:3000px\">long</div>"));
+    browser->Navigate(site + "/tall");
+    ASSERT_TRUE(WaitTitle(L"Tall"));
+    const CRect page(20, 20, 440, 340), bar(471, 0, 480, 360);
+    ASSERT_TRUE(tztesting::PumpUntil([&] {
+        const auto image = tztesting::RenderWindow(&host);
+        return image.CountNear(page, RGB(255, 255, 255), 6) >
+                   page.Width() * page.Height() * 9 / 10 &&
+               image.CountNear(bar, thumb, 6) > 20;
+    }));
+    const auto image = tztesting::RenderWindow(&host);
+    EXPECT_GT(image.CountNear(bar, track, 6), 100);
+    EXPECT_EQ(image.CountNear(bar, RGB(241, 241, 241), 12), 0) << "no light default bar";
+    tztesting::RenderWindowToPng(&host, tztesting::GalleryDir() + "tzweb_skin.png");
+}
+
 TEST_F(WebEngineBrowserTest, KeysThePageUsesStayInItAndTheOthersReachTheHost) {
     pages->Set("/keys", Html("K",
                              "<input id=\"i\" style=\"width:400px;height:40px\" "

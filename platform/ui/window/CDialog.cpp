@@ -202,7 +202,7 @@ INT_PTR CDialog::DoModal() {
     HWND h = m_hWnd;
     // The widget toolkit passes the owner's disabled state down to the owned dialog; the dialog
     // itself must take input unless it was disabled on its own.
-    if (!(GetStyle() & WS_DISABLED) && !IsWindowEnabled()) EnableWindow(TRUE);
+    if (!(GetStyle() & WS_DISABLED)) EnableWindow(TRUE);
     if (!m_bEnded) {
         tzwin::ModalLoop loop;
         m_pLoop = &loop;

@@ -559,6 +559,14 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
     }
     bool topLevel = w->isWindow();
     if (hide) {
+        // As the window system does, the focus of a child window that goes (or of a window
+        // inside it) reverts to its parent, not to the next control of the toolkit's chain.
+        if (!topLevel) {
+            CWnd* focus = GetFocus();
+            CWnd* parent = GetParent();
+            if (focus && parent && (focus == this || IsChild(focus))) parent->SetFocus();
+            if (!IsWindow(h)) return wasShown;
+        }
         w->hide();
     } else if (topLevel) {
         if (!wasShown) {
@@ -669,8 +677,10 @@ BOOL CWnd::EnableWindow(BOOL bEnable) {
 }
 
 BOOL CWnd::IsWindowEnabled() const {
+    // The window's own state: a window whose parent or owner is disabled (under a modal box) is
+    // not disabled itself and keeps its look; only its input is blocked, by the toolkit.
     QWidget* w = tzwin::WidgetOf(this);
-    if (w) return w->isEnabled();
+    if (w) return !w->testAttribute(Qt::WA_ForceDisabled);
     return m_pPrivate && !(m_pPrivate->style & WS_DISABLED);
 }
 

@@ -117,14 +117,25 @@ std::string HtmlText(const std::string& text) {
 SimWebPages::SimWebPages() {
     std::vector<std::pair<std::string, std::string>> pages = {
         {"/footRoll",
+         // The headlines roll leftwards without end (six copies side by side, moved by one
+         // copy's width per turn); the pointer over them holds them.
          "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>滚动资讯</title>"
          "<style>body{margin:0;background:#181b21;color:#b4b4b4;font:12px/30px sans-serif;"
          "white-space:nowrap;overflow:hidden}a{color:#b4b4b4;text-decoration:none;"
-         "margin-right:16px}a:hover{color:#e6aa28}</style></head><body>"
-         "<a href=\"gw://news?width=800;height=600;url=" +
-             std::string(kBase) +
-             "/newsIndex\">金价早盘震荡 Au(T+D) 守稳 568</a> "
-             "<a href=\"gw://follow?price=568.50;variety=Au(T+D);\">跟踪金价</a></body></html>"},
+         "margin-right:16px}a:hover{color:#e6aa28}#roll{display:inline-block;"
+         "animation:roll 8s linear infinite}#roll:hover{animation-play-state:paused}"
+         "@keyframes roll{from{transform:translateX(0)}to{transform:translateX(-16.6667%)}}"
+         "</style></head><body><div id=\"roll\">" +
+             [] {
+                 const std::string headlines =
+                     "<a href=\"gw://news?width=800;height=600;url=" + std::string(kBase) +
+                     "/newsIndex\">金价早盘震荡 Au(T+D) 守稳 568</a> "
+                     "<a href=\"gw://follow?price=568.50;variety=Au(T+D);\">跟踪金价</a>";
+                 std::string copies;
+                 for (int i = 0; i < 6; ++i) copies += headlines;
+                 return copies;
+             }() +
+             "</div></body></html>"},
         {"/newslist", Page("资讯列表", "<h1>资讯</h1>" + NewsList() +
                                            "<p><a href=\"gw://fold?status=open;\">展开</a></p>")},
         {"/newsIndex", Page("资讯", "<h1>今日资讯</h1>" + NewsList() + OwnLinks())},

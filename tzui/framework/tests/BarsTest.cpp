@@ -236,9 +236,11 @@ TEST_F(BarsTest, NavigationButtonsPostTheirIndexAndFollowTheStep) {
     CNavigationWnd nav;
     ASSERT_TRUE(nav.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE,
                            CRect(0, 32, CNavigationWnd::kWidth, 600), &host, 1001));
+    // The mark goes to a button that opens a page; 客服 and 特色F10 leave it on the page shown.
     struct Row {
         int button;
-    } rows[] = {{3}, {0}, {6}};
+        int marked;
+    } rows[] = {{3, 3}, {0, 0}, {6, 0}, {4, 0}};
     for (const Row& r : rows) {
         host.navButtons.clear();
         CTZButton* button = nav.GetButton(r.button);
@@ -254,7 +256,7 @@ TEST_F(BarsTest, NavigationButtonsPostTheirIndexAndFollowTheStep) {
         ASSERT_TRUE(tztesting::PumpUntil([&] { return !host.navButtons.empty(); }));
         tztesting::PumpUntilIdle();
         EXPECT_EQ(host.navButtons, std::vector<LPARAM>{r.button});
-        EXPECT_EQ(nav.GetSelected(), r.button);
+        EXPECT_EQ(nav.GetSelected(), r.marked) << r.button;
     }
     // A press on the bar beside the buttons is none of theirs.
     host.navButtons.clear();
@@ -284,16 +286,34 @@ TEST_F(BarsTest, NavigationButtonsPostTheirIndexAndFollowTheStep) {
 
 // With the skin's images in place every button shows its icon above its caption, the marked
 // one its "down" image.
+// The shipped skin, with its image lists, for a test's windows.
+class ShippedSkin {
+public:
+    ShippedSkin() {
+        namespace fs = std::filesystem;
+        const fs::path shipped = TZ_SHIPPED_CFG;
+        char tmpl[] = "/tmp/tznav-XXXXXX";
+        m_root = mkdtemp(tmpl);
+        fs::create_directory_symlink(shipped, m_root / "cfg");
+        fs::create_directory_symlink(shipped / "skin", m_root / "skin");
+        m_oldBase = TzCfg::BaseDirectory();
+        TzCfg::SetBaseDirectory(m_root.string() + "/");
+        loaded = TzCfg().LoadOtherFile();
+    }
+    ~ShippedSkin() {
+        TzCfg::SetBaseDirectory(m_oldBase);
+        std::filesystem::remove_all(m_root);
+    }
+    bool loaded = false;
+
+private:
+    std::filesystem::path m_root;
+    std::string m_oldBase;
+};
+
 TEST_F(BarsTest, NavigationButtonsShowTheSkinIcons) {
-    namespace fs = std::filesystem;
-    const fs::path shipped = TZ_SHIPPED_CFG;
-    char tmpl[] = "/tmp/tznav-XXXXXX";
-    const fs::path root = mkdtemp(tmpl);
-    fs::create_directory_symlink(shipped, root / "cfg");
-    fs::create_directory_symlink(shipped / "skin", root / "skin");
-    const std::string oldBase = TzCfg::BaseDirectory();
-    TzCfg::SetBaseDirectory(root.string() + "/");
-    ASSERT_TRUE(TzCfg().LoadOtherFile());
+    ShippedSkin skin;
+    ASSERT_TRUE(skin.loaded);
     AfxGetStepManager()->GoStep(Step(PAGE_CONTRACT_LIST));
     {
         CNavigationWnd nav;
@@ -313,8 +333,6 @@ TEST_F(BarsTest, NavigationButtonsShowTheSkinIcons) {
             &nav, tztesting::GalleryDir() + "framework_navbar_icons.png"));
         nav.DestroyWindow();
     }
-    TzCfg::SetBaseDirectory(oldBase);
-    fs::remove_all(root);
 }
 
 // With the skin in place the window buttons show its images at their size, with the hover and
@@ -445,6 +463,8 @@ TEST_F(BarsTest, ZoomBarsFoldThePaneOfTheCurrentStep) {
 }
 
 TEST_F(BarsTest, TheBarsTogetherInTheMainWindow) {
+    ShippedSkin skin;  // every navigation button with its icon
+    ASSERT_TRUE(skin.loaded);
     CTitleWnd title;
     CNavigationWnd nav;
     CZoomCtrlWnd right(CZoomCtrlWnd::ZOOM_RIGHT), down(CZoomCtrlWnd::ZOOM_DOWN);

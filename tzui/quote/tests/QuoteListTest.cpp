@@ -23,6 +23,7 @@
 #include <iterator>
 #include <thread>
 
+#include <tztesting/Input.h>
 #include <tztesting/MessagePump.h>
 #include <tztesting/UiTestApp.h>
 #include <tztesting/WindowImage.h>
@@ -305,6 +306,14 @@ TEST_F(QuoteListTest, HeaderClicksCycleTheSort) {
         EXPECT_EQ(Text(0, col), name + s.arrow);
         EXPECT_EQ(Order(), s.order);
     }
+    // Prices that came after the last second's merge count too: the rows are sorted by what
+    // they show.
+    std::thread later(
+        [&] { m_market->Answer(tzproto::ServiceDyna, "Pt99.95.SGE", Last("Pt99.95.SGE", 9999)); });
+    later.join();
+    m_wnd->SendMessage(SSWM_GRIDCTRL_CLICKUPFIXROW, 0, col);
+    EXPECT_EQ(Order(), (std::vector<std::string>{"Pt99.95.SGE", "Ag99.99.SGE", "Au99.99.SGE"}));
+    EXPECT_EQ(Text(1, col), "9999.00");
     // A resized column keeps its width through redraws; another header click restores it.
     const int dft = Grid()->GetColumnWidth(col);
     m_wnd->SendMessage(SSWM_GRIDCTRL_RESIZECOL, col, dft + 40);
@@ -312,6 +321,38 @@ TEST_F(QuoteListTest, HeaderClicksCycleTheSort) {
     EXPECT_EQ(Grid()->GetColumnWidth(col), dft + 40);
     m_wnd->SendMessage(SSWM_GRIDCTRL_CLICKUPFIXROW, 0, col + 1);
     EXPECT_EQ(Grid()->GetColumnWidth(col), dft);
+}
+
+// A header click selects its column in the grid; the contract the trader chose stays selected,
+// on whatever row the sort puts it.
+TEST_F(QuoteListTest, TheChosenContractStaysSelectedThroughASort) {
+    LoadSge();
+    std::thread prices([&] {
+        m_market->Answer(tzproto::ServiceDyna, "Au99.99.SGE", Last("Au99.99.SGE", 452.5));
+        m_market->Answer(tzproto::ServiceDyna, "Ag99.99.SGE", Last("Ag99.99.SGE", 5790));
+        m_market->Answer(tzproto::ServiceDyna, "Pt99.95.SGE", Last("Pt99.95.SGE", 211));
+    });
+    prices.join();
+    ASSERT_TRUE(tztesting::FireTimer(m_wnd->GetSafeHwnd(), 1));
+    auto clickCell = [&](int row, int col) {
+        CRect rc;
+        ASSERT_TRUE(Grid()->GetCellRect(row, col, &rc));
+        tztesting::Click(Grid(), rc.CenterPoint());
+        tztesting::PumpUntilIdle();
+    };
+    clickCell(3, 3);  // Pt99.95
+    ASSERT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObjID()), "Pt99.95.SGE");
+    const int col = ColumnOf("LastPrice");
+    for (int rowAfter : {3, 1, 3}) {  // descending, ascending, creation order
+        SCOPED_TRACE(rowAfter);
+        clickCell(0, col);
+        ASSERT_EQ(Order()[rowAfter - 1], "Pt99.95.SGE");
+        for (int r = 1; r < Grid()->GetRowCount(); ++r)
+            for (int c = 0; c < Grid()->GetColumnCount(); ++c)
+                EXPECT_EQ(Grid()->IsCellSelected(r, c), r == rowAfter) << r << "," << c;
+        EXPECT_EQ(Grid()->GetFocusCell().row, rowAfter);
+        EXPECT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObjID()), "Pt99.95.SGE");
+    }
 }
 
 TEST_F(QuoteListTest, GoldListShowsTheStripAboveTheGrid) {

@@ -273,6 +273,19 @@ TEST_F(QuotePanelTest, QuotesOrderBookAndTicksReachThePanels) {
     const TextItemSpec* level3 = Cell(panel, "BuyPrice3");
     ASSERT_TRUE(level3);
     EXPECT_EQ(level3->strText, "-");
+    // Its volume is no value either, and the imbalance counts only the levels there are.
+    ASSERT_TRUE(Cell(panel, "BuyVolume3"));
+    EXPECT_EQ(Cell(panel, "BuyVolume3")->strText, "-");
+    EXPECT_EQ(Cell(panel, "BuyVolume4")->strText, "8");
+    EXPECT_EQ(Number(panel, "CommitteePoor"), 12 + 30 + 8 + 51 - 5 * 20);
+    // Filled again, the level shows its volume.
+    tzproto::Response full = Mmp("Au(T+D).SGE");
+    full.mutable_data(0)->mutable_mmps()->add_buyprice3(450.9);
+    full.mutable_data(0)->mutable_mmps()->add_buyvolume3(7);
+    Answer(ServiceMmp, "Au(T+D).SGE", full);
+    EXPECT_EQ(Cell(panel, "BuyVolume3")->strText, "7");
+    EXPECT_EQ(Number(panel, "CommitteePoor"), 12 + 30 + 7 + 8 + 51 - 5 * 20);
+    Answer(ServiceMmp, "Au(T+D).SGE", Mmp("Au(T+D).SGE"));
 
     Answer(ServiceTick, "Au(T+D).SGE", Ticks("Au(T+D).SGE", 12));
     ASSERT_EQ(wnd->GetTickWnd()->GetRows().size(), 12u);

@@ -266,8 +266,24 @@ TEST_F(StatusbarTest, TheSkinsDarkStripWithTheClockAndItsIcons) {
     for (int x = clock.left; x < clock.right; ++x)
         if (image.CountNear(CRect(x, 1, x + 1, 28), text, 40) > 0 && x < iconLeft) lastText = x;
     EXPECT_GE(iconLeft - lastText, 4) << lastText << " " << iconLeft;
-    // The search box's magnifier, and the ticker's arrows in the skin.
-    EXPECT_GT(image.CountNear(CRect(1280 - 260, 5, 1280 - 138, 23), RGB(140, 140, 140), 30), 5);
+    // The search box: a dark field in the skin's edit frame, with its magnifier and its hint,
+    // which stays when the box has the focus (it takes no typing).
+    const CRect box(1280 - 260, 5, 1280 - 138, 23);
+    EXPECT_EQ(image.Pixel(box.left + 3, box.top + 2), TzCfg().GetColor("bg1"));
+    const COLORREF frame = image.Pixel(box.left, box.top + 9);  // hot under the pointer
+    EXPECT_TRUE(frame == TzCfg().GetColor("clrBorderEditNor1") ||
+                frame == TzCfg().GetColor("clrBorderEditHot1"))
+        << std::hex << frame;
+    EXPECT_GT(image.CountNear(box, RGB(140, 140, 140), 30), 5);
+    const CRect hint(box.left + 5, box.top, box.right - 22, box.bottom);
+    const int hintPixels = image.CountNear(hint, RGB(140, 140, 140), 40);
+    EXPECT_GT(hintPixels, 30);
+    m_bar->GetSearchBox()->SetFocus();
+    tztesting::PumpUntilIdle();
+    ASSERT_EQ(CWnd::GetFocus(), m_bar->GetSearchBox());
+    EXPECT_EQ(tztesting::RenderWindow(m_bar.get()).CountNear(hint, RGB(140, 140, 140), 40),
+              hintPixels);
+    // The ticker's arrows in the skin.
     for (const char* arrow : {"img0/upanddown/zhang2.png", "img0/upanddown/die2.png"}) {
         Gdiplus::Image* img = CImageOpt::AddImage(CWidgetSkin::ImagePath(arrow));
         EXPECT_TRUE(img) << arrow;

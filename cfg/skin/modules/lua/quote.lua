@@ -5,8 +5,9 @@
 -- script leaves in Change, ChangeRatio, Amplitude, CommitteePoor and CommitteeRatio. A value the
 -- script cannot work out is left as it was.
 
+-- A number, or nil for none: 4294967295 and above mark a missing value (an empty order-book level).
 local function num(v)
-    if type(v) == "number" then return v end
+    if type(v) == "number" and v < 4294967295 then return v end
     return nil
 end
 

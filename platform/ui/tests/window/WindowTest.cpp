@@ -164,12 +164,14 @@ TEST_F(WindowTest, FocusChangesSendKillThenSet) {
     EXPECT_EQ(CWnd::GetFocus(), &b);
 }
 
-// A child paints the enabled state it reads. A modal loop disables the owner (and so, here, how
-// its children look); once it is enabled again, every child paints once more, as it now looks.
-TEST_F(WindowTest, ChildrenRepaintWhenTheirTopLevelWindowIsEnabledAgain) {
+// A child paints the enabled state it reads. A modal loop disables the owner, not its children:
+// they keep their look (their input alone is blocked), and once the owner is enabled again every
+// child paints once more, still enabled.
+TEST_F(WindowTest, ChildrenKeepTheirLookWhileTheirTopLevelWindowIsDisabled) {
     class StateLook : public CWnd {
     public:
         int paints = 0;
+        int clicks = 0;
         bool lastSawEnabled = true;
 
     protected:
@@ -178,6 +180,7 @@ TEST_F(WindowTest, ChildrenRepaintWhenTheirTopLevelWindowIsEnabledAgain) {
             ++paints;
             lastSawEnabled = IsWindowEnabled() != FALSE;
         }
+        void OnLButtonDown(UINT, CPoint) override { ++clicks; }
     };
     CWnd top;
     StateLook child;
@@ -188,11 +191,18 @@ TEST_F(WindowTest, ChildrenRepaintWhenTheirTopLevelWindowIsEnabledAgain) {
     top.EnableWindow(FALSE);
     child.Invalidate();
     child.UpdateWindow();
-    ASSERT_FALSE(child.lastSawEnabled) << "painted under its disabled owner";
+    EXPECT_TRUE(child.lastSawEnabled) << "painted greyed under its disabled owner";
+    EXPECT_FALSE(top.IsWindowEnabled());
+    tztesting::Click(&child, CPoint(5, 5));
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(child.clicks, 0) << "its input is blocked";
+    child.lastSawEnabled = false;
     const int before = child.paints;
     top.EnableWindow(TRUE);
     EXPECT_TRUE(tztesting::PumpUntil([&] { return child.paints > before && child.lastSawEnabled; }))
         << "the child still shows the disabled look";
+    tztesting::Click(&child, CPoint(5, 5));
+    EXPECT_TRUE(tztesting::PumpUntil([&] { return child.clicks == 1; }));
     top.DestroyWindow();
 }
 

@@ -6,6 +6,10 @@
 //   "reload", "stop", "back" as named; "canGoBack" answers "1" or "0"
 //   "url", "title"          the page's address and title
 //   "userAgentSuffix" text  every view's user agent becomes the engine's own followed by the text
+//   "skin" colours          the terminal's colours around its pages, "#rrggbb" one per line: the
+//                           view's background until a page has loaded (then the engine's white,
+//                           which pages without a background of their own expect), and the
+//                           scroll bars of the pages: track, thumb, thumb under the pointer
 //   "setCookie" fields      site address, name, value, domain, path, secure, HTTP-only: one per
 //                           line ("1" or "0" for the flags); a session cookie for the whole engine
 //   "deleteCookie" fields   site address and name, one per line: every cookie of that name the
