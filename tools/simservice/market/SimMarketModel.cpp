@@ -136,6 +136,7 @@ struct SimMarketModel::Instrument {
     double last = 0;
     double preClose = 0;
     uint64_t tickId = 0;
+    uint64_t deals = 0;    // of the trading day so far: the id of the newest tick
     int64_t stepTime = 0;  // of the last live step
 
     Instrument(const SimInstrumentDef& d, uint64_t seed)
@@ -330,6 +331,7 @@ void SimMarketModel::BuildHistory(Metal& metal, int64_t now) {
             in.minutes.push_back(in.Minute(t, levelsAt(t), &in.ticks));
             price = in.minutes.back().close;
         }
+        in.deals = in.ticks.size();
         while (in.ticks.size() > 2000) in.ticks.pop_front();
         in.last = price;
     }
@@ -340,6 +342,7 @@ void SimMarketModel::RollDay(Instrument& in, int64_t tradingDay) {
     while (int(in.history.size()) > m_options.historyDays) in.history.pop_front();
     in.minutes.clear();
     in.ticks.clear();
+    in.deals = 0;
     in.preClose = in.last;
     in.day = tradingDay;
 }
@@ -382,6 +385,7 @@ bool SimMarketModel::Advance(Instrument& in, int64_t now) {
     b.ticks += 1;
     in.last = p;
     in.ticks.push_back({now, p, v});
+    ++in.deals;
     while (in.ticks.size() > 2000) in.ticks.pop_front();
     return true;
 }
@@ -595,7 +599,7 @@ bool SimMarketModel::FillMmp(const std::string& obj, tzproto::QuoteMmp* out, int
 }
 
 bool SimMarketModel::FillTicks(const std::string& obj, int64_t start, int64_t count,
-                               tzproto::QuoteTick* out, int64_t now) {
+                               tzproto::QuoteTick* out, int64_t now, uint64_t* newest) {
     std::lock_guard<std::mutex> g(m_lock);
     Instrument* in = Find(obj);
     if (!in) return false;
@@ -604,27 +608,39 @@ bool SimMarketModel::FillTicks(const std::string& obj, int64_t start, int64_t co
     if (count < 0) count = n;  // not given: the whole day
     int64_t first = start < 0 ? std::max<int64_t>(0, n - count) : std::min(start, n);
     int64_t last = std::min(n, first + count);
+    // Ids count the day's deals, also those no longer kept.
+    const uint64_t base = in->deals - uint64_t(n);
     for (int64_t i = first; i < last; ++i) {
         const SimTick& t = in->ticks[size_t(i)];
-        out->add_id(uint64_t(i + 1));
+        out->add_id(base + uint64_t(i + 1));
         out->add_time(t.time);
         out->add_price(t.price);
         out->add_volume(t.volume);
         out->add_property(0);
     }
+    if (newest) *newest = in->deals;
     return true;
 }
 
-bool SimMarketModel::FillLastTick(const std::string& obj, tzproto::QuoteTick* out) {
+bool SimMarketModel::FillTicksAfter(const std::string& obj, uint64_t* afterId,
+                                    tzproto::QuoteTick* out) {
     std::lock_guard<std::mutex> g(m_lock);
     Instrument* in = Find(obj);
-    if (!in || in->ticks.empty()) return in != nullptr;
-    const SimTick& t = in->ticks.back();
-    out->add_id(uint64_t(in->ticks.size()));
-    out->add_time(t.time);
-    out->add_price(t.price);
-    out->add_volume(t.volume);
-    out->add_property(0);
+    if (!in) return false;
+    // A new trading day numbers its deals from 1 again.
+    if (*afterId > in->deals) *afterId = 0;
+    const uint64_t base = in->deals - uint64_t(in->ticks.size());
+    for (size_t i = 0; i < in->ticks.size(); ++i) {
+        const uint64_t id = base + uint64_t(i + 1);
+        if (id <= *afterId) continue;
+        const SimTick& t = in->ticks[i];
+        out->add_id(id);
+        out->add_time(t.time);
+        out->add_price(t.price);
+        out->add_volume(t.volume);
+        out->add_property(0);
+    }
+    *afterId = in->deals;
     return true;
 }
 
