@@ -259,6 +259,36 @@ TEST(SimMarketModel, DealsComeAtRandomMomentsInsideTheSessionsOnly) {
     EXPECT_EQ(model.Status("Nope.SGE", start), tzproto::TypeInst_Trade_Invalid);
 }
 
+// The day's quote block comes from the deals of the trading day: it opens at the first, its high
+// and low are the extremes of those that happened, its last price is the newest.
+TEST(SimMarketModel, TheDaysQuoteComesFromItsDeals) {
+    SimMarketModel::Options opt;
+    opt.historyDays = 2;
+    SimMarketModel model(opt);
+    // An hour into the night session: every deal of the trading day is still kept.
+    const int64_t start = At(kFriday, 21, 0);
+    for (int64_t t = start; t < start + 120; ++t) model.Step(t);
+    const int64_t now = start + 120;
+    int openedOffTheClose = 0, contracts = 0;
+    for (const auto& obj : model.InstrumentIds("SGE")) {
+        SCOPED_TRACE(obj);
+        tzproto::QuoteTick ticks;
+        ASSERT_TRUE(model.FillTicks(obj, 0, -1, &ticks, now));
+        ASSERT_GT(ticks.price_size(), 100);
+        ASSERT_EQ(ticks.id(0), 1u);  // the first deal of the day is there
+        tzproto::QuoteDyna d;
+        ASSERT_TRUE(model.FillDyna(obj, &d, now));
+        const auto [lo, hi] = std::minmax_element(ticks.price().begin(), ticks.price().end());
+        EXPECT_DOUBLE_EQ(d.openprice(0), ticks.price(0));
+        EXPECT_DOUBLE_EQ(d.highestprice(0), *hi);
+        EXPECT_DOUBLE_EQ(d.lowestprice(0), *lo);
+        EXPECT_DOUBLE_EQ(d.lastprice(0), ticks.price(ticks.price_size() - 1));
+        ++contracts;
+        openedOffTheClose += d.openprice(0) != model.PreClose(obj);
+    }
+    EXPECT_GT(openedOffTheClose, contracts / 2);
+}
+
 // The clock for live prices at any hour stands in the morning periods of every market.
 TEST(SimMarketModel, TradingHoursClockStandsInsideTheMorningPeriods) {
     const int64_t t = SimMarketModel::TradingHoursClock()();
