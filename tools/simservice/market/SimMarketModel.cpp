@@ -815,21 +815,26 @@ std::vector<SimBar> SimMarketModel::Aggregate(
         int y, m, d;
         SimSession::DayToCivil(day.first, y, m, d);
         int64_t key;
+        int firstMonth = 0;  // of a calendar period, which stamps its bar
         switch (period) {
             case 10:
                 key = (day.first + 3) / 7;
                 break;  // weeks from Monday
             case 11:
                 key = int64_t(y) * 12 + m;
+                firstMonth = m;
                 break;
             case 12:
                 key = int64_t(y) * 4 + (m - 1) / 3;
+                firstMonth = (m - 1) / 3 * 3 + 1;
                 break;
             case 13:
                 key = int64_t(y) * 2 + (m - 1) / 6;
+                firstMonth = (m - 1) / 6 * 6 + 1;
                 break;
             case 14:
                 key = y;
+                firstMonth = 1;
                 break;
             default:
                 key = day.first;
@@ -839,6 +844,11 @@ std::vector<SimBar> SimMarketModel::Aggregate(
         for (size_t i = 1; i < day.second.size(); ++i) Merge(dayBar, day.second[i]);
         dayBar.time = day.first * 86400 - SimSession::kUtcOffset;
         if (key != lastKey) {
+            // A month, quarter, half-year or year bar is stamped with its period's first day
+            // (also when the days kept begin later in it); a week with its first trading day.
+            if (firstMonth > 0)
+                dayBar.time =
+                    SimSession::CivilToDay(y, firstMonth, 1) * 86400 - SimSession::kUtcOffset;
             out.push_back(dayBar);
             lastKey = key;
         } else {

@@ -487,6 +487,38 @@ TEST(SimMarketModel, PeriodsComeFromOneStreamOfMinutes) {
     EXPECT_DOUBLE_EQ(week[0].close, day[2].close);
 }
 
+// The bars of the calendar periods are stamped with the first day of their period, however late
+// in it the days kept begin: a quarter reads as its first month, a year as its January.
+TEST(SimMarketModel, CalendarPeriodBarsStartAtTheirPeriod) {
+    SimMarketModel::Options opt;
+    opt.historyDays = 60;
+    SimMarketModel model(opt);
+    const int64_t now = At(kFriday, 10, 0);  // 2026-12-25: the days kept begin in late September
+    const struct {
+        int period;
+        std::vector<std::pair<int, int>> months;  // year and month of each bar's first day
+    } cases[] = {
+        {11, {{2026, 9}, {2026, 10}, {2026, 11}, {2026, 12}}},
+        {12, {{2026, 7}, {2026, 10}}},
+        {13, {{2026, 7}}},
+        {14, {{2026, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.period);
+        tzproto::QuoteKline k;
+        ASSERT_TRUE(model.FillBars("Au(T+D).SGE", c.period, -1, false, &k, now));
+        ASSERT_EQ(k.time_size(), int(c.months.size()));
+        for (int i = 0; i < k.time_size(); ++i) {
+            const auto [y, m] = c.months[size_t(i)];
+            EXPECT_EQ(k.time(i), At(SimSession::CivilToDay(y, m, 1), 0, 0)) << i;
+        }
+        tzproto::QuoteKline forming;
+        ASSERT_TRUE(model.FillBars("Au(T+D).SGE", c.period, -1, true, &forming, now));
+        ASSERT_EQ(forming.time_size(), 1);
+        EXPECT_EQ(forming.time(0), k.time(k.time_size() - 1));
+    }
+}
+
 // A bar opens at its first deal: near the close before it, now and then a tick or more away, and
 // a day after the night's pause further off. So the range against the open (AR) and against the
 // previous close (BR) tell different stories.
