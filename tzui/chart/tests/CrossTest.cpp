@@ -575,3 +575,50 @@ TEST(CrossHairTest, TwoDayReadoutsWithoutCrossHairShowTodayAndNameTheDay) {
 }
 
 }  // namespace
+
+namespace {
+// The night session opens a trading day on the calendar day before: the strip of a two-day chart
+// names the trading day, not the night's calendar date.
+TEST(CrossHairTest, TwoDayStripNamesTheTradingDayOfTheMinute) {
+    charttest::EnsureChartEnvironment();
+    charttest::MinuteChart chart;
+    chart.Layout(900, 500);
+    auto ctx = chart.Ctx(1);
+    ctx->strObjId = "Au(T+D).SGE";
+    ctx->display.nMode = 1;
+    // The sessions of trading day 2026-12-29: 20:00 the evening before to 15:30 (China time).
+    const int64_t evening = 1798459200;  // 2026-12-28 20:00 China time
+    ASSERT_EQ(FormatDateTimeYMDHM(evening), "2026/12/28 20:00");
+    ctx->display.vecSessions = {evening,
+                                evening + 390 * 60,
+                                evening + 13 * 3600,
+                                evening + 15 * 3600 + 1800,
+                                evening + 17 * 3600 + 1800,
+                                evening + 19 * 3600 + 1800};
+    const struct {
+        int64_t newest;  // the series' newest minute
+        const char* day;
+    } cases[] = {
+        {evening + 2 * 3600 + 120, "12/29"},      // 22:02 of the night session
+        {evening + 14 * 3600, "12/29"},           // 10:00 of the day session
+        {evening - 4 * 3600 - 31 * 60, "12/28"},  // 15:29 the day before: that day's series
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.day);
+        tzproto::QuoteMin m;
+        for (int64_t t : {c.newest - 60, c.newest}) {
+            m.add_id(uint64_t(t / 60));
+            m.add_time(t);
+            m.add_price(520);
+            m.add_volume(10);
+            m.add_amount(5200000);
+        }
+        Canvas canvas(900, 40, GetChartColorBg8());
+        auto item = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
+        DrawMinuteReadouts(&chart.strips, &canvas.dc, false, 0, &m, item, ctx);
+        const auto& labels = item->textGroup.vecLabels;
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                                [&](const TextItemSpec& t) { return t.strText == c.day; }));
+    }
+}
+}  // namespace
