@@ -21,7 +21,9 @@ std::vector<SimInstrumentDef> Catalogue() {
     // metals in US dollars per troy ounce. FOREX: the dollar index and the dollar in yuan. The
     // prices are where each contract starts its history; every contract of a metal keeps that
     // premium over the first one, so the catalogue sets the spreads a trader sees. The units per
-    // lot are the exchanges' contract sizes, for the trade side as for the static data.
+    // lot are the exchanges' contract sizes, for the trade side as for the static data. The spot
+    // metals start where the exchange's contracts stand at the dollar's rate (a troy ounce is
+    // 31.1035 grams), so the world's price and the exchange's tell the same market.
     return {
         {"Au(T+D)", "SGE", "黄金延期", 560.00, 0.01, 1000, 0.00035, 1, "Au"},
         {"mAu(T+D)", "SGE", "迷你黄金延期", 560.10, 0.01, 100, 0.00035, 1, "Au"},
@@ -36,9 +38,9 @@ std::vector<SimInstrumentDef> Catalogue() {
         {"Ag99.99", "SGE", "白银9999", 7338.0, 1.0, 15, 0.00045, 2, "Ag"},
         {"au2606", "SHFE", "黄金2606", 561.80, 0.02, 1000, 0.00035, 1, "Au"},
         {"ag2606", "SHFE", "白银2606", 7405.0, 1.0, 15, 0.00050, 2, "Ag"},
-        {"XAU", "GOLD", "伦敦金", 2650.00, 0.01, 1, 0.00022, 2, "Au"},
-        {"XAG", "GOLD", "伦敦银", 30.50, 0.01, 1, 0.00032, 2, "Ag"},
-        {"XAP", "GOLD", "伦敦铂", 960.00, 0.01, 1, 0.00030, 2, "Pt"},
+        {"XAU", "GOLD", "伦敦金", 2419.00, 0.01, 1, 0.00022, 2, "Au"},
+        {"XAG", "GOLD", "伦敦银", 31.75, 0.01, 1, 0.00032, 2, "Ag"},
+        {"XAP", "GOLD", "伦敦铂", 1000.00, 0.01, 1, 0.00030, 2, "Pt"},
         {"XPD", "GOLD", "伦敦钯", 1010.00, 0.01, 1, 0.00035, 2, "Pd"},
         {"USD", "FOREX", "美元指数", 104.00, 0.01, 1, 0.00010, 0, "USD"},
         {"USDCNY", "FOREX", "美元人民币", 7.2000, 0.0001, 1, 0.00003, 0, "USDCNY"},

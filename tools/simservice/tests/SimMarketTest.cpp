@@ -259,6 +259,32 @@ TEST(SimMarketModel, DealsComeAtRandomMomentsInsideTheSessionsOnly) {
     EXPECT_EQ(model.Status("Nope.SGE", start), tzproto::TypeInst_Trade_Invalid);
 }
 
+// The spot metals in dollars per troy ounce stand where the exchange's contracts do at the
+// dollar's rate: the world's gold is not dearer than the exchange's by a tenth.
+TEST(SimMarketModel, SpotMetalsStandAtTheExchangesPricesInTheirUnit) {
+    SimMarketModel::Options opt;
+    opt.markets = {"SGE", "GOLD", "FOREX"};
+    opt.historyDays = 60;
+    SimMarketModel model(opt);
+    const int64_t now = At(kFriday, 10, 0);
+    for (int i = 0; i < 5; ++i) model.Step(now + i);
+    const double yuan = model.LastPrice("USDCNY.FOREX");
+    ASSERT_GT(yuan, 6.0);
+    const struct {
+        const char* spot;
+        const char* local;
+        double gramsPerUnit;  // of the local contract's quotation
+    } pairs[] = {
+        {"XAU.GOLD", "Au(T+D).SGE", 1},
+        {"XAG.GOLD", "Ag(T+D).SGE", 1000},
+        {"XAP.GOLD", "Pt99.95.SGE", 1},
+    };
+    for (const auto& p : pairs) {
+        const double inYuan = model.LastPrice(p.spot) * yuan / 31.1035 * p.gramsPerUnit;
+        EXPECT_NEAR(inYuan / model.LastPrice(p.local), 1.0, 0.03) << p.spot;
+    }
+}
+
 // The day's quote block comes from the deals of the trading day: it opens at the first, its high
 // and low are the extremes of those that happened, its last price is the newest.
 TEST(SimMarketModel, TheDaysQuoteComesFromItsDeals) {
@@ -400,7 +426,7 @@ TEST(SimMarketModel, InternationalInstrumentsQuoteThroughTheirDay) {
         double low, high, tick;
         int weightType, decimals;
     } instruments[] = {
-        {"XAU.GOLD", "伦敦金", 2400, 2900, 0.01, 2, 2},
+        {"XAU.GOLD", "伦敦金", 2200, 2700, 0.01, 2, 2},
         {"XAG.GOLD", "伦敦银", 26, 35, 0.01, 2, 2},
         {"XAP.GOLD", "伦敦铂", 850, 1100, 0.01, 2, 2},
         {"XPD.GOLD", "伦敦钯", 900, 1150, 0.01, 2, 2},
