@@ -456,7 +456,10 @@ void CQuoteMinLineWnd::DrawPanes() {
     if (layer1 || (!lines && m_layers->ClearLayer(1)))
         m_engine.DrawMinCross(&m_contexts, lines ? &area : &lower, 0, layer1, lines, &m_strips,
                               layer0, m_bMovedByKey);
-    CDC* layer2 = lines ? m_layers->GetLayer(2, c) : nullptr;
+    // The axis tags follow the mouse over the chart area also while the lines are off.
+    auto tag = m_contexts.find(DrawContext::MinCrossTag);
+    const bool tags = lines || (tag != m_contexts.end() && tag->second->bUpdated);
+    CDC* layer2 = tags ? m_layers->GetLayer(2, c) : nullptr;
     if (layer2) {
         DrawMinCrossLabels(&m_contexts, &area, 0, layer2, m_bMovedByKey);
     } else {
@@ -861,6 +864,8 @@ void CQuoteMinLineWnd::TrackMouse(CPoint point) {
         tag->second->fTagY = static_cast<float>(point.y);
         tag->second->rcCrossPane = m_panes.GetRectAt(point);
         tag->second->bUpdated = 1;
+    } else if (tag != m_contexts.end()) {
+        tag->second->bUpdated = 0;
     }
 }
 

@@ -735,6 +735,18 @@ TEST_F(MinLineWndTest, DoubleClickTogglesTheCrossHairInsideTheChartOnly) {
     wnd->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(400, 200));
     ASSERT_FALSE(wnd->IsCrossShown());
     EXPECT_EQ(tztesting::RenderWindow(wnd.get()).CountNear(row, GetChartColorCrossline(), 0), 0);
+    // Without the lines the mouse still carries the tags over the chart, and takes them along
+    // when it leaves.
+    wnd->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(500, 250));
+    const auto tagged = tztesting::RenderWindow(wnd.get());
+    EXPECT_EQ(tagged.CountNear(CRect(100, 250, 700, 251), line, 0), 0);
+    EXPECT_GT(tagged.CountNear(CRect(0, 240, 73, 260), fill, 0), 100);
+    EXPECT_GT(tagged.CountNear(CRect(727, 240, 800, 260), fill, 0), 100);
+    EXPECT_GT(tagged.CountNear(CRect(464, 462, 537, 480), fill, 0), 100);
+    wnd->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(30, 250));
+    const auto left = tztesting::RenderWindow(wnd.get());
+    EXPECT_EQ(left.CountNear(CRect(0, 240, 73, 260), fill, 0), 0);
+    EXPECT_EQ(left.CountNear(CRect(464, 462, 537, 480), fill, 0), 0);
     CCmdCenter::getInstance()->UnRegister("tracecrossinfoDlg");
 }
 
