@@ -12,6 +12,7 @@
 #include <tzwin/Gdiplus.h>
 
 #include <algorithm>
+#include <cmath>
 
 using chartpaint::FindContext;
 using chartpaint::Px;
@@ -125,10 +126,33 @@ bool CDrawEngine::DrawKlineCross(DrawContextMap* contexts, RECT* pane, int reser
         BeginPen(lineDc, PS_SOLID, GetChartColorCrossline());
         const int x = keyboard ? Px(snap.x) : Px(cross->fCrossX);
         const int y = keyboard ? Px(snap.y) : Px(cross->fCrossY);
-        lineDc->MoveTo(pane->left, y);
-        lineDc->LineTo(pane->right, y);
-        lineDc->MoveTo(x, pane->top);
-        lineDc->LineTo(x, pane->bottom);
+        // The lines run over the panes only: not through the legend strips above them.
+        std::vector<std::pair<int, int>> strips;
+        if (layout)
+            for (const CDrawMulti::ItemPtr& strip : layout->Items())
+                if (strip && x >= strip->rc.left && x <= strip->rc.right)
+                    strips.emplace_back(strip->rc.top, strip->rc.bottom);
+        std::sort(strips.begin(), strips.end());
+        const bool inStrip = std::any_of(strips.begin(), strips.end(), [y](const auto& s) {
+            return y >= s.first && y < s.second;
+        });
+        if (!inStrip) {
+            lineDc->MoveTo(pane->left, y);
+            lineDc->LineTo(pane->right, y);
+        }
+        int from = pane->top;
+        for (const auto& [top, bottom] : strips) {
+            if (bottom <= from || top >= pane->bottom) continue;
+            if (top > from) {
+                lineDc->MoveTo(x, from);
+                lineDc->LineTo(x, top);
+            }
+            from = std::max(from, bottom);
+        }
+        if (from < pane->bottom) {
+            lineDc->MoveTo(x, from);
+            lineDc->LineTo(x, pane->bottom);
+        }
         EndPen(lineDc);
     }
     return true;
@@ -285,10 +309,21 @@ bool DrawKlineCrossLabels(DrawContextMap* contexts, RECT* pane, int reserved, CD
             }
         }
     }
-    const float tagW = intraday ? 103.0f : 73.0f;
-    HideCoveredAxisLabels(tagDc, FindContext(contexts, DrawContext::DateAxis), x - tagW / 2,
+    // The tag holds its whole text and stays under the chart: at either end it stops at the
+    // chart's edge instead of centring on the line.
+    float tagW = intraday ? 103.0f : 73.0f;
+    if (!text.empty()) {
+        TextItemSpec measured =
+            chartpaint::MakeText(text, GetChartColorTextT4(), 0, 0, 0, 18, 1, 1);
+        Gdiplus::RectF box;
+        if (MeasureChartText(measured.strText, &box, measured.font, tagDc))
+            tagW = std::max(tagW, std::ceil(box.Width) + 8);
+    }
+    const float left = static_cast<float>(pane->left), right = static_cast<float>(pane->right);
+    const float tagX = std::max(left, std::min(x - tagW / 2, right - tagW));
+    HideCoveredAxisLabels(tagDc, FindContext(contexts, DrawContext::DateAxis), tagX,
                           static_cast<float>(pane->bottom), tagW);
-    Tag(tagDc, x - tagW / 2, static_cast<float>(pane->bottom), tagW, text, x - tagW / 2, tagW, 1);
+    Tag(tagDc, tagX, static_cast<float>(pane->bottom), tagW, text, tagX, tagW, 1);
 
     // The keys read their tag against the pane they left in the K-line context (the price pane);
     // the area handed over may hold the indicator panes below it too. Without one, the area.
@@ -349,10 +384,13 @@ bool DrawMinCrossLabels(DrawContextMap* contexts, RECT* pane, int reserved, CDC*
     }
     CString time;
     FormatSlotTime(time, d.nSlotCount, d.llStartTime, s);
-    HideCoveredAxisLabels(tagDc, FindContext(contexts, DrawContext::MinTimeAxis), x - 36,
+    // At either end of the axis the tag stops at the chart's edge.
+    const float timeX = std::max(static_cast<float>(pane->left),
+                                 std::min(x - 36, static_cast<float>(pane->right) - 73));
+    HideCoveredAxisLabels(tagDc, FindContext(contexts, DrawContext::MinTimeAxis), timeX,
                           static_cast<float>(pane->bottom), 73);
-    Tag(tagDc, x - 36, static_cast<float>(pane->bottom), 73, WideToAnsi(time.GetString()), x - 36,
-        73, 1);
+    Tag(tagDc, timeX, static_cast<float>(pane->bottom), 73, WideToAnsi(time.GetString()), timeX, 73,
+        1);
 
     const int type = tag->nCrossPaneType;
     std::shared_ptr<DrawContext> paneCtx = FindContext(contexts, type);

@@ -265,7 +265,7 @@ TEST(CrossHairTest, KlineCrossSnapsAndTagsKeepDecimals) {
     // Mouse on the fourth of ten bars.
     chart.Ctx(36)->fCrossX = static_cast<float>(main.left) + (main.right - main.left) * 0.35f;
     chart.Ctx(36)->fCrossY = 100;
-    ASSERT_TRUE(engine.DrawKlineCross(&chart.contexts, &main, 0, &lines.dc, true, &chart.layout,
+    ASSERT_TRUE(engine.DrawKlineCross(&chart.contexts, &main, 0, &lines.dc, true, &chart.legends,
                                       &lines.dc, false));
     EXPECT_EQ(chart.Ctx(0)->display.nCrossIndex, 3);
     ASSERT_EQ(CrossInfoBar->close_size(), 2);
@@ -473,9 +473,18 @@ TEST(CrossHairTest, TimeAndDateTagsHideTheAxisLabelsTheyCut) {
             kline.Ctx(39)->fTagX = static_cast<float>(boxLeft) + 73.0f / 2;
             ASSERT_TRUE(DrawKlineCrossLabels(&kline.contexts, &area, 0, &tags.dc, false));
         }
+        // Left of the tag's box (wider than the label when its text needs it).
+        int tagLeft = boxLeft;
+        for (int x = label.first; x < boxLeft; ++x)
+            if (tags.Pixel(x, axis.top + 9) != CLayerDC::kKeyColor &&
+                tags.Pixel(x, axis.top + 9) != GetChartColorBg8()) {
+                tagLeft = x;
+                break;
+            }
+        ASSERT_GT(tagLeft, label.first);
         int shown = 0;
         for (int y = axis.top + 2; y < axis.bottom; ++y)
-            for (int x = label.first; x < boxLeft; ++x) {
+            for (int x = label.first; x < tagLeft; ++x) {
                 const COLORREF over = tags.Pixel(x, y);
                 shown +=
                     (over == CLayerDC::kKeyColor ? base.Pixel(x, y) : over) != GetChartColorBg8();
@@ -620,5 +629,59 @@ TEST(CrossHairTest, TwoDayStripNamesTheTradingDayOfTheMinute) {
         EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
                                 [&](const TextItemSpec& t) { return t.strText == c.day; }));
     }
+}
+}  // namespace
+
+namespace {
+// The K-line cross-hair's lines run over the panes and not through the legend strips above them;
+// its date tag, moved by the keys to the newest bar at the right end, holds its whole text and
+// stays under the chart.
+TEST(CrossHairTest, KlineCrossKeepsToThePanesAndItsDateTagToTheChart) {
+    charttest::EnsureChartEnvironment();
+    DialogProbe dialog;
+    charttest::KlineChart chart;
+    chart.SetBars(charttest::WaveBars(100), 10, 2);  // five-minute bars: date and time in the tag
+    chart.Layout(600, 400, 6, {8});
+    Canvas base(700, 400, GetChartColorBg8()), lines(700, 400, CLayerDC::kKeyColor),
+        tags(700, 400, CLayerDC::kKeyColor);
+    CDrawEngine engine;
+    charttest::PaintPanes(engine, chart.contexts, chart.layout, &base.dc);
+    const RECT axis = chart.layout.GetRectsOfType(35).front();
+    RECT area{10, 3, 520, axis.top};  // the panes with the legend strips above them
+    chart.Ctx(0)->display.nCrossIndex = 9;
+    ASSERT_TRUE(engine.DrawKlineCross(&chart.contexts, &area, 0, &lines.dc, true, &chart.legends,
+                                      &lines.dc, true));
+    const COLORREF line = GetChartColorCrossline();
+    // The vertical line's column, where it crosses the volume pane; at the newest bar.
+    const RECT volume = chart.layout.GetRectsOfType(8).front();
+    int x = -1;
+    for (int px = area.left; px < area.right && x < 0; ++px)
+        if (lines.Pixel(px, (volume.top + volume.bottom) / 2) == line) x = px;
+    EXPECT_NEAR(x, chart.Ctx(0)->spItemMain->vecBars.back().ptClose.x, 1.5);
+    for (const auto& strip : chart.legends.Items())
+        for (int y = strip->rc.top; y < strip->rc.bottom; ++y)
+            EXPECT_NE(lines.Pixel(x, y), line) << "strip row " << y;
+    for (const auto& pane : chart.layout.Items()) {
+        if (pane->nType == 35) continue;
+        EXPECT_EQ(lines.Pixel(x, (pane->rc.top + pane->rc.bottom) / 2), line) << pane->nType;
+    }
+
+    ASSERT_TRUE(DrawKlineCrossLabels(&chart.contexts, &area, 0, &tags.dc, true));
+    const int row = area.bottom + 9;
+    int boxLeft = -1, boxRight = -1, inkRight = -1;
+    for (int px = 0; px < 700; ++px) {
+        const COLORREF c = tags.Pixel(px, row);
+        if (c == CLayerDC::kKeyColor || c == GetChartColorBg8()) continue;
+        if (boxLeft < 0) boxLeft = px;
+        boxRight = px;
+        for (int y = area.bottom + 2; y < area.bottom + 16; ++y) {
+            const COLORREF t = tags.Pixel(px, y);
+            if (t != GetChartColorFill() && t != GetChartColorOutline()) inkRight = px;
+        }
+    }
+    ASSERT_GE(boxLeft, 0);
+    EXPECT_GE(boxLeft, area.left);
+    EXPECT_LE(boxRight, area.right);
+    EXPECT_LT(inkRight, boxRight - 2);  // the text ends inside its box, not cut at its edge
 }
 }  // namespace
