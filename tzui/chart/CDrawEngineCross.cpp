@@ -80,6 +80,36 @@ void HideCoveredAxisLabels(CDC* dc, const std::shared_ptr<DrawContext>& axis, fl
     }
 }
 
+// The two lines of a cross-hair through (x, y) over the area, with the pen selected. They run
+// over the panes only: not through the legend or read-out strips above them.
+void DrawCrossLines(CDC* dc, const RECT& area, int x, int y, const CDrawMulti* strips) {
+    std::vector<std::pair<int, int>> rows;
+    if (strips)
+        for (const CDrawMulti::ItemPtr& strip : strips->Items())
+            if (strip && x >= strip->rc.left && x <= strip->rc.right)
+                rows.emplace_back(strip->rc.top, strip->rc.bottom);
+    std::sort(rows.begin(), rows.end());
+    const bool inStrip = std::any_of(rows.begin(), rows.end(),
+                                     [y](const auto& r) { return y >= r.first && y < r.second; });
+    if (!inStrip) {
+        dc->MoveTo(area.left, y);
+        dc->LineTo(area.right, y);
+    }
+    int from = area.top;
+    for (const auto& [top, bottom] : rows) {
+        if (bottom <= from || top >= area.bottom) continue;
+        if (top > from) {
+            dc->MoveTo(x, from);
+            dc->LineTo(x, top);
+        }
+        from = std::max(from, bottom);
+    }
+    if (from < area.bottom) {
+        dc->MoveTo(x, from);
+        dc->LineTo(x, area.bottom);
+    }
+}
+
 // The value at a height of a pane whose last paint covered [min, max].
 float ValueAt(float y, float top, float bottom, double max, double min) {
     if (!(bottom > top)) return static_cast<float>(min);
@@ -126,33 +156,7 @@ bool CDrawEngine::DrawKlineCross(DrawContextMap* contexts, RECT* pane, int reser
         BeginPen(lineDc, PS_SOLID, GetChartColorCrossline());
         const int x = keyboard ? Px(snap.x) : Px(cross->fCrossX);
         const int y = keyboard ? Px(snap.y) : Px(cross->fCrossY);
-        // The lines run over the panes only: not through the legend strips above them.
-        std::vector<std::pair<int, int>> strips;
-        if (layout)
-            for (const CDrawMulti::ItemPtr& strip : layout->Items())
-                if (strip && x >= strip->rc.left && x <= strip->rc.right)
-                    strips.emplace_back(strip->rc.top, strip->rc.bottom);
-        std::sort(strips.begin(), strips.end());
-        const bool inStrip = std::any_of(strips.begin(), strips.end(), [y](const auto& s) {
-            return y >= s.first && y < s.second;
-        });
-        if (!inStrip) {
-            lineDc->MoveTo(pane->left, y);
-            lineDc->LineTo(pane->right, y);
-        }
-        int from = pane->top;
-        for (const auto& [top, bottom] : strips) {
-            if (bottom <= from || top >= pane->bottom) continue;
-            if (top > from) {
-                lineDc->MoveTo(x, from);
-                lineDc->LineTo(x, top);
-            }
-            from = std::max(from, bottom);
-        }
-        if (from < pane->bottom) {
-            lineDc->MoveTo(x, from);
-            lineDc->LineTo(x, pane->bottom);
-        }
+        DrawCrossLines(lineDc, *pane, x, y, layout);
         EndPen(lineDc);
     }
     return true;
@@ -258,10 +262,7 @@ bool CDrawEngine::DrawMinCross(DrawContextMap* contexts, RECT* pane, int reserve
     }
     if (show && lineDc) {
         BeginPen(lineDc, PS_SOLID, GetChartColorCrossline());
-        lineDc->MoveTo(pane->left, Px(cross->fCrossY));
-        lineDc->LineTo(pane->right, Px(cross->fCrossY));
-        lineDc->MoveTo(Px(lineX), pane->top);
-        lineDc->LineTo(Px(lineX), pane->bottom);
+        DrawCrossLines(lineDc, *pane, Px(lineX), Px(cross->fCrossY), layout);
         EndPen(lineDc);
     }
     return true;

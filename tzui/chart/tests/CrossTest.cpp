@@ -515,14 +515,14 @@ TEST(CrossHairTest, MinuteCrossUsesTheLaidOutSlots) {
     // Keyboard: the line stands one slot right of the slot's left edge.
     ctx->display.nCrossIndex = 5;
     chart.Ctx(38)->fCrossY = 100;
-    ASSERT_TRUE(engine.DrawMinCross(&chart.contexts, &pane, 0, &lines.dc, true, &chart.layout,
+    ASSERT_TRUE(engine.DrawMinCross(&chart.contexts, &pane, 0, &lines.dc, true, &chart.strips,
                                     &lines.dc, true));
     const float w = (pane.right - pane.left) / 660.0f;
     EXPECT_EQ(lines.Pixel(static_cast<int>(pane.left + 6 * w), 200), GetChartColorCrossline());
     EXPECT_EQ(dialog.params.size(), 1u);
     // The mouse beyond the data snaps to the last minute.
     chart.Ctx(38)->fCrossX = static_cast<float>(pane.right - 2);
-    ASSERT_TRUE(engine.DrawMinCross(&chart.contexts, &pane, 0, &lines.dc, true, &chart.layout,
+    ASSERT_TRUE(engine.DrawMinCross(&chart.contexts, &pane, 0, &lines.dc, true, &chart.strips,
                                     &lines.dc, false));
     EXPECT_EQ(ctx->display.nCrossIndex, ctx->display.nFirstSlot + minutes - 1);
     // The time tag of the first slot reads the opening.

@@ -725,6 +725,10 @@ TEST_F(MinLineWndTest, DoubleClickTogglesTheCrossHairInsideTheChartOnly) {
     EXPECT_EQ(img.CountNear(CRect(300, 0, 301, 19), line, 0), 0);
     EXPECT_EQ(img.CountNear(CRect(300, 464, 301, 500), line, 0), 0);
     EXPECT_GT(img.CountNear(CRect(300, 20, 301, 300), line, 0), 200);
+    // Nor through the volume pane's read-out strip, though it lies inside the chart area.
+    const CRect volume = wnd->GetPaneLayout().GetRectsOfType(22).front();
+    EXPECT_EQ(img.CountNear(CRect(300, volume.top - 14, 301, volume.top - 1), line, 0), 0);
+    EXPECT_GT(img.CountNear(CRect(300, volume.top, 301, volume.bottom), line, 0), 10);
     const COLORREF fill = GetChartColorFill();
     EXPECT_GT(img.CountNear(CRect(0, 140, 73, 160), fill, 0), 100);     // price
     EXPECT_GT(img.CountNear(CRect(727, 140, 800, 160), fill, 0), 100);  // percentage
