@@ -191,12 +191,13 @@ TEST_F(TermPictures, TheMainPagesAgainstTheLocalService) {
             return detail->GetKLineWnd()->IsWindowVisible() && bars && bars->time_size() > 20 &&
                    IndicatorsIn(detail->GetKLineWnd()->GetContexts());
         }));
-        // The news list under the chart, from the local service's web pages: white, red links.
+        // The news list under the chart, from the local service's web pages: dark as the
+        // terminal, gold links.
         const CRect newsList = Place(dlg, kChildNewsListBrowser);
         const bool listShown = tztesting::PumpUntil([&] {
-            return Near(dlg, kChildNewsListBrowser, RGB(255, 255, 255), 8) >
+            return Near(dlg, kChildNewsListBrowser, RGB(0x18, 0x1B, 0x21), 8) >
                        newsList.Width() * newsList.Height() / 2 &&
-                   Near(dlg, kChildNewsListBrowser, RGB(0xC8, 0x10, 0x2E), 40) > 100;
+                   Near(dlg, kChildNewsListBrowser, RGB(0xE6, 0xAA, 0x28), 40) > 100;
         });
         detail->GetKLineWnd()->Invalidate();
         tztesting::PumpUntilIdle();
@@ -244,12 +245,13 @@ TEST_F(TermPictures, TheMainPagesAgainstTheLocalService) {
         Save(dlg, "multiperiod");
 
         GoPage(5);
-        // The news page from the local service's web pages: white, with its red links.
+        // The news page from the local service's web pages: dark as the terminal, with its
+        // gold links.
         const CRect news = Place(dlg, kChildNewsBrowser);
         const bool shown = tztesting::PumpUntil([&] {
-            return Near(dlg, kChildNewsBrowser, RGB(255, 255, 255), 8) >
+            return Near(dlg, kChildNewsBrowser, RGB(0x18, 0x1B, 0x21), 8) >
                        news.Width() * news.Height() / 2 &&
-                   Near(dlg, kChildNewsBrowser, RGB(0xC8, 0x10, 0x2E), 40) > 300;
+                   Near(dlg, kChildNewsBrowser, RGB(0xE6, 0xAA, 0x28), 40) > 300;
         });
         Save(dlg, "news");
         EXPECT_TRUE(shown);

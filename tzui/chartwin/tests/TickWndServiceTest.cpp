@@ -95,14 +95,17 @@ TEST_F(TickWndServiceTest, OpensOnTheDaysDeals) {
     EXPECT_EQ(rows.front().time,
               CString(TzCfg::UTF8toUNICODE(fmt->Format("fmt_time", day.time(0))).c_str()));
 
-    // Rounds of updates, then one more answer on the same connection: every push of the rounds
-    // has reached the page's queue by the time it arrives.
+    // Rounds of updates, then one more answer from the server on the same connection (history
+    // bars, which the data centre keeps no copy of): every push of the rounds has reached the
+    // page's queue by the time it arrives.
     for (int i = 0; i < 5; ++i) m_market->PushNow();
     std::atomic<bool> marker{false};
     tzproto::Request req;
-    req.set_service(tzproto::ServiceStaticCode);
+    req.set_service(tzproto::ServiceHistKline);
     req.set_sub(tzproto::SubNone);
-    req.add_objs("SGE");
+    req.set_period(tzproto::Day);
+    req.set_count(1);
+    req.add_objs(au);
     ASSERT_NE(CDataCenter::getInstance()->ReqQuote(
                   req, [&](int, google::protobuf::Message*) { marker = true; }),
               -1);
