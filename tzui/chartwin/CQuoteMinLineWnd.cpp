@@ -457,8 +457,7 @@ void CQuoteMinLineWnd::DrawPanes() {
         m_engine.DrawMinCross(&m_contexts, lines ? &area : &lower, 0, layer1, lines, &m_strips,
                               layer0, m_bMovedByKey);
     // The axis tags follow the mouse over the chart area also while the lines are off.
-    auto tag = m_contexts.find(DrawContext::MinCrossTag);
-    const bool tags = lines || (tag != m_contexts.end() && tag->second->bUpdated);
+    const bool tags = lines || m_bTagsInChart;
     CDC* layer2 = tags ? m_layers->GetLayer(2, c) : nullptr;
     if (layer2) {
         DrawMinCrossLabels(&m_contexts, &area, 0, layer2, m_bMovedByKey);
@@ -487,6 +486,7 @@ void CQuoteMinLineWnd::OnShowWindow(BOOL bShow, UINT nStatus) {
         return;
     }
     HideCross();
+    m_bTagsInChart = false;
     ResetData();
 }
 
@@ -867,6 +867,7 @@ void CQuoteMinLineWnd::TrackMouse(CPoint point) {
     } else if (tag != m_contexts.end()) {
         tag->second->bUpdated = 0;
     }
+    m_bTagsInChart = inside && tag != m_contexts.end();
 }
 
 void CQuoteMinLineWnd::OnMouseMove(UINT nFlags, CPoint point) {

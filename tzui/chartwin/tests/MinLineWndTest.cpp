@@ -751,6 +751,10 @@ TEST_F(MinLineWndTest, DoubleClickTogglesTheCrossHairInsideTheChartOnly) {
     const auto left = tztesting::RenderWindow(wnd.get());
     EXPECT_EQ(left.CountNear(CRect(0, 240, 73, 260), fill, 0), 0);
     EXPECT_EQ(left.CountNear(CRect(464, 462, 537, 480), fill, 0), 0);
+    // A new size repaints every pane; it brings back no tag the mouse has taken away.
+    wnd->MoveWindow(0, 0, 820, 500);
+    const auto resized = tztesting::RenderWindow(wnd.get());
+    EXPECT_EQ(resized.CountNear(CRect(0, 462, 820, 480), fill, 0), 0);
     CCmdCenter::getInstance()->UnRegister("tracecrossinfoDlg");
 }
 
