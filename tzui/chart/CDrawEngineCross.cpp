@@ -12,6 +12,7 @@
 #include <tzwin/Gdiplus.h>
 
 #include <algorithm>
+#include <cmath>
 
 using chartpaint::FindContext;
 using chartpaint::Px;
@@ -79,6 +80,36 @@ void HideCoveredAxisLabels(CDC* dc, const std::shared_ptr<DrawContext>& axis, fl
     }
 }
 
+// The two lines of a cross-hair through (x, y) over the area, with the pen selected. They run
+// over the panes only: not through the legend or read-out strips above them.
+void DrawCrossLines(CDC* dc, const RECT& area, int x, int y, const CDrawMulti* strips) {
+    std::vector<std::pair<int, int>> rows;
+    if (strips)
+        for (const CDrawMulti::ItemPtr& strip : strips->Items())
+            if (strip && x >= strip->rc.left && x <= strip->rc.right)
+                rows.emplace_back(strip->rc.top, strip->rc.bottom);
+    std::sort(rows.begin(), rows.end());
+    const bool inStrip = std::any_of(rows.begin(), rows.end(),
+                                     [y](const auto& r) { return y >= r.first && y < r.second; });
+    if (!inStrip) {
+        dc->MoveTo(area.left, y);
+        dc->LineTo(area.right, y);
+    }
+    int from = area.top;
+    for (const auto& [top, bottom] : rows) {
+        if (bottom <= from || top >= area.bottom) continue;
+        if (top > from) {
+            dc->MoveTo(x, from);
+            dc->LineTo(x, top);
+        }
+        from = std::max(from, bottom);
+    }
+    if (from < area.bottom) {
+        dc->MoveTo(x, from);
+        dc->LineTo(x, area.bottom);
+    }
+}
+
 // The value at a height of a pane whose last paint covered [min, max].
 float ValueAt(float y, float top, float bottom, double max, double min) {
     if (!(bottom > top)) return static_cast<float>(min);
@@ -125,10 +156,7 @@ bool CDrawEngine::DrawKlineCross(DrawContextMap* contexts, RECT* pane, int reser
         BeginPen(lineDc, PS_SOLID, GetChartColorCrossline());
         const int x = keyboard ? Px(snap.x) : Px(cross->fCrossX);
         const int y = keyboard ? Px(snap.y) : Px(cross->fCrossY);
-        lineDc->MoveTo(pane->left, y);
-        lineDc->LineTo(pane->right, y);
-        lineDc->MoveTo(x, pane->top);
-        lineDc->LineTo(x, pane->bottom);
+        DrawCrossLines(lineDc, *pane, x, y, layout);
         EndPen(lineDc);
     }
     return true;
@@ -234,10 +262,7 @@ bool CDrawEngine::DrawMinCross(DrawContextMap* contexts, RECT* pane, int reserve
     }
     if (show && lineDc) {
         BeginPen(lineDc, PS_SOLID, GetChartColorCrossline());
-        lineDc->MoveTo(pane->left, Px(cross->fCrossY));
-        lineDc->LineTo(pane->right, Px(cross->fCrossY));
-        lineDc->MoveTo(Px(lineX), pane->top);
-        lineDc->LineTo(Px(lineX), pane->bottom);
+        DrawCrossLines(lineDc, *pane, Px(lineX), Px(cross->fCrossY), layout);
         EndPen(lineDc);
     }
     return true;
@@ -285,10 +310,21 @@ bool DrawKlineCrossLabels(DrawContextMap* contexts, RECT* pane, int reserved, CD
             }
         }
     }
-    const float tagW = intraday ? 103.0f : 73.0f;
-    HideCoveredAxisLabels(tagDc, FindContext(contexts, DrawContext::DateAxis), x - tagW / 2,
+    // The tag holds its whole text and stays under the chart: at either end it stops at the
+    // chart's edge instead of centring on the line.
+    float tagW = intraday ? 103.0f : 73.0f;
+    if (!text.empty()) {
+        TextItemSpec measured =
+            chartpaint::MakeText(text, GetChartColorTextT4(), 0, 0, 0, 18, 1, 1);
+        Gdiplus::RectF box;
+        if (MeasureChartText(measured.strText, &box, measured.font, tagDc))
+            tagW = std::max(tagW, std::ceil(box.Width) + 8);
+    }
+    const float left = static_cast<float>(pane->left), right = static_cast<float>(pane->right);
+    const float tagX = std::max(left, std::min(x - tagW / 2, right - tagW));
+    HideCoveredAxisLabels(tagDc, FindContext(contexts, DrawContext::DateAxis), tagX,
                           static_cast<float>(pane->bottom), tagW);
-    Tag(tagDc, x - tagW / 2, static_cast<float>(pane->bottom), tagW, text, x - tagW / 2, tagW, 1);
+    Tag(tagDc, tagX, static_cast<float>(pane->bottom), tagW, text, tagX, tagW, 1);
 
     // The keys read their tag against the pane they left in the K-line context (the price pane);
     // the area handed over may hold the indicator panes below it too. Without one, the area.
@@ -349,10 +385,13 @@ bool DrawMinCrossLabels(DrawContextMap* contexts, RECT* pane, int reserved, CDC*
     }
     CString time;
     FormatSlotTime(time, d.nSlotCount, d.llStartTime, s);
-    HideCoveredAxisLabels(tagDc, FindContext(contexts, DrawContext::MinTimeAxis), x - 36,
+    // At either end of the axis the tag stops at the chart's edge.
+    const float timeX = std::max(static_cast<float>(pane->left),
+                                 std::min(x - 36, static_cast<float>(pane->right) - 73));
+    HideCoveredAxisLabels(tagDc, FindContext(contexts, DrawContext::MinTimeAxis), timeX,
                           static_cast<float>(pane->bottom), 73);
-    Tag(tagDc, x - 36, static_cast<float>(pane->bottom), 73, WideToAnsi(time.GetString()), x - 36,
-        73, 1);
+    Tag(tagDc, timeX, static_cast<float>(pane->bottom), 73, WideToAnsi(time.GetString()), timeX, 73,
+        1);
 
     const int type = tag->nCrossPaneType;
     std::shared_ptr<DrawContext> paneCtx = FindContext(contexts, type);

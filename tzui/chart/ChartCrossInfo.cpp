@@ -173,12 +173,18 @@ void DrawMinuteReadouts(CDrawMulti* panes, CDC* dc, bool crossActive, int slot,
                 item->textGroup.vecLabels.push_back(avg);
             }
             // A chart of two days names the day whose minute the read-outs show: the date its
-            // day session closes on.
+            // day session closes on. A minute of today's sessions belongs to today's trading
+            // day, also one of the night before (the sessions end on that day); a minute of
+            // the day before, all dealt, lies on the day its last session closed.
             if (minute->display.nMode == 1 && data->time_size() > 0) {
                 const TextItemSpec& last = item->textGroup.vecLabels.back();
-                item->textGroup.vecLabels.push_back(chartpaint::MakeText(
-                    FormatMonthDay(data->time(data->time_size() - 1)), GetChartColorT1(),
-                    last.rcText.x + last.rcText.width + 20, top, 60, 12));
+                const std::vector<int64_t>& sessions = minute->display.vecSessions;
+                const int64_t newest = data->time(data->time_size() - 1);
+                const int64_t day =
+                    !sessions.empty() && newest >= sessions.front() ? sessions.back() : newest;
+                item->textGroup.vecLabels.push_back(
+                    chartpaint::MakeText(FormatMonthDay(day), GetChartColorT1(),
+                                         last.rcText.x + last.rcText.width + 20, top, 60, 12));
             }
         } else if (pane->nType == 22) {
             std::string value = "0";

@@ -456,7 +456,9 @@ void CQuoteMinLineWnd::DrawPanes() {
     if (layer1 || (!lines && m_layers->ClearLayer(1)))
         m_engine.DrawMinCross(&m_contexts, lines ? &area : &lower, 0, layer1, lines, &m_strips,
                               layer0, m_bMovedByKey);
-    CDC* layer2 = lines ? m_layers->GetLayer(2, c) : nullptr;
+    // The axis tags follow the mouse over the chart area also while the lines are off.
+    const bool tags = lines || m_bTagsInChart;
+    CDC* layer2 = tags ? m_layers->GetLayer(2, c) : nullptr;
     if (layer2) {
         DrawMinCrossLabels(&m_contexts, &area, 0, layer2, m_bMovedByKey);
     } else {
@@ -484,6 +486,7 @@ void CQuoteMinLineWnd::OnShowWindow(BOOL bShow, UINT nStatus) {
         return;
     }
     HideCross();
+    m_bTagsInChart = false;
     ResetData();
 }
 
@@ -861,7 +864,10 @@ void CQuoteMinLineWnd::TrackMouse(CPoint point) {
         tag->second->fTagY = static_cast<float>(point.y);
         tag->second->rcCrossPane = m_panes.GetRectAt(point);
         tag->second->bUpdated = 1;
+    } else if (tag != m_contexts.end()) {
+        tag->second->bUpdated = 0;
     }
+    m_bTagsInChart = inside && tag != m_contexts.end();
 }
 
 void CQuoteMinLineWnd::OnMouseMove(UINT nFlags, CPoint point) {

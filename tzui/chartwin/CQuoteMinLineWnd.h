@@ -170,6 +170,7 @@ private:
     bool m_bMovedByKey = false;
     int m_nCrossIndex = 0;
     bool m_bMouseInChart = false;
+    bool m_bTagsInChart = false;  // the mouse's axis tags stand over the chart area
     CPoint m_ptLastMouse{-1, -1};
     int m_nCrossDay = 0;
 };

@@ -21,7 +21,9 @@ std::vector<SimInstrumentDef> Catalogue() {
     // metals in US dollars per troy ounce. FOREX: the dollar index and the dollar in yuan. The
     // prices are where each contract starts its history; every contract of a metal keeps that
     // premium over the first one, so the catalogue sets the spreads a trader sees. The units per
-    // lot are the exchanges' contract sizes, for the trade side as for the static data.
+    // lot are the exchanges' contract sizes, for the trade side as for the static data. The spot
+    // metals start where the exchange's contracts stand at the dollar's rate (a troy ounce is
+    // 31.1035 grams), so the world's price and the exchange's tell the same market.
     return {
         {"Au(T+D)", "SGE", "黄金延期", 560.00, 0.01, 1000, 0.00035, 1, "Au"},
         {"mAu(T+D)", "SGE", "迷你黄金延期", 560.10, 0.01, 100, 0.00035, 1, "Au"},
@@ -36,9 +38,9 @@ std::vector<SimInstrumentDef> Catalogue() {
         {"Ag99.99", "SGE", "白银9999", 7338.0, 1.0, 15, 0.00045, 2, "Ag"},
         {"au2606", "SHFE", "黄金2606", 561.80, 0.02, 1000, 0.00035, 1, "Au"},
         {"ag2606", "SHFE", "白银2606", 7405.0, 1.0, 15, 0.00050, 2, "Ag"},
-        {"XAU", "GOLD", "伦敦金", 2650.00, 0.01, 1, 0.00022, 2, "Au"},
-        {"XAG", "GOLD", "伦敦银", 30.50, 0.01, 1, 0.00032, 2, "Ag"},
-        {"XAP", "GOLD", "伦敦铂", 960.00, 0.01, 1, 0.00030, 2, "Pt"},
+        {"XAU", "GOLD", "伦敦金", 2419.00, 0.01, 1, 0.00022, 2, "Au"},
+        {"XAG", "GOLD", "伦敦银", 31.75, 0.01, 1, 0.00032, 2, "Ag"},
+        {"XAP", "GOLD", "伦敦铂", 1000.00, 0.01, 1, 0.00030, 2, "Pt"},
         {"XPD", "GOLD", "伦敦钯", 1010.00, 0.01, 1, 0.00035, 2, "Pd"},
         {"USD", "FOREX", "美元指数", 104.00, 0.01, 1, 0.00010, 0, "USD"},
         {"USDCNY", "FOREX", "美元人民币", 7.2000, 0.0001, 1, 0.00003, 0, "USDCNY"},
@@ -136,6 +138,7 @@ struct SimMarketModel::Instrument {
     double last = 0;
     double preClose = 0;
     uint64_t tickId = 0;
+    uint64_t deals = 0;    // of the trading day so far: the id of the newest tick
     int64_t stepTime = 0;  // of the last live step
 
     Instrument(const SimInstrumentDef& d, uint64_t seed)
@@ -330,6 +333,7 @@ void SimMarketModel::BuildHistory(Metal& metal, int64_t now) {
             in.minutes.push_back(in.Minute(t, levelsAt(t), &in.ticks));
             price = in.minutes.back().close;
         }
+        in.deals = in.ticks.size();
         while (in.ticks.size() > 2000) in.ticks.pop_front();
         in.last = price;
     }
@@ -340,6 +344,7 @@ void SimMarketModel::RollDay(Instrument& in, int64_t tradingDay) {
     while (int(in.history.size()) > m_options.historyDays) in.history.pop_front();
     in.minutes.clear();
     in.ticks.clear();
+    in.deals = 0;
     in.preClose = in.last;
     in.day = tradingDay;
 }
@@ -382,6 +387,7 @@ bool SimMarketModel::Advance(Instrument& in, int64_t now) {
     b.ticks += 1;
     in.last = p;
     in.ticks.push_back({now, p, v});
+    ++in.deals;
     while (in.ticks.size() > 2000) in.ticks.pop_front();
     return true;
 }
@@ -595,7 +601,7 @@ bool SimMarketModel::FillMmp(const std::string& obj, tzproto::QuoteMmp* out, int
 }
 
 bool SimMarketModel::FillTicks(const std::string& obj, int64_t start, int64_t count,
-                               tzproto::QuoteTick* out, int64_t now) {
+                               tzproto::QuoteTick* out, int64_t now, uint64_t* newest) {
     std::lock_guard<std::mutex> g(m_lock);
     Instrument* in = Find(obj);
     if (!in) return false;
@@ -604,27 +610,39 @@ bool SimMarketModel::FillTicks(const std::string& obj, int64_t start, int64_t co
     if (count < 0) count = n;  // not given: the whole day
     int64_t first = start < 0 ? std::max<int64_t>(0, n - count) : std::min(start, n);
     int64_t last = std::min(n, first + count);
+    // Ids count the day's deals, also those no longer kept.
+    const uint64_t base = in->deals - uint64_t(n);
     for (int64_t i = first; i < last; ++i) {
         const SimTick& t = in->ticks[size_t(i)];
-        out->add_id(uint64_t(i + 1));
+        out->add_id(base + uint64_t(i + 1));
         out->add_time(t.time);
         out->add_price(t.price);
         out->add_volume(t.volume);
         out->add_property(0);
     }
+    if (newest) *newest = in->deals;
     return true;
 }
 
-bool SimMarketModel::FillLastTick(const std::string& obj, tzproto::QuoteTick* out) {
+bool SimMarketModel::FillTicksAfter(const std::string& obj, uint64_t* afterId,
+                                    tzproto::QuoteTick* out) {
     std::lock_guard<std::mutex> g(m_lock);
     Instrument* in = Find(obj);
-    if (!in || in->ticks.empty()) return in != nullptr;
-    const SimTick& t = in->ticks.back();
-    out->add_id(uint64_t(in->ticks.size()));
-    out->add_time(t.time);
-    out->add_price(t.price);
-    out->add_volume(t.volume);
-    out->add_property(0);
+    if (!in) return false;
+    // A new trading day numbers its deals from 1 again.
+    if (*afterId > in->deals) *afterId = 0;
+    const uint64_t base = in->deals - uint64_t(in->ticks.size());
+    for (size_t i = 0; i < in->ticks.size(); ++i) {
+        const uint64_t id = base + uint64_t(i + 1);
+        if (id <= *afterId) continue;
+        const SimTick& t = in->ticks[i];
+        out->add_id(id);
+        out->add_time(t.time);
+        out->add_price(t.price);
+        out->add_volume(t.volume);
+        out->add_property(0);
+    }
+    *afterId = in->deals;
     return true;
 }
 
@@ -799,21 +817,26 @@ std::vector<SimBar> SimMarketModel::Aggregate(
         int y, m, d;
         SimSession::DayToCivil(day.first, y, m, d);
         int64_t key;
+        int firstMonth = 0;  // of a calendar period, which stamps its bar
         switch (period) {
             case 10:
                 key = (day.first + 3) / 7;
                 break;  // weeks from Monday
             case 11:
                 key = int64_t(y) * 12 + m;
+                firstMonth = m;
                 break;
             case 12:
                 key = int64_t(y) * 4 + (m - 1) / 3;
+                firstMonth = (m - 1) / 3 * 3 + 1;
                 break;
             case 13:
                 key = int64_t(y) * 2 + (m - 1) / 6;
+                firstMonth = (m - 1) / 6 * 6 + 1;
                 break;
             case 14:
                 key = y;
+                firstMonth = 1;
                 break;
             default:
                 key = day.first;
@@ -823,6 +846,11 @@ std::vector<SimBar> SimMarketModel::Aggregate(
         for (size_t i = 1; i < day.second.size(); ++i) Merge(dayBar, day.second[i]);
         dayBar.time = day.first * 86400 - SimSession::kUtcOffset;
         if (key != lastKey) {
+            // A month, quarter, half-year or year bar is stamped with its period's first day
+            // (also when the days kept begin later in it); a week with its first trading day.
+            if (firstMonth > 0)
+                dayBar.time =
+                    SimSession::CivilToDay(y, firstMonth, 1) * 86400 - SimSession::kUtcOffset;
             out.push_back(dayBar);
             lastKey = key;
         } else {

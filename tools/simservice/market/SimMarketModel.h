@@ -79,10 +79,13 @@ public:
     bool FillStatic(const std::string& exchange, tzproto::StaticCode* out, int64_t now);
     bool FillDyna(const std::string& obj, tzproto::QuoteDyna* out, int64_t now);
     bool FillMmp(const std::string& obj, tzproto::QuoteMmp* out, int64_t now);
-    // count < 0: all of the day's ticks; start < 0 counts from the newest.
+    // count < 0: all of the day's ticks; start < 0 counts from the newest. Tick ids number the
+    // day's deals from 1; newest (when given) takes the id of the day's newest deal.
     bool FillTicks(const std::string& obj, int64_t start, int64_t count, tzproto::QuoteTick* out,
-                   int64_t now);
-    bool FillLastTick(const std::string& obj, tzproto::QuoteTick* out);
+                   int64_t now, uint64_t* newest = nullptr);
+    // The deals after the one with id *afterId (all of a new trading day's when that id is
+    // beyond the day's count); *afterId takes the id of the newest.
+    bool FillTicksAfter(const std::string& obj, uint64_t* afterId, tzproto::QuoteTick* out);
     // The minutes of the trading day so far (lastOnly: the minute forming now).
     bool FillMinutes(const std::string& obj, bool lastOnly, tzproto::QuoteMin* out, int64_t now);
     bool FillPrevDayMinutes(const std::string& obj, tzproto::QuoteMin* out, int64_t now);

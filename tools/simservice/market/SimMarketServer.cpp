@@ -122,7 +122,17 @@ void SimMarketServer::PushRound(bool dynaOnly) {
             if (c->Id() == sub.connection) conn = c;
         if (!conn) continue;
         tzproto::Response rsp;
-        Answer(sub.request, false, &rsp, now);
+        Answer(sub.request, false, &rsp, now, &sub.ticksSent);
+        if (s == tzproto::ServiceTick) {
+            {
+                std::lock_guard<std::mutex> g(m_subLock);
+                for (auto& stored : m_subs)
+                    if (stored.connection == sub.connection && stored.reqId == sub.reqId)
+                        stored.ticksSent = sub.ticksSent;
+            }
+            // Ticks are pushed as they are dealt: a round without a new deal sends none.
+            if (rsp.result() == 0 && rsp.data_size() == 0) continue;
+        }
         Send(conn, sub.reqId, tzproto::Msg_Response, rsp.SerializeAsString());
         if (m_damagedUpdates) {
             const auto& kinds = SimDamagedAnswer::AllKinds();
@@ -133,7 +143,7 @@ void SimMarketServer::PushRound(bool dynaOnly) {
 }
 
 bool SimMarketServer::Answer(const tzproto::Request& req, bool first, tzproto::Response* rsp,
-                             int64_t now) {
+                             int64_t now, std::map<std::string, uint64_t>* ticksSent) {
     int service = req.service();
     rsp->set_service(req.service());
     int result = 0;
@@ -153,6 +163,19 @@ bool SimMarketServer::Answer(const tzproto::Request& req, bool first, tzproto::R
             result = tzproto::ErrServiceObjFormat;
             continue;
         }
+        if (service == tzproto::ServiceTick && !first) {
+            // Pushed: the deals since the last answer, once each.
+            auto sent =
+                ticksSent ? ticksSent->find(obj) : std::map<std::string, uint64_t>::iterator();
+            if (!ticksSent || sent == ticksSent->end()) continue;  // not answered yet
+            tzproto::QuoteTick ticks;
+            m_model->FillTicksAfter(obj, &sent->second, &ticks);
+            if (ticks.id_size() == 0) continue;
+            tzproto::QuoteData* d = rsp->add_data();
+            d->set_obj(obj);
+            *d->mutable_ticks() = std::move(ticks);
+            continue;
+        }
         tzproto::QuoteData* d = rsp->add_data();
         d->set_obj(obj);
         switch (service) {
@@ -163,11 +186,8 @@ bool SimMarketServer::Answer(const tzproto::Request& req, bool first, tzproto::R
                 m_model->FillMmp(obj, d->mutable_mmps(), now);
                 break;
             case tzproto::ServiceTick:
-                if (first) {
-                    m_model->FillTicks(obj, req.start(), req.count(), d->mutable_ticks(), now);
-                } else {
-                    m_model->FillLastTick(obj, d->mutable_ticks());
-                }
+                m_model->FillTicks(obj, req.start(), req.count(), d->mutable_ticks(), now,
+                                   ticksSent ? &(*ticksSent)[obj] : nullptr);
                 break;
             case tzproto::ServiceStaticCode:
                 m_model->FillStatic(obj, d->mutable_staticcodes(), now);
@@ -262,11 +282,17 @@ void SimMarketServer::HandleRequest(const std::shared_ptr<SimConnection>& conn, 
                 known = true;
             }
         }
-        if (!known) m_subs.push_back({conn->Id(), reqId, req});
+        if (!known) m_subs.push_back({conn->Id(), reqId, req, {}});
     }
     tzproto::Response rsp;
     std::lock_guard<std::mutex> round(m_roundLock);  // the first answer goes before any update
-    Answer(req, true, &rsp, m_model->Now());
+    std::map<std::string, uint64_t> ticksSent;
+    Answer(req, true, &rsp, m_model->Now(), &ticksSent);
+    if (req.sub() == tzproto::SubOn) {
+        std::lock_guard<std::mutex> g(m_subLock);
+        for (auto& s : m_subs)
+            if (s.connection == conn->Id() && s.reqId == reqId) s.ticksSent = ticksSent;
+    }
     Send(conn, reqId, tzproto::Msg_Response, rsp.SerializeAsString());
 }
 

@@ -26,6 +26,8 @@ public:
         uint64_t connection = 0;
         uint64_t reqId = 0;
         tzproto::Request request;
+        // Of a tick subscription: per object, the id of the newest deal sent.
+        std::map<std::string, uint64_t> ticksSent;
     };
     struct PushSubscription {
         uint64_t connection = 0;
@@ -90,7 +92,10 @@ protected:
 private:
     void Send(const std::shared_ptr<SimConnection>& conn, uint64_t reqId, int msgId,
               const std::string& data);
-    bool Answer(const tzproto::Request& req, bool first, tzproto::Response* rsp, int64_t now);
+    // ticksSent: the subscription's newest deals sent, advanced by the ticks answered (a push
+    // carries the deals after them only); null for an answer that subscribes nothing.
+    bool Answer(const tzproto::Request& req, bool first, tzproto::Response* rsp, int64_t now,
+                std::map<std::string, uint64_t>* ticksSent);
     void HandleRequest(const std::shared_ptr<SimConnection>& conn, uint64_t reqId,
                        const std::string& data);
     void HandleLogin(const std::shared_ptr<SimConnection>& conn, uint64_t reqId,

@@ -259,6 +259,62 @@ TEST(SimMarketModel, DealsComeAtRandomMomentsInsideTheSessionsOnly) {
     EXPECT_EQ(model.Status("Nope.SGE", start), tzproto::TypeInst_Trade_Invalid);
 }
 
+// The spot metals in dollars per troy ounce stand where the exchange's contracts do at the
+// dollar's rate: the world's gold is not dearer than the exchange's by a tenth.
+TEST(SimMarketModel, SpotMetalsStandAtTheExchangesPricesInTheirUnit) {
+    SimMarketModel::Options opt;
+    opt.markets = {"SGE", "GOLD", "FOREX"};
+    opt.historyDays = 60;
+    SimMarketModel model(opt);
+    const int64_t now = At(kFriday, 10, 0);
+    for (int i = 0; i < 5; ++i) model.Step(now + i);
+    const double yuan = model.LastPrice("USDCNY.FOREX");
+    ASSERT_GT(yuan, 6.0);
+    const struct {
+        const char* spot;
+        const char* local;
+        double gramsPerUnit;  // of the local contract's quotation
+    } pairs[] = {
+        {"XAU.GOLD", "Au(T+D).SGE", 1},
+        {"XAG.GOLD", "Ag(T+D).SGE", 1000},
+        {"XAP.GOLD", "Pt99.95.SGE", 1},
+    };
+    for (const auto& p : pairs) {
+        const double inYuan = model.LastPrice(p.spot) * yuan / 31.1035 * p.gramsPerUnit;
+        EXPECT_NEAR(inYuan / model.LastPrice(p.local), 1.0, 0.03) << p.spot;
+    }
+}
+
+// The day's quote block comes from the deals of the trading day: it opens at the first, its high
+// and low are the extremes of those that happened, its last price is the newest.
+TEST(SimMarketModel, TheDaysQuoteComesFromItsDeals) {
+    SimMarketModel::Options opt;
+    opt.historyDays = 2;
+    SimMarketModel model(opt);
+    // An hour into the night session: every deal of the trading day is still kept.
+    const int64_t start = At(kFriday, 21, 0);
+    for (int64_t t = start; t < start + 120; ++t) model.Step(t);
+    const int64_t now = start + 120;
+    int openedOffTheClose = 0, contracts = 0;
+    for (const auto& obj : model.InstrumentIds("SGE")) {
+        SCOPED_TRACE(obj);
+        tzproto::QuoteTick ticks;
+        ASSERT_TRUE(model.FillTicks(obj, 0, -1, &ticks, now));
+        ASSERT_GT(ticks.price_size(), 100);
+        ASSERT_EQ(ticks.id(0), 1u);  // the first deal of the day is there
+        tzproto::QuoteDyna d;
+        ASSERT_TRUE(model.FillDyna(obj, &d, now));
+        const auto [lo, hi] = std::minmax_element(ticks.price().begin(), ticks.price().end());
+        EXPECT_DOUBLE_EQ(d.openprice(0), ticks.price(0));
+        EXPECT_DOUBLE_EQ(d.highestprice(0), *hi);
+        EXPECT_DOUBLE_EQ(d.lowestprice(0), *lo);
+        EXPECT_DOUBLE_EQ(d.lastprice(0), ticks.price(ticks.price_size() - 1));
+        ++contracts;
+        openedOffTheClose += d.openprice(0) != model.PreClose(obj);
+    }
+    EXPECT_GT(openedOffTheClose, contracts / 2);
+}
+
 // The clock for live prices at any hour stands in the morning periods of every market.
 TEST(SimMarketModel, TradingHoursClockStandsInsideTheMorningPeriods) {
     const int64_t t = SimMarketModel::TradingHoursClock()();
@@ -370,7 +426,7 @@ TEST(SimMarketModel, InternationalInstrumentsQuoteThroughTheirDay) {
         double low, high, tick;
         int weightType, decimals;
     } instruments[] = {
-        {"XAU.GOLD", "伦敦金", 2400, 2900, 0.01, 2, 2},
+        {"XAU.GOLD", "伦敦金", 2200, 2700, 0.01, 2, 2},
         {"XAG.GOLD", "伦敦银", 26, 35, 0.01, 2, 2},
         {"XAP.GOLD", "伦敦铂", 850, 1100, 0.01, 2, 2},
         {"XPD.GOLD", "伦敦钯", 900, 1150, 0.01, 2, 2},
@@ -455,6 +511,38 @@ TEST(SimMarketModel, PeriodsComeFromOneStreamOfMinutes) {
     ASSERT_EQ(week.size(), 1u);  // Monday to Friday of one week
     EXPECT_EQ(week[0].volume, 3 * 660 * 2);
     EXPECT_DOUBLE_EQ(week[0].close, day[2].close);
+}
+
+// The bars of the calendar periods are stamped with the first day of their period, however late
+// in it the days kept begin: a quarter reads as its first month, a year as its January.
+TEST(SimMarketModel, CalendarPeriodBarsStartAtTheirPeriod) {
+    SimMarketModel::Options opt;
+    opt.historyDays = 60;
+    SimMarketModel model(opt);
+    const int64_t now = At(kFriday, 10, 0);  // 2026-12-25: the days kept begin in late September
+    const struct {
+        int period;
+        std::vector<std::pair<int, int>> months;  // year and month of each bar's first day
+    } cases[] = {
+        {11, {{2026, 9}, {2026, 10}, {2026, 11}, {2026, 12}}},
+        {12, {{2026, 7}, {2026, 10}}},
+        {13, {{2026, 7}}},
+        {14, {{2026, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.period);
+        tzproto::QuoteKline k;
+        ASSERT_TRUE(model.FillBars("Au(T+D).SGE", c.period, -1, false, &k, now));
+        ASSERT_EQ(k.time_size(), int(c.months.size()));
+        for (int i = 0; i < k.time_size(); ++i) {
+            const auto [y, m] = c.months[size_t(i)];
+            EXPECT_EQ(k.time(i), At(SimSession::CivilToDay(y, m, 1), 0, 0)) << i;
+        }
+        tzproto::QuoteKline forming;
+        ASSERT_TRUE(model.FillBars("Au(T+D).SGE", c.period, -1, true, &forming, now));
+        ASSERT_EQ(forming.time_size(), 1);
+        EXPECT_EQ(forming.time(0), k.time(k.time_size() - 1));
+    }
 }
 
 // A bar opens at its first deal: near the close before it, now and then a tick or more away, and

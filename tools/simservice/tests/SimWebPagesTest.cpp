@@ -24,6 +24,10 @@ namespace {
 class SimWebPagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The market the pages quote from.
+        pages->SetPriceSource([](const std::string& obj) {
+            return obj == "Au(T+D).SGE" ? 520.05 : obj == "Ag(T+D).SGE" ? 7123.0 : 0.0;
+        });
         server.SetPages(pages);
         ASSERT_TRUE(server.Start(0));
         base = "http://127.0.0.1:" + std::to_string(server.Port());
@@ -41,7 +45,13 @@ TEST_F(SimWebPagesTest, ShippedPagesCarryOwnLinksAndTheKeyStillAnswers) {
         const char* type;
         const char* contains;
     } cases[] = {
-        {"/newsIndex", 200, "text/html", "gw://follow?price=568.50;variety=Au(T+D);"},
+        {"/newsIndex", 200, "text/html", "gw://follow?price=520.05;variety=Au(T+D);"},
+        {"/news/1", 200, "text/html", "守稳 520</h1>"},  // the market's own price
+        {"/news/2", 200, "text/html", "报 7123 元/千克"},
+        {"/footRoll", 200, "text/html", "gw://follow?price=520.05;"},
+        {"/newslist", 200, "text/html", "background:#181b21"},  // the terminal's dark windows
+        {"/newsIndex", 200, "text/html", "background:#181b21"},
+        {"/test/news/3", 200, "text/html", "background:#181b21"},
         {"/test/newsIndex", 200, "text/html", "gw://moreinfo?url="},
         {"/footRoll", 200, "text/html", "gw://news?width=800;height=600;url="},
         {"/footRoll", 200, "text/html", "background:#181b21"},  // the status bar's dark strip

@@ -1,5 +1,7 @@
 #include "SimWebPages.h"
 
+#include <cmath>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -8,18 +10,36 @@ namespace {
 // Where a page names the service's own address: filled in with the one the page was asked from.
 const char kBase[] = "<!--base-->";
 
+// Where a page quotes a contract's price: "<!--price:Au(T+D).SGE-->" with its decimals,
+// "<!--round:Au(T+D).SGE-->" in whole yuan.
+const char kPriceMark[] = "<!--price:";
+const char kRoundMark[] = "<!--round:";
+const std::string kGold = "Au(T+D).SGE";
+const std::string kSilver = "Ag(T+D).SGE";
+
+std::string PriceMark(const std::string& obj) {
+    return kPriceMark + obj + "-->";
+}
+std::string RoundMark(const std::string& obj) {
+    return kRoundMark + obj + "-->";
+}
+
+// The pages are shown inside the terminal's dark windows and take their colours.
 std::string Page(const std::string& title, const std::string& body) {
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
-           "</title><style>body{font-family:sans-serif;margin:12px;color:#333;background:#fff}"
-           "a{color:#c8102e;margin-right:12px}h1{font-size:18px;color:#b8860b}"
-           "li{margin:6px 0}</style></head><body>" +
+           "</title><style>html,body{background:#181b21}"
+           "body{font-family:sans-serif;margin:12px;color:#b4b4b4}"
+           "a{color:#e6aa28;margin-right:12px;text-decoration:none}a:hover{color:#ffc846}"
+           "h1{font-size:18px;color:#dcdcdc}li{margin:6px 0}"
+           "input{background:#22262e;color:#dcdcdc;border:1px solid #3c414b}</style></head><body>" +
            body + "</body></html>";
 }
 
 // Own links every page carries: a price to follow, more news, the login, an outside page.
 std::string OwnLinks() {
-    return std::string("<p>") +
-           "<a href=\"gw://follow?price=568.50;variety=Au(T+D);\">跟踪 Au(T+D) 568.50</a>"
+    return std::string("<p>") + "<a href=\"gw://follow?price=" + PriceMark(kGold) +
+           ";variety=Au(T+D);\">跟踪 Au(T+D) " + PriceMark(kGold) +
+           "</a>"
            "<a href=\"gw://moreinfo?url=" +
            kBase +
            "/newsIndex\">更多资讯</a>"
@@ -32,23 +52,26 @@ std::string OwnLinks() {
 }
 
 struct Article {
-    const char* path;
-    const char* title;
-    const char* text;
+    std::string path;
+    std::string title;
+    std::string text;
 };
-constexpr Article kArticles[] = {
-    {"/news/1", "金价早盘震荡 Au(T+D) 守稳 568",
-     "亚市早盘金价窄幅震荡，Au(T+D) 在 568 元/克一线获得支撑，成交温和。"},
-    {"/news/2", "白银夜盘走高 Ag(T+D) 涨 0.8%",
-     "夜盘白银跟随外盘走高，Ag(T+D) 收涨 0.8%，持仓小幅增加。"},
-    {"/news/3", "上海金交所公布本周交割量",
-     "本周黄金延期合约交割量较上周回落，交收方向以空付多为主。"},
-};
+const std::vector<Article>& Articles() {
+    static const std::vector<Article> articles = {
+        {"/news/1", "金价震荡 Au(T+D) 守稳 " + RoundMark(kGold),
+         "金价窄幅震荡，Au(T+D) 在 " + RoundMark(kGold) + " 元/克一线获得支撑，成交温和。"},
+        {"/news/2", "白银跟随外盘 Ag(T+D) 报 " + RoundMark(kSilver),
+         "白银跟随外盘波动，Ag(T+D) 报 " + RoundMark(kSilver) + " 元/千克，持仓小幅增加。"},
+        {"/news/3", "上海金交所公布本周交割量",
+         "本周黄金延期合约交割量较上周回落，交收方向以空付多为主。"},
+    };
+    return articles;
+}
 
 std::string NewsList() {
     std::string list = "<ul>";
-    for (const Article& a : kArticles)
-        list += std::string("<li><a href=\"") + a.path + "\">" + a.title + "</a></li>";
+    for (const Article& a : Articles())
+        list += "<li><a href=\"" + a.path + "\">" + a.title + "</a></li>";
     return list + "</ul>";
 }
 
@@ -129,8 +152,9 @@ SimWebPages::SimWebPages() {
              [] {
                  const std::string headlines =
                      "<a href=\"gw://news?width=800;height=600;url=" + std::string(kBase) +
-                     "/newsIndex\">金价早盘震荡 Au(T+D) 守稳 568</a> "
-                     "<a href=\"gw://follow?price=568.50;variety=Au(T+D);\">跟踪金价</a>";
+                     "/newsIndex\">" + Articles()[0].title +
+                     "</a> <a href=\"gw://follow?price=" + PriceMark(kGold) +
+                     ";variety=Au(T+D);\">跟踪金价</a> ";
                  std::string copies;
                  for (int i = 0; i < 6; ++i) copies += headlines;
                  return copies;
@@ -163,14 +187,19 @@ SimWebPages::SimWebPages() {
         {"/openCardVrsFromVelmarin", Page("开户", "<h1>开户</h1>")},
         {"/orvelcom", Page("官网", "<h1>官网</h1>" + OwnLinks())},
     };
-    for (const Article& a : kArticles) {
-        pages.emplace_back(a.path, Page(a.title, std::string("<h1>") + a.title + "</h1><p>" +
-                                                     a.text + "</p>" + OwnLinks()));
+    for (const Article& a : Articles()) {
+        pages.emplace_back(
+            a.path, Page(a.title, "<h1>" + a.title + "</h1><p>" + a.text + "</p>" + OwnLinks()));
     }
     for (auto& [path, html] : pages) {
         m_pages["/test" + path] = html;
         m_pages[path] = std::move(html);
     }
+}
+
+void SimWebPages::SetPriceSource(std::function<double(const std::string& obj)> lastPrice) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_lastPrice = std::move(lastPrice);
 }
 
 void SimWebPages::Set(const std::string& path, const std::string& html) {
@@ -189,6 +218,21 @@ bool SimWebPages::Answer(const std::string& target, const std::string& cookie,
     if (mark != std::string::npos) {
         std::string code = QueryParam(target, "code");
         html->replace(mark, sizeof kCodeMark - 1, code.empty() ? "（未指定合约）" : HtmlText(code));
+    }
+    for (const char* kind : {kPriceMark, kRoundMark}) {
+        const size_t kindLength = std::string(kind).size();
+        for (size_t at = html->find(kind); at != std::string::npos; at = html->find(kind, at)) {
+            const size_t end = html->find("-->", at);
+            if (end == std::string::npos) break;
+            const std::string obj = html->substr(at + kindLength, end - at - kindLength);
+            const double price = m_lastPrice ? m_lastPrice(obj) : 0;
+            char text[32] = "--";
+            if (price > 0)
+                std::snprintf(text, sizeof text, "%.*f", kind == kPriceMark ? 2 : 0,
+                              kind == kPriceMark ? price : std::round(price));
+            html->replace(at, end + 3 - at, text);
+            at += std::string(text).size();
+        }
     }
     for (size_t at = html->find(kBase); at != std::string::npos; at = html->find(kBase, at)) {
         html->replace(at, sizeof kBase - 1, base);

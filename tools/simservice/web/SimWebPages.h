@@ -6,6 +6,7 @@
 // Threads: any; the pages and the cookies seen are guarded by one lock.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -15,6 +16,9 @@ public:
     // The shipped pages.
     SimWebPages();
 
+    // Where the pages quote prices: the last price of a contract ("Au(T+D).SGE"), 0 when unknown
+    // (the page then shows "--"). Without a source every quote shows "--".
+    void SetPriceSource(std::function<double(const std::string& obj)> lastPrice);
     // Adds or replaces the page at path ("/news"); the page's type is text/html.
     void Set(const std::string& path, const std::string& html);
     // The page for a request target ("/f10?code=Au(T%2BD)"): false when there is none. cookie is
@@ -32,4 +36,5 @@ private:
     std::map<std::string, std::string> m_pages;
     std::map<std::string, std::string> m_cookies;
     std::map<std::string, int> m_hits;
+    std::function<double(const std::string&)> m_lastPrice;
 };

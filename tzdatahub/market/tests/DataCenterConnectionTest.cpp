@@ -39,7 +39,7 @@ TEST_F(DataCenterConnection, FragmentedAndCoalescedFramesArriveWholeAndInOrder) 
     CDataCenter* dc = Center();
     Recorder rec;
     m_market->Fragment(true);
-    int id = dc->ReqQuote(Req(tzproto::ServiceTick, {"Au(T+D).SGE"}), rec.Callback());
+    int id = dc->ReqQuote(Req(tzproto::ServiceDyna, {"Au(T+D).SGE"}), rec.Callback());
     ASSERT_TRUE(rec.WaitFor(1));
     m_market->Fragment(false);
     m_market->Coalesce(50);
@@ -51,9 +51,9 @@ TEST_F(DataCenterConnection, FragmentedAndCoalescedFramesArriveWholeAndInOrder) 
     int64_t lastTime = 0;
     for (auto& c : calls) {
         EXPECT_EQ(c.reqId, id);
-        EXPECT_EQ(c.rsp.service(), tzproto::ServiceTick);
+        EXPECT_EQ(c.rsp.service(), tzproto::ServiceDyna);
         ASSERT_EQ(c.rsp.data_size(), 1);
-        auto& ticks = c.rsp.data(0).ticks();
+        auto& ticks = c.rsp.data(0).dynas();
         ASSERT_GT(ticks.time_size(), 0);
         EXPECT_GE(ticks.time(ticks.time_size() - 1), lastTime);
         lastTime = ticks.time(ticks.time_size() - 1);
@@ -296,7 +296,7 @@ TEST_F(DataCenterBackPressure, FullQueueLosesNothing) {
     CDataCenter* dc = Center();
     Recorder rec;
     rec.hook = [](int, google::protobuf::Message*) { std::this_thread::sleep_for(2ms); };
-    dc->ReqQuote(Req(tzproto::ServiceTick, {"Au(T+D).SGE"}), rec.Callback());
+    dc->ReqQuote(Req(tzproto::ServiceDyna, {"Au(T+D).SGE"}), rec.Callback());
     ASSERT_TRUE(rec.WaitFor(1));
     m_market->Coalesce(60);
     for (int i = 0; i < 60; ++i) m_market->PushNow();
@@ -305,7 +305,7 @@ TEST_F(DataCenterBackPressure, FullQueueLosesNothing) {
     int64_t last = 0;
     for (auto& c : rec.Calls()) {
         ASSERT_EQ(c.rsp.data_size(), 1);
-        auto& t = c.rsp.data(0).ticks();
+        auto& t = c.rsp.data(0).dynas();
         ASSERT_GT(t.time_size(), 0);
         EXPECT_GE(t.id(t.id_size() - 1), uint64_t(last));
         last = int64_t(t.id(t.id_size() - 1));

@@ -265,7 +265,7 @@ TEST(CrossHairTest, KlineCrossSnapsAndTagsKeepDecimals) {
     // Mouse on the fourth of ten bars.
     chart.Ctx(36)->fCrossX = static_cast<float>(main.left) + (main.right - main.left) * 0.35f;
     chart.Ctx(36)->fCrossY = 100;
-    ASSERT_TRUE(engine.DrawKlineCross(&chart.contexts, &main, 0, &lines.dc, true, &chart.layout,
+    ASSERT_TRUE(engine.DrawKlineCross(&chart.contexts, &main, 0, &lines.dc, true, &chart.legends,
                                       &lines.dc, false));
     EXPECT_EQ(chart.Ctx(0)->display.nCrossIndex, 3);
     ASSERT_EQ(CrossInfoBar->close_size(), 2);
@@ -473,9 +473,18 @@ TEST(CrossHairTest, TimeAndDateTagsHideTheAxisLabelsTheyCut) {
             kline.Ctx(39)->fTagX = static_cast<float>(boxLeft) + 73.0f / 2;
             ASSERT_TRUE(DrawKlineCrossLabels(&kline.contexts, &area, 0, &tags.dc, false));
         }
+        // Left of the tag's box (wider than the label when its text needs it).
+        int tagLeft = boxLeft;
+        for (int x = label.first; x < boxLeft; ++x)
+            if (tags.Pixel(x, axis.top + 9) != CLayerDC::kKeyColor &&
+                tags.Pixel(x, axis.top + 9) != GetChartColorBg8()) {
+                tagLeft = x;
+                break;
+            }
+        ASSERT_GT(tagLeft, label.first);
         int shown = 0;
         for (int y = axis.top + 2; y < axis.bottom; ++y)
-            for (int x = label.first; x < boxLeft; ++x) {
+            for (int x = label.first; x < tagLeft; ++x) {
                 const COLORREF over = tags.Pixel(x, y);
                 shown +=
                     (over == CLayerDC::kKeyColor ? base.Pixel(x, y) : over) != GetChartColorBg8();
@@ -506,14 +515,14 @@ TEST(CrossHairTest, MinuteCrossUsesTheLaidOutSlots) {
     // Keyboard: the line stands one slot right of the slot's left edge.
     ctx->display.nCrossIndex = 5;
     chart.Ctx(38)->fCrossY = 100;
-    ASSERT_TRUE(engine.DrawMinCross(&chart.contexts, &pane, 0, &lines.dc, true, &chart.layout,
+    ASSERT_TRUE(engine.DrawMinCross(&chart.contexts, &pane, 0, &lines.dc, true, &chart.strips,
                                     &lines.dc, true));
     const float w = (pane.right - pane.left) / 660.0f;
     EXPECT_EQ(lines.Pixel(static_cast<int>(pane.left + 6 * w), 200), GetChartColorCrossline());
     EXPECT_EQ(dialog.params.size(), 1u);
     // The mouse beyond the data snaps to the last minute.
     chart.Ctx(38)->fCrossX = static_cast<float>(pane.right - 2);
-    ASSERT_TRUE(engine.DrawMinCross(&chart.contexts, &pane, 0, &lines.dc, true, &chart.layout,
+    ASSERT_TRUE(engine.DrawMinCross(&chart.contexts, &pane, 0, &lines.dc, true, &chart.strips,
                                     &lines.dc, false));
     EXPECT_EQ(ctx->display.nCrossIndex, ctx->display.nFirstSlot + minutes - 1);
     // The time tag of the first slot reads the opening.
@@ -574,4 +583,105 @@ TEST(CrossHairTest, TwoDayReadoutsWithoutCrossHairShowTodayAndNameTheDay) {
                             [&](const TextItemSpec& t) { return t.strText == day; }));
 }
 
+}  // namespace
+
+namespace {
+// The night session opens a trading day on the calendar day before: the strip of a two-day chart
+// names the trading day, not the night's calendar date.
+TEST(CrossHairTest, TwoDayStripNamesTheTradingDayOfTheMinute) {
+    charttest::EnsureChartEnvironment();
+    charttest::MinuteChart chart;
+    chart.Layout(900, 500);
+    auto ctx = chart.Ctx(1);
+    ctx->strObjId = "Au(T+D).SGE";
+    ctx->display.nMode = 1;
+    // The sessions of trading day 2026-12-29: 20:00 the evening before to 15:30 (China time).
+    const int64_t evening = 1798459200;  // 2026-12-28 20:00 China time
+    ASSERT_EQ(FormatDateTimeYMDHM(evening), "2026/12/28 20:00");
+    ctx->display.vecSessions = {evening,
+                                evening + 390 * 60,
+                                evening + 13 * 3600,
+                                evening + 15 * 3600 + 1800,
+                                evening + 17 * 3600 + 1800,
+                                evening + 19 * 3600 + 1800};
+    const struct {
+        int64_t newest;  // the series' newest minute
+        const char* day;
+    } cases[] = {
+        {evening + 2 * 3600 + 120, "12/29"},      // 22:02 of the night session
+        {evening + 14 * 3600, "12/29"},           // 10:00 of the day session
+        {evening - 4 * 3600 - 31 * 60, "12/28"},  // 15:29 the day before: that day's series
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.day);
+        tzproto::QuoteMin m;
+        for (int64_t t : {c.newest - 60, c.newest}) {
+            m.add_id(uint64_t(t / 60));
+            m.add_time(t);
+            m.add_price(520);
+            m.add_volume(10);
+            m.add_amount(5200000);
+        }
+        Canvas canvas(900, 40, GetChartColorBg8());
+        auto item = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
+        DrawMinuteReadouts(&chart.strips, &canvas.dc, false, 0, &m, item, ctx);
+        const auto& labels = item->textGroup.vecLabels;
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                                [&](const TextItemSpec& t) { return t.strText == c.day; }));
+    }
+}
+}  // namespace
+
+namespace {
+// The K-line cross-hair's lines run over the panes and not through the legend strips above them;
+// its date tag, moved by the keys to the newest bar at the right end, holds its whole text and
+// stays under the chart.
+TEST(CrossHairTest, KlineCrossKeepsToThePanesAndItsDateTagToTheChart) {
+    charttest::EnsureChartEnvironment();
+    DialogProbe dialog;
+    charttest::KlineChart chart;
+    chart.SetBars(charttest::WaveBars(100), 10, 2);  // five-minute bars: date and time in the tag
+    chart.Layout(600, 400, 6, {8});
+    Canvas base(700, 400, GetChartColorBg8()), lines(700, 400, CLayerDC::kKeyColor),
+        tags(700, 400, CLayerDC::kKeyColor);
+    CDrawEngine engine;
+    charttest::PaintPanes(engine, chart.contexts, chart.layout, &base.dc);
+    const RECT axis = chart.layout.GetRectsOfType(35).front();
+    RECT area{10, 3, 520, axis.top};  // the panes with the legend strips above them
+    chart.Ctx(0)->display.nCrossIndex = 9;
+    ASSERT_TRUE(engine.DrawKlineCross(&chart.contexts, &area, 0, &lines.dc, true, &chart.legends,
+                                      &lines.dc, true));
+    const COLORREF line = GetChartColorCrossline();
+    // The vertical line's column, where it crosses the volume pane; at the newest bar.
+    const RECT volume = chart.layout.GetRectsOfType(8).front();
+    int x = -1;
+    for (int px = area.left; px < area.right && x < 0; ++px)
+        if (lines.Pixel(px, (volume.top + volume.bottom) / 2) == line) x = px;
+    EXPECT_NEAR(x, chart.Ctx(0)->spItemMain->vecBars.back().ptClose.x, 1.5);
+    for (const auto& strip : chart.legends.Items())
+        for (int y = strip->rc.top; y < strip->rc.bottom; ++y)
+            EXPECT_NE(lines.Pixel(x, y), line) << "strip row " << y;
+    for (const auto& pane : chart.layout.Items()) {
+        if (pane->nType == 35) continue;
+        EXPECT_EQ(lines.Pixel(x, (pane->rc.top + pane->rc.bottom) / 2), line) << pane->nType;
+    }
+
+    ASSERT_TRUE(DrawKlineCrossLabels(&chart.contexts, &area, 0, &tags.dc, true));
+    const int row = area.bottom + 9;
+    int boxLeft = -1, boxRight = -1, inkRight = -1;
+    for (int px = 0; px < 700; ++px) {
+        const COLORREF c = tags.Pixel(px, row);
+        if (c == CLayerDC::kKeyColor || c == GetChartColorBg8()) continue;
+        if (boxLeft < 0) boxLeft = px;
+        boxRight = px;
+        for (int y = area.bottom + 2; y < area.bottom + 16; ++y) {
+            const COLORREF t = tags.Pixel(px, y);
+            if (t != GetChartColorFill() && t != GetChartColorOutline()) inkRight = px;
+        }
+    }
+    ASSERT_GE(boxLeft, 0);
+    EXPECT_GE(boxLeft, area.left);
+    EXPECT_LE(boxRight, area.right);
+    EXPECT_LT(inkRight, boxRight - 2);  // the text ends inside its box, not cut at its edge
+}
 }  // namespace

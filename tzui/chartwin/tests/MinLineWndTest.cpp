@@ -725,6 +725,10 @@ TEST_F(MinLineWndTest, DoubleClickTogglesTheCrossHairInsideTheChartOnly) {
     EXPECT_EQ(img.CountNear(CRect(300, 0, 301, 19), line, 0), 0);
     EXPECT_EQ(img.CountNear(CRect(300, 464, 301, 500), line, 0), 0);
     EXPECT_GT(img.CountNear(CRect(300, 20, 301, 300), line, 0), 200);
+    // Nor through the volume pane's read-out strip, though it lies inside the chart area.
+    const CRect volume = wnd->GetPaneLayout().GetRectsOfType(22).front();
+    EXPECT_EQ(img.CountNear(CRect(300, volume.top - 14, 301, volume.top - 1), line, 0), 0);
+    EXPECT_GT(img.CountNear(CRect(300, volume.top, 301, volume.bottom), line, 0), 10);
     const COLORREF fill = GetChartColorFill();
     EXPECT_GT(img.CountNear(CRect(0, 140, 73, 160), fill, 0), 100);     // price
     EXPECT_GT(img.CountNear(CRect(727, 140, 800, 160), fill, 0), 100);  // percentage
@@ -735,6 +739,22 @@ TEST_F(MinLineWndTest, DoubleClickTogglesTheCrossHairInsideTheChartOnly) {
     wnd->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(400, 200));
     ASSERT_FALSE(wnd->IsCrossShown());
     EXPECT_EQ(tztesting::RenderWindow(wnd.get()).CountNear(row, GetChartColorCrossline(), 0), 0);
+    // Without the lines the mouse still carries the tags over the chart, and takes them along
+    // when it leaves.
+    wnd->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(500, 250));
+    const auto tagged = tztesting::RenderWindow(wnd.get());
+    EXPECT_EQ(tagged.CountNear(CRect(100, 250, 700, 251), line, 0), 0);
+    EXPECT_GT(tagged.CountNear(CRect(0, 240, 73, 260), fill, 0), 100);
+    EXPECT_GT(tagged.CountNear(CRect(727, 240, 800, 260), fill, 0), 100);
+    EXPECT_GT(tagged.CountNear(CRect(464, 462, 537, 480), fill, 0), 100);
+    wnd->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(30, 250));
+    const auto left = tztesting::RenderWindow(wnd.get());
+    EXPECT_EQ(left.CountNear(CRect(0, 240, 73, 260), fill, 0), 0);
+    EXPECT_EQ(left.CountNear(CRect(464, 462, 537, 480), fill, 0), 0);
+    // A new size repaints every pane; it brings back no tag the mouse has taken away.
+    wnd->MoveWindow(0, 0, 820, 500);
+    const auto resized = tztesting::RenderWindow(wnd.get());
+    EXPECT_EQ(resized.CountNear(CRect(0, 462, 820, 480), fill, 0), 0);
     CCmdCenter::getInstance()->UnRegister("tracecrossinfoDlg");
 }
 

@@ -2,6 +2,7 @@
 // the real data centre: the page opens on the day's deals the server holds, not only the new ones.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -93,6 +94,32 @@ TEST_F(TickWndServiceTest, OpensOnTheDaysDeals) {
     fmt->SelectFmtObj(au);
     EXPECT_EQ(rows.front().time,
               CString(TzCfg::UTF8toUNICODE(fmt->Format("fmt_time", day.time(0))).c_str()));
+
+    // Rounds of updates, then one more answer from the server on the same connection (history
+    // bars, which the data centre keeps no copy of): every push of the rounds has reached the
+    // page's queue by the time it arrives.
+    for (int i = 0; i < 5; ++i) m_market->PushNow();
+    std::atomic<bool> marker{false};
+    tzproto::Request req;
+    req.set_service(tzproto::ServiceHistKline);
+    req.set_sub(tzproto::SubNone);
+    req.set_period(tzproto::Day);
+    req.set_count(1);
+    req.add_objs(au);
+    ASSERT_NE(CDataCenter::getInstance()->ReqQuote(
+                  req, [&](int, google::protobuf::Message*) { marker = true; }),
+              -1);
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return marker.load(); }));
+    wnd->UpdateData();
+    // Each deal of the day shows once: the pushes carried only deals made since.
+    tzproto::QuoteTick now;
+    ASSERT_TRUE(m_model->FillTicks(au, 0, 100000, &now, m_model->Now()));
+    const uint64_t dealtSince = now.id(now.id_size() - 1) - day.id(day.id_size() - 1);
+    ASSERT_EQ(rows.size(), static_cast<size_t>(day.id_size()) + dealtSince);
+    EXPECT_EQ(
+        rows.back().time,
+        CString(
+            TzCfg::UTF8toUNICODE(fmt->Format("fmt_time", now.time(now.id_size() - 1))).c_str()));
 }
 
 }  // namespace
