@@ -36,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -360,6 +361,26 @@ TEST_F(WarnWndTest, AWarningSetInTheDialogFiresAndIsReminded) {
                 CRect button = CGridCellButton::ButtonRect(cell);
                 button.OffsetRect(grid.TopLeft());
                 ExpectCaptionClear(shot, button, "row button");
+            }
+            // Under a modal box (the window disabled) the row buttons grey out with the page's.
+            w.EnableWindow(FALSE);
+            tztesting::PumpUntilIdle();
+            tztesting::WindowImage disabled = tztesting::RenderWindow(&w);
+            w.EnableWindow(TRUE);
+            auto darkest = [&](CRect r) {
+                int d = 0xFF;
+                for (int x = r.left + 2; x < r.right - 2; ++x)
+                    for (int y = r.top + 3; y < r.bottom - 3; ++y)
+                        d = std::min(d, (int)GetGValue(disabled.Pixel(x, y)));
+                return d;
+            };
+            const int page = darkest(RectIn(b->GetButton(CWarnBrowse::kAdd), &w));
+            for (int c = 8; c < 11; ++c) {
+                CRect cell;
+                ASSERT_TRUE(list->GetCellRect(1, c, &cell));
+                CRect button = CGridCellButton::ButtonRect(cell);
+                button.OffsetRect(grid.TopLeft());
+                EXPECT_GE(darkest(button), 0x90) << c << ": greyed as 新增 (" << page << ")";
             }
         });
         CWarner::AfxGetWarnManager().ShowWarningListWnd(false);
