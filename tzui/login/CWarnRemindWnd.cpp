@@ -71,6 +71,9 @@ int CWarnRemindWnd::Open(const CString& line, CWnd* pParent) {
         return 0;
     }
     wnd->ModifyStyleEx(0, WS_EX_TOPMOST | WS_EX_APPWINDOW);
+    // Opened while a modal window disables the main one, the reminder takes input all the same:
+    // the widget toolkit hands the owner's disabled state down to it.
+    if (!wnd->IsWindowEnabled()) wnd->EnableWindow(TRUE);
     return id;
 }
 
