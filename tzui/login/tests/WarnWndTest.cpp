@@ -9,6 +9,7 @@
 #include <ReadableColour.h>
 
 #include <CGridCellButton.h>
+#include <CWidgetSkin.h>
 
 #include <CDataStorage.h>
 #include <CMsgDipatch.h>
@@ -180,6 +181,17 @@ protected:
         EXPECT_GE(first - button.left, 7) << what;
         EXPECT_GE(button.right - 1 - last, 7) << what;
     }
+    // The window's frame shows on all four sides, below the title bar too.
+    static void ExpectFramed(const tztesting::WindowImage& shot) {
+        const COLORREF frame = CWidgetSkin::kPopupBorder;
+        const int w = shot.Width(), h = shot.Height();
+        for (int y : {h / 2, h - 10}) {
+            EXPECT_EQ(shot.Pixel(0, y), frame) << "left, y " << y;
+            EXPECT_EQ(shot.Pixel(w - 1, y), frame) << "right, y " << y;
+        }
+        for (int x : {10, w / 2, w - 10})
+            EXPECT_EQ(shot.Pixel(x, h - 1), frame) << "bottom, x " << x;
+    }
     static CRect RectIn(CWnd* w, CWnd* of) {
         CRect rc;
         w->GetWindowRect(&rc);
@@ -241,8 +253,9 @@ TEST_F(WarnWndTest, AWarningSetInTheDialogFiresAndIsReminded) {
             hint.Format(L"价格%.2f", 1.015 * reference);
             EXPECT_EQ(s->GetHint(CWarnSetting::kRiseEdit), hint);
             EXPECT_TRUE(Enabled(ok));
-            EXPECT_TRUE(tztesting::RenderWindowToPng(
-                &w, tztesting::GalleryDir() + "login_warnsetting.png"));
+            tztesting::WindowImage setting = tztesting::RenderWindow(&w);
+            EXPECT_TRUE(setting.SavePng(tztesting::GalleryDir() + "login_warnsetting.png"));
+            ExpectFramed(setting);
             // Every box's label is whole in the skin's font (style 1), beside its image.
             const LOGFONTW style = TzCfg().GetFontStyle(static_cast<EmFontStyle>(1));
             ASSERT_NE(style.lfHeight, 0) << "the shipped layout's fonts";
@@ -350,6 +363,7 @@ TEST_F(WarnWndTest, AWarningSetInTheDialogFiresAndIsReminded) {
                       4.5);
             tztesting::WindowImage shot = tztesting::RenderWindow(&w);
             EXPECT_TRUE(shot.SavePng(tztesting::GalleryDir() + "login_warnings.png"));
+            ExpectFramed(shot);
             // Every button's caption stands clear of its borders: the page's two and the row's
             // three.
             for (UINT id : {CWarnBrowse::kAdd, CWarnBrowse::kDeleteAll})
