@@ -655,17 +655,7 @@ BOOL CWnd::EnableWindow(BOOL bEnable) {
         d->style &= ~WS_DISABLED;
     else
         d->style |= WS_DISABLED;
-    if (d->widget) {
-        d->widget->setEnabled(bEnable != FALSE);
-        // As on the system, only a window's child controls follow it: the windows it owns (a
-        // reminder, a tool window) keep their own state while, say, a modal box disables it.
-        if (!bEnable)
-            for (QWidget* c : d->widget->findChildren<QWidget*>())
-                if (c->isWindow())
-                    if (CWnd* w = tzwin::WndFromWidget(c, false);
-                        w && w->m_pPrivate && !(w->m_pPrivate->style & WS_DISABLED))
-                        c->setEnabled(true);
-    }
+    if (d->widget) d->widget->setEnabled(bEnable != FALSE);
     if (wasDisabled == (bEnable ? TRUE : FALSE)) {
         SendMessage(WM_ENABLE, bEnable ? TRUE : FALSE, 0);
         // A window's children read its state as theirs (a disabled window's children report
