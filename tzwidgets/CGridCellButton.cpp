@@ -5,6 +5,7 @@
 
 #include <tzwin/CDC.h>
 #include <tzwin/CFont.h>
+#include <tzwin/CWnd.h>
 
 IMPLEMENT_DYNCREATE(CGridCellButton, CGridCell)
 
@@ -22,17 +23,21 @@ void CGridCellButton::Draw(CDC* pDC, int, int, const CRect& rect, COLORREF back,
                            CFont* font) {
     pDC->FillSolidRect(&rect, back);
     CRect b = ButtonRect(rect);
+    // Under a modal box (its owner disabled) the button greys out like the window's own buttons.
+    const bool enabled = !m_pOwner || m_pOwner->IsWindowEnabled();
+    const COLORREF border = enabled ? m_clrBtnBorder : 0xCCCCCC;
+    const COLORREF caption = enabled ? m_clrBtnText : 0xAAAAAA;
     {
         Gdiplus::Graphics g(pDC->GetSafeHdc());
         g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
         CImageOpt::FillRoundRectangle(g, CWidgetSkin::ToGdi(CWidgetSkin::kWhite), b.left, b.top,
                                       b.Width(), b.Height(), 2, 2);
-        CImageOpt::DrawRoundRectange(g, CWidgetSkin::ToGdi(m_clrBtnBorder), b.left, b.top,
-                                     b.Width(), b.Height(), 2, 2);
+        CImageOpt::DrawRoundRectange(g, CWidgetSkin::ToGdi(border), b.left, b.top, b.Width(),
+                                     b.Height(), 2, 2);
     }
     CFont* old = pDC->SelectObject(font);
     pDC->SetBkMode(TRANSPARENT);
-    pDC->SetTextColor(m_clrBtnText);
+    pDC->SetTextColor(caption);
     pDC->DrawText(m_strBtnText, &b, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     pDC->SelectObject(old);
 }

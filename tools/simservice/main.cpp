@@ -33,7 +33,7 @@ void Usage() {
 int main(int argc, char** argv) {
     std::string cfg = "cfg";
     double rate = 2.0;
-    int warnSeconds = 60;
+    int warnSeconds = 0;
     bool damaged = false;
     bool dynaOnly = false;
     int windowFirst = 0, windowCount = 0;
@@ -111,19 +111,19 @@ int main(int argc, char** argv) {
                      e.ok ? "listening" : "FAILED");
         allOk = allOk && e.ok;
     }
+    // The tips of the warnings the configuration server fires go to the user's push
+    // subscriptions on the market-data connection.
+    tradeSide.SetWarningTipPusher([&market](const std::string& uid, const std::string& tip) {
+        for (const auto& p : market.PushSubscriptions())
+            if (p.uid == uid) market.SendPushData(tip, p.reqId);
+    });
     allOk = tradeSide.Start(config, model) && allOk;
     if (!allOk) return 1;
     market.SetPushRate(rate);
     market.SetWarningInterval(warnSeconds);
-    // A pushed warning is one of the user's warning results too.
-    market.SetWarningSink([&tradeSide](const std::string& uid, const std::string& obj, double price,
-                                       const std::string& json) {
-        tradeSide.RecordPushedWarning(uid, obj, price, json);
-    });
     market.SetDamagedUpdates(damaged);
     market.SetDynaOnlyPushes(dynaOnly);
     while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    market.SetWarningSink(nullptr);
     tradeSide.Stop();
     indicators.Stop();
     market.Stop();

@@ -68,10 +68,11 @@ void CInformationDlg::OnSize(UINT nType, int cx, int cy) {
     CPopupWindow::OnSize(nType, cx, cy);
     CRect rc;
     GetClientRect(&rc);
-    // The lower edge lies 20 pixels below the client area, so the last line has no frame under it.
+    // The text runs down to the popup's one-pixel frame, which is drawn inside the client area
+    // here: the edit stops above it so that the frame stays whole.
     if (m_pEdit && m_pEdit->m_hWnd)
         m_pEdit->MoveWindow(
-            CRect(rc.left + 20, rc.top + GetTitleHeight() + 15, rc.right - 18, rc.bottom + 20));
+            CRect(rc.left + 20, rc.top + GetTitleHeight() + 15, rc.right - 18, rc.bottom - 1));
     if (m_pClose && m_pClose->m_hWnd) m_pClose->ShowWindow(SW_HIDE);
 }
 
@@ -88,6 +89,9 @@ void CInformationDlg::OnPaint() {
     CRect rc;
     GetClientRect(&rc);
     dc.FillSolidRect(&rc, 0xFFFFFF);
+    // The frame of the program's popups: white on white, the window had no edge.
+    CBrush border(CWidgetSkin::kPopupBorder);
+    dc.FrameRect(&rc, &border);
 }
 
 LRESULT CInformationDlg::OnCloseButton(WPARAM, LPARAM) {

@@ -71,6 +71,9 @@ int CWarnRemindWnd::Open(const CString& line, CWnd* pParent) {
         return 0;
     }
     wnd->ModifyStyleEx(0, WS_EX_TOPMOST | WS_EX_APPWINDOW);
+    // Opened while a modal window disables the main one, the reminder takes input all the same:
+    // the widget toolkit hands the owner's disabled state down to it.
+    if (!wnd->IsWindowEnabled()) wnd->EnableWindow(TRUE);
     return id;
 }
 
@@ -131,6 +134,9 @@ void CWarnRemindWnd::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CWarnRemindWnd::OnPaint() {
+    // A modal window that disables the main one repaints the windows it owns, and the toolkit
+    // disables them with it: the reminder takes input all the same, as it did when it opened.
+    if (!IsWindowEnabled() && !(GetStyle() & WS_DISABLED)) EnableWindow(TRUE);
     CPaintDC dc(this);
     CRect rc;
     GetClientRect(&rc);

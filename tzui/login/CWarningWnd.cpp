@@ -20,6 +20,8 @@ namespace {
 
 constexpr const char* kModule = "tzui";
 constexpr int kTitleHeight = 35;
+// The popup draws its one-pixel frame inside its client area: the child leaves it in sight.
+constexpr int kFrame = 1;
 
 UINT RegisteredTemplate(UINT id) {
     static std::once_flag once;
@@ -66,8 +68,8 @@ int CWarningWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     CRect child;
     if (m_pSetting) m_pSetting->GetWindowRect(&child);
     if (m_pBrowse) m_pBrowse->GetWindowRect(&child);
-    SetWindowPos((const CWnd*)nullptr, 0, 0, child.Width() + (m_pBrowse ? 2 : 0),
-                 child.Height() + kTitleHeight, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos((const CWnd*)nullptr, 0, 0, child.Width() + (m_pBrowse ? 2 : 1) + kFrame,
+                 child.Height() + kTitleHeight + kFrame, SWP_NOMOVE | SWP_NOZORDER);
     if (m_pBrowse) {
         m_pBrowse->UpdateWarnList();
         m_pBrowse->UpdateWarnResult();
@@ -80,11 +82,11 @@ void CWarningWnd::OnSize(UINT nType, int cx, int cy) {
     CRect rc;
     GetClientRect(&rc);
     if (m_pBrowse && m_pBrowse->m_hWnd)
-        m_pBrowse->MoveWindow(rc.left + 2, rc.top + kTitleHeight, rc.Width() - 2,
-                              rc.Height() - kTitleHeight);
+        m_pBrowse->MoveWindow(rc.left + 2, rc.top + kTitleHeight, rc.Width() - 2 - kFrame,
+                              rc.Height() - kTitleHeight - kFrame);
     if (m_pSetting && m_pSetting->m_hWnd)
-        m_pSetting->MoveWindow(rc.left, rc.top + kTitleHeight, rc.Width(),
-                               rc.Height() - kTitleHeight);
+        m_pSetting->MoveWindow(rc.left + kFrame, rc.top + kTitleHeight, rc.Width() - 2 * kFrame,
+                               rc.Height() - kTitleHeight - kFrame);
 }
 
 void CWarningWnd::OnDestroy() {

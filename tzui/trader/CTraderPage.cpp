@@ -56,7 +56,7 @@ void CTraderPage::DropPending() {
 }
 
 int CTraderPage::ShowBox(const CString& text, const CString& caption, UINT type) const {
-    return GetTraderSeams().ui->MessageBox(text, caption, type);
+    return GetTraderSeams().ui->MessageBoxFor(const_cast<CTraderPage*>(this), text, caption, type);
 }
 
 void CTraderPage::OnDestroy() {

@@ -92,6 +92,13 @@ public:
     int MessageBox(const CString& text, const CString& caption, UINT type) override {
         return CTZMessageBox(text, caption, type == 1 ? MB_OKCANCEL : MB_OK);
     }
+    int MessageBoxFor(CWnd* page, const CString& text, const CString& caption, UINT type) override {
+        // Modal to the main window alone, the box left the trading window (a window of its own)
+        // taking input: a second transfer could be made under an open result box, whose box then
+        // covered the first one and left it to be found later.
+        CWnd* top = page && page->GetSafeHwnd() ? page->GetTopLevelParent() : nullptr;
+        return CTZMessageBox(top, text, caption, type == 1 ? MB_OKCANCEL : MB_OK);
+    }
     bool ClipboardText(std::string* ansi) override {
         if (!OpenClipboard(nullptr)) return false;
         bool ok = false;

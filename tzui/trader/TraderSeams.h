@@ -16,6 +16,8 @@
 #include "trade/MsgCallback.h"
 
 // What the trade pages use of CTradeApi. A serial of 0 or all bits set means nothing was sent.
+class CWnd;
+
 class ITraderTradeApi {
 public:
     virtual ~ITraderTradeApi() = default;
@@ -70,6 +72,12 @@ public:
     virtual ~ITraderUi() = default;
     // type 0: OK only; 1: OK and Cancel. Returns the id of the button pressed (1 for OK).
     virtual int MessageBox(const CString& text, const CString& caption, UINT type) = 0;
+    // The same box for a page: modal to the page's own top-level window (the trading window),
+    // which takes no input while it runs.
+    virtual int MessageBoxFor(CWnd* page, const CString& text, const CString& caption, UINT type) {
+        (void)page;
+        return MessageBox(text, caption, type);
+    }
     // The clipboard's text in CF_TEXT form; false when it cannot be opened or holds none.
     virtual bool ClipboardText(std::string* ansi) = 0;
     virtual tztrader::TradeDate Today() = 0;

@@ -5,8 +5,10 @@
 #include <tzwin/private/NativeControl.h>
 
 #include <QCalendarWidget>
+#include <QColor>
 #include <QFont>
 #include <QLocale>
+#include <QTextCharFormat>
 
 IMPLEMENT_DYNAMIC(CMonthCalCtrl, CWnd)
 
@@ -21,6 +23,19 @@ SYSTEMTIME ToSystemTime(const QDate& d) {
     st.wDay = (WORD)d.day();
     st.wDayOfWeek = (WORD)(d.dayOfWeek() % 7);
     return st;
+}
+// Today stands out among the days, as on the system's calendar: bold on a light orange ground.
+// Moved on when the calendar is shown again on another day.
+void MarkToday(QCalendarWidget* c) {
+    const QDate today = QDate::currentDate();
+    const QVariant marked = c->property("tzMarkedToday");
+    if (marked.isValid() && marked.toDate() == today) return;
+    if (marked.isValid()) c->setDateTextFormat(marked.toDate(), QTextCharFormat());
+    QTextCharFormat f;
+    f.setFontWeight(QFont::Bold);
+    f.setBackground(QColor(0xFD, 0xE3, 0xC0));
+    c->setDateTextFormat(today, f);
+    c->setProperty("tzMarkedToday", today);
 }
 }  // namespace
 
@@ -58,6 +73,7 @@ QWidget* CMonthCalCtrl::Native::CreateWidget(CWnd* wnd, QWidget* parent) const {
     QFont font = c->font();
     font.setPixelSize(12);
     c->setFont(font);
+    MarkToday(c);
     HWND h = self->m_hWnd;
     QObject::connect(c, &QCalendarWidget::clicked, c, [h](QDate) {
         if (auto* self = dynamic_cast<CMonthCalCtrl*>(CWnd::FromHandle(h)))
@@ -104,6 +120,9 @@ LRESULT CMonthCalCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return lParam ? GetCurSel(*reinterpret_cast<SYSTEMTIME*>(lParam)) : FALSE;
         case MCM_SETCURSEL:
             return lParam ? SetCurSel(*reinterpret_cast<const SYSTEMTIME*>(lParam)) : FALSE;
+        case WM_SHOWWINDOW:
+            if (wParam && Cal(this)) MarkToday(Cal(this));
+            return CWnd::DefWindowProc(message, wParam, lParam);
         case WM_SETCURSOR:
             if (tzwin::WidgetOf(this)) tzwin::WidgetOf(this)->unsetCursor();
             return TRUE;

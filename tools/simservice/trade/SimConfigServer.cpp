@@ -1,5 +1,6 @@
 #include "SimConfigServer.h"
 
+#include <cstdio>
 #include <ctime>
 #include <thread>
 
@@ -63,8 +64,55 @@ SimConfigServer::SimConfigServer(std::shared_ptr<SimMarketModel> model)
     : SimTcpServer("configuration"), m_model(std::move(model)) {}
 
 SimConfigServer::~SimConfigServer() {
+    WatchPrices(0);
     m_faults.Release(SimFaults::Mode::NoAnswer);
     Stop();
+}
+
+void SimConfigServer::SetTipPusher(TipPusher pusher) {
+    std::lock_guard<std::mutex> g(m_pushLock);
+    m_pusher = std::move(pusher);
+}
+
+void SimConfigServer::WatchPrices(int periodMs) {
+    if (m_watch.joinable()) {
+        {
+            std::lock_guard<std::mutex> g(m_watchLock);
+            m_watchStop = true;
+        }
+        m_watchWake.notify_all();
+        m_watch.join();
+    }
+    if (periodMs <= 0) return;
+    m_watchStop = false;
+    m_watch = std::thread([this, periodMs] { WatchLoop(periodMs); });
+}
+
+void SimConfigServer::WatchLoop(int periodMs) {
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> g(m_watchLock);
+            if (m_watchWake.wait_for(g, std::chrono::milliseconds(periodMs),
+                                     [this] { return m_watchStop; }))
+                return;
+        }
+        Tips tips;
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            for (auto& [id, user] : m_store.Users()) CheckWarnings(id, user, &tips);
+            std::string error;
+            if (!tips.empty() && !m_store.Save(&error))
+                std::fprintf(stderr, "simservice: warning result not kept: %s\n", error.c_str());
+        }
+        Push(tips);
+    }
+}
+
+void SimConfigServer::Push(const Tips& tips) {
+    if (tips.empty()) return;
+    std::lock_guard<std::mutex> g(m_pushLock);
+    if (!m_pusher) return;
+    for (const auto& [user, tip] : tips) m_pusher(user, tip);
 }
 
 bool SimConfigServer::Open(const std::string& dataFolder, std::string* error) {
@@ -133,8 +181,13 @@ void SimConfigServer::OnFrame(const std::shared_ptr<SimConnection>& conn, const 
         e->set_message("请求被拒绝");
         e->set_source("configserver");
     } else {
-        std::lock_guard<std::mutex> g(m_lock);
-        Handle(req, &reply);
+        Tips tips;
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            Handle(req, &reply);
+            tips.swap(m_tips);
+        }
+        Push(tips);
     }
     reply.mutable_head()->set_reqid(ReplyId(req.head().reqid()));
     if (!reply.head().has_error())
@@ -142,7 +195,7 @@ void SimConfigServer::OnFrame(const std::shared_ptr<SimConnection>& conn, const 
     SendFrame(conn, reply.SerializeAsString());
 }
 
-void SimConfigServer::CheckWarnings(SimUserConfig& user) {
+void SimConfigServer::CheckWarnings(const std::string& userId, SimUserConfig& user, Tips* tips) {
     const std::string today = Today();
     for (auto& w : *user.warnings.mutable_goldpricewarningget()) {
         if (!w.subisactive() || !w.isshow()) continue;  // off, or a condition not chosen
@@ -158,16 +211,23 @@ void SimConfigServer::CheckWarnings(SimUserConfig& user) {
                      (d == "3" && change >= w.scores()) || (d == "4" && -change >= w.scores()) ||
                      (d == "5" && change >= 9.99) || (d == "6" && -change >= 9.99);
         if (!fired) continue;
-        if (w.warnmethod() == EVERYDAY_ONE_TIME && m_firedOn[w.idnum()] == today) continue;
-        m_firedOn[w.idnum()] = today;
+        // Once a day at most (once at all for ONLY_ONE, which switches itself off below); each
+        // condition of a warning has its own record under the warning's id.
+        std::string& firedOn = m_firedOn[userId + "/" + w.idnum() + "/" + d];
+        if (firedOn == today) continue;
+        firedOn = today;
         if (w.warnmethod() == ONLY_ONE) w.set_subisactive(false);
         auto* r = user.results.add_warningresultget();
         r->set_contractcode(obj);
         r->set_warningtime(NowText());
-        r->set_warningreason("{\"contractCode\":\"" + w.contractcode() + "\",\"directionFlag\":\"" +
-                             d + "\",\"score\":\"" + Number(w.scores()) + "\",\"price\":\"" +
-                             Number(last) + "\"}");
+        // The reason is the tip pushed to the user: the warning's own id and threshold.
+        const std::string tip = "{\"contractCode\":\"" + w.contractcode() +
+                                "\",\"directionFlag\":\"" + d + "\",\"idNum\":\"" + w.idnum() +
+                                "\",\"score\":\"" + Number(w.scores()) + "\",\"userI\":\"" +
+                                userId + "\",\"price\":\"" + Number(last) + "\"}";
+        r->set_warningreason(tip);
         r->set_updatetime(std::to_string(UtcMillis()));
+        tips->emplace_back(userId, tip);
     }
 }
 
@@ -287,7 +347,7 @@ void SimConfigServer::Handle(const BaseMsg& req, BaseMsg* reply) {
         case Config_ReqTradeReqWarningResultGet: {
             if (ok) {
                 size_t before = static_cast<size_t>(u.results.warningresultget_size());
-                CheckWarnings(u);
+                CheckWarnings(user, u, &m_tips);
                 changed = static_cast<size_t>(u.results.warningresultget_size()) != before;
             }
             TradeRsqWarningResultGet rsp = u.results;

@@ -27,6 +27,7 @@ public:
     bool Save(std::string* error) const;
     SimUserConfig& User(const std::string& userId) { return m_users[userId]; }
     bool Has(const std::string& userId) const { return m_users.count(userId) > 0; }
+    std::map<std::string, SimUserConfig>& Users() { return m_users; }
     const std::string& Path() const { return m_path; }
 
 private:

@@ -155,6 +155,9 @@ bool SimTradeSide::Start(const SimConfig& config, std::shared_ptr<SimMarketModel
         opened = opened && m_config->SeedWatchList(user, objs, &error);
     if (!opened) std::fprintf(stderr, "simservice: %s\n", error.c_str());
     report("configuration", cfgPort, opened && m_config->Start(cfgPort));
+    // The warnings are judged as the prices move, five times a second.
+    m_config->SetTipPusher(m_tipPusher);
+    m_config->WatchPrices(200);
     for (const auto& acc : m_accounts)
         std::fprintf(stderr, "simservice: trade account %s\n", acc.first.c_str());
     return ok;
@@ -168,6 +171,7 @@ void SimTradeSide::RecordPushedWarning(const std::string& userId, const std::str
 }
 
 void SimTradeSide::Stop() {
+    if (m_config) m_config->WatchPrices(0);
     if (m_config) m_config->Stop();
     if (m_trade) m_trade->Stop();
     if (m_keyService) m_keyService->Stop();

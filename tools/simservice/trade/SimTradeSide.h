@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -34,6 +35,12 @@ public:
     // could not start.
     bool Start(const SimConfig& config, std::shared_ptr<SimMarketModel> model);
     void Stop();
+    // Where the tips of the warnings the configuration server fires go (the user's push
+    // subscriptions); set before Start.
+    void SetWarningTipPusher(
+        std::function<void(const std::string& userId, const std::string& tip)> pusher) {
+        m_tipPusher = std::move(pusher);
+    }
     // A pushed price warning among the user's warning results (nothing before Start).
     void RecordPushedWarning(const std::string& userId, const std::string& obj, double price,
                              const std::string& reason);
@@ -49,6 +56,7 @@ private:
         int lateMs;
     };
     std::vector<Fault> m_faults;
+    std::function<void(const std::string&, const std::string&)> m_tipPusher;
     std::shared_ptr<SimKeyStore> m_keys;
     std::unique_ptr<SimKeyService> m_keyService;
     std::unique_ptr<SimTradeServer> m_trade;

@@ -3,6 +3,8 @@
 #include "CInformationDlg.h"
 #include "CIpChecker.h"
 
+#include <CWidgetSkin.h>
+
 #include <tztesting/Input.h>
 #include <tztesting/MessagePump.h>
 #include <tztesting/ModalAnswers.h>
@@ -32,8 +34,8 @@ TEST_F(InformationDlgWndTest, ShowsTheTextReadOnlyUnderTheTitle) {
         ASSERT_NE(p->GetCloseButton(), nullptr);
         EXPECT_FALSE(p->GetCloseButton()->IsWindowVisible());
 
-        // The text area keeps 20 pixels left, 18 right, 15 below the title, and runs past the
-        // bottom, also after a resize.
+        // The text area keeps 20 pixels left, 18 right, 15 below the title, and runs down to the
+        // frame, also after a resize.
         for (CSize size : {CSize(0, 0), CSize(600, 300)}) {
             if (size.cx) p->MoveWindow(CRect(0, 0, size.cx, size.cy));
             tztesting::PumpUntilIdle();
@@ -41,8 +43,7 @@ TEST_F(InformationDlgWndTest, ShowsTheTextReadOnlyUnderTheTitle) {
             p->GetClientRect(&client);
             edit->GetWindowRect(&r);
             p->ScreenToClient(&r);
-            EXPECT_EQ(r,
-                      CRect(20, p->GetTitleHeight() + 15, client.right - 18, client.bottom + 20));
+            EXPECT_EQ(r, CRect(20, p->GetTitleHeight() + 15, client.right - 18, client.bottom - 1));
             EXPECT_FALSE(p->GetCloseButton()->IsWindowVisible());
         }
         p->MoveWindow(CRect(0, 0, 1056, 426));
@@ -57,6 +58,11 @@ TEST_F(InformationDlgWndTest, ShowsTheTextReadOnlyUnderTheTitle) {
 
         tztesting::WindowImage shot = tztesting::RenderWindow(p);
         EXPECT_EQ(shot.Pixel(10, shot.Height() - 5), RGB(255, 255, 255)) << "white background";
+        // The popup's frame shows all round, under the text too.
+        const int w = shot.Width(), h = shot.Height();
+        for (CPoint at : {CPoint(0, h / 2), CPoint(w - 1, h / 2), CPoint(10, h - 1),
+                          CPoint(w / 2, h - 1), CPoint(w - 10, h - 1)})
+            EXPECT_EQ(shot.Pixel(at), CWidgetSkin::kPopupBorder) << at.x << "," << at.y;
         EXPECT_TRUE(
             tztesting::RenderWindowToPng(p, tztesting::GalleryDir() + "login_information.png"));
         drove = true;

@@ -138,4 +138,31 @@ TEST_F(WarnRemindWndTest, TwoTipsGiveTwoPopupsAndAGuestNone) {
     EXPECT_EQ(W().TipWnd(), 0) << "a guest gets no popup";
 }
 
+// The reminder belongs to the main window but is not one of its parts: a modal window over the
+// main window (the warning window, a message box) leaves it working, whichever opened first.
+TEST_F(WarnRemindWndTest, AReminderTakesInputWhileAModalWindowDisablesTheMainOne) {
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, L"STATIC", L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200),
+                              nullptr, 0));
+    const int before = CWarnRemindWnd::Open(L"before", &main);
+    opened.push_back(before);
+    main.EnableWindow(FALSE);
+    const int during = CWarnRemindWnd::Open(L"during", &main);
+    opened.push_back(during);
+    tztesting::PumpUntilIdle();
+    for (int id : {before, during}) {
+        CWarnRemindWnd* w = CWarnRemindWnd::Find(id);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->IsWindowEnabled()) << w->GetTip().GetString();
+        EXPECT_TRUE(w->GetViewButton()->IsWindowEnabled()) << w->GetTip().GetString();
+    }
+    tztesting::Click(CWarnRemindWnd::Find(during)->GetViewButton(), {5, 5});
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return CWarnRemindWnd::Find(during) == nullptr; }));
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"ReqWarningResultDatas", "RunList(results)"}));
+    main.EnableWindow(TRUE);
+    if (CWarnRemindWnd* w = CWarnRemindWnd::Find(before)) w->DestroyWindow();
+    tztesting::PumpUntilIdle();
+    main.DestroyWindow();
+}
+
 }  // namespace

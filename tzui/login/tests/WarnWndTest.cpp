@@ -9,6 +9,7 @@
 #include <ReadableColour.h>
 
 #include <CGridCellButton.h>
+#include <CWidgetSkin.h>
 
 #include <CDataStorage.h>
 #include <CMsgDipatch.h>
@@ -36,6 +37,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -67,9 +70,17 @@ protected:
         std::string error;
         ASSERT_TRUE(m_config->Open(m_root + "data", &error)) << error;
         // The configuration server judges the warnings at 560 against a close of 550 (+1.82 %).
-        m_config->SetPrices([](const std::string&) { return 560.0; },
+        m_config->SetPrices([this](const std::string&) { return m_last.load(); },
                             [](const std::string&) { return 550.0; });
         ASSERT_TRUE(m_config->Start(0));
+        // As the simservice program runs them: the warnings judged as the prices move, their
+        // tips pushed on the user's market-data connection.
+        m_config->SetTipPusher(
+            [market = m_market.get()](const std::string& uid, const std::string& tip) {
+                for (const auto& p : market->PushSubscriptions())
+                    if (p.uid == uid) market->SendPushData(tip, p.reqId);
+            });
+        m_config->WatchPrices(50);
         std::ofstream(m_root + "cfg/config.json")
             << "{\"TCP\":{\"ip\":\"127.0.0.1\",\"port\":" << m_market->Port() << "},"
             << "\"TradeCfg\":{\"ip\":\"127.0.0.1\",\"port\":1,\"delay\":5000},"
@@ -170,6 +181,17 @@ protected:
         EXPECT_GE(first - button.left, 7) << what;
         EXPECT_GE(button.right - 1 - last, 7) << what;
     }
+    // The window's frame shows on all four sides, below the title bar too.
+    static void ExpectFramed(const tztesting::WindowImage& shot) {
+        const COLORREF frame = CWidgetSkin::kPopupBorder;
+        const int w = shot.Width(), h = shot.Height();
+        for (int y : {h / 2, h - 10}) {
+            EXPECT_EQ(shot.Pixel(0, y), frame) << "left, y " << y;
+            EXPECT_EQ(shot.Pixel(w - 1, y), frame) << "right, y " << y;
+        }
+        for (int x : {10, w / 2, w - 10})
+            EXPECT_EQ(shot.Pixel(x, h - 1), frame) << "bottom, x " << x;
+    }
     static CRect RectIn(CWnd* w, CWnd* of) {
         CRect rc;
         w->GetWindowRect(&rc);
@@ -184,6 +206,7 @@ protected:
         return w;
     }
 
+    std::atomic<double> m_last{560.0};  // the configuration server's last price of every contract
     std::string m_root;
     std::shared_ptr<SimMarketModel> m_model;
     std::unique_ptr<SimMarketServer> m_market;
@@ -230,8 +253,9 @@ TEST_F(WarnWndTest, AWarningSetInTheDialogFiresAndIsReminded) {
             hint.Format(L"价格%.2f", 1.015 * reference);
             EXPECT_EQ(s->GetHint(CWarnSetting::kRiseEdit), hint);
             EXPECT_TRUE(Enabled(ok));
-            EXPECT_TRUE(tztesting::RenderWindowToPng(
-                &w, tztesting::GalleryDir() + "login_warnsetting.png"));
+            tztesting::WindowImage setting = tztesting::RenderWindow(&w);
+            EXPECT_TRUE(setting.SavePng(tztesting::GalleryDir() + "login_warnsetting.png"));
+            ExpectFramed(setting);
             // Every box's label is whole in the skin's font (style 1), beside its image.
             const LOGFONTW style = TzCfg().GetFontStyle(static_cast<EmFontStyle>(1));
             ASSERT_NE(style.lfHeight, 0) << "the shipped layout's fonts";
@@ -339,6 +363,7 @@ TEST_F(WarnWndTest, AWarningSetInTheDialogFiresAndIsReminded) {
                       4.5);
             tztesting::WindowImage shot = tztesting::RenderWindow(&w);
             EXPECT_TRUE(shot.SavePng(tztesting::GalleryDir() + "login_warnings.png"));
+            ExpectFramed(shot);
             // Every button's caption stands clear of its borders: the page's two and the row's
             // three.
             for (UINT id : {CWarnBrowse::kAdd, CWarnBrowse::kDeleteAll})
@@ -350,6 +375,26 @@ TEST_F(WarnWndTest, AWarningSetInTheDialogFiresAndIsReminded) {
                 CRect button = CGridCellButton::ButtonRect(cell);
                 button.OffsetRect(grid.TopLeft());
                 ExpectCaptionClear(shot, button, "row button");
+            }
+            // Under a modal box (the window disabled) the row buttons grey out with the page's.
+            w.EnableWindow(FALSE);
+            tztesting::PumpUntilIdle();
+            tztesting::WindowImage disabled = tztesting::RenderWindow(&w);
+            w.EnableWindow(TRUE);
+            auto darkest = [&](CRect r) {
+                int d = 0xFF;
+                for (int x = r.left + 2; x < r.right - 2; ++x)
+                    for (int y = r.top + 3; y < r.bottom - 3; ++y)
+                        d = std::min(d, (int)GetGValue(disabled.Pixel(x, y)));
+                return d;
+            };
+            const int page = darkest(RectIn(b->GetButton(CWarnBrowse::kAdd), &w));
+            for (int c = 8; c < 11; ++c) {
+                CRect cell;
+                ASSERT_TRUE(list->GetCellRect(1, c, &cell));
+                CRect button = CGridCellButton::ButtonRect(cell);
+                button.OffsetRect(grid.TopLeft());
+                EXPECT_GE(darkest(button), 0x90) << c << ": greyed as 新增 (" << page << ")";
             }
         });
         CWarner::AfxGetWarnManager().ShowWarningListWnd(false);
@@ -372,11 +417,12 @@ TEST_F(WarnWndTest, AWarningSetInTheDialogFiresAndIsReminded) {
         CWarner::AfxGetWarnManager().ShowWarningListWnd(false);
     }
 
-    // The service pushes the fired warning's tip; the main dialog's handler opens the reminder.
-    ASSERT_TRUE(tztesting::PumpUntil([&] { return !m_market->PushSubscriptions().empty(); }));
-    const std::string tip = R"js({"contractCode":"Au(T+D)","directionFlag":"3","score":"1.50"})js";
-    m_market->SendPushData(tip);
-    ASSERT_TRUE(tztesting::PumpUntil([&] { return S()->GetCurrWarningTipJson() == tip; }));
+    // The service pushed the fired warning's tip by itself, with the warning's own id and
+    // threshold; the main dialog's handler opens the reminder.
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return !S()->GetCurrWarningTipJson().empty(); }));
+    const std::string tip = S()->GetCurrWarningTipJson();
+    EXPECT_NE(tip.find("\"idNum\":\"" + stored.idNum + "\""), std::string::npos) << tip;
+    EXPECT_NE(tip.find("\"userI\":\"u-warn-1\""), std::string::npos) << tip;
     CWarner::AfxGetWarnManager().ShowWarningTipWnd();
     CWarnRemindWnd* remind = CWarnRemindWnd::Find(CWarner::AfxGetWarnManager().TipWnd());
     ASSERT_NE(remind, nullptr);
@@ -384,6 +430,27 @@ TEST_F(WarnWndTest, AWarningSetInTheDialogFiresAndIsReminded) {
     remind->SendMessage(WM_COMMAND, IDCANCEL);
     tztesting::PumpUntilIdle();
     EXPECT_EQ(CWarner::AfxGetWarnManager().TipWnd(), 0);
+}
+
+// A warning stands while the price is short of it and fires, pushing its reminder, as soon as the
+// price moves to it: no request of the terminal is needed for that.
+TEST_F(WarnWndTest, AWarningFiresWhenThePriceMovesToIt) {
+    ASSERT_TRUE(S()->WarningAdd(Gold(600)));
+    ASSERT_TRUE(tztesting::PumpUntil([] { return S()->GetWarnInfosMap().count(kGold) == 1; }));
+    const std::string id = S()->GetWarnInfosMap()[kGold]->idNum;
+    m_last = 600.25;
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return !S()->GetCurrWarningTipJson().empty(); }));
+    // The first tip is this warning's, fired at the moved price (not at 560, where it stood).
+    const std::string tip = S()->GetCurrWarningTipJson();
+    EXPECT_NE(tip.find("\"idNum\":\"" + id + "\""), std::string::npos) << tip;
+    EXPECT_NE(tip.find("\"directionFlag\":\"1\",\"idNum\""), std::string::npos) << tip;
+    EXPECT_NE(tip.find("\"score\":\"600.00\""), std::string::npos) << tip;
+    EXPECT_NE(tip.find("\"price\":\"600.25\""), std::string::npos) << tip;
+    // The push asks for the results again: the fired warning is the only one.
+    ASSERT_TRUE(tztesting::PumpUntil([] { return !S()->GetWarnResultInfosVec().empty(); }));
+    ASSERT_EQ(S()->GetWarnResultInfosVec().size(), 1u);
+    EXPECT_EQ(CString(TzCfg::GBKtoUNICODE(S()->GetWarnResultInfosVec()[0]->WarningReason).c_str()),
+              CString(L"Au(T+D) 价格涨到600.00元"));
 }
 
 TEST_F(WarnWndTest, TheListSwitchesDeletesAndModifies) {

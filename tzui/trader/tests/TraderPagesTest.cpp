@@ -28,6 +28,7 @@
 #include <tzwin/CMonthCalCtrl.h>
 #include <tzwin/Clipboard.h>
 #include "CTZMessageBoxAnswerer.h"
+#include "CTZMessageBoxWnd.h"
 #include "CGridCtrlEx.h"
 #include "WidgetMessages.h"
 #include "CDetailPositionView.h"
@@ -1072,6 +1073,34 @@ TEST_F(TraderPagesTest, HistoryDateEditsHoldTheRangeAndTheButtonQueriesIt) {
     tztesting::WindowImage img = tztesting::RenderWindow(&orders);
     EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "trader_history_orders_filters.png"));
     orders.DestroyWindow();
+}
+
+// A page's message box is modal to the trading window the page lives in: nothing of it (a second
+// transfer, say) can be pressed while the box is open.
+TEST_F(TraderPagesTest, APagesBoxDisablesItsTradingWindow) {
+    CHistoryOrderQueryWnd view;
+    ASSERT_TRUE(view.CreatePage(&seams->host));
+    view.StartEdit()->SetInputString(L"2016.01.10");
+    view.EndEdit()->SetInputString(L"2016.01.05");
+    TraderSeams faked = GetTraderSeams();
+    TraderSeams real = faked;
+    real.ui = nullptr;
+    SetTraderSeams(real);
+    std::wstring text;
+    bool hostEnabled = true;
+    {
+        tztesting::DialogDriverScope driver([&](CDialog* d) {
+            if (auto* box = dynamic_cast<CTZMessageBoxWnd*>(d)) text = box->GetText().GetString();
+            hostEnabled = seams->host.IsWindowEnabled() != FALSE;
+            d->EndDialog(IDOK);
+        });
+        EXPECT_FALSE(view.OnQuery());
+    }
+    SetTraderSeams(faked);
+    EXPECT_EQ(text, L"起始时间晚于结束时间，请您重新调整区间");
+    EXPECT_FALSE(hostEnabled);
+    EXPECT_TRUE(seams->host.IsWindowEnabled()) << "and takes input again once it is closed";
+    view.DestroyWindow();
 }
 
 TEST_F(TraderPagesTest, NoticeGridListsAndADoubleClickOpens) {

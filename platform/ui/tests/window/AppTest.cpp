@@ -137,6 +137,47 @@ TEST_F(AppTest, MonthCalendarIsChineseAndWholeAtItsDropDownSize) {
     }
 }
 
+// Today is marked among the days (the picked day has the selection's colour, today its own).
+TEST_F(AppTest, MonthCalendarMarksToday) {
+    CalendarHost host;
+    ASSERT_TRUE(host.CreateEx(0, nullptr, nullptr, WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 300),
+                              nullptr, 0));
+    ASSERT_TRUE(host.cal.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &host, 300));
+    host.cal.MoveWindow(0, 0, 220, 220);
+    auto* q = qobject_cast<QCalendarWidget*>(tzwin::WidgetOf(&host.cal));
+    ASSERT_NE(q, nullptr);
+    const QDate today = QDate::currentDate();
+    q->setSelectedDate(today.addDays(today.day() > 14 ? -7 : 7));  // another day of the month
+    q->setCurrentPage(today.year(), today.month());
+    tztesting::PumpUntilIdle();
+    auto* view = q->findChild<QTableView*>();
+    ASSERT_NE(view, nullptr);
+    const QAbstractItemModel* model = view->model();
+    // The cells of today and of another day of the same week row (row 0 names the days; a day
+    // above 7 in the first week or below 15 in the last two belongs to another month).
+    QModelIndex todayCell, plainCell;
+    for (int r = 1; r < model->rowCount(); ++r)
+        for (int c = 0; c < 7; ++c) {
+            const QModelIndex i = model->index(r, c);
+            const int day = model->data(i).toInt();
+            const bool inMonth = !(r == 1 && day > 7) && !(r >= 5 && day < 15);
+            if (inMonth && day == today.day()) todayCell = i;
+        }
+    ASSERT_TRUE(todayCell.isValid());
+    for (int c = 0; c < 7 && !plainCell.isValid(); ++c) {
+        const QModelIndex i = model->index(todayCell.row(), c);
+        const int day = model->data(i).toInt();
+        if (c != todayCell.column() && day != q->selectedDate().day()) plainCell = i;
+    }
+    if (!plainCell.isValid()) GTEST_SKIP() << "today stands alone in its week row";
+    const QImage shot = view->viewport()->grab().toImage();
+    const QPoint a = view->visualRect(todayCell).topLeft() + QPoint(2, 2);
+    const QPoint b = view->visualRect(plainCell).topLeft() + QPoint(2, 2);
+    EXPECT_NE(shot.pixelColor(a * shot.devicePixelRatio()),
+              shot.pixelColor(b * shot.devicePixelRatio()))
+        << "today's cell has a ground of its own";
+}
+
 TEST_F(AppTest, ToolTipsRegionsAndLayeredAttributes) {
     CWnd top;
     ASSERT_TRUE(top.CreateEx(WS_EX_LAYERED | WS_EX_TOPMOST, nullptr, nullptr, WS_POPUP | WS_VISIBLE,
