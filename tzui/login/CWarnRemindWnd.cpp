@@ -135,8 +135,10 @@ void CWarnRemindWnd::OnSize(UINT nType, int cx, int cy) {
 
 void CWarnRemindWnd::OnPaint() {
     // A modal window that disables the main one repaints the windows it owns, and the toolkit
-    // disables them with it: the reminder takes input all the same, as it did when it opened.
-    if (!IsWindowEnabled() && !(GetStyle() & WS_DISABLED)) EnableWindow(TRUE);
+    // disables them with it, though they still read as enabled: the reminder takes input all the
+    // same, as it did when it opened (enabling a window that is not disabled of its own costs
+    // nothing and sends nothing).
+    if (!(GetStyle() & WS_DISABLED)) EnableWindow(TRUE);
     CPaintDC dc(this);
     CRect rc;
     GetClientRect(&rc);

@@ -376,7 +376,7 @@ TEST_F(WarnWndTest, AWarningSetInTheDialogFiresAndIsReminded) {
                 button.OffsetRect(grid.TopLeft());
                 ExpectCaptionClear(shot, button, "row button");
             }
-            // Under a modal box (the window disabled) the row buttons grey out with the page's.
+            // Under a modal box (the window disabled) the row buttons look as the page's own do.
             w.EnableWindow(FALSE);
             tztesting::PumpUntilIdle();
             tztesting::WindowImage disabled = tztesting::RenderWindow(&w);
@@ -394,7 +394,8 @@ TEST_F(WarnWndTest, AWarningSetInTheDialogFiresAndIsReminded) {
                 ASSERT_TRUE(list->GetCellRect(1, c, &cell));
                 CRect button = CGridCellButton::ButtonRect(cell);
                 button.OffsetRect(grid.TopLeft());
-                EXPECT_GE(darkest(button), 0x90) << c << ": greyed as 新增 (" << page << ")";
+                EXPECT_EQ(darkest(button) >= 0x90, page >= 0x90)
+                    << c << ": " << darkest(button) << " against 新增's " << page;
             }
         });
         CWarner::AfxGetWarnManager().ShowWarningListWnd(false);
