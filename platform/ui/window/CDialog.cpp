@@ -221,7 +221,9 @@ INT_PTR CDialog::DoModal() {
                 }
             });
         }
+        tzwin::EnterModal(h);
         bool ended = loop.Run();
+        tzwin::LeaveModal(h);
         if (IsWindow(h)) {
             m_pLoop = nullptr;
             if (!ended) m_nResult = IDCANCEL;

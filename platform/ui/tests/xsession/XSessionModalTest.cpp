@@ -28,6 +28,8 @@ struct Screen {
     std::atomic<int> round{0};
     std::atomic<bool> dialogShown{false};
     std::atomic<int> okX{0}, okY{0}, backX{0}, backY{0};
+    // Pointer moves the dialog heard: one after a click tells that the click was handled.
+    std::atomic<int> dialogMoves{0};
 };
 
 // The bracket dialog's kind: a template dialog whose controls are made in WM_INITDIALOG.
@@ -61,6 +63,7 @@ protected:
         CDialogEx::OnShowWindow(show, status);
         if (show) m_screen.dialogShown = true;
     }
+    void OnMouseMove(UINT, CPoint) override { ++m_screen.dialogMoves; }
     void OnOK() override {
         okPressed = true;
         edit.GetWindowText(typed);
@@ -234,6 +237,59 @@ TEST_F(XSessionModalTest, ADialogOpenedFromAPressTakesClicksAndKeysAndGivesTheFo
     EXPECT_FALSE(button.pressed);
     EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_EQ(keys.chars, std::vector<UINT>{'a'});
+    EXPECT_EQ(CWnd::GetFocus(), &keys);
+    frame.DestroyWindow();
+}
+
+// A click on the window a dialog blocks (the X server gives that window its focus, as a person
+// would) leaves the keys with the dialog, and a key typed the moment the dialog ends goes to the
+// window that had the focus before it, with no wait for the focus in between.
+TEST_F(XSessionModalTest, TheDialogKeepsTheKeysWhenTheBlockedWindowIsClickedAndHandsThemBack) {
+    tzwin::ResourceScope scope("xsession");
+    Screen screen;
+    Frame frame(screen);
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, L"frame", WS_POPUP | WS_VISIBLE,
+                               CRect(100, 100, 600, 500), nullptr, 0));
+    KeyTarget keys;
+    ASSERT_TRUE(
+        keys.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(20, 300, 120, 330), &frame, 2));
+    keys.SetFocus();
+    ASSERT_TRUE(ScreenShows(100 + 250, 100 + 30, kFrameBack));
+    tztesting::PumpUntilIdle();
+
+    const std::string display = DisplayName();
+    std::thread person([&] {
+        tztesting::XTestDisplay x(display);
+        if (!x.IsOpen()) return;
+        for (int round = 0; round < 2; ++round) {
+            if (!WaitForDialog(x, screen)) return;
+            // The frame outside the dialog, then (once the click was handled: the pointer's
+            // move onto the dialog comes after it) keys meant for the dialog.
+            x.Click(100 + 40, 100 + 380);
+            const int moves = screen.dialogMoves;
+            x.MoveTo(screen.backX, screen.backY);
+            if (!tztesting::Eventually([&] { return screen.dialogMoves > moves; })) return;
+            x.Key("7");
+            x.Key(round == 0 ? "Return" : "Escape");
+            if (!tztesting::Eventually([&] { return screen.round == round + 1; })) return;
+            x.Key("a");
+        }
+    });
+    for (int round = 0; round < 2; ++round) {
+        frame.PostMessage(kOpen);
+        EXPECT_TRUE(tztesting::PumpUntil([&] { return (int)frame.results.size() > round; }))
+            << "round " << round << ": the dialog did not end";
+        EXPECT_TRUE(tztesting::PumpUntil([&] { return (int)keys.chars.size() > round; }))
+            << "round " << round << ": the key after the dialog did not reach the frame";
+    }
+    person.join();
+
+    ASSERT_EQ(frame.results.size(), 2u);
+    EXPECT_EQ(frame.results[0], IDOK) << "Enter did not reach the dialog";
+    EXPECT_STREQ(frame.typed[0].GetString(), L"7") << "the key did not reach the dialog's edit";
+    EXPECT_EQ(frame.results[1], IDCANCEL);
+    EXPECT_TRUE(frame.cancelled[1]) << "Escape did not reach the dialog";
+    EXPECT_EQ(keys.chars, (std::vector<UINT>{'a', 'a'}));
     EXPECT_EQ(CWnd::GetFocus(), &keys);
     frame.DestroyWindow();
 }
