@@ -294,4 +294,75 @@ TEST_F(XSessionModalTest, TheDialogKeepsTheKeysWhenTheBlockedWindowIsClickedAndH
     frame.DestroyWindow();
 }
 
+// Opens the dialog with no parent (the main window's), as the terminal's message boxes are.
+class Opener : public CWnd {
+public:
+    explicit Opener(Screen& screen) : m_screen(screen) {}
+    std::vector<INT_PTR> results;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message != kOpen) return CWnd::WindowProc(message, wParam, lParam);
+        PressDialog dlg(nullptr, m_screen);
+        results.push_back(dlg.DoModal());
+        m_screen.dialogShown = false;
+        ++m_screen.round;
+        return 0;
+    }
+    void OnPaint() override {
+        CPaintDC dc(this);
+        CRect rc;
+        GetClientRect(&rc);
+        dc.FillSolidRect(&rc, kFrameBack);
+    }
+
+private:
+    Screen& m_screen;
+};
+
+// A dialog without a parent, opened from a top-level window of the application's other than the
+// main window: that window is blocked too, so a click on it leaves Enter with the dialog.
+TEST_F(XSessionModalTest, AParentlessDialogAlsoBlocksTheWindowThePersonWorksIn) {
+    tzwin::ResourceScope scope("xsession");
+    CWinApp app(L"modal");
+    Screen screen;
+    Frame main(screen);
+    ASSERT_TRUE(main.CreateEx(0, nullptr, L"main", WS_POPUP | WS_VISIBLE, CRect(100, 100, 600, 500),
+                              nullptr, 0));
+    app.m_pMainWnd = &main;
+    Opener working(screen);
+    ASSERT_TRUE(working.CreateEx(0, nullptr, L"working", WS_POPUP | WS_VISIBLE,
+                                 CRect(700, 100, 1100, 400), nullptr, 0));
+    KeyTarget keys;
+    ASSERT_TRUE(keys.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(20, 200, 120, 230),
+                            &working, 2));
+    keys.SetFocus();
+    ASSERT_TRUE(ScreenShows(700 + 200, 100 + 30, kFrameBack));
+    tztesting::PumpUntilIdle();
+
+    const std::string display = DisplayName();
+    std::thread person([&] {
+        tztesting::XTestDisplay x(display);
+        if (!x.IsOpen()) return;
+        if (!WaitForDialog(x, screen)) return;
+        x.Click(700 + 50, 100 + 250);
+        const int moves = screen.dialogMoves;
+        x.MoveTo(screen.backX, screen.backY);
+        if (!tztesting::Eventually([&] { return screen.dialogMoves > moves; })) return;
+        x.Key("Return");
+    });
+    working.PostMessage(kOpen);
+    EXPECT_TRUE(tztesting::PumpUntil([&] { return !working.results.empty(); }));
+    person.join();
+    ASSERT_EQ(working.results.size(), 1u);
+    EXPECT_EQ(working.results[0], IDOK) << "Enter did not reach the dialog";
+    EXPECT_TRUE(keys.chars.empty()) << "a key reached the window behind the dialog";
+    EXPECT_TRUE(working.IsWindowEnabled());
+    EXPECT_TRUE(main.IsWindowEnabled());
+    EXPECT_EQ(CWnd::GetFocus(), &keys);
+    app.m_pMainWnd = nullptr;
+    working.DestroyWindow();
+    main.DestroyWindow();
+}
+
 }  // namespace
