@@ -182,14 +182,28 @@ INT_PTR CDialog::DoModal() {
                           ? tzwin::WndFromWidget(QApplication::activeWindow(), false)
                           : nullptr;
     const HWND activeBefore = activeWnd ? activeWnd->m_hWnd : nullptr;
-    bool disabledOwner = false;
+    // Without a parent the dialog is the main window's, and, as the system's dialog manager
+    // gives it to the main window's last active popup, it also blocks the top-level window the
+    // person works in (a trading window of its own): otherwise a click there would take the keys.
+    CWnd* working = activeWnd && activeWnd != this && activeWnd != owner && !m_pParentWnd &&
+                            owner && !(activeWnd->GetStyle() & WS_CHILD) &&
+                            activeWnd->IsWindowVisible()
+                        ? activeWnd
+                        : nullptr;
+    const HWND alsoH = working ? working->m_hWnd : nullptr;
+    bool disabledOwner = false, disabledActive = false;
     if (owner && owner->IsWindowEnabled()) {
         owner->EnableWindow(FALSE);
         disabledOwner = true;
     }
+    if (working && IsWindow(alsoH) && working->IsWindowEnabled()) {
+        working->EnableWindow(FALSE);
+        disabledActive = true;
+    }
     auto reenable = [&] {
+        if (disabledActive && IsWindow(alsoH)) CWnd::FromHandle(alsoH)->EnableWindow(TRUE);
         if (disabledOwner && IsWindow(ownerH)) CWnd::FromHandle(ownerH)->EnableWindow(TRUE);
-        disabledOwner = false;
+        disabledOwner = disabledActive = false;
     };
     // Disabling the owner cancelled a capture inside it; one held elsewhere (no owner, or a popup
     // of another) goes too, as the dialog is to get the mouse.
@@ -221,7 +235,9 @@ INT_PTR CDialog::DoModal() {
                 }
             });
         }
+        tzwin::EnterModal(h);
         bool ended = loop.Run();
+        tzwin::LeaveModal(h);
         if (IsWindow(h)) {
             m_pLoop = nullptr;
             if (!ended) m_nResult = IDCANCEL;

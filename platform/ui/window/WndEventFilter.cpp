@@ -343,6 +343,15 @@ public:
                         o = fw;
                     }
                 }
+                // A window a modal dialog blocks takes no keys: the display sends them there
+                // only while it still has that window active (it was clicked, or the dialog is
+                // not yet mapped), and they are the dialog's.
+                if (QWidget* ww = WidgetOf(w); ww && !ww->window()->isEnabled()) {
+                    if (CWnd* t = KeyTargetWhileBlocked(ww)) {
+                        w = t;
+                        o = WidgetOf(t);
+                    }
+                }
                 if (TakesKeysFirst(w)) return false;
                 if (e->type() == QEvent::InputMethod)
                     return HandleInputMethod(w, o, static_cast<QInputMethodEvent*>(e));
@@ -369,8 +378,13 @@ public:
         QWidget* widget = static_cast<QWidget*>(o);
         switch (e->type()) {
             case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
             case QEvent::MouseButtonDblClick:
+                if (!widget->isEnabled()) {
+                    BringModalForward(widget);
+                    return true;
+                }
+                return HandleMouse(w, o, static_cast<QMouseEvent*>(e));
+            case QEvent::MouseButtonRelease:
             case QEvent::MouseMove:
                 if (!widget->isEnabled()) return true;
                 return HandleMouse(w, o, static_cast<QMouseEvent*>(e));
@@ -426,6 +440,9 @@ public:
                 if (widget->isWindow()) {
                     ActivationChanged();
                     BOOL active = widget->isActiveWindow();
+                    // The window system activated a window the modal dialog blocks (a click
+                    // on it): the dialog is active again, and the blocked window hears nothing.
+                    if (active && !widget->isEnabled() && BringModalForward(widget)) return false;
                     HWND h = w->m_hWnd;
                     ::SendMessage(h, WM_NCACTIVATE, active, 0);
                     if (IsWindow(h)) ::SendMessage(h, WM_ACTIVATE, active ? 1 : 0, 0);

@@ -9,6 +9,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+#include <vector>
+
 using tzwin::WndPrivate;
 
 namespace {
@@ -16,6 +19,18 @@ namespace {
 HWND g_focus = nullptr;
 HWND g_capture = nullptr;
 QPointer<QWidget> g_awaiting;
+std::vector<HWND> g_modals;
+
+// The blocked window's top-level, when a modal dialog is up and that window is not the dialog's.
+CWnd* BlockingModal(QWidget* blocked) {
+    if (!blocked) return nullptr;
+    CWnd* modal = tzwin::ModalWindow();
+    QWidget* top = blocked->window();
+    if (!modal || top->isEnabled()) return nullptr;
+    QWidget* mw = tzwin::WidgetOf(modal);
+    if (!mw || mw == top || !mw->isEnabled()) return nullptr;
+    return modal;
+}
 
 }  // namespace
 
@@ -65,6 +80,41 @@ QWidget* AwaitingActivation() {
 
 void ActivationChanged() {
     if (QApplication::activeWindow()) g_awaiting = nullptr;
+}
+
+void EnterModal(HWND dialog) {
+    g_modals.push_back(dialog);
+}
+
+void LeaveModal(HWND dialog) {
+    auto it = std::find(g_modals.rbegin(), g_modals.rend(), dialog);
+    if (it != g_modals.rend()) g_modals.erase(std::next(it).base());
+}
+
+CWnd* ModalWindow() {
+    for (auto it = g_modals.rbegin(); it != g_modals.rend(); ++it) {
+        CWnd* w = CWnd::FromHandle(*it);
+        if (w && WidgetOf(w) && WidgetOf(w)->isVisible()) return w;
+    }
+    return nullptr;
+}
+
+bool BringModalForward(QWidget* blocked) {
+    CWnd* modal = BlockingModal(blocked);
+    if (!modal) return false;
+    QWidget* mw = WidgetOf(modal);
+    mw->raise();
+    if (!mw->isActiveWindow()) mw->activateWindow();
+    return true;
+}
+
+CWnd* KeyTargetWhileBlocked(QWidget* blocked) {
+    CWnd* modal = BlockingModal(blocked);
+    if (!modal) return nullptr;
+    CWnd* f = CWnd::FromHandle(::GetFocus());
+    QWidget* fw = f ? WidgetOf(f) : nullptr;
+    if (fw && fw->isEnabled() && (f == modal || modal->IsChild(f))) return f;
+    return modal;
 }
 
 void SetCaptureHandle(HWND h) {

@@ -15,6 +15,18 @@ void ChangeFocus(CWnd* newFocus);
 // go to the focus window meanwhile. Null when none waits.
 QWidget* AwaitingActivation();
 void ActivationChanged();
+// The modal dialogs that run, innermost last: DoModal enters its dialog for the time of its loop.
+void EnterModal(HWND dialog);
+void LeaveModal(HWND dialog);
+// The innermost modal dialog that is up (alive and shown), else null.
+CWnd* ModalWindow();
+// A window the modal dialog blocks (a disabled top-level that is not the dialog) was pressed or
+// made active by the window system: the dialog comes forward and takes the keyboard again, as
+// the system's own modal loop keeps it. False when no dialog is up or the window is not blocked.
+bool BringModalForward(QWidget* blocked);
+// Where a key the window system sent to a window the modal dialog blocks goes: the focus window
+// when it is inside the dialog (the display still had the blocked window active), else null.
+CWnd* KeyTargetWhileBlocked(QWidget* blocked);
 // Sets the capture without the Qt grab (the caller makes that).
 void SetCaptureHandle(HWND h);
 // A dying window loses the focus and the capture without messages.

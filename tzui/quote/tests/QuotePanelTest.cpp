@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cwchar>
 #include <string>
 #include <thread>
@@ -575,6 +576,52 @@ TEST_F(QuotePanelTest, Pictures) {
     Answer(ServiceTick, "Au(T+D).SGE", Ticks("Au(T+D).SGE", 12));
     EXPECT_TRUE(tztesting::RenderWindowToPng(wnd->GetQuoteWnd(),
                                              tztesting::GalleryDir() + "quote_panel.png"));
+    // Figures stand on their labels' line: the digits' foot at most a pixel above the
+    // ideographs' (which reach a little below the line), not a few pixels up in the row.
+    CQuoteWnd* panel = wnd->GetQuoteWnd();
+    const tztesting::WindowImage img = tztesting::RenderWindow(panel);
+    const auto& texts = panel->GetItems().at(InfoLayerTexts)->vecTexts;
+    auto find = [&](const std::string& field, const std::string& text) -> const TextItemSpec* {
+        for (const TextItemSpec& spec : texts)
+            if (field.empty() ? spec.strField.empty() && spec.strText == text
+                              : spec.strField == field)
+                return &spec;
+        return nullptr;
+    };
+    auto lowestInk = [&](const TextItemSpec& cell) {
+        const int x0 = static_cast<int>(cell.rcBack.x), y0 = static_cast<int>(cell.rcBack.y);
+        const int x1 = x0 + static_cast<int>(cell.rcBack.width);
+        const int y1 = y0 + static_cast<int>(cell.rcBack.height);
+        for (int y = y1 - 1; y >= y0; --y)
+            for (int x = x0; x < x1; ++x) {
+                const COLORREF c = img.Pixel(x, y), b = cell.clrBack;
+                if (std::abs(GetRValue(c) - GetRValue(b)) + std::abs(GetGValue(c) - GetGValue(b)) +
+                        std::abs(GetBValue(c) - GetBValue(b)) >
+                    200)
+                    return y;
+            }
+        return -1;
+    };
+    const struct {
+        const char* label;
+        std::vector<const char*> fields;
+    } rows[] = {{"卖一", {"SellPrice1", "SellVolume1"}},
+                {"委比", {"CommitteeRatio"}},
+                {"委差", {"CommitteePoor"}},
+                {"振幅", {"Amplitude"}},
+                {"开盘", {"OpenPrice"}}};
+    for (const auto& row : rows) {
+        const TextItemSpec* label = find("", row.label);
+        ASSERT_NE(label, nullptr) << row.label;
+        const int labelFoot = lowestInk(*label);
+        for (const char* field : row.fields) {
+            const TextItemSpec* value = find(field, "");
+            ASSERT_NE(value, nullptr) << field;
+            const int foot = lowestInk(*value);
+            EXPECT_GE(foot, labelFoot - 1) << field << " stands above " << row.label;
+            EXPECT_LE(foot, labelFoot) << field << " hangs below " << row.label;
+        }
+    }
     EXPECT_TRUE(
         tztesting::RenderWindowToPng(wnd.get(), tztesting::GalleryDir() + "quote_rightinfo.png"));
 }

@@ -28,6 +28,8 @@ struct Screen {
     std::atomic<int> round{0};
     std::atomic<bool> dialogShown{false};
     std::atomic<int> okX{0}, okY{0}, backX{0}, backY{0};
+    // Pointer moves the dialog heard: one after a click tells that the click was handled.
+    std::atomic<int> dialogMoves{0};
 };
 
 // The bracket dialog's kind: a template dialog whose controls are made in WM_INITDIALOG.
@@ -61,6 +63,7 @@ protected:
         CDialogEx::OnShowWindow(show, status);
         if (show) m_screen.dialogShown = true;
     }
+    void OnMouseMove(UINT, CPoint) override { ++m_screen.dialogMoves; }
     void OnOK() override {
         okPressed = true;
         edit.GetWindowText(typed);
@@ -236,6 +239,130 @@ TEST_F(XSessionModalTest, ADialogOpenedFromAPressTakesClicksAndKeysAndGivesTheFo
     EXPECT_EQ(keys.chars, std::vector<UINT>{'a'});
     EXPECT_EQ(CWnd::GetFocus(), &keys);
     frame.DestroyWindow();
+}
+
+// A click on the window a dialog blocks (the X server gives that window its focus, as a person
+// would) leaves the keys with the dialog, and a key typed the moment the dialog ends goes to the
+// window that had the focus before it, with no wait for the focus in between.
+TEST_F(XSessionModalTest, TheDialogKeepsTheKeysWhenTheBlockedWindowIsClickedAndHandsThemBack) {
+    tzwin::ResourceScope scope("xsession");
+    Screen screen;
+    Frame frame(screen);
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, L"frame", WS_POPUP | WS_VISIBLE,
+                               CRect(100, 100, 600, 500), nullptr, 0));
+    KeyTarget keys;
+    ASSERT_TRUE(
+        keys.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(20, 300, 120, 330), &frame, 2));
+    keys.SetFocus();
+    ASSERT_TRUE(ScreenShows(100 + 250, 100 + 30, kFrameBack));
+    tztesting::PumpUntilIdle();
+
+    const std::string display = DisplayName();
+    std::thread person([&] {
+        tztesting::XTestDisplay x(display);
+        if (!x.IsOpen()) return;
+        for (int round = 0; round < 2; ++round) {
+            if (!WaitForDialog(x, screen)) return;
+            // The frame outside the dialog, then (once the click was handled: the pointer's
+            // move onto the dialog comes after it) keys meant for the dialog.
+            x.Click(100 + 40, 100 + 380);
+            const int moves = screen.dialogMoves;
+            x.MoveTo(screen.backX, screen.backY);
+            if (!tztesting::Eventually([&] { return screen.dialogMoves > moves; })) return;
+            x.Key("7");
+            x.Key(round == 0 ? "Return" : "Escape");
+            if (!tztesting::Eventually([&] { return screen.round == round + 1; })) return;
+            x.Key("a");
+        }
+    });
+    for (int round = 0; round < 2; ++round) {
+        frame.PostMessage(kOpen);
+        EXPECT_TRUE(tztesting::PumpUntil([&] { return (int)frame.results.size() > round; }))
+            << "round " << round << ": the dialog did not end";
+        EXPECT_TRUE(tztesting::PumpUntil([&] { return (int)keys.chars.size() > round; }))
+            << "round " << round << ": the key after the dialog did not reach the frame";
+    }
+    person.join();
+
+    ASSERT_EQ(frame.results.size(), 2u);
+    EXPECT_EQ(frame.results[0], IDOK) << "Enter did not reach the dialog";
+    EXPECT_STREQ(frame.typed[0].GetString(), L"7") << "the key did not reach the dialog's edit";
+    EXPECT_EQ(frame.results[1], IDCANCEL);
+    EXPECT_TRUE(frame.cancelled[1]) << "Escape did not reach the dialog";
+    EXPECT_EQ(keys.chars, (std::vector<UINT>{'a', 'a'}));
+    EXPECT_EQ(CWnd::GetFocus(), &keys);
+    frame.DestroyWindow();
+}
+
+// Opens the dialog with no parent (the main window's), as the terminal's message boxes are.
+class Opener : public CWnd {
+public:
+    explicit Opener(Screen& screen) : m_screen(screen) {}
+    std::vector<INT_PTR> results;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message != kOpen) return CWnd::WindowProc(message, wParam, lParam);
+        PressDialog dlg(nullptr, m_screen);
+        results.push_back(dlg.DoModal());
+        m_screen.dialogShown = false;
+        ++m_screen.round;
+        return 0;
+    }
+    void OnPaint() override {
+        CPaintDC dc(this);
+        CRect rc;
+        GetClientRect(&rc);
+        dc.FillSolidRect(&rc, kFrameBack);
+    }
+
+private:
+    Screen& m_screen;
+};
+
+// A dialog without a parent, opened from a top-level window of the application's other than the
+// main window: that window is blocked too, so a click on it leaves Enter with the dialog.
+TEST_F(XSessionModalTest, AParentlessDialogAlsoBlocksTheWindowThePersonWorksIn) {
+    tzwin::ResourceScope scope("xsession");
+    CWinApp app(L"modal");
+    Screen screen;
+    Frame main(screen);
+    ASSERT_TRUE(main.CreateEx(0, nullptr, L"main", WS_POPUP | WS_VISIBLE, CRect(100, 100, 600, 500),
+                              nullptr, 0));
+    app.m_pMainWnd = &main;
+    Opener working(screen);
+    ASSERT_TRUE(working.CreateEx(0, nullptr, L"working", WS_POPUP | WS_VISIBLE,
+                                 CRect(700, 100, 1100, 400), nullptr, 0));
+    KeyTarget keys;
+    ASSERT_TRUE(keys.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(20, 200, 120, 230),
+                            &working, 2));
+    keys.SetFocus();
+    ASSERT_TRUE(ScreenShows(700 + 200, 100 + 30, kFrameBack));
+    tztesting::PumpUntilIdle();
+
+    const std::string display = DisplayName();
+    std::thread person([&] {
+        tztesting::XTestDisplay x(display);
+        if (!x.IsOpen()) return;
+        if (!WaitForDialog(x, screen)) return;
+        x.Click(700 + 50, 100 + 250);
+        const int moves = screen.dialogMoves;
+        x.MoveTo(screen.backX, screen.backY);
+        if (!tztesting::Eventually([&] { return screen.dialogMoves > moves; })) return;
+        x.Key("Return");
+    });
+    working.PostMessage(kOpen);
+    EXPECT_TRUE(tztesting::PumpUntil([&] { return !working.results.empty(); }));
+    person.join();
+    ASSERT_EQ(working.results.size(), 1u);
+    EXPECT_EQ(working.results[0], IDOK) << "Enter did not reach the dialog";
+    EXPECT_TRUE(keys.chars.empty()) << "a key reached the window behind the dialog";
+    EXPECT_TRUE(working.IsWindowEnabled());
+    EXPECT_TRUE(main.IsWindowEnabled());
+    EXPECT_EQ(CWnd::GetFocus(), &keys);
+    app.m_pMainWnd = nullptr;
+    working.DestroyWindow();
+    main.DestroyWindow();
 }
 
 }  // namespace
