@@ -30,6 +30,29 @@ std::vector<std::string> Texts(const std::shared_ptr<CDrawItem>& item) {
     return out;
 }
 
+// A minute chart of the local service's gold day, laid out at 900 x 500.
+void LoadGoldDay(charttest::MinuteChart& chart) {
+    chart.Layout(900, 500);
+    auto ctx = chart.Ctx(1);
+    ctx->strObjId = "Au(T+D).SGE";
+    ctx->staticCode = charttest::ServiceStatic("SGE");
+    ctx->display.nSlotCount = 660;
+    ctx->display.llStartTime = charttest::ServiceDayStart();
+    ctx->slot.SetData(charttest::ServiceMinutes("Au(T+D).SGE", false));
+}
+
+// The pixels of an area that show anything but the background once the tag layer lies over the
+// panes (the layer's key colour lets the panes through).
+int ShownOver(const Canvas& base, const Canvas& tags, const RECT& area) {
+    int shown = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            const COLORREF over = tags.Pixel(x, y);
+            shown += (over == CLayerDC::kKeyColor ? base.Pixel(x, y) : over) != GetChartColorBg8();
+        }
+    return shown;
+}
+
 // Records the commands the cross-hair sends to the information dialog.
 class DialogProbe {
 public:
@@ -359,13 +382,7 @@ TEST(CrossHairTest, ValueTagsHideTheScaleLabelsTheyCut) {
     kline.SetBars(charttest::WaveBars(40), 40);
     kline.Layout(600, 400, 6, {17});
     charttest::MinuteChart minute;
-    minute.Layout(900, 500);
-    auto ctx = minute.Ctx(1);
-    ctx->strObjId = "Au(T+D).SGE";
-    ctx->staticCode = charttest::ServiceStatic("SGE");
-    ctx->display.nSlotCount = 660;
-    ctx->display.llStartTime = charttest::ServiceDayStart();
-    ctx->slot.SetData(charttest::ServiceMinutes("Au(T+D).SGE", false));
+    LoadGoldDay(minute);
     CDrawEngine engine;
     const RECT main = kline.layout.GetFirstRect(), price = minute.layout.GetFirstRect();
     struct Case {
@@ -418,14 +435,7 @@ TEST(CrossHairTest, ValueTagsHideTheScaleLabelsTheyCut) {
             tag->fTagY = static_cast<float>(boxTop + 9);
             ASSERT_TRUE(DrawKlineCrossLabels(&kline.contexts, &pane, 0, &tags.dc, false));
         }
-        int shown = 0;
-        for (int y = label.first; y < boxTop; ++y)
-            for (int x = c.column.left; x < c.column.right; ++x) {
-                const COLORREF over = tags.Pixel(x, y);
-                shown +=
-                    (over == CLayerDC::kKeyColor ? base.Pixel(x, y) : over) != GetChartColorBg8();
-            }
-        EXPECT_EQ(shown, 0);
+        EXPECT_EQ(ShownOver(base, tags, {c.column.left, label.first, c.column.right, boxTop}), 0);
     }
 }
 
@@ -435,13 +445,7 @@ TEST(CrossHairTest, TimeAndDateTagsHideTheAxisLabelsTheyCut) {
     charttest::EnsureChartEnvironment();
     DialogProbe dialog;
     charttest::MinuteChart minute;
-    minute.Layout(900, 500);
-    auto ctx = minute.Ctx(1);
-    ctx->strObjId = "Au(T+D).SGE";
-    ctx->staticCode = charttest::ServiceStatic("SGE");
-    ctx->display.nSlotCount = 660;
-    ctx->display.llStartTime = charttest::ServiceDayStart();
-    ctx->slot.SetData(charttest::ServiceMinutes("Au(T+D).SGE", false));
+    LoadGoldDay(minute);
     // The K-line window's layout: the date axis, 25 pixels high, right under the lowest pane.
     charttest::KlineChart kline;
     kline.SetBars(charttest::WaveBars(60), 60);
@@ -482,14 +486,7 @@ TEST(CrossHairTest, TimeAndDateTagsHideTheAxisLabelsTheyCut) {
                 break;
             }
         ASSERT_GT(tagLeft, label.first);
-        int shown = 0;
-        for (int y = axis.top + 2; y < axis.bottom; ++y)
-            for (int x = label.first; x < tagLeft; ++x) {
-                const COLORREF over = tags.Pixel(x, y);
-                shown +=
-                    (over == CLayerDC::kKeyColor ? base.Pixel(x, y) : over) != GetChartColorBg8();
-            }
-        EXPECT_EQ(shown, 0);
+        EXPECT_EQ(ShownOver(base, tags, {label.first, axis.top + 2, tagLeft, axis.bottom}), 0);
     }
 }
 

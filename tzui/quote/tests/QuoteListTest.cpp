@@ -84,6 +84,18 @@ protected:
         AnswerStatic();  // the model subscribed the rows' exchange on the first answer
         tztesting::PumpUntilIdle();
     }
+    // The SGE list with a last price for three of its rows (452.5, 5790, 211), merged by the
+    // window's timer: sorts work on merged values.
+    void LoadSgePrices() {
+        LoadSge();
+        std::thread prices([&] {
+            m_market->Answer(tzproto::ServiceDyna, "Au99.99.SGE", Last("Au99.99.SGE", 452.5));
+            m_market->Answer(tzproto::ServiceDyna, "Ag99.99.SGE", Last("Ag99.99.SGE", 5790));
+            m_market->Answer(tzproto::ServiceDyna, "Pt99.95.SGE", Last("Pt99.95.SGE", 211));
+        });
+        prices.join();
+        ASSERT_TRUE(tztesting::FireTimer(m_wnd->GetSafeHwnd(), 1));
+    }
     // Answers, from another thread, the window's static request and the model's own.
     void AnswerStatic() {
         const auto reqs = m_market->reqs;
@@ -281,15 +293,7 @@ TEST_F(QuoteListTest, ClicksMakeTheRowsInstrumentCurrent) {
 }
 
 TEST_F(QuoteListTest, HeaderClicksCycleTheSort) {
-    LoadSge();
-    std::thread prices([&] {
-        m_market->Answer(tzproto::ServiceDyna, "Au99.99.SGE", Last("Au99.99.SGE", 452.5));
-        m_market->Answer(tzproto::ServiceDyna, "Ag99.99.SGE", Last("Ag99.99.SGE", 5790));
-        m_market->Answer(tzproto::ServiceDyna, "Pt99.95.SGE", Last("Pt99.95.SGE", 211));
-    });
-    prices.join();
-    // The sort works on merged values: the timer merges first.
-    ASSERT_TRUE(tztesting::FireTimer(m_wnd->GetSafeHwnd(), 1));
+    LoadSgePrices();
     const int col = ColumnOf("LastPrice");
     const std::string name = Text(0, col);
     const std::vector<std::string> creation = {"Au99.99.SGE", "Ag99.99.SGE", "Pt99.95.SGE"};
@@ -326,14 +330,7 @@ TEST_F(QuoteListTest, HeaderClicksCycleTheSort) {
 // A header click selects its column in the grid; the contract the trader chose stays selected,
 // on whatever row the sort puts it.
 TEST_F(QuoteListTest, TheChosenContractStaysSelectedThroughASort) {
-    LoadSge();
-    std::thread prices([&] {
-        m_market->Answer(tzproto::ServiceDyna, "Au99.99.SGE", Last("Au99.99.SGE", 452.5));
-        m_market->Answer(tzproto::ServiceDyna, "Ag99.99.SGE", Last("Ag99.99.SGE", 5790));
-        m_market->Answer(tzproto::ServiceDyna, "Pt99.95.SGE", Last("Pt99.95.SGE", 211));
-    });
-    prices.join();
-    ASSERT_TRUE(tztesting::FireTimer(m_wnd->GetSafeHwnd(), 1));
+    LoadSgePrices();
     auto clickCell = [&](int row, int col) {
         CRect rc;
         ASSERT_TRUE(Grid()->GetCellRect(row, col, &rc));

@@ -2,6 +2,8 @@
 // sent through the X server: the pressed button held the pointer (its capture, Qt's grab), and
 // the dialog must still take clicks and keys, as the system's modal loop cancels that capture;
 // once it ends, the keys go where they went before it.
+#include "FilledWnd.h"
+
 #include <tzwin/Afx.h>
 
 #include <tztesting/MessagePump.h>
@@ -122,9 +124,9 @@ protected:
     void OnSetFocus(CWnd*) override { ++focusGained; }
 };
 
-class Frame : public CWnd {
+class Frame : public FilledWnd {
 public:
-    explicit Frame(Screen& screen) : m_screen(screen) {}
+    explicit Frame(Screen& screen) : FilledWnd(kFrameBack), m_screen(screen) {}
     std::vector<INT_PTR> results;
     std::vector<CString> typed;
     std::vector<bool> okPressed, cancelled;
@@ -141,12 +143,6 @@ protected:
         okPressed.push_back(dlg.okPressed);
         cancelled.push_back(dlg.cancelled);
         return 0;
-    }
-    void OnPaint() override {
-        CPaintDC dc(this);
-        CRect rc;
-        GetClientRect(&rc);
-        dc.FillSolidRect(&rc, kFrameBack);
     }
 
 private:
@@ -295,9 +291,9 @@ TEST_F(XSessionModalTest, TheDialogKeepsTheKeysWhenTheBlockedWindowIsClickedAndH
 }
 
 // Opens the dialog with no parent (the main window's), as the terminal's message boxes are.
-class Opener : public CWnd {
+class Opener : public FilledWnd {
 public:
-    explicit Opener(Screen& screen) : m_screen(screen) {}
+    explicit Opener(Screen& screen) : FilledWnd(kFrameBack), m_screen(screen) {}
     std::vector<INT_PTR> results;
 
 protected:
@@ -308,12 +304,6 @@ protected:
         m_screen.dialogShown = false;
         ++m_screen.round;
         return 0;
-    }
-    void OnPaint() override {
-        CPaintDC dc(this);
-        CRect rc;
-        GetClientRect(&rc);
-        dc.FillSolidRect(&rc, kFrameBack);
     }
 
 private:
