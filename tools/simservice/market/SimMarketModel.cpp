@@ -758,11 +758,22 @@ bool SimMarketModel::FillMinutes(const std::string& obj, bool lastOnly, tzproto:
             if (k < in->minutes.size() && in->minutes[k].time == t) {
                 kept.push_back(in->minutes[k]);
                 price = in->minutes[k++].close;
-            } else {
+            } else if (t <= now || !in->session.InSession(t)) {
                 SimBar flat;
                 flat.time = t;
                 flat.open = flat.high = flat.low = flat.close = price;
                 kept.push_back(flat);
+            } else {
+                // A session minute after the clock (the window lies ahead of it): the minutes of
+                // such a server still move, a tick or two either way round the last price.
+                static constexpr int kSteps[] = {0, 1, 2, 1, 0, -1};
+                SimBar step;
+                step.time = t;
+                step.open = kept.empty() ? price : kept.back().close;
+                step.close = price + kSteps[i % 6] * in->def.tick;
+                step.high = std::max(step.open, step.close);
+                step.low = std::min(step.open, step.close);
+                kept.push_back(step);
             }
         }
         AddMinutes(kept, lastOnly ? kept.size() - 1 : 0, in->def.tick, out);
