@@ -254,17 +254,25 @@ BOOL CTabVeneerBar::PreTranslateMessage(MSG* msg) {
 
 void CTabVeneerBar::FillContractList() {
     if (!m_contracts) return;
+    // A refill (a new active-contract list) keeps the trader's choice when it is still listed.
+    const int current = m_contracts->GetCurSel();
+    const CString chosen = current >= 0 ? m_contracts->GetDataValue(current) : CString();
     m_contracts->DelAllString();
     for (const std::string& key : GetTradeWndServices().quotes->ActiveContracts()) {
         const CString code = AnsiToCString(CodeOf(key));
         m_contracts->AddString(code, code);
     }
     // SetCurSel answers 1 when it selected an item.
-    bool selected = !m_selected.ProdCode.empty() &&
-                    m_contracts->SetCurSelByValue(AnsiToCString(m_selected.ProdCode)) != 0;
+    bool selected = !chosen.IsEmpty() && m_contracts->SetCurSelByValue(chosen) != 0;
+    if (!selected && !m_selected.ProdCode.empty())
+        selected = m_contracts->SetCurSelByValue(AnsiToCString(m_selected.ProdCode)) != 0;
     if (!selected && m_contracts->GetCount() > 0) selected = m_contracts->SetCurSel(0) != 0;
-    if (selected && GetSafeHwnd())
-        PostMessage(SSWM_COMBOXEX_SELCHANGE, (WPARAM)m_contracts->GetCurSel(), 0);
+    if (!selected || !GetSafeHwnd()) return;
+    // The same contract kept: its price, lots and buttons stay as the trader left them.
+    const CString code = m_contracts->GetDataValue(m_contracts->GetCurSel());
+    if (code == m_contractCode && m_contractKey == CStringToAnsi(code) + "." + GetExchangeCode())
+        return;
+    PostMessage(SSWM_COMBOXEX_SELCHANGE, (WPARAM)m_contracts->GetCurSel(), 0);
 }
 
 void CTabVeneerBar::SelectContract(const CString& code) {

@@ -35,6 +35,8 @@ public:
     CTabVeneerBar();
     ~CTabVeneerBar() override;
 
+    // Fills the contract choice from the data store's active contracts: at creation and again
+    // whenever a new list arrives, keeping the trader's contract while it is still listed.
     void FillContractList();
     void SelectContract(const CString& code);
     void SetPosition(const OrderTemplate& record);

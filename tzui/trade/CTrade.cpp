@@ -31,6 +31,7 @@ TZ_BEGIN_MSGMAP(CTrade, CTzCmdTarget)
 TZ_ON_NOTIFY(tzui_data::notify_proc_dyna_update, 0, &CTrade::OnQuotes)
 TZ_ON_NOTIFY(tzui_data::notify_proc_contracts_update, 0, &CTrade::OnQuotes)
 TZ_ON_NOTIFY(tzui_data::notify_proc_mmp_update, 0, &CTrade::OnQuotes)
+TZ_ON_NOTIFY(tzui_data::notify_proc_active_contracts_update, 0, &CTrade::OnActiveContracts)
 TZ_END_MSGMAP()
 
 CTrade::CTrade() {
@@ -140,6 +141,12 @@ LRESULT CTrade::OnOrderAccepted(WPARAM, LPARAM) {
 
 bool CTrade::OnQuotes(int) {
     UpdateQuoteViews();
+    return true;
+}
+
+bool CTrade::OnActiveContracts(int) {
+    // The list often comes after the window opened (the quote login, a refresh).
+    if (m_board->GetSafeHwnd()) m_board->FillContractList();
     return true;
 }
 

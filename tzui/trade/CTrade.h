@@ -47,6 +47,7 @@ protected:
 
 private:
     bool OnQuotes(int id);
+    bool OnActiveContracts(int id);
     void Layout();
     void UpdateQuoteViews();
 

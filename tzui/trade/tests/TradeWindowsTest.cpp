@@ -833,6 +833,43 @@ TEST_F(TradeWindowsTest, TradeCommandFillsTheBoardThroughTheTradingWindow) {
     EXPECT_EQ(W(board->OrderButton(1004)->GetPriceLine()), L"380.50");
 }
 
+TEST_F(TradeWindowsTest, ContractChoiceFillsWhenTheActiveContractsArriveAndKeepsTheTradersPick) {
+    quotes.active.clear();  // the configuration service has not answered yet
+    CTradeSysWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    CTabVeneerBar* board = Panel(w)->Board();
+    CComBoxEx* choice = board->ContractChoice();
+    tztesting::PumpUntilIdle();
+    ASSERT_EQ(choice->GetCount(), 0);
+    auto arrive = [&](std::vector<std::string> keys) {
+        quotes.active = std::move(keys);
+        CMsgDipatch::GetInstance()->Dispatch(tzui_data::notify_proc_active_contracts_update);
+    };
+    auto chosen = [&] { return W(choice->GetDataValue(choice->GetCurSel())); };
+
+    arrive({"Au(T+D).SGE", "Ag(T+D).SGE"});
+    ASSERT_TRUE(PumpUntil([&] { return W(board->ContractCode()) == L"Au(T+D)"; }));
+    EXPECT_EQ(choice->GetCount(), 2);
+    EXPECT_EQ(W(board->OrderButton(1004)->GetPriceLine()), L"561.00");
+
+    // The trader picks silver at a price of his own; a new list that still holds it keeps both.
+    choice->SetCurSelByValue(L"Ag(T+D)");
+    board->SendMessage(SSWM_COMBOXEX_SELCHANGE, (WPARAM)choice->GetCurSel(), 0);
+    board->SetOrderPrice(5590);
+    arrive({"Pt(T+D).SGE", "Ag(T+D).SGE", "Au(T+D).SGE"});
+    ASSERT_TRUE(PumpUntil([&] { return choice->GetCount() == 3; }));
+    tztesting::PumpUntilIdle();
+    EXPECT_EQ(chosen(), L"Ag(T+D)");
+    EXPECT_EQ(W(board->ContractCode()), L"Ag(T+D)");
+    EXPECT_EQ(W(board->PriceField()->GetText()), L"5590");
+
+    // A list without it: the first contract, in the opponent-price mode.
+    arrive({"Pt(T+D).SGE", "Au(T+D).SGE"});
+    ASSERT_TRUE(PumpUntil([&] { return W(board->ContractCode()) == L"Pt(T+D)"; }));
+    EXPECT_EQ(chosen(), L"Pt(T+D)");
+    EXPECT_EQ(W(board->PriceField()->GetText()), L"对手价");
+}
+
 TEST_F(TradeWindowsTest, LockTogglesTheContractChoice) {
     CTradeSysWnd* w = Open();
     ASSERT_NE(w, nullptr);
