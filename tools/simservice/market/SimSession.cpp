@@ -42,6 +42,18 @@ int64_t SimSession::DayOf(int64_t utcSeconds) {
     return local >= 0 ? local / 86400 : (local - 86399) / 86400;
 }
 
+std::string SimSession::ChinaDate(int64_t utcSeconds) {
+    return DayText(DayOf(utcSeconds));
+}
+
+std::string SimSession::ChinaClock(int64_t utcSeconds) {
+    const int64_t second = utcSeconds + kUtcOffset - DayOf(utcSeconds) * 86400;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d%02d%02d", int(second / 3600), int(second / 60 % 60),
+                  int(second % 60));
+    return text;
+}
+
 bool SimSession::IsWeekday(int64_t day) {
     int64_t wd = ((day % 7) + 7 + 3) % 7;  // 1970-01-01 was a Thursday: 0 = Monday
     return wd < 5;

@@ -20,6 +20,9 @@ public:
     static constexpr int64_t kUtcOffset = 8 * 3600;
     // Days since 1970-01-01 of a trading day; weekdays only.
     static int64_t DayOf(int64_t utcSeconds);  // calendar day in China time
+    // A moment as "YYYYMMDD" and "HHMMSS" in China time, the exchange's, whatever the host's zone.
+    static std::string ChinaDate(int64_t utcSeconds);
+    static std::string ChinaClock(int64_t utcSeconds);
     static bool IsWeekday(int64_t day);
     static int64_t NextWeekday(int64_t day);
     static int64_t PrevWeekday(int64_t day);

@@ -36,6 +36,16 @@ TEST(SimSession, GoldExchangeCalendar) {
     EXPECT_EQ(sge.SessionMinute(At(kFriday, 12, 5)), At(kFriday, 11, 29));
 }
 
+// The exchange's stamps are China time whatever the host's zone: orders, deals and warnings were
+// stamped in the host's (UTC on a server) while the market kept China time.
+TEST(SimSession, StampsAreChinaTime) {
+    const int64_t t = At(kFriday, 0, 3) + 8;  // 00:03:08 China time, the evening before in UTC
+    EXPECT_EQ(SimSession::ChinaDate(t), SimSession::DayText(kFriday));
+    EXPECT_EQ(SimSession::ChinaClock(t), "000308");
+    EXPECT_EQ(SimSession::ChinaDate(At(kFriday, 23, 59) + 59), SimSession::DayText(kFriday));
+    EXPECT_EQ(SimSession::ChinaClock(At(kFriday, 23, 59) + 59), "235959");
+}
+
 TEST(SimSession, InternationalMarketsTradeRoundTheClockOnWeekdays) {
     for (const char* exchange : {"GOLD", "FOREX"}) {
         SimSession s = SimSession::ForExchange(exchange);

@@ -16,21 +16,13 @@ int64_t UtcMillis() {
                std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
+// The exchange's day and time are China time, whatever the host's zone.
 std::string Today() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char d[16];
-    std::strftime(d, sizeof d, "%Y%m%d", &tm);
-    return d;
+    return SimSession::ChinaDate(std::time(nullptr));
 }
 std::string NowText() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char d[32];
-    std::strftime(d, sizeof d, "%Y%m%d%H%M%S", &tm);
-    return d;
+    const std::time_t t = std::time(nullptr);
+    return SimSession::ChinaDate(t) + SimSession::ChinaClock(t);
 }
 // Thresholds and prices with two decimals, as the service writes them in its pushed tips too:
 // one fired warning reads the same in the results and in its reminder.

@@ -199,13 +199,9 @@ void SimTradeServer::ClearSeen() {
 }
 
 SimTradeAccount::Stamp SimTradeServer::Now() const {
-    std::time_t t = m_clock();
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char d[16], h[16];
-    std::strftime(d, sizeof d, "%Y%m%d", &tm);
-    std::strftime(h, sizeof h, "%H%M%S", &tm);
-    return {d, h};
+    // The exchange's day and time are China time, whatever the host's zone.
+    const std::time_t t = m_clock();
+    return {SimSession::ChinaDate(t), SimSession::ChinaClock(t)};
 }
 
 double SimTradeServer::Price(const std::string& prodCode) const {
