@@ -84,11 +84,7 @@ protected:
         ASSERT_TRUE(m_market->Start(0));
         m_indicators = std::make_unique<SimIndicatorServer>();
         ASSERT_TRUE(m_indicators->Start(0));
-        // The web pages quote the market's own prices, as the whole service's do.
-        auto pages = std::make_shared<SimWebPages>();
-        pages->SetPriceSource(
-            [model = m_model](const std::string& obj) { return model->LastPrice(obj); });
-        m_web.SetPages(pages);
+        m_web.SetPages(SimWebPages::QuotingMarket(m_model));  // quoting the pictured market
         ASSERT_TRUE(m_web.Start(0));
         // The trade side: the paper account, priced by the market, and its configuration server.
         m_trade = std::make_unique<SimTradeServer>(m_keys, m_model);

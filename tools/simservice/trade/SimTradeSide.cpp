@@ -116,10 +116,7 @@ bool SimTradeSide::Start(const SimConfig& config, std::shared_ptr<SimMarketModel
     m_keys = std::make_shared<SimKeyStore>();
     m_keyService = std::make_unique<SimKeyService>(m_keys);
     m_keyService->SetUploads(std::make_shared<SimCrashUploads>(m_dataFolder + "/crashreports"));
-    auto pages = std::make_shared<SimWebPages>();
-    if (model)
-        pages->SetPriceSource([model](const std::string& obj) { return model->LastPrice(obj); });
-    m_keyService->SetPages(pages);
+    m_keyService->SetPages(SimWebPages::QuotingMarket(model));
     m_keyService->SetUpdates(std::make_shared<SimUpdateFiles>(m_dataFolder + "/updates"));
     m_keyService->SetThirdLogin(std::make_shared<SimThirdLogin>());
     m_trade = std::make_unique<SimTradeServer>(m_keys, model);

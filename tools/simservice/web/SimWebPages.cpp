@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "SimMarketModel.h"
+
 namespace {
 
 // Where a page names the service's own address: filled in with the one the page was asked from.
@@ -195,6 +197,13 @@ SimWebPages::SimWebPages() {
         m_pages["/test" + path] = html;
         m_pages[path] = std::move(html);
     }
+}
+
+std::shared_ptr<SimWebPages> SimWebPages::QuotingMarket(std::shared_ptr<SimMarketModel> model) {
+    auto pages = std::make_shared<SimWebPages>();
+    if (model)
+        pages->SetPriceSource([model](const std::string& obj) { return model->LastPrice(obj); });
+    return pages;
 }
 
 void SimWebPages::SetPriceSource(std::function<double(const std::string& obj)> lastPrice) {

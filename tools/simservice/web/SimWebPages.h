@@ -8,8 +8,11 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+
+class SimMarketModel;
 
 class SimWebPages {
 public:
@@ -19,6 +22,8 @@ public:
     // Where the pages quote prices: the last price of a contract ("Au(T+D).SGE"), 0 when unknown
     // (the page then shows "--"). Without a source every quote shows "--".
     void SetPriceSource(std::function<double(const std::string& obj)> lastPrice);
+    // The shipped pages quoting a market's last prices, as the whole service serves them.
+    static std::shared_ptr<SimWebPages> QuotingMarket(std::shared_ptr<SimMarketModel> model);
     // Adds or replaces the page at path ("/news"); the page's type is text/html.
     void Set(const std::string& path, const std::string& html);
     // The page for a request target ("/f10?code=Au(T%2BD)"): false when there is none. cookie is

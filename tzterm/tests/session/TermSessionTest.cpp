@@ -537,7 +537,7 @@ void TermSession::SetUpTestSuite() {
     ASSERT_TRUE(s->indicators->Start(0));
     s->keyService = std::make_unique<SimKeyService>(s->keys);
     s->keyService->SetUploads(std::make_shared<SimCrashUploads>(data + "/crashreports"));
-    s->keyService->SetPages(std::make_shared<SimWebPages>());
+    s->keyService->SetPages(SimWebPages::QuotingMarket(s->model));
     ASSERT_TRUE(s->keyService->Start(0));
     s->trade = std::make_unique<SimTradeServer>(s->keys, s->model);
     s->trade->AddAccount(kAccount, kTradePassword);
