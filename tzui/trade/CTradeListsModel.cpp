@@ -160,11 +160,13 @@ void CTradeListsModel::Apply(Delivery& d) {
                 if (m_hooks.serviceError) m_hooks.serviceError(o.code, o.text);
                 return;
             }
+            if (o.kind != TradeOutcome::Kind::Refused) {
+                // Placed, or perhaps placed: the lists and funds are asked for before the outcome
+                // is shown, so that they show what the server holds while its box is up.
+                RefreshLists();
+                if (m_hooks.fundsChanged) m_hooks.fundsChanged();
+            }
             if (m_hooks.notice) m_hooks.notice(o.text);
-            if (o.kind == TradeOutcome::Kind::Refused) return;
-            // Placed, or perhaps placed: the lists and funds show what the server holds.
-            RefreshLists();
-            if (m_hooks.fundsChanged) m_hooks.fundsChanged();
             return;
         }
         case tzproto::Msg_RspCancelOrder: {

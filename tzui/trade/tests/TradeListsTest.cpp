@@ -93,7 +93,10 @@ protected:
         };
         hooks.fundsChanged = [this] { ++funds; };
         hooks.stopOrdersChanged = [this] { ++stopChanges; };
-        hooks.notice = [this](const std::wstring& t) { notices.push_back(t); };
+        hooks.notice = [this](const std::wstring& t) {
+            notices.push_back(t);
+            if (whileShown) whileShown();
+        };
         stops = std::make_unique<CStopOrders>(cfg, ui.Poster());
         model = std::make_unique<CTradeListsModel>(trade, cfg, quotes, prompt, *stops, ui.Poster(),
                                                    hooks);
@@ -125,6 +128,8 @@ protected:
     std::unique_ptr<CTradeListsModel> model;
     std::vector<std::pair<int64_t, std::wstring>> errors;
     std::vector<std::wstring> notices;
+    // What happens while a notice is up: its box runs the UI loop until the trader closes it.
+    std::function<void()> whileShown;
     int funds = 0, stopChanges = 0;
 };
 
@@ -472,6 +477,30 @@ TEST_F(ListsFixture, ClosingAtTheBestOppositePrice) {
     trade.Forget();
     model->ClosePosition(-1);
     EXPECT_TRUE(trade.Requests("Order").empty());
+}
+
+TEST_F(ListsFixture, AFilledCloseLeavesTheListWhileItsOutcomeIsShown) {
+    model->RefreshLists();
+    DeliverPositions(Positions({{"Au(T+D)", "long", 2}}));
+    model->SelectPosition(1);
+    model->ClosePosition(-1);
+    // The positions asked with the order may be answered before the fill.
+    const uint64_t order = trade.Last("Order").serial;
+    trade.Forget();
+
+    bool goneUnderTheBox = false;
+    whileShown = [&] {
+        if (trade.Requests("PositionQuery").empty()) return;
+        DeliverPositions(Positions({}));
+        goneUnderTheBox = PositionTable::Rows().empty();
+    };
+    tzproto::TradeRspOrder filled;
+    SetHead(filled, 0);
+    filled.mutable_order()->set_localorderno("9");
+    trade.Deliver(order, Answer(tzproto::Msg_RspOrder, filled));
+    ui.Drain();
+    ASSERT_EQ(notices, std::vector<std::wstring>{L"委托下单成功!"});
+    EXPECT_TRUE(goneUnderTheBox);
 }
 
 TEST_F(ListsFixture, OrderAnswersOfTheListsAreNeverSuccessWhenTheyFailed) {
