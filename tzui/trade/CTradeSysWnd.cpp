@@ -223,15 +223,18 @@ int CTradeSysWnd::OnCreate(LPCREATESTRUCT cs) {
     return 0;
 }
 
-CRect CTradeSysWnd::FirstPlacement(const CRect& work, const CRect* mainWindow,
+CRect CTradeSysWnd::FirstPlacement(const CRect& work, const CRect* mainClient,
                                    const CRect* statusBar) {
     constexpr int kWidth = 1280, kHeight = 360, kMainTitle = 40;
-    // The window keeps its size; on a work area smaller than that it starts at the area's
-    // top-left corner.
-    const int w = kWidth, h = kHeight;
+    // The window keeps its height; on a work area smaller than that it starts at the area's
+    // top-left corner. Over a main window narrower than it, it takes that window's width (its
+    // columns share what there is).
+    int w = kWidth;
+    const int h = kHeight;
     int left = work.left, bottom = work.bottom, lowestTop = work.top;
     CRect main;
-    if (mainWindow && main.IntersectRect(mainWindow, &work)) {
+    if (mainClient && main.IntersectRect(mainClient, &work)) {
+        w = std::min(w, main.Width());
         left = main.left;
         if (main.bottom + h <= work.bottom) {
             bottom = main.bottom + h;  // below the main window, covering none of it
@@ -261,7 +264,8 @@ BOOL CTradeSysWnd::OnInitDialog() {
     CRect bar;
     bool haveBar = false;
     if (haveMain) {
-        mainWnd->GetWindowRect(&main);
+        mainWnd->GetClientRect(&main);
+        mainWnd->ClientToScreen(&main);
         // The main dialog's status bar is its fourth child (control id 1003).
         CWnd* status = mainWnd->GetDlgItem(kMainStatusBarId);
         haveBar = status && status->GetSafeHwnd() && status->IsWindowVisible();

@@ -42,8 +42,9 @@ public:
     // Where the window first opens: 1280 x 360, below the main window where it fits, else along
     // the bottom of the main window, just above its status bar (statusBar, screen coordinates,
     // when it shows one), or of the work area without a main window; never over the main
-    // window's title bar, always inside the work area.
-    static CRect FirstPlacement(const CRect& workArea, const CRect* mainWindow,
+    // window's title bar, always inside the work area. mainClient is the main window's client
+    // area in screen coordinates: the window is never wider than it nor reaches past its sides.
+    static CRect FirstPlacement(const CRect& workArea, const CRect* mainClient,
                                 const CRect* statusBar = nullptr);
 
     // The command handler of "TradeSysWnd" (always false).

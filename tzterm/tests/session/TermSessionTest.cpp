@@ -206,13 +206,16 @@ struct MainLayout {
     static Rect RightPanel() { return {870, 40, 320, 400}; }
     static Rect List() { return {70, 100, 720, 420}; }
 };
-// The trade window's parts, in its own coordinates (1280 x 360).
+// The trade window's parts, in its own coordinates (360 high; as wide as the main window's client
+// area, at most 1280: the lists' buttons and last column keep to its right edge).
 struct TradeLayout {
     static constexpr int kBuyX = 195, kSellX = 272, kBoardButtonsY = 221;
     static constexpr int kPriceX = 283, kPriceY = 105;
     static constexpr int kPositionsTab = 595, kOrdersTab = 695, kDealsTab = 796, kTabsY = 55;
-    static constexpr int kBracketButtonX = 1229, kCloseButtonX = 1157;
-    static Rect FirstRow() { return {548, 98, 720, 20}; }     // on the light skin
+    static int BracketButtonX(const Rect& wnd) { return wnd.w - 51; }
+    static int CloseButtonX(const Rect& wnd) { return wnd.w - 123; }
+    static int LastColumnX(const Rect& wnd) { return wnd.w - 40; }
+    static Rect FirstRow() { return {548, 98, 600, 20}; }     // on the light skin
     static constexpr int kTradeMenuY = 57, kFundsMenuY = 87;  // 交易, 出入金 in the left menu
     static constexpr int kMenuX = 40;
 };
@@ -984,7 +987,7 @@ TEST_F(TermSession, S14_BracketFromTheToolbar) {
         [&] { return DarkPixels(s->Grab(s->tradeWnd, TradeLayout::FirstRow())) > 60; }, Scaled(5s));
     ASSERT_TRUE(row) << "no position row to select";
     s->ClickIn(s->tradeWnd, 700, TradeLayout::FirstRow().y + 12);
-    s->ClickIn(s->tradeWnd, TradeLayout::kBracketButtonX, TradeLayout::kTabsY);
+    s->ClickIn(s->tradeWnd, TradeLayout::BracketButtonX(s->tradeWnd), TradeLayout::kTabsY);
     XServerSession::TopLevel dialog;
     ASSERT_TRUE(s->WaitNewDialog(windows, &dialog, Scaled(3s))) << "no bracket dialog";
     EXPECT_TRUE(s->OnScreen(dialog.rect)) << dialog.rect.y;
@@ -999,7 +1002,7 @@ TEST_F(TermSession, S14_BracketFromTheToolbar) {
 // server.
 TEST_F(TermSession, S15_BracketFromThePositionRow) {
     const auto windows = s->WindowIds();
-    s->ClickIn(s->tradeWnd, 1240, TradeLayout::FirstRow().y + 12);  // in the last column
+    s->ClickIn(s->tradeWnd, TradeLayout::LastColumnX(s->tradeWnd), TradeLayout::FirstRow().y + 12);
     XServerSession::TopLevel dialog;
     ASSERT_TRUE(s->WaitNewDialog(windows, &dialog, Scaled(3s))) << "no bracket dialog";
     EXPECT_TRUE(s->OnScreen(dialog.rect)) << dialog.rect.y;
@@ -1090,7 +1093,7 @@ TEST_F(TermSession, S16_LimitOrderAndItsCancel) {
     const int limitRow = int(s->Orders().size());
     s->ClickIn(s->tradeWnd, 700, TradeLayout::FirstRow().y + 12 + (limitRow - 1) * 28);
     // 撤单 stands where the positions tab has 平仓.
-    s->ClickIn(s->tradeWnd, TradeLayout::kCloseButtonX, TradeLayout::kTabsY);
+    s->ClickIn(s->tradeWnd, TradeLayout::CloseButtonX(s->tradeWnd), TradeLayout::kTabsY);
     XServerSession::TopLevel prompt;
     ASSERT_TRUE(s->WaitNewDialog(windows, &prompt, Scaled(3s))) << "no cancel prompt";
     Picture face;

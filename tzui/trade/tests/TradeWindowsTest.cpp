@@ -463,7 +463,7 @@ TEST(TradeWindowPlacement, OpensInsideTheWorkAreaBetweenTheMainWindowsTitleAndSt
     const CRect work(0, 0, 1920, 1040);  // a task bar below
     struct Case {
         const char* what;
-        CRect main;  // empty: no main window
+        CRect main;  // the main window's client area (screen); empty: no main window
         CRect expected;
         CRect statusBar = CRect();  // the main window's, empty: none
     } cases[] = {
@@ -476,8 +476,10 @@ TEST(TradeWindowPlacement, OpensInsideTheWorkAreaBetweenTheMainWindowsTitleAndSt
          CRect(0, 680, 1280, 1040)},
         {"a short main window low on the screen keeps its title bar in view",
          CRect(0, 600, 1400, 800), CRect(0, 640, 1280, 1000)},
-        {"a main window far right: still whole on the screen", CRect(1500, 100, 1920, 800),
-         CRect(640, 440, 1920, 800)},
+        {"a narrow main window far right: the window as narrow, inside it",
+         CRect(1500, 100, 1920, 800), CRect(1500, 440, 1920, 800)},
+        {"below a narrower main window with room under it: as wide as it",
+         CRect(200, 100, 1000, 500), CRect(200, 500, 1000, 860)},
         {"along the bottom, just above the main window's status bar", CRect(0, 0, 1920, 1040),
          CRect(0, 650, 1280, 1010), CRect(0, 1010, 1920, 1040)},
         {"a status bar below the main window's bottom is not there to keep",
