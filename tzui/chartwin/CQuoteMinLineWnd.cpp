@@ -149,6 +149,10 @@ void CQuoteMinLineWnd::ResetData() {
     m_nAppliedMinId = m_nAppliedPrevId = -1;
     m_sessions.clear();
     m_bFirstRedrawDone = m_bMovedByKey = m_bMinutesAsked = m_bMinuteRequestSent = false;
+    // The pointer's tags named the old minutes. A contract chosen with the keyboard wizard comes
+    // while the pointer may be over the wizard, no move of it seen, so they wait for its next move.
+    m_bTagsInChart = false;
+    if (auto tag = Context(DrawContext::MinCrossTag)) tag->bUpdated = 0;
 }
 
 void CQuoteMinLineWnd::RequestMinutes() {

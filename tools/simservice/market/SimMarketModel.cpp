@@ -34,10 +34,10 @@ std::vector<SimInstrumentDef> Catalogue() {
         {"Au100g", "SGE", "黄金100克", 560.60, 0.01, 100, 0.00030, 1, "Au"},
         {"iAu99.99", "SGE", "国际板黄金9999", 559.90, 0.01, 1000, 0.00030, 1, "Au"},
         {"Pt99.95", "SGE", "铂金9995", 231.50, 0.01, 1000, 0.00050, 1, "Pt"},
-        {"Ag(T+D)", "SGE", "白银延期", 7350.0, 1.0, 1, 0.00050, 2, "Ag"},
-        {"Ag99.99", "SGE", "白银9999", 7338.0, 1.0, 15, 0.00045, 2, "Ag"},
+        {"Ag(T+D)", "SGE", "白银延期", 7350.0, 1.0, 1, 0.00050, 3, "Ag"},
+        {"Ag99.99", "SGE", "白银9999", 7338.0, 1.0, 15, 0.00045, 3, "Ag"},
         {"au2606", "SHFE", "黄金2606", 561.80, 0.02, 1000, 0.00035, 1, "Au"},
-        {"ag2606", "SHFE", "白银2606", 7405.0, 1.0, 15, 0.00050, 2, "Ag"},
+        {"ag2606", "SHFE", "白银2606", 7405.0, 1.0, 15, 0.00050, 3, "Ag"},
         {"XAU", "GOLD", "伦敦金", 2419.00, 0.01, 1, 0.00022, 2, "Au"},
         {"XAG", "GOLD", "伦敦银", 31.75, 0.01, 1, 0.00032, 2, "Ag"},
         {"XAP", "GOLD", "伦敦铂", 1000.00, 0.01, 1, 0.00030, 2, "Pt"},
@@ -45,21 +45,6 @@ std::vector<SimInstrumentDef> Catalogue() {
         {"USD", "FOREX", "美元指数", 104.00, 0.01, 1, 0.00010, 0, "USD"},
         {"USDCNY", "FOREX", "美元人民币", 7.2000, 0.0001, 1, 0.00003, 0, "USDCNY"},
     };
-}
-
-std::string ExchangeName(const std::string& exchange) {
-    if (exchange == "SGE") return "上海黄金交易所";
-    if (exchange == "SHFE") return "上海期货交易所";
-    if (exchange == "GOLD") return "国际贵金属";
-    if (exchange == "FOREX") return "外汇";
-    return exchange;
-}
-
-// Digits after the point of prices on a grid of the given step (0.01: 2, 0.0001: 4, 1: 0).
-int DecimalsOf(double tick) {
-    int decimals = 0;
-    for (double t = tick; decimals < 8 && std::fabs(t - std::round(t)) > 1e-9; t *= 10) ++decimals;
-    return decimals;
 }
 
 uint64_t Hash(const std::string& s) {
@@ -441,6 +426,29 @@ double SimMarketModel::LastPrice(const std::string& obj) {
 int SimMarketModel::LotUnits(const std::string& obj) const {
     auto it = m_byId.find(obj);
     return it == m_byId.end() ? 0 : it->second->def.unit;
+}
+
+bool SimMarketModel::FindCode(const std::string& code, SimInstrumentDef* def) const {
+    for (const auto& [id, in] : m_byId) {
+        if (in->def.code != code) continue;
+        *def = in->def;
+        return true;
+    }
+    return false;
+}
+
+int SimMarketModel::DecimalsOf(double tick) {
+    int decimals = 0;
+    for (double t = tick; decimals < 8 && std::fabs(t - std::round(t)) > 1e-9; t *= 10) ++decimals;
+    return decimals;
+}
+
+std::string SimMarketModel::ExchangeName(const std::string& exchange) {
+    if (exchange == "SGE") return "上海黄金交易所";
+    if (exchange == "SHFE") return "上海期货交易所";
+    if (exchange == "GOLD") return "国际贵金属";
+    if (exchange == "FOREX") return "外汇";
+    return exchange;
 }
 
 int SimMarketModel::Status(const std::string& obj, int64_t now) const {

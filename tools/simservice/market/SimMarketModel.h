@@ -32,7 +32,7 @@ struct SimInstrumentDef {
     double tick = 0.01;     // price step
     int unit = 1;           // units of the quotation per lot
     double sigma = 0.0004;  // standard deviation of one minute's return
-    int weightType = 1;     // code of the quotation unit (grams, kilograms ...)
+    int weightType = 1;     // code of the quotation unit: 1 grams, 2 troy ounces, 3 kilograms
     std::string metal;      // the walk it follows: contracts of one metal move together
 };
 
@@ -66,6 +66,12 @@ public:
     double PreClose(const std::string& obj);
     // Units of the quotation in one lot (grams or kilograms); 0 when it is unknown.
     int LotUnits(const std::string& obj) const;
+    // The catalogue entry of a contract code ("Ag(T+D)") in the markets served; false when none.
+    bool FindCode(const std::string& code, SimInstrumentDef* def) const;
+    // The name of an exchange as its static data gives it ("上海黄金交易所").
+    static std::string ExchangeName(const std::string& exchange);
+    // Digits after the point of prices on a grid of the given step (0.01: 2, 0.0001: 4, 1: 0).
+    static int DecimalsOf(double tick);
     // The instrument's trading state at a moment (the InstStatus types).
     int Status(const std::string& obj, int64_t now) const;
 

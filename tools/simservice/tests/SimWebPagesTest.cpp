@@ -1,6 +1,7 @@
 // The local service's web pages beside the key service: the shipped pages with their own links,
 // the pages under /test/, the key still answered on the same port, the cookies a request carried,
 // and browsers' idle connections holding nothing up.
+#include "market/SimMarketModel.h"
 #include "trade/SimKeyService.h"
 #include "trade/SimKeyStore.h"
 #include "web/SimWebPages.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
@@ -102,6 +104,47 @@ TEST_F(SimWebPagesTest, LinksFollowTheServicesPortAndNewsItemsOpenTheirArticles)
             article.body.substr(title + 4, article.body.find("</h1>") - title - 4);
         EXPECT_NE(list.body.find(">" + heading + "</a>"), std::string::npos) << link;
     }
+}
+
+// The contract page of the whole service tells each contract in the unit its market quotes it in
+// (silver by the kilogram, the world's metals in dollars an ounce), and nothing of a code the
+// market does not have.
+TEST(SimContractPage, EachContractInItsMarketsUnits) {
+    SimMarketModel::Options options;
+    options.markets = {"SGE", "GOLD"};
+    auto model = std::make_shared<SimMarketModel>(options);
+    auto pages = SimWebPages::QuotingMarket(model);
+    const struct {
+        const char* code;
+        std::vector<std::string> contains, lacks;
+    } cases[] = {
+        {"Au(T+D)",
+         {"黄金延期", "上海黄金交易所", "1000 克/手", "<td>报价单位</td><td>元/克</td>",
+          "0.01 元/克"},
+         {"千克"}},
+        {"Ag(T+D)",
+         {"白银延期", "1 千克/手", "<td>报价单位</td><td>元/千克</td>", "<td>1 元/千克</td>"},
+         {"元/克", "盎司"}},
+        {"Ag99.99", {"白银9999", "15 千克/手", "元/千克"}, {"元/克"}},
+        {"XAU", {"伦敦金", "国际贵金属", "<td>美元/盎司</td>"}, {"<td>元/"}},
+        {"ag2606", {"暂无该合约的资料"}, {"<table>"}},  // a market not served
+        {"", {"（未指定合约）", "暂无该合约的资料"}, {"<table>"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        std::string target = std::string("/f10?code=") + c.code, html;
+        for (size_t at = target.find('+'); at != std::string::npos; at = target.find('+', at))
+            target.replace(at, 1, "%2B");
+        ASSERT_TRUE(pages->Answer(target, "", "http://h", &html));
+        for (const auto& text : c.contains) EXPECT_NE(html.find(text), std::string::npos) << text;
+        for (const auto& text : c.lacks) EXPECT_EQ(html.find(text), std::string::npos) << text;
+    }
+    // The last price stands in the contract's own unit and decimals.
+    std::string html;
+    ASSERT_TRUE(pages->Answer("/f10?code=Ag(T%2BD)", "", "http://h", &html));
+    char last[64];
+    std::snprintf(last, sizeof last, "<td>%.0f 元/千克</td>", model->LastPrice("Ag(T+D).SGE"));
+    EXPECT_NE(html.find(last), std::string::npos) << html;
 }
 
 TEST_F(SimWebPagesTest, APageRequestsCookiesAreKeptAndAnIdleConnectionHoldsNothingUp) {

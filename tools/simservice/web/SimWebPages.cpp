@@ -32,7 +32,7 @@ std::string Page(const std::string& title, const std::string& body) {
            "</title><style>html,body{background:#181b21}"
            "body{font-family:sans-serif;margin:12px;color:#b4b4b4}"
            "a{color:#e6aa28;margin-right:12px;text-decoration:none}a:hover{color:#ffc846}"
-           "h1{font-size:18px;color:#dcdcdc}li{margin:6px 0}"
+           "h1{font-size:18px;color:#dcdcdc}li{margin:6px 0}td{padding:4px 24px 4px 0}"
            "input{background:#22262e;color:#dcdcdc;border:1px solid #3c414b}</style></head><body>" +
            body + "</body></html>";
 }
@@ -79,6 +79,8 @@ std::string NewsList() {
 
 // Where a page shows the contract its address names ("?code=Au%28T%2BD%29").
 const char kCodeMark[] = "<!--code-->";
+// Where the contract page tells what the market has of that contract.
+const char kFactsMark[] = "<!--facts-->";
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -137,6 +139,48 @@ std::string HtmlText(const std::string& text) {
     return out;
 }
 
+// The weight a static block's WeightType code names; empty for a contract quoted in none.
+std::string WeightName(int weightType) {
+    switch (weightType) {
+        case 1:
+            return "克";
+        case 2:
+            return "盎司";
+        case 3:
+            return "千克";
+        default:
+            return std::string();
+    }
+}
+
+std::string Number(double value, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+// The contract page's facts of a catalogue entry: its name, market, lot, quotation unit, price
+// step and last price, each in the unit the market quotes the contract in.
+std::string ContractFacts(const SimInstrumentDef& def, double last) {
+    const std::string weight = WeightName(def.weightType);
+    const std::string money = def.exchange == "GOLD" ? "美元" : "元";
+    const std::string unit = weight.empty() ? std::string() : money + "/" + weight;
+    const int decimals = SimMarketModel::DecimalsOf(def.tick);
+    const auto row = [](const std::string& name, const std::string& value) {
+        return "<tr><td>" + name + "</td><td>" + value + "</td></tr>";
+    };
+    std::string rows = row("合约名称", HtmlText(def.name)) +
+                       row("交易所", HtmlText(SimMarketModel::ExchangeName(def.exchange)));
+    if (!weight.empty()) {
+        rows += row("交易单位", std::to_string(def.unit) + " " + weight + "/手");
+        rows += row("报价单位", unit);
+    }
+    rows += row("最小变动价位", Number(def.tick, decimals) + (unit.empty() ? "" : " " + unit));
+    rows += row("最新价", last > 0 ? Number(last, decimals) + (unit.empty() ? "" : " " + unit)
+                                   : std::string("--"));
+    return "<table>" + rows + "</table>";
+}
+
 }  // namespace
 
 SimWebPages::SimWebPages() {
@@ -165,9 +209,8 @@ SimWebPages::SimWebPages() {
         {"/newslist", Page("资讯列表", "<h1>资讯</h1>" + NewsList() +
                                            "<p><a href=\"gw://fold?status=open;\">展开</a></p>")},
         {"/newsIndex", Page("资讯", "<h1>今日资讯</h1>" + NewsList() + OwnLinks())},
-        {"/f10",
-         Page("合约资料", std::string("<h1>合约资料 ") + kCodeMark +
-                              "</h1><p>交易单位 1 千克/手，报价单位 元/克。</p>" + OwnLinks())},
+        {"/f10", Page("合约资料", std::string("<h1>合约资料 ") + kCodeMark + "</h1>" + kFactsMark +
+                                      OwnLinks())},
         {"/feature", Page("特色功能", "<h1>特色功能</h1>" + OwnLinks())},
         {"/entrance", Page("直播", "<h1>直播间</h1><p>分析师正在解读今日金价。</p>" + OwnLinks())},
         {"/kfIndex", Page("客服",
@@ -201,14 +244,23 @@ SimWebPages::SimWebPages() {
 
 std::shared_ptr<SimWebPages> SimWebPages::QuotingMarket(std::shared_ptr<SimMarketModel> model) {
     auto pages = std::make_shared<SimWebPages>();
-    if (model)
-        pages->SetPriceSource([model](const std::string& obj) { return model->LastPrice(obj); });
+    if (!model) return pages;
+    pages->SetPriceSource([model](const std::string& obj) { return model->LastPrice(obj); });
+    pages->SetContractSource([model](const std::string& code, SimInstrumentDef* def) {
+        return model->FindCode(code, def);
+    });
     return pages;
 }
 
 void SimWebPages::SetPriceSource(std::function<double(const std::string& obj)> lastPrice) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_lastPrice = std::move(lastPrice);
+}
+
+void SimWebPages::SetContractSource(
+    std::function<bool(const std::string& code, SimInstrumentDef* def)> find) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_findCode = std::move(find);
 }
 
 void SimWebPages::Set(const std::string& path, const std::string& html) {
@@ -223,10 +275,17 @@ bool SimWebPages::Answer(const std::string& target, const std::string& cookie,
     auto it = m_pages.find(path);
     if (it == m_pages.end()) return false;
     *html = it->second;
+    const std::string code = QueryParam(target, "code");
     size_t mark = html->find(kCodeMark);
-    if (mark != std::string::npos) {
-        std::string code = QueryParam(target, "code");
+    if (mark != std::string::npos)
         html->replace(mark, sizeof kCodeMark - 1, code.empty() ? "（未指定合约）" : HtmlText(code));
+    mark = html->find(kFactsMark);
+    if (mark != std::string::npos) {
+        SimInstrumentDef def;
+        const bool known = !code.empty() && m_findCode && m_findCode(code, &def);
+        const double last = known && m_lastPrice ? m_lastPrice(def.code + "." + def.exchange) : 0.0;
+        html->replace(mark, sizeof kFactsMark - 1,
+                      known ? ContractFacts(def, last) : std::string("<p>暂无该合约的资料。</p>"));
     }
     for (const char* kind : {kPriceMark, kRoundMark}) {
         const size_t kindLength = std::string(kind).size();

@@ -13,6 +13,7 @@
 #include <string>
 
 class SimMarketModel;
+struct SimInstrumentDef;
 
 class SimWebPages {
 public:
@@ -22,7 +23,12 @@ public:
     // Where the pages quote prices: the last price of a contract ("Au(T+D).SGE"), 0 when unknown
     // (the page then shows "--"). Without a source every quote shows "--".
     void SetPriceSource(std::function<double(const std::string& obj)> lastPrice);
-    // The shipped pages quoting a market's last prices, as the whole service serves them.
+    // Where the contract page (/f10) finds what it tells of a code ("Ag(T+D)"): its catalogue
+    // entry, false when the code is unknown (the page then says it has nothing on it).
+    void SetContractSource(
+        std::function<bool(const std::string& code, SimInstrumentDef* def)> find);
+    // The shipped pages quoting a market's last prices and its contracts, as the whole service
+    // serves them.
     static std::shared_ptr<SimWebPages> QuotingMarket(std::shared_ptr<SimMarketModel> model);
     // Adds or replaces the page at path ("/news"); the page's type is text/html.
     void Set(const std::string& path, const std::string& html);
@@ -42,4 +48,5 @@ private:
     std::map<std::string, std::string> m_cookies;
     std::map<std::string, int> m_hits;
     std::function<double(const std::string&)> m_lastPrice;
+    std::function<bool(const std::string&, SimInstrumentDef*)> m_findCode;
 };

@@ -274,6 +274,13 @@ TEST_F(KLineMainWndTest, TabStripMinuteButtonAndF10) {
     tztesting::Click(wnd->GetPeriodTab(), wnd->GetPeriodTab()->GetTabRect(3).CenterPoint());
     tztesting::PumpUntilIdle();
     EXPECT_EQ(wnd->GetCurrentCycle(), 3);
+    // The selected tab's colour, which the selected minute button shares.
+    const CPoint inTab = wnd->GetPeriodTab()->GetTabRect(3).TopLeft() + CPoint(2, 2);
+    const COLORREF selectedTab =
+        tztesting::RenderWindow(wnd.get()).Pixel(tab.left + inTab.x, tab.top + inTab.y);
+    EXPECT_NE(selectedTab,
+              tztesting::RenderWindow(wnd.get()).Pixel(
+                  tab.left + wnd->GetPeriodTab()->GetTabRect(4).left + 2, tab.top + 2));
 
     // The minute button's menu: nine minute periods, the shown one checked; a choice selects it
     // and the button takes its selected look while a minute K-line is shown.
@@ -292,6 +299,9 @@ TEST_F(KLineMainWndTest, TabStripMinuteButtonAndF10) {
     EXPECT_EQ(wnd->GetKLineWnd()->GetPeriod(), 5);
     EXPECT_TRUE(wnd->IsMinuteButtonSelected());
     EXPECT_EQ(wnd->GetPeriodTab()->GetCurrentItem(), -1);
+    const CRect minute = place(wnd->GetMinuteButton());
+    EXPECT_EQ(tztesting::RenderWindow(wnd.get()).Pixel(minute.left + 2, minute.top + 2),
+              selectedTab);
     tztesting::Click(wnd->GetMinuteButton(), CPoint(10, 10));
     tztesting::PumpUntilIdle();
     EXPECT_TRUE(shown[5].checked);  // the current one; choosing it again changes nothing

@@ -759,3 +759,36 @@ TEST_F(MinLineWndTest, DoubleClickTogglesTheCrossHairInsideTheChartOnly) {
 }
 
 }  // namespace
+
+// The pointer's tags belong to the minutes they were over: a new contract (from the keyboard
+// wizard, while the pointer may be over the wizard and no move of it reaches the chart) or the
+// next contract takes them away until the pointer moves over the new minutes.
+TEST_F(MinLineWndTest, SwitchingLeavesNoPointerTagOnTheAxes) {
+    Open(800, 500);
+    const COLORREF fill = GetChartColorFill();
+    const auto show = [&](const std::string& obj) {
+        wnd->SetObject(obj, 0);
+        Deliver(tzproto::ServiceStaticCode, StaticAnswer());
+        Deliver(tzproto::ServiceMin,
+                MinutesAnswer(tzproto::ServiceMin, *charttest::ServiceMinutes(obj, false)));
+    };
+    const auto tagPixels = [&] {
+        wnd->SendMessage(WM_MINCHART_REDRAW);
+        const auto img = tztesting::RenderWindow(wnd.get());
+        return img.CountNear(CRect(0, 240, 73, 260), fill, 0) +
+               img.CountNear(CRect(464, 462, 537, 480), fill, 0);
+    };
+    show(kObj);
+    for (int step = 0; step < 2; ++step) {
+        SCOPED_TRACE(step);
+        wnd->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(500, 250 + step));
+        ASSERT_GT(tagPixels(), 200);
+        if (step == 0) {
+            show("Ag(T+D).SGE");
+        } else {
+            wnd->SwitchObject(2);
+            tztesting::PumpUntilIdle();
+        }
+        EXPECT_EQ(tagPixels(), 0);
+    }
+}
