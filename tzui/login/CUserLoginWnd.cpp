@@ -26,11 +26,10 @@
 #include <tzwin/CPaintDC.h>
 #include <tzwin/CRgn.h>
 #include <tzwin/DialogTemplate.h>
+#include <tzwin/CMailbox.h>
 #include <tzwin/ResourceScope.h>
 
 #include <ctime>
-#include <deque>
-#include <mutex>
 
 BEGIN_MESSAGE_MAP(CUserLoginWnd, CDialog)
 ON_WM_CREATE()
@@ -128,18 +127,21 @@ void LogTzui(const char* what) {
 
 }  // namespace
 
-// What the data centre's and the external login's threads hand over, guarded by lock. target is
-// the window while it exists; the threads post to it only while it is set.
+// What the data centre's and the external login's threads hand over: open while the window
+// exists, each waking it with its own message.
 struct CUserLoginWnd::Inbox {
     struct Third {
         TUserInfo user;
         bool ok = false;
         CString message;
     };
-    std::mutex lock;
-    HWND target = nullptr;
-    std::deque<std::pair<int, tzproto::BaseMsg>> replies;
-    std::deque<Third> third;
+    tzwin::CMailbox<std::pair<int, tzproto::BaseMsg>> replies;
+    tzwin::CMailbox<Third> third;
+
+    void Close() {
+        replies.Close();
+        third.Close();
+    }
 };
 
 // The template is looked up in the module whose scope is active while the base is constructed.
@@ -165,10 +167,7 @@ CUserLoginWnd::CUserLoginWnd(UINT nIDTemplate, CWnd* pParent)
 }
 
 CUserLoginWnd::~CUserLoginWnd() {
-    {
-        std::lock_guard<std::mutex> g(m_inbox->lock);
-        m_inbox->target = nullptr;
-    }
+    m_inbox->Close();
     if (m_third) m_third->Stop();
     if (m_registered) CCmdCenter::getInstance()->UnRegister("userLoginWnd");
     if (m_hWnd) DestroyWindow();
@@ -222,10 +221,8 @@ std::unique_ptr<CTZButton> CUserLoginWnd::MakeButton(UINT id, const wchar_t* cap
 
 int CUserLoginWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CDialog::OnCreate(lpCreateStruct) == -1) return -1;
-    {
-        std::lock_guard<std::mutex> g(m_inbox->lock);
-        m_inbox->target = m_hWnd;
-    }
+    m_inbox->replies.Open(m_hWnd, kLoginReplyMsg);
+    m_inbox->third.Open(m_hWnd, kThirdReplyMsg);
     CDataStorage::GetInstance();
     SetWindowText(CString(TzCfg::GBKtoUNICODE("Varesto").c_str()));
     CalcChildElemArea();
@@ -372,12 +369,7 @@ void CUserLoginWnd::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CUserLoginWnd::OnDestroy() {
-    {
-        std::lock_guard<std::mutex> g(m_inbox->lock);
-        m_inbox->target = nullptr;
-        m_inbox->replies.clear();
-        m_inbox->third.clear();
-    }
+    m_inbox->Close();
     KillTimer(kLoginTimer);
     KillTimer(kThirdTimer);
     for (auto* button : {&m_close, &m_minimise, &m_login, &m_proxy}) {
@@ -620,11 +612,7 @@ void CUserLoginWnd::ReqLogin(const tzproto::UserLoginReq& req) {
     const int id = m_dataCenter->ReqUserLogin(req, [weak](int reqId, google::protobuf::Message* m) {
         auto inbox = weak.lock();
         auto* msg = dynamic_cast<tzproto::BaseMsg*>(m);
-        if (!inbox || !msg) return;
-        std::lock_guard<std::mutex> g(inbox->lock);
-        if (!inbox->target) return;
-        inbox->replies.emplace_back(reqId, *msg);
-        ::PostMessage(inbox->target, kLoginReplyMsg, 0, 0);
+        if (inbox && msg) inbox->replies.Push({reqId, *msg});
     });
     if (id == -1) {
         SetTip(L"连接服务器失败！");
@@ -636,12 +624,7 @@ void CUserLoginWnd::ReqLogin(const tzproto::UserLoginReq& req) {
 }
 
 LRESULT CUserLoginWnd::OnLoginReply(WPARAM, LPARAM) {
-    std::deque<std::pair<int, tzproto::BaseMsg>> replies;
-    {
-        std::lock_guard<std::mutex> g(m_inbox->lock);
-        replies.swap(m_inbox->replies);
-    }
-    for (const auto& r : replies) RspLogin(r.first, r.second);
+    for (const auto& r : m_inbox->replies.TakeAll()) RspLogin(r.first, r.second);
     return 0;
 }
 
@@ -721,12 +704,7 @@ bool CUserLoginWnd::ProcessThirdparty(const CString& kind) {
     SetTimer(kThirdTimer, kThirdTimeoutMs);
     std::weak_ptr<Inbox> weak = m_inbox;
     m_third->Start(kind, [weak](TUserInfo user, bool ok, CString message) {
-        auto inbox = weak.lock();
-        if (!inbox) return;
-        std::lock_guard<std::mutex> g(inbox->lock);
-        if (!inbox->target) return;
-        inbox->third.push_back({std::move(user), ok, std::move(message)});
-        ::PostMessage(inbox->target, kThirdReplyMsg, 0, 0);
+        if (auto inbox = weak.lock()) inbox->third.Push({std::move(user), ok, std::move(message)});
     });
     return true;
 }
@@ -753,12 +731,7 @@ bool CUserLoginWnd::ProcessQqLogin() {
 }
 
 LRESULT CUserLoginWnd::OnThirdReply(WPARAM, LPARAM) {
-    std::deque<Inbox::Third> results;
-    {
-        std::lock_guard<std::mutex> g(m_inbox->lock);
-        results.swap(m_inbox->third);
-    }
-    for (auto& r : results) RspThirdpartyLogin(std::move(r.user), r.ok, r.message);
+    for (auto& r : m_inbox->third.TakeAll()) RspThirdpartyLogin(std::move(r.user), r.ok, r.message);
     return 0;
 }
 

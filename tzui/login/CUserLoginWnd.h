@@ -5,9 +5,10 @@
 // record, TzCfg::GetUserInfo, then holds it, and Outcome() tells which kind), IDCANCEL when closed.
 //
 // Threads: every handler runs on the UI thread. The answers of the data centre (account login)
-// and of the external login's worker only queue what they carry and post a message to the window;
-// the window takes them on the UI thread. Once the window is destroyed they find no window and are
-// dropped, so a late answer never reaches a dead window.
+// and of the external login's worker only push what they carry into the window's mailboxes, whose
+// first answer of a batch posts a message to the window; the window takes them on the UI thread.
+// Once the window is destroyed the mailboxes are closed and the answers dropped, so a late answer
+// never reaches a dead window.
 #pragma once
 
 #include "CThirdLoginManager.h"

@@ -62,7 +62,7 @@ CQuotListWnd::CQuotListWnd(std::shared_ptr<ITzMarketSource> market,
                            std::vector<TMarketsInfo> markets)
     : m_markets(std::move(markets)),
       m_market(market ? std::move(market) : std::make_shared<CTzDataCenterSource>()),
-      m_queue(std::make_shared<Queue>()) {
+      m_inbox(std::make_shared<Inbox>()) {
     TzCfg cfg;
     m_borderColor = cfg.GetColor("L1");
     m_bkColor = cfg.GetColor("bg8");
@@ -93,10 +93,7 @@ CGridItemMgr::EmCGridLayout CQuotListWnd::GetLayoutType(const std::string& listI
 
 int CQuotListWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
-    {
-        std::lock_guard<std::mutex> lock(m_queue->lock);
-        m_queue->hwnd = m_hWnd;
-    }
+    m_inbox->Open(m_hWnd, WM_QUOTELIST_STATIC);
     TzCfg cfg;
     m_pTab = new CSSCustomTab(this);
     m_pTab->Create(CRect(0, 0, 0, 0), this, kTabId);
@@ -160,11 +157,7 @@ int CQuotListWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 }
 
 void CQuotListWnd::OnDestroy() {
-    {
-        std::lock_guard<std::mutex> lock(m_queue->lock);
-        m_queue->hwnd = nullptr;
-        m_queue->msgs.clear();
-    }
+    m_inbox->Close();
     KillTimer(kTimer);
     AfxGetStepManager()->RemoveHwnd(m_hWnd);
     if (m_staticReqId >= 0) m_market->ReqCancel(m_staticReqId, tzproto::ServiceStaticCode);
@@ -231,18 +224,15 @@ void CQuotListWnd::ReqStatic(const std::string& listId) {
         req.set_service(tzproto::ServiceStaticCode);
         req.set_sub(tzproto::SubOn);
         req.add_objs(listId);
-        std::weak_ptr<Queue> weak = m_queue;
+        std::weak_ptr<Inbox> weak = m_inbox;
         m_staticReqId =
             m_market->ReqQuote(std::move(req), [weak](int, google::protobuf::Message* msg) {
-                auto queue = weak.lock();
-                if (!queue || !msg || msg->GetDescriptor() != tzproto::BaseMsg::descriptor())
+                auto inbox = weak.lock();
+                if (!inbox || !msg || msg->GetDescriptor() != tzproto::BaseMsg::descriptor())
                     return;
                 auto copy = std::make_shared<tzproto::BaseMsg>();
                 copy->CopyFrom(*msg);
-                std::lock_guard<std::mutex> lock(queue->lock);
-                if (!queue->hwnd) return;
-                queue->msgs.push_back(std::move(copy));
-                ::PostMessage(queue->hwnd, WM_QUOTELIST_STATIC, 0, 0);
+                inbox->Push(std::move(copy));
             });
         return;
     }
@@ -283,12 +273,7 @@ LRESULT CQuotListWnd::OnStepManager(WPARAM, LPARAM) {
 }
 
 LRESULT CQuotListWnd::OnStaticAnswer(WPARAM, LPARAM) {
-    std::list<std::shared_ptr<tzproto::BaseMsg>> msgs;
-    {
-        std::lock_guard<std::mutex> lock(m_queue->lock);
-        msgs.swap(m_queue->msgs);
-    }
-    for (const auto& msg : msgs) DCCallback(*msg);
+    for (const auto& msg : m_inbox->TakeAll()) DCCallback(*msg);
     return 0;
 }
 

@@ -2,20 +2,19 @@
 // a second from the skin's quote-list columns, and the gold ratio strip above the grid while the
 // "GOLD" list shows. Selecting a row makes its instrument the program's current one.
 //
-// Threads: static answers may arrive on a data-centre thread; they are copied into the answer
-// queue (under its lock, through a weak reference, so an answer after the window is gone is
-// dropped) and a message is posted to the window. The model, the layout and the grid are touched
-// only on the UI thread.
+// Threads: static answers may arrive on a data-centre thread; they are copied into the window's
+// mailbox (through a weak reference, so an answer after the window is gone is dropped), whose
+// first answer of a batch posts WM_QUOTELIST_STATIC to the window. The model, the layout and the
+// grid are touched only on the UI thread.
 #pragma once
 
-#include <list>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include <tzwin/Afx.h>
+#include <tzwin/CMailbox.h>
 #include <tzwin/Gdiplus.h>
 
 #include "CExchange.h"
@@ -100,11 +99,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    struct Queue {
-        std::mutex lock;
-        std::list<std::shared_ptr<tzproto::BaseMsg>> msgs;
-        HWND hwnd = nullptr;
-    };
+    using Inbox = tzwin::CMailbox<std::shared_ptr<tzproto::BaseMsg>>;
     const TMarketsInfo* FindMarket(const std::string& id) const;
     // Row checks shared by click, key and double click: 0 with the id, else -1, -2 or -3.
     int ObjOfRow(int row, std::string& objId) const;
@@ -138,5 +133,5 @@ private:
     int m_zxpzRegId = -1;
     std::vector<TMarketsInfo> m_markets;
     std::shared_ptr<ITzMarketSource> m_market;
-    std::shared_ptr<Queue> m_queue;
+    std::shared_ptr<Inbox> m_inbox;
 };

@@ -49,7 +49,7 @@ END_MESSAGE_MAP()
 CRightInfoWnd::CRightInfoWnd(std::shared_ptr<ITzMarketSource> market)
     : m_strTitle(L"逐笔成交"),
       m_market(market ? std::move(market) : std::make_shared<CTzDataCenterSource>()),
-      m_queue(std::make_shared<Queue>()),
+      m_inbox(std::make_shared<Inbox>()),
       m_now([] { return std::time(nullptr); }) {
     TzCfg cfg;
     m_bkColor = cfg.GetColor("bg8");
@@ -69,10 +69,7 @@ CRightInfoWnd::~CRightInfoWnd() {
 
 int CRightInfoWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
-    {
-        std::lock_guard<std::mutex> lock(m_queue->lock);
-        m_queue->hwnd = m_hWnd;
-    }
+    m_inbox->Open(m_hWnd, WM_RIGHTINFO_UPDATE, 0, 1);
     m_pQuote = new CQuoteWnd(DrawContext::QuotePanel);
     m_pQuote->Create(nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 0, 0), this,
                      kQuoteId);
@@ -102,11 +99,7 @@ int CRightInfoWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 }
 
 void CRightInfoWnd::OnDestroy() {
-    {
-        std::lock_guard<std::mutex> lock(m_queue->lock);
-        m_queue->hwnd = nullptr;
-        m_queue->msgs.clear();
-    }
+    m_inbox->Close();
     const std::pair<int*, tzproto::ServiceType> held[] = {
         {&m_nDynaReq, tzproto::ServiceDyna},
         {&m_nMmpReq, tzproto::ServiceMmp},
@@ -141,16 +134,13 @@ int CRightInfoWnd::Req(const std::string& obj, tzproto::ServiceType service) {
         req.set_start(-1);
         req.set_count(kTickCount);
     }
-    std::weak_ptr<Queue> weak = m_queue;
+    std::weak_ptr<Inbox> weak = m_inbox;
     return m_market->ReqQuote(std::move(req), [weak](int reqId, google::protobuf::Message* msg) {
-        auto queue = weak.lock();
-        if (!queue || !msg || msg->GetDescriptor() != tzproto::BaseMsg::descriptor()) return;
+        auto inbox = weak.lock();
+        if (!inbox || !msg || msg->GetDescriptor() != tzproto::BaseMsg::descriptor()) return;
         auto copy = std::make_shared<tzproto::BaseMsg>();
         copy->CopyFrom(*msg);
-        std::lock_guard<std::mutex> lock(queue->lock);
-        if (!queue->hwnd) return;
-        queue->msgs.emplace_back(reqId, std::move(copy));
-        ::PostMessage(queue->hwnd, WM_RIGHTINFO_UPDATE, 0, 1);
+        inbox->Push({reqId, std::move(copy)});
     });
 }
 
@@ -185,11 +175,7 @@ LRESULT CRightInfoWnd::OnRightInfoUpdate(WPARAM, LPARAM) {
 }
 
 int CRightInfoWnd::UpdateData() {
-    std::list<std::pair<int, std::shared_ptr<tzproto::BaseMsg>>> msgs;
-    {
-        std::lock_guard<std::mutex> lock(m_queue->lock);
-        msgs.swap(m_queue->msgs);
-    }
+    const auto msgs = m_inbox->TakeAll();
     for (const auto& [reqId, msg] : msgs) {
         if (!IsHeld(reqId)) continue;  // a subscription given up since
         if (!msg->has_head() || msg->head().msgid() != tzproto::Msg_Response) continue;

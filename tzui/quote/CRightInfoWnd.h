@@ -4,21 +4,21 @@
 // and holds the instrument's static, dynamic, order-book and tick subscriptions.
 //
 // Threads: answers arrive on data-centre threads (or inside ReqQuote on the UI thread). The
-// callback copies the message into the answer queue under its lock, through a weak reference,
-// and posts WM_RIGHTINFO_UPDATE while the window lives; everything else runs on the UI thread.
+// callback copies the message into the window's mailbox, through a weak reference, whose first
+// answer of a batch posts WM_RIGHTINFO_UPDATE while the window lives; everything else runs on
+// the UI thread.
 // Answers of requests that are no longer held (a cancelled subscription) are dropped.
 #pragma once
 
 #include <ctime>
 #include <deque>
 #include <functional>
-#include <list>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include <tzwin/Afx.h>
+#include <tzwin/CMailbox.h>
 
 #include "CQuoteTickWnd.h"
 #include "ITzStoreSources.h"
@@ -69,11 +69,8 @@ protected:
     void Resize();
 
 private:
-    struct Queue {
-        std::mutex lock;
-        std::list<std::pair<int, std::shared_ptr<tzproto::BaseMsg>>> msgs;
-        HWND hwnd = nullptr;
-    };
+    // Answers under the id of the request they answer.
+    using Inbox = tzwin::CMailbox<std::pair<int, std::shared_ptr<tzproto::BaseMsg>>>;
     bool IsHeld(int reqId) const;
     void TakeResponse(const tzproto::Response& rsp);
     // Adds the deals of an answer to those kept for its instrument (a deal already kept, from a
@@ -109,7 +106,7 @@ private:
     int m_nStaticReq = -1;
     int m_nInfoReq = -1;
     std::shared_ptr<ITzMarketSource> m_market;
-    std::shared_ptr<Queue> m_queue;
+    std::shared_ptr<Inbox> m_inbox;
     int64_t m_llLastQuoteTime = 0;
     tzproto::TradeTime m_tradeTime;
     std::string m_strTradingDay;

@@ -38,7 +38,7 @@ END_MESSAGE_MAP()
 
 CUnivGoldIndiInfoWnd::CUnivGoldIndiInfoWnd(std::shared_ptr<ITzMarketSource> market)
     : m_market(market ? std::move(market) : std::make_shared<CTzDataCenterSource>()),
-      m_queue(std::make_shared<Queue>()) {
+      m_inbox(std::make_shared<Inbox>()) {
     TzCfg cfg;
     m_bkColor = cfg.GetColor("bg8");
     m_lineColor = cfg.GetColor("L4");
@@ -70,24 +70,18 @@ int CUnivGoldIndiInfoWnd::ReqQuote(const std::string& objId) {
     req.set_service(tzproto::ServiceDyna);
     req.set_sub(tzproto::SubOn);
     req.add_objs(objId);
-    std::weak_ptr<Queue> weak = m_queue;
+    std::weak_ptr<Inbox> weak = m_inbox;
     return m_market->ReqQuote(std::move(req), [weak](int, google::protobuf::Message* msg) {
-        auto queue = weak.lock();
-        if (!queue || !msg || msg->GetDescriptor() != tzproto::BaseMsg::descriptor()) return;
+        auto inbox = weak.lock();
+        if (!inbox || !msg || msg->GetDescriptor() != tzproto::BaseMsg::descriptor()) return;
         auto copy = std::make_shared<tzproto::BaseMsg>();
         copy->CopyFrom(*msg);
-        std::lock_guard<std::mutex> lock(queue->lock);
-        queue->msgs.push_back(std::move(copy));
+        inbox->Push(std::move(copy));
     });
 }
 
 void CUnivGoldIndiInfoWnd::OnTimer(UINT_PTR nIDEvent) {
-    std::list<std::shared_ptr<tzproto::BaseMsg>> msgs;
-    {
-        std::lock_guard<std::mutex> lock(m_queue->lock);
-        msgs.swap(m_queue->msgs);
-    }
-    for (const auto& msg : msgs) UpdateData(*msg);
+    for (const auto& msg : m_inbox->TakeAll()) UpdateData(*msg);
     if (IsWindowVisible()) Invalidate(TRUE);
     CWnd::OnTimer(nIDEvent);
 }

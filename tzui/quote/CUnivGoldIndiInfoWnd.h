@@ -2,18 +2,17 @@
 // gold/palladium and gold/platinum ratios and the premium of Ag(T+D) over silver in yuan per
 // kilogram, from the latest prices of six instruments.
 //
-// Threads: answers are queued on the data centre's threads (under the queue's lock, through a
+// Threads: answers are pushed into the window's mailbox on the data centre's threads (through a
 // weak reference, so an answer arriving after the window is gone is dropped); the one-second
 // timer merges them and repaints on the UI thread.
 #pragma once
 
-#include <list>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include <tzwin/Afx.h>
+#include <tzwin/CMailbox.h>
 
 #include "ITzStoreSources.h"
 
@@ -49,10 +48,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    struct Queue {
-        std::mutex lock;
-        std::list<std::shared_ptr<tzproto::BaseMsg>> msgs;
-    };
+    using Inbox = tzwin::CMailbox<std::shared_ptr<tzproto::BaseMsg>>;
     struct Slot {
         double value = 0;
         bool valid = false;
@@ -63,7 +59,7 @@ private:
     COLORREF m_textColor;
     EmBorderStyle m_borderStyle = BorderNone;
     std::shared_ptr<ITzMarketSource> m_market;
-    std::shared_ptr<Queue> m_queue;
+    std::shared_ptr<Inbox> m_inbox;
     std::vector<int> m_reqIds;
     Slot m_slots[kSlots];
 };

@@ -32,40 +32,6 @@ int64_t ErrorCode(const tzproto::BaseMsg& msg) {
 
 }  // namespace
 
-// ---- CInitDataMap and CReqMgr ------------------------------------------------------------------
-
-void CInitDataMap::Add(int id, std::shared_ptr<tzproto::BaseMsg> msg) {
-    std::lock_guard<std::mutex> g(m_lock);
-    m_map[id].push_back(std::move(msg));
-}
-
-std::vector<std::shared_ptr<tzproto::BaseMsg>> CInitDataMap::Take(int id) {
-    std::lock_guard<std::mutex> g(m_lock);
-    std::vector<std::shared_ptr<tzproto::BaseMsg>> out;
-    auto it = m_map.find(id);
-    if (it == m_map.end()) return out;
-    out.swap(it->second);
-    m_map.erase(it);
-    return out;
-}
-
-void CInitDataMap::Clear() {
-    std::lock_guard<std::mutex> g(m_lock);
-    m_map.clear();
-}
-
-void CReqMgr::Add(const ReqItem& item) {
-    std::lock_guard<std::mutex> g(m_lock);
-    m_items.push_back(item);
-}
-
-std::vector<ReqItem> CReqMgr::TakeAll() {
-    std::lock_guard<std::mutex> g(m_lock);
-    std::vector<ReqItem> out;
-    out.swap(m_items);
-    return out;
-}
-
 // ---- CTrader -----------------------------------------------------------------------------------
 
 TZ_BEGIN_MSGMAP(CTrader, CTzCmdTarget)
@@ -198,17 +164,17 @@ void CTrader::SetRiskData(const tz_trade::RiskInfo& risk) {
 }
 
 void CTrader::AddTradeSrvErrInfo(ReqItem item) {
-    m_tradeErrors->Add(item);
+    m_tradeErrors->Push(std::move(item));
     CMsgDipatch::GetInstance()->Dispatch(notify_proc_trader_trade_srv_err);
 }
 
 void CTrader::AddCfgSrvErrInfo(ReqItem item) {
-    m_cfgErrors->Add(item);
+    m_cfgErrors->Push(std::move(item));
     CMsgDipatch::GetInstance()->Dispatch(notify_proc_trader_cfg_srv_err);
 }
 
 void CTrader::AddQuoteSrvErrInfo(ReqItem item) {
-    m_quoteErrors->Add(item);
+    m_quoteErrors->Push(std::move(item));
     CMsgDipatch::GetInstance()->Dispatch(notify_proc_trader_quote_srv_err);
 }
 
@@ -234,11 +200,11 @@ void CTrader::OnTradeRespone(std::shared_ptr<tzproto::BaseMsg> msg) {
     }
     switch (msg->head().msgid()) {
         case tzproto::Msg_RspFundQuery:
-            m_answers->Add(notify_proc_trader_fund_answer, msg);
+            m_answers->fund.Push(msg);
             CMsgDipatch::GetInstance()->Dispatch(notify_proc_trader_fund_answer);
             break;
         case tzproto::Msg_RspRiskQuery:
-            m_answers->Add(notify_proc_trader_risk_answer, msg);
+            m_answers->risk.Push(msg);
             CMsgDipatch::GetInstance()->Dispatch(notify_proc_trader_risk_answer);
             break;
         default:
@@ -282,7 +248,7 @@ bool CTrader::OutputQuoteSvrErr(int) {
 }
 
 bool CTrader::OnProceFundData(int) {
-    auto msgs = m_answers->Take(notify_proc_trader_fund_answer);
+    auto msgs = m_answers->fund.TakeAll();
     // A second notification whose answers an earlier run already took changes nothing: it must
     // not empty the records or ask for the risk again.
     if (msgs.empty()) return false;
@@ -313,7 +279,7 @@ bool CTrader::OnProceFundData(int) {
 }
 
 bool CTrader::OnProceReqRiskQuery(int) {
-    auto msgs = m_answers->Take(notify_proc_trader_risk_answer);
+    auto msgs = m_answers->risk.TakeAll();
     for (const auto& m : msgs) {
         tzproto::TradeRspRiskQuery rsp;
         if (!rsp.ParsePartialFromString(m->body().msgdata())) continue;

@@ -7,7 +7,7 @@
 // - Login, Init, UnInit, IsLogin(true), the handlers of the command table and the fund records:
 //   UI thread. Init and UnInit are also safe from another thread (the timer takes its own care).
 // - AddTradeSrvErrInfo, AddCfgSrvErrInfo, AddQuoteSrvErrInfo and the reply callback of the fund
-//   and risk queries: any thread; they only file what they got under a lock and raise an id.
+//   and risk queries: any thread; they only push what they got into a mailbox and raise an id.
 // - Message boxes are shown only on the UI thread, from the handlers of 28, 29 and 30.
 #pragma once
 
@@ -24,6 +24,8 @@
 #include "CTzCmdTarget.h"
 #include "TzUiData.h"
 #include "base.pb.h"
+
+#include <tzwin/CMailbox.h>
 
 class CTradeTaskMgr;
 
@@ -53,28 +55,20 @@ struct RiskInfo {
 
 }  // namespace tz_trade
 
-// Answers waiting for the UI thread, filed under the notification id that processes them.
-class CInitDataMap {
-public:
-    void Add(int id, std::shared_ptr<tzproto::BaseMsg> msg);
-    std::vector<std::shared_ptr<tzproto::BaseMsg>> Take(int id);
-    void Clear();
+// Answers waiting for the UI thread, filed under the notification id that processes them: a
+// mailbox for each (no window to wake: the id raised with each answer runs the handler).
+struct CInitDataMap {
+    tzwin::CMailbox<std::shared_ptr<tzproto::BaseMsg>> fund;  // notify_proc_trader_fund_answer
+    tzwin::CMailbox<std::shared_ptr<tzproto::BaseMsg>> risk;  // notify_proc_trader_risk_answer
 
-private:
-    std::mutex m_lock;
-    std::unordered_map<int, std::vector<std::shared_ptr<tzproto::BaseMsg>>> m_map;
+    void Clear() {
+        fund.TakeAll();
+        risk.TakeAll();
+    }
 };
 
-// Failed requests of one service waiting to be shown.
-class CReqMgr {
-public:
-    void Add(const ReqItem& item);
-    std::vector<ReqItem> TakeAll();
-
-private:
-    std::mutex m_lock;
-    std::vector<ReqItem> m_items;
-};
+// Failed requests of one service waiting to be shown (the id raised with each runs the handler).
+using CReqMgr = tzwin::CMailbox<ReqItem>;
 
 class CTrader;
 CTrader* AfxGetTrader();
@@ -166,7 +160,7 @@ private:
     std::vector<std::shared_ptr<tz_trade::AccountMoneyInfo>> m_fundVec;
     std::unordered_map<std::string, std::shared_ptr<tz_trade::AccountMoneyInfo>> m_fundMap;
 
-    // Each guarded by its own lock.
+    // Each a mailbox with its own lock.
     std::shared_ptr<CInitDataMap> m_answers = std::make_shared<CInitDataMap>();
     std::shared_ptr<CTradeTaskMgr> m_taskMgr;  // made with the trader, never replaced
     std::shared_ptr<CReqMgr> m_cfgErrors = std::make_shared<CReqMgr>();
