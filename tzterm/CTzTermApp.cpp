@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-#include "CTzCefBrowser.h"
 #include "CTzTermSteps.h"
 
 CTzTermApp::CTzTermApp(std::unique_ptr<ITzTermSteps> steps)
@@ -61,8 +60,6 @@ BOOL CTzTermApp::InitInstance() {
 }
 
 int CTzTermApp::ExitInstance() {
-    // The windows have closed: the web pages go while the application object still exists.
-    CTzCefBrowser::GlobShutdown();
     ShutDown();
     return CWinApp::ExitInstance();
 }

@@ -1,10 +1,17 @@
 #include "TermChildren.h"
 
+#include "CCefPopupWnd.h"
 #include "CCefPopupWndManager.h"
+#include "CCheckNewVersion.h"
+#include "CDownloadDlg.h"
+#include "CExitTypeSet.h"
 #include "CKlineMorePreiodWnd.h"
 #include "CStatusbar.h"
+#include "CTZMessageBox.h"
 #include "CTrackingCrossInfoDlg.h"
 #include "CTradeSysWnd.h"
+#include "CTrader.h"
+#include "CUrlHandle.h"
 #include "CUserLoginWnd.h"
 #include "CWizardCfg.h"
 #include "CWizardShortKeyData.h"
@@ -20,6 +27,8 @@
 #include "CTzCefBrowser.h"
 #include "CZoomCtrlWnd.h"
 #include "TermResources.h"
+#include "TzCfg.h"
+#include "UpdateCheck.h"
 
 namespace tzterm {
 
@@ -57,6 +66,41 @@ CWnd* Created(CWnd* wnd, BOOL ok) {
     return nullptr;
 }
 
+// The version check: "no new version" in a message box, else the new-version popup, whose OK
+// opens the download.
+void CheckVersion() {
+    UpdateManifest manifest;
+    if (!CheckForUpdate(manifest)) {
+        CTZMessageBox(L"没有发现新版本！\r\n", L"提示", 0);
+        return;
+    }
+    CCheckNewVersion popup(2015, nullptr);
+    popup.SetNewVersion(CString(TzCfg::UTF8toUNICODE(manifest.Version)));
+    popup.SetNewVersionDes(CString(TzCfg::UTF8toUNICODE(manifest.desc)));
+    if (popup.DoModal() == IDOK) ShowUpdateDownloadDlg();
+}
+
+// What the title bar reaches in the rest of the program: the trade session's login, the
+// customer-service page (URL type 3) in the browser popup, the version check, the exit settings.
+TitleActions TermTitleActions() {
+    TitleActions a;
+    a.tradeLogin = [] { AfxGetTrader()->Login(); };
+    a.customerService = [] {
+        std::string url;
+        CUrlHandle::GetUrlByType(url, CUrlHandle::kfIndex);
+        if (url.empty()) return;
+        CCefPopupWnd popup(CCefPopupWnd::IDD, TzCfg::UNICODEtoUTF8(TzCfg::GBKtoUNICODE(url)),
+                           AfxGetMainWnd());
+        popup.DoModal();
+    };
+    a.checkVersion = &CheckVersion;
+    a.exitSettings = [] {
+        CExitTypeSet popup(CExitTypeSet::IDD, AfxGetMainWnd());
+        return (int)popup.DoModal();
+    };
+    return a;
+}
+
 }  // namespace
 
 int InitialChildFlag(int index) {
@@ -69,9 +113,12 @@ CWnd* CreateTermChild(int index, CWnd* parent, UINT id, const TermDataSources& s
     const CRect empty(0, 0, 0, 0);
     CWnd* wnd = nullptr;
     switch (index) {
-        case kChildTitle:
-            wnd = new CTitleWnd();
+        case kChildTitle: {
+            auto* title = new CTitleWnd();
+            title->SetActions(TermTitleActions());
+            wnd = title;
             break;
+        }
         case kChildNavigation:
             wnd = new CNavigationWnd();
             break;

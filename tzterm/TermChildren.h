@@ -1,5 +1,6 @@
-// The main dialog's windows: the seventeen children by index and id, the cross-hair dialog, the
-// keyboard wizard, the trading window and the user login window, all made here. Windows whose
+// The main dialog's windows: the seventeen children by index and id (the title bar with what its
+// buttons reach in the rest of the program), the cross-hair dialog, the keyboard wizard, the
+// trading window and the user login window, all made here. Windows whose
 // classes are not in the program yet are plain windows with the right id; what the dialog asks of
 // them goes through TermChildHooks, so each real class replaces its stand-in here alone.
 //

@@ -51,10 +51,6 @@ void CTzCefBrowser::GlobInit() {
             3, "tzui", "browser: the engine was readied too late; own links are not its schemes");
 }
 
-void CTzCefBrowser::GlobShutdown() {
-    CWebEngineBackend::ReleaseEngine();
-}
-
 void CTzCefBrowser::SetBackendFactory(BackendFactory factory) {
     std::lock_guard<std::mutex> lock(g_factoryMutex);
     Factory() = std::move(factory);

@@ -28,9 +28,6 @@ public:
 
     // Readies the engine once per process, before the first control is created.
     static void GlobInit();
-    // Releases the engine's pages once the program's last window closed, before the
-    // application object goes (the engine's profile goes with it, and must outlive every page).
-    static void GlobShutdown();
     // What makes each control's browser (the web engine unless a test sets another); an empty
     // function restores the web engine.
     using BackendFactory = std::function<std::unique_ptr<CBrowserBackend>()>;

@@ -50,10 +50,6 @@ bool CWebEngineBackend::EngineReady() {
     return g_engineReady;
 }
 
-void CWebEngineBackend::ReleaseEngine() {
-    tzwebview::ReleaseViews();
-}
-
 bool CWebEngineBackend::Create(CWnd* control, const RECT& rect, const std::wstring& startUrl,
                                CWebClient* client) {
     DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP;

@@ -1,6 +1,7 @@
 // The browser over the platform's web view (CNativeView of the kind tzwebview::kWebViewKind).
 // The library readies the engine when it is loaded, before the application object exists: the
-// program's own schemes "gw" and "gm" become schemes of the engine.
+// program's own schemes "gw" and "gm" become schemes of the engine. The platform ends the pages
+// as the program ends.
 //
 // Threads: the UI thread.
 #pragma once
@@ -18,8 +19,6 @@ public:
 
     // False when the engine could not be readied before the application object existed.
     static bool EngineReady();
-    // Deletes every page the engine still holds (see CTzCefBrowser::GlobShutdown).
-    static void ReleaseEngine();
     // The skin's colours the view takes (its "skin" operation): background, then the scroll bars'
     // track, thumb and thumb under the pointer.
     static std::wstring SkinColours();

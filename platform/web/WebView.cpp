@@ -3,6 +3,7 @@
 #include "CookieTracker.h"
 #include "WebPage.h"
 
+#include <tzwin/ApplicationEnd.h>
 #include <tzwin/PreApplication.h>
 #include <tzwin/private/NativeView.h>
 #include <tzwin/private/QtKeys.h>
@@ -269,6 +270,8 @@ bool Prepare(const std::vector<std::string>& ownSchemes) {
     tzwin::RegisterNativeViewFactory(kWebViewKind, [](QWidget* parent, auto events) {
         return std::make_unique<WebViewObject>(parent, std::move(events));
     });
+    // The pages end with the program, whatever the program does on its way out.
+    tzwin::AddApplicationEndHook(&ReleaseViews);
     return tzwin::AddPreApplicationHook([ownSchemes] { PrepareEngine(ownSchemes); });
 }
 

@@ -5,11 +5,13 @@
 #include "CGridCtrlEx.h"
 #include "CAccelerators.h"
 #include "CCefPopupWndManager.h"
+#include "CExitTypeSet.h"
 #include "CKLineMainWnd.h"
 #include "CNavigationWnd.h"
 #include "CQuotListWnd.h"
 #include "CQuoteTickMainWnd.h"
 #include "CStepManager.h"
+#include "CTZMessageBoxWnd.h"
 #include "CTitleWnd.h"
 #include "CZoomCtrlWnd.h"
 #include "FakeChartSource.h"
@@ -22,6 +24,7 @@
 
 #include <tztesting/Input.h>
 #include <tztesting/MessagePump.h>
+#include <tztesting/ModalAnswers.h>
 #include <tztesting/WindowImage.h>
 
 #include <set>
@@ -273,6 +276,33 @@ TEST_F(TermDlgTest, BrowserPagesLoadOnceAndTheF10PageOncePerContract) {
             // Every browser panel but the live page is switched to English input.
             EXPECT_EQ(Browser(11).englishInputs, 0);
             for (int i : {10, 12, 13, 14, 16}) EXPECT_GT(Browser(i).englishInputs, 0) << i;
+        },
+        sources);
+}
+
+// The terminal's title bar reaches the rest of the program: its trade button the trade login
+// (which asks for the market login first), its system menu the exit settings.
+TEST_F(TermDlgTest, TheTitleBarReachesTheTradeLoginAndTheExitSettings) {
+    int exitSettings = 0;
+    otherDialogs = [&](CDialog* d) {
+        if (dynamic_cast<CExitTypeSet*>(d)) ++exitSettings;
+        d->EndDialog(IDCANCEL);
+    };
+    Run(
+        [&](CTzTermDlg* dlg) {
+            auto* title = static_cast<CTitleWnd*>(dlg->GetChild(kChildTitle));
+            std::vector<CString> boxes;
+            CTZMessageBoxWnd::SetResponder([&](CTZMessageBoxWnd& box) {
+                boxes.push_back(box.GetText());
+                return IDOK;
+            });
+            title->Press(CTitleWnd::BTN_TRADE);
+            CTZMessageBoxWnd::SetResponder(nullptr);
+            ASSERT_FALSE(boxes.empty());
+            EXPECT_EQ(boxes.back(), CString(L"请先登录行情，再登录交易!"));
+            tztesting::MenuAnswerer menu(CTitleWnd::ID_EXIT_SETTINGS);
+            title->Press(CTitleWnd::BTN_MENU);
+            EXPECT_EQ(exitSettings, 1);
         },
         sources);
 }

@@ -7,15 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "CCefPopupWnd.h"
-#include "CCheckNewVersion.h"
 #include "CCmdCenter.h"
-#include "CDownloadDlg.h"
-#include "CExitTypeSet.h"
-#include "CTZMessageBox.h"
-#include "CTrader.h"
-#include "CUrlHandle.h"
-#include "UpdateCheck.h"
 #include "CStepManager.h"
 #include "CImageOpt.h"
 #include "CTZButton.h"
@@ -35,38 +27,7 @@ void SendToMainDialog(const char* params) {
     CCmdCenter::getInstance()->SendCmdToWnd(cmd);
 }
 
-void CheckVersion() {
-    UpdateManifest manifest;
-    if (!CheckForUpdate(manifest)) {
-        CTZMessageBox(L"没有发现新版本！\r\n", L"提示", 0);
-        return;
-    }
-    CCheckNewVersion popup(2015, nullptr);
-    popup.SetNewVersion(CString(TzCfg::UTF8toUNICODE(manifest.Version)));
-    popup.SetNewVersionDes(CString(TzCfg::UTF8toUNICODE(manifest.desc)));
-    if (popup.DoModal() == IDOK) ShowUpdateDownloadDlg();
-}
-
 }  // namespace
-
-TitleActions TitleActions::Defaults() {
-    TitleActions a;
-    a.tradeLogin = [] { AfxGetTrader()->Login(); };
-    a.customerService = [] {
-        std::string url;
-        CUrlHandle::GetUrlByType(url, CUrlHandle::kfIndex);
-        if (url.empty()) return;
-        CCefPopupWnd popup(CCefPopupWnd::IDD, TzCfg::UNICODEtoUTF8(TzCfg::GBKtoUNICODE(url)),
-                           AfxGetMainWnd());
-        popup.DoModal();
-    };
-    a.checkVersion = &CheckVersion;
-    a.exitSettings = [] {
-        CExitTypeSet popup(CExitTypeSet::IDD, AfxGetMainWnd());
-        return (int)popup.DoModal();
-    };
-    return a;
-}
 
 BEGIN_MESSAGE_MAP(CTitleWnd, CWnd)
 ON_WM_CREATE()
@@ -87,8 +48,7 @@ TZ_END_MSGMAP()
 
 CTitleWnd::CTitleWnd()
     : m_texts{L"◀", L"游客", kTradeLogin, L"预警", L"客服", L"≡", L"—", L"□", L"×"},
-      m_rects(m_texts.size()),
-      m_actions(TitleActions::Defaults()) {}
+      m_rects(m_texts.size()) {}
 
 CTitleWnd::~CTitleWnd() {
     TzDetach();

@@ -15,10 +15,13 @@
 // 13 (trade login done) and 14 (trading window gone) switch the trade button.
 //
 // What lies in other parts of the program (the trade session's login, the version check, the
-// exit settings, the customer-service page) is reached through TitleActions: the bar starts with
-// the program's own (TitleActions::Defaults); SetActions replaces them, and an action left empty
-// does nothing. The user login and the warning windows are the main dialog's, asked for through
-// the command centre ("tztermDlg").
+// exit settings, the customer-service page) is reached through TitleActions, which the program
+// gives the bar when it makes it (SetActions); an action left empty does nothing. The user login
+// and the warning windows are the main dialog's, asked for through the command centre
+// ("tztermDlg").
+//
+// Threads: the UI thread; a "titleWnd" command sent from another thread is run on it, the sender
+// waiting. Ownership: the bar owns its buttons and holds the skin's images until WM_DESTROY.
 #pragma once
 
 #include <functional>
@@ -40,10 +43,6 @@ struct TitleActions {
     std::function<void()> checkVersion;
     // Runs the exit settings; IDCANCEL stops the close.
     std::function<int()> exitSettings;
-
-    // The trade session's login, the customer-service page (URL type 3) in the browser popup,
-    // the version check with its new-version popup and download, the exit settings popup.
-    static TitleActions Defaults();
 };
 
 class CTitleWnd : public CWnd, public CTzCmdTarget {

@@ -2,6 +2,7 @@
 
 #include "ModalLoop.h"
 
+#include <tzwin/ApplicationEnd.h>
 #include <tzwin/CommandLine.h>
 #include <tzwin/PreApplication.h>
 #include <tzwin/UiThread.h>
@@ -94,8 +95,9 @@ int AfxWinMain(int argc, char** argv) {
     else
         code = theApp->Run();
     if (owned) {
-        tzwin::ShutDownMessageQueue();  // pending cross-thread sends get 0
-        tzwin::DestroyAllWindows();     // the windows die before the Qt application
+        tzwin::ShutDownMessageQueue();    // pending cross-thread sends get 0
+        tzwin::DestroyAllWindows();       // the windows die before the Qt application
+        tzwin::RunApplicationEndHooks();  // and what must go before it after them
     }
     return code;
 }

@@ -1,8 +1,10 @@
-// The end of the web view's pages: each page goes before its view when the window closes, and
-// every page can be released while the application object still exists (the engine's profile,
-// which goes with it, must outlive every page).
+// The end of the web view's pages: each page goes before its view when the window closes, every
+// page can be released while the application object still exists (the engine's profile, which
+// goes with it, must outlive every page), and a program that made pages ends them so by itself.
 #include <tzwebview/WebView.h>
 
+#include <tzbase/Files.h>
+#include <tzbase/Process.h>
 #include <tzwin/Afx.h>
 
 #include <tztesting/MessagePump.h>
@@ -13,6 +15,10 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -77,6 +83,27 @@ TEST_F(WebViewTest, ReleasedViewsLeaveNoPageAndAnswerNoMore) {
     CString url;
     EXPECT_FALSE(view.Invoke(L"url", nullptr, &url));
     EXPECT_TRUE(view.DestroyWindow());  // the window still closes as usual
+}
+
+// The program's own way out (its windows closed, the entry point returning) ends its pages before
+// the engine's profile: the engine finds no page left when the profile goes, and the program
+// exits cleanly (in the sanitizers' build: with nothing for them to report).
+TEST(WebViewProgramTest, AProgramThatMadeAPageEndsItBeforeTheEngine) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    int fd = -1;
+    const pid_t pid = tzbase::StartProcessReadingOutput(
+        tzbase::GetModuleDirectory() + "tzwebview_pageprogram", {}, "", fd);
+    ASSERT_GT(pid, 0);
+    std::string output;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) != 0;)
+        if (n > 0) output.append(buffer, static_cast<size_t>(n));
+    close(fd);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;  // 3: the page did not load
+    EXPECT_EQ(output.find("still not deleted"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -41,3 +41,4 @@
 #include <tzwin/UiThread.h>
 #include <tzwin/CommandLine.h>
 #include <tzwin/PreApplication.h>
+#include <tzwin/ApplicationEnd.h>

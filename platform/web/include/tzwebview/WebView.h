@@ -36,14 +36,16 @@ inline constexpr wchar_t kWebViewKind[] = L"WebView";
 // Readies the engine: the program's own URL schemes ("gw", "gm") become schemes of their own, so
 // that their links are navigations offered like any other (and fail to load when let through);
 // the engine's sandbox stays on unless the process runs as root. Must run before the application
-// object exists: it adds itself as a pre-application hook. Registers the view's factory. False
-// when called too late (the hooks already ran).
+// object exists: it adds itself as a pre-application hook. Registers the view's factory, and
+// ReleaseViews as a hook at the application's end, so that every program that makes pages ends
+// them the same way. False when called too late (the hooks already ran).
 bool Prepare(const std::vector<std::string>& ownSchemes);
 
 // Deletes the page of every view now (each page before its view), while the application object
 // still exists: a window closed last leaves its view to a deletion that the event loop no longer
 // runs, and the engine's profile goes with the application object. A view released so answers
-// no more operations. Called by a program as it ends, after its last window closed.
+// no more operations. The platform's entry point runs it as the program ends, after the last
+// window (see tzwin/ApplicationEnd.h); a program need not call it.
 void ReleaseViews();
 
 }  // namespace tzwebview

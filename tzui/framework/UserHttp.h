@@ -1,5 +1,5 @@
-// What every HTTP exchange of the login and update code shares: the user's proxy settings and the
-// rule on plain HTTP.
+// What every HTTP exchange of the windows shares (CHttpClient, the login, the update and the trade
+// login): the user's proxy settings and the rule on plain HTTP.
 #pragma once
 
 #include <string>
