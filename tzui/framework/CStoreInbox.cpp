@@ -1,0 +1,177 @@
+#include "CStoreInbox.h"
+
+#include "CMsgDipatch.h"
+#include "TzNotifyIds.h"
+#include "msgid.pb.h"
+
+using tzproto::BaseMsg;
+
+namespace {
+
+bool IsCfgStoreReply(int id) {
+    return CStoreInbox::IsWarningReply(id) || id == 224 || id == 226 || id == 228 || id == 230;
+}
+
+void Raise(int id) {
+    CMsgDipatch::GetInstance()->Dispatch(id);
+}
+
+}  // namespace
+
+bool CStoreInbox::IsWarningReply(int id) {
+    return id == 206 || id == 208 || id == 210 || id == 212 || id == 214;
+}
+
+CStoreInbox::CStoreInbox() : m_state(std::make_shared<State>()) {}
+
+std::shared_ptr<CStoreInbox::State> CStoreInbox::Current() {
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_state;
+}
+
+TzDataCallback CStoreInbox::QuoteCallback() {
+    auto state = Current();
+    return [state](int, google::protobuf::Message* m) {
+        auto* msg = static_cast<BaseMsg*>(m);
+        if (!msg) return;
+        {
+            std::lock_guard<std::mutex> g(state->lock);
+            if (!state->open) return;
+            state->quotes.push_back(std::make_shared<BaseMsg>(*msg));
+        }
+        CMsgDipatch::GetInstance()->DispatchDelayMsg(tzui_data::notify_proc_quote_answer);
+    };
+}
+
+TzDataCallback CStoreInbox::PushCallback() {
+    auto state = Current();
+    return [state](int reqId, google::protobuf::Message* m) {
+        auto* msg = static_cast<BaseMsg*>(m);
+        if (!msg || reqId != state->pushReqId.load()) return;
+        if (msg->head().msgid() != tzproto::Msg_PushData) return;
+        {
+            std::lock_guard<std::mutex> g(state->lock);
+            if (!state->open) return;
+            state->pushes.push_back(std::make_shared<BaseMsg>(*msg));
+        }
+        Raise(tzui_data::notify_proc_push_answer);
+    };
+}
+
+TzMsgCallback CStoreInbox::CfgCallback() {
+    auto state = Current();
+    uint64_t generation = state->generation.load();
+    return [state, generation](std::shared_ptr<BaseMsg> msg) {
+        if (!msg || state->guest.load() || state->generation.load() != generation) return;
+        int id = (int)msg->head().msgid();
+        int notify = 0;
+        {
+            std::lock_guard<std::mutex> g(state->lock);
+            if (!state->open) return;
+            if (msg->head().has_error() && msg->head().error().code() != 0) {
+                ReqItem item;
+                item.errorCode = msg->head().error().code();
+                item.reqId = (int64_t)msg->head().reqid();
+                item.msgId = id;
+                item.errorText = msg->head().error().message();
+                state->errors.push_back(item);
+                notify = tzui_data::notify_proc_cfg_srv_error;
+            } else if (id == 202 || id == 204) {
+                state->settings.push_back(msg);
+                notify = tzui_data::notify_proc_cfg_answer;
+            } else if (IsCfgStoreReply(id)) {
+                state->cfg.push_back(msg);
+                notify = tzui_data::notify_proc_cfg_answer;
+            }
+        }
+        if (notify) Raise(notify);
+    };
+}
+
+void CStoreInbox::AddError(int64_t code, int64_t reqId, int64_t msgId, const std::string& text) {
+    auto state = Current();
+    {
+        std::lock_guard<std::mutex> g(state->lock);
+        state->errors.push_back(ReqItem{code, reqId, msgId, 0, text});
+    }
+    Raise(tzui_data::notify_proc_cfg_srv_error);
+}
+
+void CStoreInbox::AddRefusal(const BaseMsg& msg, int msgId, tzproto::ReplyStatus status,
+                             const google::protobuf::Message& reply) {
+    std::string text = "应答无法解析";
+    const tzproto::RspConfigHead* head = tzproto::ConfigReply::HeadOf(reply);
+    if (status == tzproto::ReplyStatus::Refused && head)
+        text = head->hrspmsg();
+    else if (head && head->has_hrspmsg() && !head->hrspmsg().empty())
+        text = head->hrspmsg();
+    AddError(-1, (int64_t)msg.head().reqid(), msgId, text);
+}
+
+void CStoreInbox::Open() {
+    auto state = Current();
+    std::lock_guard<std::mutex> g(state->lock);
+    state->open = true;
+}
+
+void CStoreInbox::NextLogin() {
+    ++Current()->generation;
+}
+
+void CStoreInbox::SetGuest(bool guest) {
+    Current()->guest = guest;
+}
+
+void CStoreInbox::SetPushRequest(int reqId) {
+    Current()->pushReqId = reqId;
+}
+
+int CStoreInbox::TakePushRequest() {
+    return Current()->pushReqId.exchange(-1);
+}
+
+void CStoreInbox::Reset() {
+    auto state = Current();
+    {
+        std::lock_guard<std::mutex> g(state->lock);
+        state->open = false;
+        state->quotes.clear();
+        state->pushes.clear();
+        state->cfg.clear();
+        state->settings.clear();
+        state->errors.clear();
+    }
+    std::lock_guard<std::mutex> g(m_lock);
+    m_state = std::make_shared<State>();
+}
+
+CStoreInbox::Answers CStoreInbox::TakeQuotes() {
+    auto state = Current();
+    Answers out;
+    std::lock_guard<std::mutex> g(state->lock);
+    out.swap(state->quotes);
+    return out;
+}
+
+CStoreInbox::Answers CStoreInbox::TakePushes() {
+    auto state = Current();
+    Answers out;
+    std::lock_guard<std::mutex> g(state->lock);
+    out.swap(state->pushes);
+    return out;
+}
+
+void CStoreInbox::TakeCfg(Answers& settings, Answers& others) {
+    auto state = Current();
+    std::lock_guard<std::mutex> g(state->lock);
+    settings.swap(state->settings);
+    others.swap(state->cfg);
+}
+
+std::deque<ReqItem> CStoreInbox::TakeErrors() {
+    auto state = Current();
+    std::deque<ReqItem> out;
+    std::lock_guard<std::mutex> g(state->lock);
+    out.swap(state->errors);
+    return out;
+}
