@@ -3,6 +3,7 @@
 #include "CMsgDipatch.h"
 #include "TzCfg.h"
 #include "TzNotifyIds.h"
+#include "lua_calculator.h"
 #include "msgid.pb.h"
 #include "proto/CQuoteBlock.h"
 #include "proto/CStaticData.h"
@@ -177,6 +178,23 @@ void CContractStore::TakeStatic(const tzproto::Response& rsp, bool& changed) {
     }
 }
 
+void CContractStore::WorkOutChange(const Contract& c, DynaData& v) {
+    auto calc = create_lua_calculator();
+    calc->set("PreSettlementPrice", c.PreSettlementPrice);
+    calc->set("PreClosePrice", c.PreClosePrice);
+    calc->set("LastPrice", v.LastPrice);
+    calc->set("OpenPrice", v.OpenPrice);
+    calc->set("HighestPrice", v.HighestPrice);
+    calc->set("LowestPrice", v.LowestPrice);
+    calc->set("Volume", v.Volume);
+    calc->set("Amount", v.Amount);
+    calc->run_file(TzCfg().GetCfgDirectory() + "skin/modules/lua/quote.lua",
+                   {"Change", "ChangeRatio"});
+    double change = 0, ratio = 0;
+    v.Change = calc->get("Change", change) ? change : 0;
+    v.ChangeRatio = calc->get("ChangeRatio", ratio) ? ratio / 100 : 0;  // the script's is in %
+}
+
 void CContractStore::TakeDyna(const tzproto::Response& rsp, bool& changed) {
     std::vector<std::pair<std::shared_ptr<Contract>, DynaData>> taken;
     {
@@ -202,10 +220,9 @@ void CContractStore::TakeDyna(const tzproto::Response& rsp, bool& changed) {
             taken.emplace_back(c, v);
         }
     }
+    // The script runs without the store's lock; the previous prices are written on this thread.
     for (auto& [c, v] : taken) {
-        double prev = c->PreClosePrice > 0 ? c->PreClosePrice : c->PreSettlementPrice;
-        v.Change = prev > 0 && v.LastPrice > 0 ? v.LastPrice - prev : 0;
-        v.ChangeRatio = prev > 0 && v.LastPrice > 0 ? v.Change / prev : 0;
+        WorkOutChange(*c, v);
         c->SetDyna(v);
         changed = true;
     }

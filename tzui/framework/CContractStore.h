@@ -1,6 +1,7 @@
 // CContractStore: the contracts of the UI data store with their latest quotes and books, the
 // active contracts of the configuration service and the market-data subscriptions that feed
-// them.
+// them. The day's change of a latest quote is worked out by the skin's quote script, the same
+// one the quote list and the panels run, so that every window shows one figure.
 //
 // Threads: the getters, ReqDyna and ReqMmp may be called from any thread; they copy under
 // m_lock. Requests of static data and active contracts, and the Take* merges of the answers, run
@@ -45,6 +46,10 @@ public:
     // Takes the active contracts of the pending request, subscribes their quotes and books and
     // raises 5.
     void TakeActiveContracts(const tzproto::BaseMsg& msg);
+
+    // The day's change and its ratio (a fraction) of a quote against the contract's previous
+    // prices, by the skin's "skin/modules/lua/quote.lua"; 0 and 0 where it works out none.
+    static void WorkOutChange(const tzui_data::Contract& contract, tzui_data::DynaData& dyna);
 
     // Cancels every subscription and forgets every record (program exit).
     void Clear();

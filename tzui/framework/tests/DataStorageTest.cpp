@@ -19,6 +19,7 @@
 #include "NotifyRecorder.h"
 #include "StoreFakes.h"
 #include "TzCfg.h"
+#include "lua_calculator_imp.h"
 #include "config.pb.h"
 #include "push.pb.h"
 #include "quote.pb.h"
@@ -69,6 +70,10 @@ protected:
             << R"({"markets":{"market":[{"id":"ZXPZ","name":"自选","bShow":true},)"
             << R"({"id":"SGE","name":"上金所","bShow":true,"bNeedReq":true},)"
             << R"({"id":"SHFE","name":"上期所","bShow":false,"bNeedReq":true}]}})";
+        // The day's change of a quote is the skin's figure: the shipped script works it out.
+        std::filesystem::create_directories(m_root + "cfg/skin/modules/lua");
+        std::filesystem::copy_file(TZ_SHIPPED_CFG "skin/modules/lua/quote.lua",
+                                   m_root + "cfg/skin/modules/lua/quote.lua");
         TzCfg::SetBaseDirectory(m_root);
         TzCfg().LoadConfigFile("config.json");
         SetUser(false);
@@ -186,6 +191,51 @@ protected:
     std::vector<std::string> boxes;
     int boxAnswer = IDCANCEL;
 };
+
+TEST_F(DataStorageTest, TheDaysChangeIsTheSkinsFigureAsInTheQuoteList) {
+    // The shipped script measures against the previous settlement before the previous close.
+    StartUser();
+    S()->ReqStatic();
+    Response st;
+    st.set_service(ServiceStaticCode);
+    st.add_data()->set_obj("SGE");
+    auto* sc = st.mutable_data(0)->mutable_staticcodes();
+    sc->set_exchangeid("SGE");
+    auto* au = sc->add_instruments();
+    au->set_instrumentid("Au(T+D)");
+    au->set_presettlementprice(548);
+    au->set_precloseprice(550);
+    market->Answer(market->IdOf(ServiceStaticCode, "SGE"), Msg_Response, st);
+    S()->ReqDyna("Au(T+D).SGE");
+    Response dy;
+    dy.set_service(ServiceDyna);
+    auto* d = dy.add_data();
+    d->set_obj("Au(T+D).SGE");
+    d->mutable_dynas()->add_lastprice(561);
+    market->Answer(market->IdOf(ServiceDyna, "Au(T+D).SGE"), Msg_Response, dy);
+    FireDelayed();
+    ASSERT_TRUE(WaitNotify(0));
+    auto dyna = S()->GetContract("Au(T+D).SGE")->PeekDyna();
+    EXPECT_DOUBLE_EQ(dyna.Change, 13);
+    EXPECT_DOUBLE_EQ(dyna.ChangeRatio, 13.0 / 548) << "a fraction, as the warning windows show it";
+
+    // Another skin's formula is taken as it stands; a quote it works out nothing for reads 0.
+    std::ofstream(m_root + "cfg/skin/modules/lua/other.lua")
+        << "if LastPrice > 600 then Change = 1; ChangeRatio = 50 end";
+    std::filesystem::rename(m_root + "cfg/skin/modules/lua/other.lua",
+                            m_root + "cfg/skin/modules/lua/quote.lua");
+    lua_calculator_imp::ClearScriptCache();
+    for (double last : {601.0, 562.0}) {
+        d->mutable_dynas()->set_lastprice(0, last);
+        market->Answer(market->IdOf(ServiceDyna, "Au(T+D).SGE"), Msg_Response, dy);
+        int before = observer->Count(0);
+        FireDelayed();
+        ASSERT_TRUE(WaitNotify(0, before + 1));
+        dyna = S()->GetContract("Au(T+D).SGE")->PeekDyna();
+        EXPECT_EQ(dyna.Change, last > 600 ? 1 : 0) << last;
+        EXPECT_EQ(dyna.ChangeRatio, last > 600 ? 0.5 : 0) << last;
+    }
+}
 
 TEST_F(DataStorageTest, StartForAUserAsksForItsDataAndStopSwitchesPushesOff) {
     StartUser();
