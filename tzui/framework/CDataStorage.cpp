@@ -107,7 +107,6 @@ bool CDataStorage::Init() {
     std::string userId, token;
     if (!m_links.ReadUser(&userId, &token)) return false;
     CStoreInbox& inbox = m_links.Inbox();
-    inbox.Open();
     inbox.NextLogin();
     m_inited = true;
     // The user and token of this login: a later user never works with an earlier one's token.

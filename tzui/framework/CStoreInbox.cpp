@@ -34,12 +34,8 @@ TzDataCallback CStoreInbox::QuoteCallback() {
     return [state](int, google::protobuf::Message* m) {
         auto* msg = static_cast<BaseMsg*>(m);
         if (!msg) return;
-        {
-            std::lock_guard<std::mutex> g(state->lock);
-            if (!state->open) return;
-            state->quotes.push_back(std::make_shared<BaseMsg>(*msg));
-        }
-        CMsgDipatch::GetInstance()->DispatchDelayMsg(tzui_data::notify_proc_quote_answer);
+        if (state->quotes.Push(std::make_shared<BaseMsg>(*msg)))
+            CMsgDipatch::GetInstance()->DispatchDelayMsg(tzui_data::notify_proc_quote_answer);
     };
 }
 
@@ -49,12 +45,8 @@ TzDataCallback CStoreInbox::PushCallback() {
         auto* msg = static_cast<BaseMsg*>(m);
         if (!msg || reqId != state->pushReqId.load()) return;
         if (msg->head().msgid() != tzproto::Msg_PushData) return;
-        {
-            std::lock_guard<std::mutex> g(state->lock);
-            if (!state->open) return;
-            state->pushes.push_back(std::make_shared<BaseMsg>(*msg));
-        }
-        Raise(tzui_data::notify_proc_push_answer);
+        if (state->pushes.Push(std::make_shared<BaseMsg>(*msg)))
+            Raise(tzui_data::notify_proc_push_answer);
     };
 }
 
@@ -64,37 +56,24 @@ TzMsgCallback CStoreInbox::CfgCallback() {
     return [state, generation](std::shared_ptr<BaseMsg> msg) {
         if (!msg || state->guest.load() || state->generation.load() != generation) return;
         int id = (int)msg->head().msgid();
-        int notify = 0;
-        {
-            std::lock_guard<std::mutex> g(state->lock);
-            if (!state->open) return;
-            if (msg->head().has_error() && msg->head().error().code() != 0) {
-                ReqItem item;
-                item.errorCode = msg->head().error().code();
-                item.reqId = (int64_t)msg->head().reqid();
-                item.msgId = id;
-                item.errorText = msg->head().error().message();
-                state->errors.push_back(item);
-                notify = tzui_data::notify_proc_cfg_srv_error;
-            } else if (id == 202 || id == 204) {
-                state->settings.push_back(msg);
-                notify = tzui_data::notify_proc_cfg_answer;
-            } else if (IsCfgStoreReply(id)) {
-                state->cfg.push_back(msg);
-                notify = tzui_data::notify_proc_cfg_answer;
-            }
+        if (msg->head().has_error() && msg->head().error().code() != 0) {
+            ReqItem item;
+            item.errorCode = msg->head().error().code();
+            item.reqId = (int64_t)msg->head().reqid();
+            item.msgId = id;
+            item.errorText = msg->head().error().message();
+            if (state->errors.Push(std::move(item))) Raise(tzui_data::notify_proc_cfg_srv_error);
+        } else if (id == 202 || id == 204) {
+            if (state->settings.Push(std::move(msg))) Raise(tzui_data::notify_proc_cfg_answer);
+        } else if (IsCfgStoreReply(id)) {
+            if (state->cfg.Push(std::move(msg))) Raise(tzui_data::notify_proc_cfg_answer);
         }
-        if (notify) Raise(notify);
     };
 }
 
 void CStoreInbox::AddError(int64_t code, int64_t reqId, int64_t msgId, const std::string& text) {
-    auto state = Current();
-    {
-        std::lock_guard<std::mutex> g(state->lock);
-        state->errors.push_back(ReqItem{code, reqId, msgId, 0, text});
-    }
-    Raise(tzui_data::notify_proc_cfg_srv_error);
+    if (Current()->errors.Push(ReqItem{code, reqId, msgId, 0, text}))
+        Raise(tzui_data::notify_proc_cfg_srv_error);
 }
 
 void CStoreInbox::AddRefusal(const BaseMsg& msg, int msgId, tzproto::ReplyStatus status,
@@ -106,12 +85,6 @@ void CStoreInbox::AddRefusal(const BaseMsg& msg, int msgId, tzproto::ReplyStatus
     else if (head && head->has_hrspmsg() && !head->hrspmsg().empty())
         text = head->hrspmsg();
     AddError(-1, (int64_t)msg.head().reqid(), msgId, text);
-}
-
-void CStoreInbox::Open() {
-    auto state = Current();
-    std::lock_guard<std::mutex> g(state->lock);
-    state->open = true;
 }
 
 void CStoreInbox::NextLogin() {
@@ -132,46 +105,29 @@ int CStoreInbox::TakePushRequest() {
 
 void CStoreInbox::Reset() {
     auto state = Current();
-    {
-        std::lock_guard<std::mutex> g(state->lock);
-        state->open = false;
-        state->quotes.clear();
-        state->pushes.clear();
-        state->cfg.clear();
-        state->settings.clear();
-        state->errors.clear();
-    }
+    state->quotes.Close();
+    state->pushes.Close();
+    state->cfg.Close();
+    state->settings.Close();
+    state->errors.Close();
     std::lock_guard<std::mutex> g(m_lock);
     m_state = std::make_shared<State>();
 }
 
 CStoreInbox::Answers CStoreInbox::TakeQuotes() {
-    auto state = Current();
-    Answers out;
-    std::lock_guard<std::mutex> g(state->lock);
-    out.swap(state->quotes);
-    return out;
+    return Current()->quotes.TakeAll();
 }
 
 CStoreInbox::Answers CStoreInbox::TakePushes() {
-    auto state = Current();
-    Answers out;
-    std::lock_guard<std::mutex> g(state->lock);
-    out.swap(state->pushes);
-    return out;
+    return Current()->pushes.TakeAll();
 }
 
 void CStoreInbox::TakeCfg(Answers& settings, Answers& others) {
     auto state = Current();
-    std::lock_guard<std::mutex> g(state->lock);
-    settings.swap(state->settings);
-    others.swap(state->cfg);
+    settings = state->settings.TakeAll();
+    others = state->cfg.TakeAll();
 }
 
-std::deque<ReqItem> CStoreInbox::TakeErrors() {
-    auto state = Current();
-    std::deque<ReqItem> out;
-    std::lock_guard<std::mutex> g(state->lock);
-    out.swap(state->errors);
-    return out;
+std::vector<ReqItem> CStoreInbox::TakeErrors() {
+    return Current()->errors.TakeAll();
 }

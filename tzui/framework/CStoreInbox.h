@@ -4,19 +4,24 @@
 // (17 on the delayed path for market data, 18 pushed data, 22 configuration answers and trade
 // settings, 16 failures); the store's handlers take the queues on the UI thread.
 //
+// Each queue is a mailbox whose first answer of a batch raises the notification.
+//
 // Threads:
-// - The callbacks run on any thread; Take* run on the UI thread. The queues, their open flag and
-//   the login they belong to are guarded by the state's lock, the user and push fields are atomic.
-// - Reset (program exit) starts a fresh state: callbacks made before hold the old one, find it
-//   closed and drop their answers. The current state is read from any thread under m_lock.
+// - The callbacks run on any thread; Take* run on the UI thread. The mailboxes guard themselves;
+//   the login the answers belong to, the user and the push request are atomic.
+// - Reset (program exit) closes the mailboxes and starts a fresh state: callbacks made before
+//   hold the old one, find it closed and drop their answers. The current state is read from any
+//   thread under m_lock.
 // Ownership: the store owns the inbox; every callback shares the state it was made for.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
+
+#include <tzwin/CMailbox.h>
 
 #include "ITzStoreSources.h"
 #include "proto/ConfigReply.h"
@@ -24,7 +29,7 @@
 
 class CStoreInbox {
 public:
-    using Answers = std::deque<std::shared_ptr<tzproto::BaseMsg>>;
+    using Answers = std::vector<std::shared_ptr<tzproto::BaseMsg>>;
 
     CStoreInbox();
 
@@ -45,8 +50,7 @@ public:
     void AddRefusal(const tzproto::BaseMsg& msg, int msgId, tzproto::ReplyStatus status,
                     const google::protobuf::Message& reply);
 
-    // Accept answers again (a login starts) and drop those of the earlier logins.
-    void Open();
+    // Drops the answers to the requests of the earlier logins from now on.
     void NextLogin();
     void SetGuest(bool guest);
     void SetPushRequest(int reqId);
@@ -59,20 +63,18 @@ public:
     Answers TakePushes();
     // Trade-setting answers and the other configuration answers, each in arrival order.
     void TakeCfg(Answers& settings, Answers& others);
-    std::deque<ReqItem> TakeErrors();
+    std::vector<ReqItem> TakeErrors();
 
 private:
     struct State {
-        std::mutex lock;
-        bool open = true;
         std::atomic<uint64_t> generation{0};  // the login the answers belong to
         std::atomic<bool> guest{true};
         std::atomic<int> pushReqId{-1};
-        Answers quotes;
-        Answers pushes;
-        Answers cfg;
-        Answers settings;
-        std::deque<ReqItem> errors;
+        tzwin::CMailbox<std::shared_ptr<tzproto::BaseMsg>> quotes;
+        tzwin::CMailbox<std::shared_ptr<tzproto::BaseMsg>> pushes;
+        tzwin::CMailbox<std::shared_ptr<tzproto::BaseMsg>> cfg;
+        tzwin::CMailbox<std::shared_ptr<tzproto::BaseMsg>> settings;
+        tzwin::CMailbox<ReqItem> errors;
     };
 
     std::shared_ptr<State> Current();

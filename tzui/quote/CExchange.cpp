@@ -5,8 +5,6 @@
 #include <cstring>
 #include <iterator>
 
-#include <tzwin/CWnd.h>
-
 #include "TzCfg.h"
 #include "quote.pb.h"
 #include "service.pb.h"
@@ -134,20 +132,12 @@ int CExchange::ReqService(const std::string& id, tzproto::ServiceType service) {
         if (!store || !msg || msg->GetDescriptor() != tzproto::BaseMsg::descriptor()) return;
         auto copy = std::make_shared<tzproto::BaseMsg>();
         copy->CopyFrom(*msg);
-        std::lock_guard<std::mutex> lock(store->lock);
-        store->rsps[reqId] = std::move(copy);
-        if (store->notify && !store->posted) {
-            store->posted = true;
-            ::PostMessage(store->notify, store->message, 0, 0);
-        }
+        store->Push(reqId, std::move(copy));
     });
 }
 
 void CExchange::SetNotify(HWND hWnd, UINT message) {
-    std::lock_guard<std::mutex> lock(m_store->lock);
-    m_store->notify = hWnd;
-    m_store->message = message;
-    m_store->posted = false;
+    m_store->Open(hWnd, message);
 }
 
 std::shared_ptr<lua_calculator> CExchange::Row(const std::string& objId) const {
@@ -157,13 +147,7 @@ std::shared_ptr<lua_calculator> CExchange::Row(const std::string& objId) const {
 
 CExchange::Merged CExchange::UpdateData() {
     Merged merged;
-    std::map<int, std::shared_ptr<tzproto::BaseMsg>> rsps;
-    {
-        std::lock_guard<std::mutex> lock(m_store->lock);
-        rsps.swap(m_store->rsps);
-        m_store->posted = false;
-    }
-    for (const auto& [id, msg] : rsps) {
+    for (const auto& [id, msg] : m_store->TakeAll()) {
         if (msg->head().msgid() != tzproto::Msg_Response) continue;
         tzproto::Response rsp;
         // The data centre has already checked the answer; fields a peer left out read as unset.
