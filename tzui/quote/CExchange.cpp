@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "TzCfg.h"
+#include "proto/CQuoteBlock.h"
 #include "quote.pb.h"
 #include "service.pb.h"
 #include "static.pb.h"
@@ -18,13 +19,6 @@ constexpr double kMissingPrice = 4294967295.0;
 
 double SortPrice(double v) {
     return (std::isnan(v) || v >= kMissingPrice) ? -kMissingPrice : v;
-}
-
-template <typename List>
-bool Last(const List& list, typename List::value_type& out) {
-    if (list.empty()) return false;
-    out = list[list.size() - 1];
-    return true;
 }
 
 // Stores a value and notes its name, unless the row holds exactly that value already (answers
@@ -42,7 +36,7 @@ template <typename List>
 void TakeLast(lua_calculator& row, const char* name, const List& list,
               std::set<std::string>& names) {
     typename List::value_type v;
-    if (Last(list, v)) Take(row, name, v, names);
+    if (CQuoteBlock::LastValue(list, &v)) Take(row, name, v, names);
 }
 
 template <typename Info>
@@ -198,7 +192,7 @@ void CExchange::MergeResponse(const tzproto::Response& rsp, Merged& merged) {
             case tzproto::ServiceTick: {
                 auto row = Row(data.obj());
                 int64_t n = 0;
-                if (!row || !Last(data.ticks().volume(), n)) break;
+                if (!row || !CQuoteBlock::LastValue(data.ticks().volume(), &n)) break;
                 Take(*row, "NowVolume", n, merged[row.get()]);
                 break;
             }
