@@ -3,6 +3,7 @@
 #include "CMsgDipatch.h"
 #include "TzNotifyIds.h"
 #include "msgid.pb.h"
+#include "proto/ConfigMsgTable.h"
 
 using tzproto::BaseMsg;
 
@@ -85,6 +86,17 @@ void CStoreInbox::AddRefusal(const BaseMsg& msg, int msgId, tzproto::ReplyStatus
     else if (head && head->has_hrspmsg() && !head->hrspmsg().empty())
         text = head->hrspmsg();
     AddError(-1, (int64_t)msg.head().reqid(), msgId, text);
+}
+
+std::unique_ptr<google::protobuf::Message> CStoreInbox::ReadReply(const BaseMsg& msg, bool& ok) {
+    int id = (int)msg.head().msgid();
+    std::unique_ptr<google::protobuf::Message> reply = tzproto::ConfigMsgTable::NewMessage(id);
+    ok = false;
+    if (!reply) return nullptr;
+    tzproto::ReplyStatus status = tzproto::ConfigReply::Read(msg, id, *reply);
+    ok = status == tzproto::ReplyStatus::Ok;
+    if (!ok) AddRefusal(msg, id, status, *reply);
+    return reply;
 }
 
 void CStoreInbox::NextLogin() {

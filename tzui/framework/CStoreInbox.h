@@ -49,6 +49,9 @@ public:
     // text, or a short note when there is none.
     void AddRefusal(const tzproto::BaseMsg& msg, int msgId, tzproto::ReplyStatus status,
                     const google::protobuf::Message& reply);
+    // The reply of a configuration answer, of the type its message id names (nullptr for an id
+    // without one). ok tells whether it was read and is no refusal; if not, it is reported.
+    std::unique_ptr<google::protobuf::Message> ReadReply(const tzproto::BaseMsg& msg, bool& ok);
 
     // Drops the answers to the requests of the earlier logins from now on.
     void NextLogin();

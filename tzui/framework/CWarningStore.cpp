@@ -7,15 +7,12 @@
 #include "CTZMessageBox.h"
 #include "TzCfg.h"
 #include "TzNotifyIds.h"
-#include "proto/ConfigMsgTable.h"
 #include "proto/ConfigReply.h"
 #include "proto/ConfigText.h"
 
 using namespace tzui_data;
 using tzproto::BaseMsg;
-using tzproto::ConfigReply;
 using tzproto::ConfigText;
-using tzproto::ReplyStatus;
 
 namespace {
 
@@ -249,13 +246,9 @@ void CWarningStore::ReqWarningResultDatas() {
 
 void CWarningStore::ProceWarningData(const BaseMsg& msg) {
     int id = (int)msg.head().msgid();
-    std::unique_ptr<google::protobuf::Message> reply = tzproto::ConfigMsgTable::NewMessage(id);
-    if (!reply) return;
-    ReplyStatus status = ConfigReply::Read(msg, id, *reply);
-    if (status != ReplyStatus::Ok) {
-        m_links.Inbox().AddRefusal(msg, id, status, *reply);
-        return;
-    }
+    bool ok = false;
+    std::unique_ptr<google::protobuf::Message> reply = m_links.Inbox().ReadReply(msg, ok);
+    if (!ok) return;
     switch (id) {
         case 206:
         case 210:

@@ -4,13 +4,10 @@
 
 #include "CMsgDipatch.h"
 #include "CTZMessageBox.h"
-#include "proto/ConfigMsgTable.h"
 #include "TzNotifyIds.h"
 #include "proto/ConfigReply.h"
 
 using namespace tzui_data;
-using tzproto::ConfigReply;
-using tzproto::ReplyStatus;
 
 namespace {
 
@@ -39,11 +36,10 @@ void CWatchListStore::ReqOptionalContracts() {
 
 void CWatchListStore::TakeAnswer(const tzproto::BaseMsg& msg) {
     int id = (int)msg.head().msgid();
-    std::unique_ptr<google::protobuf::Message> reply = tzproto::ConfigMsgTable::NewMessage(id);
+    bool ok = false;
+    std::unique_ptr<google::protobuf::Message> reply = m_links.Inbox().ReadReply(msg, ok);
     if (!reply) return;
-    ReplyStatus status = ConfigReply::Read(msg, id, *reply);
-    if (status != ReplyStatus::Ok) {
-        m_links.Inbox().AddRefusal(msg, id, status, *reply);
+    if (!ok) {
         // The list was changed here before the service refused: read back what it holds.
         if (id == 226 || id == 230) ReqOptionalContracts();
     } else if (id == 228) {
