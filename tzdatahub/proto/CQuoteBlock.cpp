@@ -153,22 +153,24 @@ bool CQuoteBlock::RecordsEqual(const Message& a, int i, const Message& b, int j)
     return equal;
 }
 
+int CQuoteBlock::LastEntry(const Message& block, const FieldDescriptor* column) {
+    if (column == nullptr || !column->is_repeated() ||
+        column->containing_type() != block.GetDescriptor()) {
+        return -1;
+    }
+    return NewestEntry(block.GetReflection()->FieldSize(block, column));
+}
+
 bool CQuoteBlock::LastRecord(const Message& block, Message* out) {
     const Reflection* r = block.GetReflection();
     const FieldDescriptor* time = block.GetDescriptor()->FindFieldByName("Time");
     if (time == nullptr || !time->is_repeated() || r->FieldSize(block, time) == 0) {
         return false;
     }
-    int n = INT_MAX;
     ForEachColumn(block, [&](const FieldDescriptor* f) {
-        const int size = r->FieldSize(block, f);
-        if (size > 0) {
-            n = std::min(n, size);
-        }
-    });
-    ForEachColumn(block, [&](const FieldDescriptor* f) {
-        if (r->FieldSize(block, f) >= n) {
-            CopyEntry(out, block, f, n - 1, -1);
+        const int last = LastEntry(block, f);
+        if (last >= 0) {
+            CopyEntry(out, block, f, last, -1);
         }
     });
     return true;

@@ -5,8 +5,9 @@
 #include <google/protobuf/repeated_field.h>
 
 namespace google::protobuf {
+class FieldDescriptor;
 class Message;
-}
+}  // namespace google::protobuf
 
 // Reading and merging of the column blocks of quote.proto (QuoteDyna, QuoteMmp, QuoteKline,
 // QuoteMin, QuoteTick, QuoteKlineEx): record i is entry i of every column. A block whose columns
@@ -30,10 +31,9 @@ public:
     static bool RecordsEqual(const google::protobuf::Message& a, int i,
                              const google::protobuf::Message& b, int j);
 
-    // Appends the newest record of block to out (a block of the same type): the last entry of every
-    // column that holds it, counting records by the shortest non-empty column, so that a column
-    // the block leaves empty stays empty in out. False, and out untouched, when the block has no
-    // Time entry.
+    // Appends the current values of block to out (a block of the same type) as its one record:
+    // the LastEntry of every column, so that a column the block leaves empty stays empty in out.
+    // False, and out untouched, when the block has no Time entry.
     static bool LastRecord(const google::protobuf::Message& block, google::protobuf::Message* out);
 
     // Time of record i (0 when the block has no Time column or i is out of range).
@@ -46,13 +46,26 @@ public:
     static void MergeSeries(google::protobuf::Message* held,
                             const google::protobuf::Message& update, SeriesKind kind);
 
-    // The newest entry of a current-value column; false for an empty column (no value).
+    // The current value of a column is its newest entry, the last one, whatever the length of
+    // the other columns; an empty column has none. Everything that reads current values from a
+    // block (the data centre's store answers, the UI data store, the quote list, the calculators
+    // filled from a message) reads them here, so that one block gives one value everywhere.
+    //
+    // The entry of the column's current value; -1 for an empty column and for a field that is
+    // not repeated.
+    static int LastEntry(const google::protobuf::Message& block,
+                         const google::protobuf::FieldDescriptor* column);
+    // The current value itself; false, and value untouched, for an empty column.
     template <typename T>
     static bool LastValue(const google::protobuf::RepeatedField<T>& column, T* value) {
-        if (column.empty()) {
+        const int last = NewestEntry(column.size());
+        if (last < 0) {
             return false;
         }
-        *value = column.Get(column.size() - 1);
+        *value = column.Get(last);
         return true;
     }
+
+private:
+    static int NewestEntry(int columnSize) { return columnSize - 1; }
 };

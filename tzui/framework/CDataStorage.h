@@ -1,43 +1,62 @@
-// CDataStorage: the UI data store. It holds the contracts with their latest quotes and books,
-// the active contracts of the configuration service, the user's watch list, price warnings and
-// their results, the last pushed warning tip and the trade settings, and raises notifications
-// through CMsgDipatch when they change.
+// CDataStorage: the UI data store, as the windows reach it. It starts and stops the logged-in
+// user's data and hands each request to the part that does that job:
+// - CContractStore: the contracts with their latest quotes and books, the active contracts;
+// - CWatchListStore: the user's watch list;
+// - CWarningStore: the price warnings, their results and the last pushed warning tip;
+// - CTradeSettingStore: the trade settings;
+// - CStoreLinks: the services, the saved user and the inbox the answers come back through.
+// The parts raise the public notifications through CMsgDipatch when their records change.
 //
 // Threads:
 // - Init, UnInit, Exit, IsLogin and every request that may show a message box (watch list,
 //   warnings, trade settings) run on the UI thread. The getters, ReqDyna and ReqMmp may be called
-//   from any thread; they copy under the store's lock.
-// - Answers arrive on the sources' threads. The store's callbacks only queue them (under the
-//   inbox lock) and raise an internal notification (16 errors, 17 quotes on the delayed path,
-//   18 pushes, 19 configuration answers, 22 trade settings); the store takes them on the UI thread
-//   and raises the public notifications from there.
+//   from any thread; each part copies under its own lock.
+// - Answers arrive on the sources' threads. The inbox's callbacks only queue them and raise an
+//   internal notification (16 errors, 17 quotes on the delayed path, 18 pushes, 22 configuration
+//   answers and trade settings); the store takes them on the UI thread, hands them to the parts
+//   and these raise the public notifications from there.
 // - Answers to requests of an earlier login (before UnInit) or after Exit are dropped.
+// Ownership: a process-wide object, never freed; it owns its parts.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
-#include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include <tzbase/CString.h>
-
+#include "CContractStore.h"
+#include "CStoreLinks.h"
+#include "CTradeSettingStore.h"
 #include "CTzCmdTarget.h"
+#include "CWarningStore.h"
+#include "CWatchListStore.h"
 #include "ITzStoreSources.h"
 #include "TzUiData.h"
 
 class CDataStorage : public CTzCmdTarget {
     TZ_DECLARE_MSGMAP()
+
+private:
+    // The parts, made before anything below refers to them.
+    CStoreLinks m_links;
+    CContractStore m_contracts;
+    CWatchListStore m_watchList;
+    CWarningStore m_warnings;
+    CTradeSettingStore m_tradeSettings;
+
 public:
     using WarningRecord = ITzConfigSource::WarningRecord;
 
     static CDataStorage* GetInstance();
+
+    // The parts, for code that works with one job only.
+    CContractStore& Contracts() { return m_contracts; }
+    CWatchListStore& WatchList() { return m_watchList; }
+    CWarningStore& Warnings() { return m_warnings; }
+    CTradeSettingStore& TradeSettings() { return m_tradeSettings; }
 
     // The sources the store talks to (nullptr: the tzdatahub singletons). Set before Init.
     void SetSources(std::shared_ptr<ITzMarketSource> market,
@@ -56,62 +75,94 @@ public:
     void Exit();
 
     // True when the saved user is not a guest; with prompt, a guest is asked to log in first.
-    bool IsLogin(bool prompt);
+    bool IsLogin(bool prompt) { return m_links.IsLogin(prompt); }
 
     // ---- Contracts and quotes ------------------------------------------------------------
-    void ReqStatic();
-    std::map<std::string, std::shared_ptr<tzui_data::Contract>> GetContractsMap();
-    std::vector<std::shared_ptr<tzui_data::Contract>> GetContractsVec();
-    std::shared_ptr<tzui_data::Contract> GetContract(const std::string& key);
-    std::vector<std::string> GetActiveContractCodes();
-    void ReqActiveContracts();
-    // The serial of the pending active-contract request; the trading window writes the serial
-    // of the request it sends with the store's callback, so that the store takes the answer.
-    std::atomic<uint64_t> m_ullActiveContractSerial{~0ULL};
-    void ReqDyna(const std::string& key);
-    void ReqMmp(const std::string& key);
+    void ReqStatic() { m_contracts.ReqStatic(); }
+    std::map<std::string, std::shared_ptr<tzui_data::Contract>> GetContractsMap() {
+        return m_contracts.GetContractsMap();
+    }
+    std::vector<std::shared_ptr<tzui_data::Contract>> GetContractsVec() {
+        return m_contracts.GetContractsVec();
+    }
+    std::shared_ptr<tzui_data::Contract> GetContract(const std::string& key) {
+        return m_contracts.GetContract(key);
+    }
+    std::vector<std::string> GetActiveContractCodes() {
+        return m_contracts.GetActiveContractCodes();
+    }
+    void ReqActiveContracts() { m_contracts.ReqActiveContracts(); }
+    // The serial of the pending active-contract request (see CContractStore).
+    std::atomic<uint64_t>& m_ullActiveContractSerial;
+    void ReqDyna(const std::string& key) { m_contracts.ReqDyna(key); }
+    void ReqMmp(const std::string& key) { m_contracts.ReqMmp(key); }
 
     // ---- Watch list ------------------------------------------------------------------------
-    void ReqOptionalContracts();
-    bool AddOptionalContract(const tzui_data::OptionalContract& contract);
+    void ReqOptionalContracts() { m_watchList.ReqOptionalContracts(); }
+    bool AddOptionalContract(const tzui_data::OptionalContract& contract) {
+        return m_watchList.AddOptionalContract(contract);
+    }
     // code: the full key (code "." exchange) or the code alone.
-    bool DeleteOptionalContract(const std::string& code);
-    std::vector<tzui_data::OptionalContract> GetOptionalContracts();
-    bool GetOptionalContract(const std::string& code, tzui_data::OptionalContract& out);
-    int GetOptionalContractCount();
+    bool DeleteOptionalContract(const std::string& code) {
+        return m_watchList.DeleteOptionalContract(code);
+    }
+    std::vector<tzui_data::OptionalContract> GetOptionalContracts() {
+        return m_watchList.GetOptionalContracts();
+    }
+    bool GetOptionalContract(const std::string& code, tzui_data::OptionalContract& out) {
+        return m_watchList.GetOptionalContract(code, out);
+    }
+    int GetOptionalContractCount() { return m_watchList.GetOptionalContractCount(); }
 
     // ---- Price warnings ------------------------------------------------------------------
-    std::unordered_map<std::string, std::shared_ptr<tzui_data::TWarningInfo>> GetWarnInfosMap();
-    std::vector<std::shared_ptr<tzui_data::TWarningInfo>> GetWarnInfosVec();
-    std::vector<std::shared_ptr<tzui_data::TWarningResultInfo>> GetWarnResultInfosVec();
-    std::string GetCurrWarningTipJson();
-    bool WarningAdd(tzui_data::TWarningInfo info);
-    bool WarningModify(tzui_data::TWarningInfo info);
-    bool WarningDisable(const std::string& code, bool off);
-    bool WarningDelete(const std::string& code);
-    bool WarningDeleteAll();
-    bool WaringClearHistory();
-    void ReqWarningDatas();
-    void ReqWarningListDatas();
-    void ReqWarningResultDatas();
+    std::unordered_map<std::string, std::shared_ptr<tzui_data::TWarningInfo>> GetWarnInfosMap() {
+        return m_warnings.GetWarnInfosMap();
+    }
+    std::vector<std::shared_ptr<tzui_data::TWarningInfo>> GetWarnInfosVec() {
+        return m_warnings.GetWarnInfosVec();
+    }
+    std::vector<std::shared_ptr<tzui_data::TWarningResultInfo>> GetWarnResultInfosVec() {
+        return m_warnings.GetWarnResultInfosVec();
+    }
+    std::string GetCurrWarningTipJson() { return m_warnings.GetCurrWarningTipJson(); }
+    bool WarningAdd(tzui_data::TWarningInfo info) { return m_warnings.WarningAdd(info); }
+    bool WarningModify(tzui_data::TWarningInfo info) { return m_warnings.WarningModify(info); }
+    bool WarningDisable(const std::string& code, bool off) {
+        return m_warnings.WarningDisable(code, off);
+    }
+    bool WarningDelete(const std::string& code) { return m_warnings.WarningDelete(code); }
+    bool WarningDeleteAll() { return m_warnings.WarningDeleteAll(); }
+    bool WaringClearHistory() { return m_warnings.WaringClearHistory(); }
+    void ReqWarningDatas() { m_warnings.ReqWarningDatas(); }
+    void ReqWarningListDatas() { m_warnings.ReqWarningListDatas(); }
+    void ReqWarningResultDatas() { m_warnings.ReqWarningResultDatas(); }
     // One record of a warning's direction ("1" to "6"), and the six in order.
     WarningRecord ConvertBaseData(const tzui_data::TWarningInfo& info, int direction,
-                                  tzproto::GoldPriceWarningSetEnum action, const std::string& time);
+                                  tzproto::GoldPriceWarningSetEnum action,
+                                  const std::string& time) {
+        return m_warnings.ConvertBaseData(info, direction, action, time);
+    }
     std::vector<WarningRecord> ConvertBaseDataVector(const tzui_data::TWarningInfo& info,
-                                                     tzproto::GoldPriceWarningSetEnum action);
-    static std::string GetCurrTime();
-    static std::string GenerateId();
+                                                     tzproto::GoldPriceWarningSetEnum action) {
+        return m_warnings.ConvertBaseDataVector(info, action);
+    }
+    static std::string GetCurrTime() { return CWarningStore::GetCurrTime(); }
+    static std::string GenerateId() { return CWarningStore::GenerateId(); }
 
     // ---- Trade settings --------------------------------------------------------------------
-    void SetTradeSeting(const tzui_data::TradeSettingData& data);
-    void ReqTradeSetting();
-    tzui_data::TradeSettingData GetTradeSetting();
+    void SetTradeSeting(const tzui_data::TradeSettingData& data) {
+        m_tradeSettings.SetTradeSeting(data);
+    }
+    void ReqTradeSetting() { m_tradeSettings.ReqTradeSetting(); }
+    tzui_data::TradeSettingData GetTradeSetting() { return m_tradeSettings.GetTradeSetting(); }
 
     // ---- Answers ---------------------------------------------------------------------------
-    TzMsgCallback CreateCfgTradeCallBack();
+    TzMsgCallback CreateCfgTradeCallBack() { return m_links.Inbox().CfgCallback(); }
     void OutputCfgSvrErr();
-    void ProceTradeSettingData(const tzproto::BaseMsg& msg);
-    void ProceWarningData(const tzproto::BaseMsg& msg);
+    void ProceTradeSettingData(const tzproto::BaseMsg& msg) {
+        m_tradeSettings.ProceTradeSettingData(msg);
+    }
+    void ProceWarningData(const tzproto::BaseMsg& msg) { m_warnings.ProceWarningData(msg); }
 
 protected:
     bool OnCfgSrvError(int id);
@@ -120,58 +171,8 @@ protected:
     bool OnCfgAnswer(int id);
 
 private:
-    // What the callbacks fill; shared with them, so that a late answer finds it closed.
-    struct Inbox {
-        std::mutex lock;
-        bool open = true;
-        std::atomic<uint64_t> generation{0};  // the login the answers belong to
-        std::atomic<bool> guest{true};
-        std::atomic<int> pushReqId{-1};
-        std::deque<std::shared_ptr<tzproto::BaseMsg>> quotes;
-        std::deque<std::shared_ptr<tzproto::BaseMsg>> pushes;
-        std::deque<std::shared_ptr<tzproto::BaseMsg>> cfg;
-        std::deque<std::shared_ptr<tzproto::BaseMsg>> settings;
-        std::deque<ReqItem> errors;
-    };
-
     CDataStorage();
     ~CDataStorage() override = default;
-
-    std::shared_ptr<ITzMarketSource> Market();
-    std::shared_ptr<ITzConfigSource> Config();
-    TzDataCallback CreateQuoteCallBack();
-    // Reads the saved user record (UI thread) and keeps whether it is a guest for the callbacks.
-    bool ReadUser(std::string* id, std::string* token = nullptr);
-    void Subscribe(const std::string& key, tzproto::ServiceType service);
-    void AddError(int64_t code, int64_t reqId, int64_t msgId, const std::string& text);
-    bool SendWarning(const tzui_data::TWarningInfo& info, tzproto::GoldPriceWarningSetEnum action);
-
-    void TakeStatic(const tzproto::Response& rsp, bool& changed);
-    void TakeDyna(const tzproto::Response& rsp, bool& changed);
-    void TakeMmp(const tzproto::Response& rsp, bool& changed);
-    void TakeActiveContracts(const tzproto::BaseMsg& msg);
-    void TakeOptional(const tzproto::BaseMsg& msg);
-    void TakeWarnings(const tzproto::TradeRspGoldPriceWarningGet& reply);
-    void TakeResults(const tzproto::TradeRsqWarningResultGet& reply);
-    std::shared_ptr<tzui_data::Contract> ContractLocked(const std::string& key);
-
-    std::shared_ptr<Inbox> m_inbox;
-
-    // Guarded by m_lock: the sources, the records and the subscriptions.
-    std::mutex m_lock;
-    std::shared_ptr<ITzMarketSource> m_market;
-    std::shared_ptr<ITzConfigSource> m_config;
-    std::map<std::string, std::shared_ptr<tzui_data::Contract>> m_contracts;
-    std::vector<std::shared_ptr<tzui_data::Contract>> m_contractsVec;
-    std::vector<std::string> m_activeCodes;
-    std::map<std::string, int> m_dynaSubs, m_mmpSubs;  // key -> request id
-    std::vector<int> m_staticReqs;
-    std::vector<tzui_data::OptionalContract> m_optional;
-    std::unordered_map<std::string, std::shared_ptr<tzui_data::TWarningInfo>> m_warnMap;
-    std::vector<std::shared_ptr<tzui_data::TWarningInfo>> m_warnVec;
-    std::vector<std::shared_ptr<tzui_data::TWarningResultInfo>> m_results;
-    std::string m_tipJson;
-    tzui_data::TradeSettingData m_tradeSetting;
 
     // UI thread only.
     bool m_inited = false;

@@ -2,6 +2,7 @@
 
 #include "LuaSandbox.h"
 #include "TzCfg.h"
+#include "proto/CQuoteBlock.h"
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
@@ -127,9 +128,10 @@ void lua_calculator_imp::set_message(const google::protobuf::Message& message) {
     for (const FieldDescriptor* f : fields) {
         const std::string& name = f->name();
         const bool repeated = f->is_repeated();
-        if (repeated && r->FieldSize(message, f) < 1) continue;
+        // A repeated field gives its current value, as every reader of a block takes it.
+        const int last = repeated ? CQuoteBlock::LastEntry(message, f) : 0;
+        if (repeated && last < 0) continue;
         if (!repeated && !r->HasField(message, f)) continue;
-        const int last = repeated ? r->FieldSize(message, f) - 1 : 0;
         switch (f->type()) {
             case FieldDescriptor::TYPE_DOUBLE:
                 set(name,

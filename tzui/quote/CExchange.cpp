@@ -5,9 +5,8 @@
 #include <cstring>
 #include <iterator>
 
-#include <tzwin/CWnd.h>
-
 #include "TzCfg.h"
+#include "proto/CQuoteBlock.h"
 #include "quote.pb.h"
 #include "service.pb.h"
 #include "static.pb.h"
@@ -20,13 +19,6 @@ constexpr double kMissingPrice = 4294967295.0;
 
 double SortPrice(double v) {
     return (std::isnan(v) || v >= kMissingPrice) ? -kMissingPrice : v;
-}
-
-template <typename List>
-bool Last(const List& list, typename List::value_type& out) {
-    if (list.empty()) return false;
-    out = list[list.size() - 1];
-    return true;
 }
 
 // Stores a value and notes its name, unless the row holds exactly that value already (answers
@@ -44,7 +36,7 @@ template <typename List>
 void TakeLast(lua_calculator& row, const char* name, const List& list,
               std::set<std::string>& names) {
     typename List::value_type v;
-    if (Last(list, v)) Take(row, name, v, names);
+    if (CQuoteBlock::LastValue(list, &v)) Take(row, name, v, names);
 }
 
 template <typename Info>
@@ -134,20 +126,12 @@ int CExchange::ReqService(const std::string& id, tzproto::ServiceType service) {
         if (!store || !msg || msg->GetDescriptor() != tzproto::BaseMsg::descriptor()) return;
         auto copy = std::make_shared<tzproto::BaseMsg>();
         copy->CopyFrom(*msg);
-        std::lock_guard<std::mutex> lock(store->lock);
-        store->rsps[reqId] = std::move(copy);
-        if (store->notify && !store->posted) {
-            store->posted = true;
-            ::PostMessage(store->notify, store->message, 0, 0);
-        }
+        store->Push(reqId, std::move(copy));
     });
 }
 
 void CExchange::SetNotify(HWND hWnd, UINT message) {
-    std::lock_guard<std::mutex> lock(m_store->lock);
-    m_store->notify = hWnd;
-    m_store->message = message;
-    m_store->posted = false;
+    m_store->Open(hWnd, message);
 }
 
 std::shared_ptr<lua_calculator> CExchange::Row(const std::string& objId) const {
@@ -157,13 +141,7 @@ std::shared_ptr<lua_calculator> CExchange::Row(const std::string& objId) const {
 
 CExchange::Merged CExchange::UpdateData() {
     Merged merged;
-    std::map<int, std::shared_ptr<tzproto::BaseMsg>> rsps;
-    {
-        std::lock_guard<std::mutex> lock(m_store->lock);
-        rsps.swap(m_store->rsps);
-        m_store->posted = false;
-    }
-    for (const auto& [id, msg] : rsps) {
+    for (const auto& [id, msg] : m_store->TakeAll()) {
         if (msg->head().msgid() != tzproto::Msg_Response) continue;
         tzproto::Response rsp;
         // The data centre has already checked the answer; fields a peer left out read as unset.
@@ -214,7 +192,7 @@ void CExchange::MergeResponse(const tzproto::Response& rsp, Merged& merged) {
             case tzproto::ServiceTick: {
                 auto row = Row(data.obj());
                 int64_t n = 0;
-                if (!row || !Last(data.ticks().volume(), n)) break;
+                if (!row || !CQuoteBlock::LastValue(data.ticks().volume(), &n)) break;
                 Take(*row, "NowVolume", n, merged[row.get()]);
                 break;
             }

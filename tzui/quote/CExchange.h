@@ -2,19 +2,19 @@
 // (object id "code.exchange"), the subscriptions that feed them and the merge of their answers.
 //
 // Threads: answers arrive on the data centre's threads and are only stored in the answer store
-// (under its lock); everything else (adding, reading, sorting, merging) belongs to the UI thread.
-// The store outlives the model while a callback holds it; answers arriving after the model is gone
-// are dropped.
+// (a mailbox, under its own lock); everything else (adding, reading, sorting, merging) belongs to
+// the UI thread. The store outlives the model while a callback holds it; answers arriving after the
+// model is gone are dropped.
 #pragma once
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <tzbase/WinTypes.h>
+#include <tzwin/CMailbox.h>
 
 #include "ITzStoreSources.h"
 #include "lua_calculator.h"
@@ -26,14 +26,9 @@ public:
         int mmp = -1;
         int tick = -1;
     };
-    struct RspStore {
-        std::mutex lock;
-        std::map<int, std::shared_ptr<tzproto::BaseMsg>> rsps;
-        // Woken when an answer is stored, once until the next merge.
-        HWND notify = nullptr;
-        UINT message = 0;
-        bool posted = false;
-    };
+    // The latest answer of each request not yet merged; the window is woken (by its message)
+    // when the first answer of a batch is stored.
+    using RspStore = tzwin::CLatestMailbox<int, std::shared_ptr<tzproto::BaseMsg>>;
 
     // market: nullptr talks to the data centre singleton. scriptPath: empty takes the skin's
     // "skin/modules/lua/quote.lua" under the configuration folder.

@@ -7,6 +7,7 @@
 #include "CDataFormatter.h"
 #include "MarketFixture.h"
 #include "TzCfg.h"
+#include "proto/CQuoteBlock.h"
 #include "msgid.pb.h"
 #include "push.pb.h"
 #include "user.pb.h"
@@ -271,13 +272,18 @@ TEST_F(DataCenterRequests, StoreKeepsOnlyGoodWellFormedAnswersOfKnownFeeds) {
     dc->ReqQuote(Req(tzproto::ServiceDyna, {"Au(T+D).SGE"}), late.Callback());
     ASSERT_EQ(late.Count(), 1u);
     EXPECT_EQ(late.Calls()[0].rsp.data(0).dynas().lastprice(0), good);
-    // Unequal columns: the record count is that of the shortest column.
+    // Unequal columns: a later subscriber gets the current values the live answer gave, each
+    // column's newest entry, as one record.
     bogus(id, tzproto::ServiceDyna, 0, true);
     ASSERT_TRUE(a.WaitFor(5));
+    double live = 0;
+    ASSERT_TRUE(CQuoteBlock::LastValue(a.Calls()[4].rsp.data(0).dynas().lastprice(), &live));
     Recorder later;
     dc->ReqQuote(Req(tzproto::ServiceDyna, {"Au(T+D).SGE"}), later.Callback());
     ASSERT_EQ(later.Count(), 1u);
-    EXPECT_EQ(later.Calls()[0].rsp.data(0).dynas().lastprice(0), 1.0);
+    EXPECT_EQ(later.Calls()[0].rsp.data(0).dynas().lastprice_size(), 1);
+    EXPECT_EQ(later.Calls()[0].rsp.data(0).dynas().lastprice(0), live);
+    EXPECT_EQ(live, 2.0);
     EXPECT_EQ(later.Calls()[0].rsp.data(0).dynas().time_size(), 1);
 }
 

@@ -73,13 +73,14 @@ TEST(QuoteBlockTest, LastRecordTakesTheNewestEntryOfTheFilledColumns) {
         dyna.add_time(t);
         dyna.add_lastprice(static_cast<double>(t) / 10);
     }
-    dyna.mutable_lastprice()->RemoveLast();  // two records by the shortest filled column
+    dyna.mutable_lastprice()->RemoveLast();  // the price column is behind the others
     tzproto::QuoteDyna last;
     ASSERT_TRUE(CQuoteBlock::LastRecord(dyna, &last));
+    // Each column's newest entry, as a window reading the block itself takes it.
     EXPECT_EQ(std::vector<uint64_t>(last.id().begin(), last.id().end()),
-              std::vector<uint64_t>{120});
+              std::vector<uint64_t>{180});
     EXPECT_EQ(std::vector<int64_t>(last.time().begin(), last.time().end()),
-              std::vector<int64_t>{120});
+              std::vector<int64_t>{180});
     EXPECT_EQ(std::vector<double>(last.lastprice().begin(), last.lastprice().end()),
               std::vector<double>{12.0});
     EXPECT_EQ(last.openprice_size(), 0) << "a column the block leaves empty stays empty";
@@ -89,6 +90,67 @@ TEST(QuoteBlockTest, LastRecordTakesTheNewestEntryOfTheFilledColumns) {
     tzproto::QuoteDyna untouched;
     EXPECT_FALSE(CQuoteBlock::LastRecord(noTime, &untouched));
     EXPECT_EQ(untouched.ByteSizeLong(), 0u);
+}
+
+// The current values of one block as each reader takes them: a typed column, a column by
+// reflection, and the one-record block the data centre answers from its store.
+TEST(QuoteBlockTest, EveryReadingOfABlockGivesTheSameCurrentValues) {
+    const struct {
+        const char* name;
+        std::vector<int64_t> time;
+        std::vector<double> last, open;
+        std::vector<int64_t> volume;
+    } cases[] = {
+        {"empty block", {}, {}, {}, {}},
+        {"whole records", {60, 120}, {1, 2}, {5, 6}, {10, 20}},
+        {"a price column behind the times", {60, 120, 180}, {1, 2}, {5, 6, 7}, {10, 20, 30}},
+        {"the times behind the prices", {60}, {1, 2, 3}, {5, 6}, {10, 20, 30}},
+        {"a column left empty", {60, 120}, {1, 2}, {}, {10, 20}},
+        {"no times", {}, {1, 2}, {5}, {}},
+    };
+    const auto* d = tzproto::QuoteDyna::descriptor();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tzproto::QuoteDyna block;
+        for (int64_t v : c.time) block.add_time(v);
+        for (double v : c.last) block.add_lastprice(v);
+        for (double v : c.open) block.add_openprice(v);
+        for (int64_t v : c.volume) block.add_volume(v);
+
+        double last = -1;
+        EXPECT_EQ(CQuoteBlock::LastValue(block.lastprice(), &last), !c.last.empty());
+        EXPECT_EQ(last, c.last.empty() ? -1 : c.last.back());
+        int64_t volume = -1;
+        EXPECT_EQ(CQuoteBlock::LastValue(block.volume(), &volume), !c.volume.empty());
+        EXPECT_EQ(volume, c.volume.empty() ? -1 : c.volume.back());
+        EXPECT_EQ(CQuoteBlock::LastEntry(block, d->FindFieldByName("Time")),
+                  static_cast<int>(c.time.size()) - 1);
+        EXPECT_EQ(CQuoteBlock::LastEntry(block, d->FindFieldByName("OpenPrice")),
+                  static_cast<int>(c.open.size()) - 1);
+
+        tzproto::QuoteDyna record;
+        ASSERT_EQ(CQuoteBlock::LastRecord(block, &record), !c.time.empty());
+        if (c.time.empty()) continue;
+        for (const auto& [column, of] :
+             {std::pair{&record.lastprice(), &c.last}, std::pair{&record.openprice(), &c.open}}) {
+            ASSERT_EQ(column->size(), of->empty() ? 0 : 1);
+            if (!of->empty()) {
+                EXPECT_EQ(column->Get(0), of->back());
+            }
+        }
+        EXPECT_EQ(record.time(0), c.time.back());
+        EXPECT_EQ(record.volume(0), c.volume.back());
+    }
+
+    // A field that is no column, or a column of another block, has no current value here.
+    tzproto::QuoteData data;
+    data.set_obj("Au(T+D).SGE");
+    EXPECT_EQ(CQuoteBlock::LastEntry(data, data.GetDescriptor()->FindFieldByName("Obj")), -1);
+    tzproto::QuoteDyna dyna;
+    dyna.add_time(60);
+    EXPECT_EQ(
+        CQuoteBlock::LastEntry(dyna, tzproto::QuoteMmp::descriptor()->FindFieldByName("Time")), -1);
+    EXPECT_EQ(CQuoteBlock::LastEntry(dyna, nullptr), -1);
 }
 
 TEST(QuoteBlockTest, KlineUpdatesMergeByTime) {

@@ -19,6 +19,7 @@
 #include "NotifyRecorder.h"
 #include "StoreFakes.h"
 #include "TzCfg.h"
+#include "lua_calculator_imp.h"
 #include "config.pb.h"
 #include "push.pb.h"
 #include "quote.pb.h"
@@ -69,6 +70,10 @@ protected:
             << R"({"markets":{"market":[{"id":"ZXPZ","name":"自选","bShow":true},)"
             << R"({"id":"SGE","name":"上金所","bShow":true,"bNeedReq":true},)"
             << R"({"id":"SHFE","name":"上期所","bShow":false,"bNeedReq":true}]}})";
+        // The day's change of a quote is the skin's figure: the shipped script works it out.
+        std::filesystem::create_directories(m_root + "cfg/skin/modules/lua");
+        std::filesystem::copy_file(TZ_SHIPPED_CFG "skin/modules/lua/quote.lua",
+                                   m_root + "cfg/skin/modules/lua/quote.lua");
         TzCfg::SetBaseDirectory(m_root);
         TzCfg().LoadConfigFile("config.json");
         SetUser(false);
@@ -136,8 +141,8 @@ protected:
         config->Answer(config->Last("207").serial, Config_RspTradeRspGoldPriceWarningGet, &reply);
         ASSERT_TRUE(WaitNotify(3, before + 1));
     }
-    // Static codes of Au(T+D) and Ag(T+D), and a latest quote of Au(T+D).
-    void AnswerQuotes() {
+    // The static codes of SGE with these instruments, waiting for the timer.
+    void AnswerStatic(const std::vector<InstrumentInfo>& instruments) {
         S()->ReqStatic();
         Response st;
         st.set_service(ServiceStaticCode);
@@ -146,28 +151,37 @@ protected:
         sc->set_exchangeid("SGE");
         sc->set_exchangename("上海黄金交易所");
         sc->set_tradingday("20260105");
-        auto* au = sc->add_instruments();
-        au->set_instrumentid("Au(T+D)");
-        au->set_instrumentname("黄金延期");
-        au->set_precloseprice(550);
-        au->set_upperlimitprice(594);
-        au->set_lowerlimitprice(506);
-        auto* ag = sc->add_instruments();
-        ag->set_instrumentid("Ag(T+D)");
-        ag->set_instrumentname("白银延期");
-        ag->set_precloseprice(4294967295.0);
+        for (const InstrumentInfo& i : instruments) *sc->add_instruments() = i;
         market->Answer(market->IdOf(ServiceStaticCode, "SGE"), Msg_Response, st);
+    }
+    // A latest quote of Au(T+D) with these last prices (and an opening price), taken by the store.
+    void AnswerDyna(const std::vector<double>& last, double open = 0) {
         S()->ReqDyna("Au(T+D).SGE");
         Response dy;
         dy.set_service(ServiceDyna);
         auto* d = dy.add_data();
         d->set_obj("Au(T+D).SGE");
-        for (double p : {555.0, 561.0}) d->mutable_dynas()->add_lastprice(p);
-        d->mutable_dynas()->add_openprice(552);
+        for (double p : last) d->mutable_dynas()->add_lastprice(p);
+        if (open > 0) d->mutable_dynas()->add_openprice(open);
+        int before = observer->Count(0);
         market->Answer(market->IdOf(ServiceDyna, "Au(T+D).SGE"), Msg_Response, dy);
         FireDelayed();
+        ASSERT_TRUE(WaitNotify(0, before + 1));
+    }
+    // Static codes of Au(T+D) and Ag(T+D), and a latest quote of Au(T+D).
+    void AnswerQuotes() {
+        InstrumentInfo au, ag;
+        au.set_instrumentid("Au(T+D)");
+        au.set_instrumentname("黄金延期");
+        au.set_precloseprice(550);
+        au.set_upperlimitprice(594);
+        au.set_lowerlimitprice(506);
+        ag.set_instrumentid("Ag(T+D)");
+        ag.set_instrumentname("白银延期");
+        ag.set_precloseprice(4294967295.0);
+        AnswerStatic({au, ag});
+        AnswerDyna({555.0, 561.0}, 552);
         ASSERT_TRUE(WaitNotify(1));
-        ASSERT_TRUE(WaitNotify(0));
     }
     std::vector<WarningRecord> SentRecords(const std::string& name = "205") {
         std::vector<WarningRecord> out;
@@ -186,6 +200,33 @@ protected:
     std::vector<std::string> boxes;
     int boxAnswer = IDCANCEL;
 };
+
+TEST_F(DataStorageTest, TheDaysChangeIsTheSkinsFigureAsInTheQuoteList) {
+    // The shipped script measures against the previous settlement before the previous close.
+    StartUser();
+    InstrumentInfo au;
+    au.set_instrumentid("Au(T+D)");
+    au.set_presettlementprice(548);
+    au.set_precloseprice(550);
+    AnswerStatic({au});
+    AnswerDyna({561});
+    auto dyna = S()->GetContract("Au(T+D).SGE")->PeekDyna();
+    EXPECT_DOUBLE_EQ(dyna.Change, 13);
+    EXPECT_DOUBLE_EQ(dyna.ChangeRatio, 13.0 / 548) << "a fraction, as the warning windows show it";
+
+    // Another skin's formula is taken as it stands; a quote it works out nothing for reads 0.
+    std::ofstream(m_root + "cfg/skin/modules/lua/other.lua")
+        << "if LastPrice > 600 then Change = 1; ChangeRatio = 50 end";
+    std::filesystem::rename(m_root + "cfg/skin/modules/lua/other.lua",
+                            m_root + "cfg/skin/modules/lua/quote.lua");
+    lua_calculator_imp::ClearScriptCache();
+    for (double last : {601.0, 562.0}) {
+        AnswerDyna({last});
+        dyna = S()->GetContract("Au(T+D).SGE")->PeekDyna();
+        EXPECT_EQ(dyna.Change, last > 600 ? 1 : 0) << last;
+        EXPECT_EQ(dyna.ChangeRatio, last > 600 ? 0.5 : 0) << last;
+    }
+}
 
 TEST_F(DataStorageTest, StartForAUserAsksForItsDataAndStopSwitchesPushesOff) {
     StartUser();
