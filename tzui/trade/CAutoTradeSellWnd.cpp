@@ -12,6 +12,7 @@
 
 #include "CTScrollWnd.h"
 #include "TradeDraw.h"
+#include "TraderMessages.h"
 #include "TradeSkin.h"
 #include "TradeWndServices.h"
 #include "TzCfg.h"
@@ -46,7 +47,8 @@ CAutoTradeSellWnd::CAutoTradeSellWnd() {
     hooks.notice = [prompt](const std::wstring& text) { prompt->Ask(text, L"提示", 0); };
     hooks.itemsChanged = [this] { BuildList(); };
     hooks.saved = [this] {
-        if (CWnd* parent = GetParent(); parent && GetSafeHwnd()) parent->PostMessage(11044, 0, 0);
+        if (CWnd* parent = GetParent(); parent && GetSafeHwnd())
+            parent->PostMessage(WM_TRADE_AUTO_STOPS_SAVED, 0, 0);
     };
     m_model = std::make_unique<CAutoBracketModel>(*s.cfg, s.post, hooks);
 }

@@ -13,15 +13,13 @@
 #include <tzwin/Afx.h>
 
 #include "CTradeListsModel.h"
+#include "TraderMessages.h"
 
 class CGridCtrlEx;
 class CGridImageButton;
 class CSSCustomTab;
 class CStopOrders;
 class CTZButton;
-
-#define WM_LISTS_FILL_BOARD 11025
-#define WM_LISTS_STOP_ORDERS_CHANGED 11026
 
 class CTabListArea : public CWnd {
 public:

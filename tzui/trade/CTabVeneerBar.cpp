@@ -14,6 +14,7 @@
 #include "CTabVeneerBtn.h"
 #include "CTradeHostLink.h"
 #include "TradeImages.h"
+#include "TradeViewIds.h"
 #include "TradeSkin.h"
 #include "TradeTexts.h"
 #include "TradeWndServices.h"
@@ -82,8 +83,8 @@ CTabVeneerBar::CTabVeneerBar() : m_text(TzCfg().GetColor("T14")) {
         CTradeHostLink::PostError(code, tzbase::WideToUtf8(message));
     };
     hooks.openTransfer = [] {
-        PostToTradeWindow(2024, 1);
-        PostToTradeWindow(2025, 1);
+        PostToTradeWindow(WM_TRADE_SHOW_VIEW, kViewTransfer);
+        PostToTradeWindow(WM_TRADE_SELECT_MENU, kViewTransfer);
     };
     ITradePrompt* prompt = s.prompt;
     hooks.notice = [prompt](const std::wstring& text) { prompt->Ask(text, L"提示", 0); };
@@ -246,7 +247,7 @@ void CTabVeneerBar::OnPaint() {
 
 BOOL CTabVeneerBar::PreTranslateMessage(MSG* msg) {
     if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_TAB)) {
-        if (msg->wParam == VK_RETURN) PostMessage(2424, 0, (LPARAM)msg->hwnd);
+        if (msg->wParam == VK_RETURN) PostMessage(WM_VIEW_ENTER_KEY, 0, (LPARAM)msg->hwnd);
         return TRUE;
     }
     return CWnd::PreTranslateMessage(msg);

@@ -14,6 +14,7 @@
 
 #include "COrderBoardLogic.h"
 #include "TradeRecords.h"
+#include "TraderMessages.h"
 
 class CComBoxEx;
 class CComEditEx;
@@ -23,12 +24,6 @@ class CTZButton;
 namespace Gdiplus {
 class Image;
 }
-
-#define WM_BOARD_CONTRACT_CHANGED 11028
-#define WM_BOARD_ORDER_ACCEPTED 11029
-#define WM_BOARD_REFRESH_BUTTONS 11030
-#define WM_BOARD_SET_PRICE_THOUSANDTHS 11031
-#define WM_BOARD_SET_MAX_QUANTITY 11050
 
 class CTabVeneerBar : public CWnd {
 public:

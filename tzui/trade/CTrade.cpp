@@ -125,7 +125,7 @@ LRESULT CTrade::OnFillBoard(WPARAM, LPARAM lParam) {
 
 LRESULT CTrade::OnStopOrdersChanged(WPARAM, LPARAM) {
     if (CWnd* parent = GetParent(); parent && parent->GetSafeHwnd())
-        parent->PostMessage(11046, 0, 0);
+        parent->PostMessage(WM_TRADE_STOP_ORDERS_CHANGED, 0, 0);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 
 #include "CDataStorage.h"
 #include "TradeDraw.h"
+#include "TraderMessages.h"
 #include "TradeImages.h"
 #include "TradeSettings.h"
 #include "TradeSkin.h"
@@ -130,6 +131,6 @@ bool CTradeSettingsWnd::ApplySettings(int) {
     for (size_t k = 0; k < m_boxes.size() && k < 5; ++k) m_boxes[k]->SetValue(values[k] ? 1 : 0);
     Invalidate();
     if (CWnd* parent = GetParent(); parent && parent->GetSafeHwnd())
-        parent->PostMessage(11037, 0, 0);
+        parent->PostMessage(WM_TRADE_SETTINGS_CHANGED, 0, 0);
     return true;
 }

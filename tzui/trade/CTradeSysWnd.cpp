@@ -42,6 +42,7 @@
 #include "TradeSkin.h"
 #include "TradeTexts.h"
 #include "TradeWndServices.h"
+#include "TradeViewIds.h"
 #include "TraderMessages.h"
 #include "TraderSeams.h"
 #include "TzCfg.h"
@@ -56,15 +57,15 @@ BEGIN_MESSAGE_MAP(CTradeSysWnd, CPopupWindow)
 ON_WM_CREATE()
 ON_WM_SIZE()
 ON_WM_DESTROY()
-ON_MESSAGE(2024, &CTradeSysWnd::OnTreeMessage)
-ON_MESSAGE(2025, &CTradeSysWnd::OnChangeButtonStatus)
+ON_MESSAGE(WM_TRADE_SHOW_VIEW, &CTradeSysWnd::OnTreeMessage)
+ON_MESSAGE(WM_TRADE_SELECT_MENU, &CTradeSysWnd::OnChangeButtonStatus)
 ON_MESSAGE(SSWM_TITLEBAR_BUTTONUP, &CTradeSysWnd::OnRefresh)
-ON_MESSAGE(11037, &CTradeSysWnd::OnUpdate)
+ON_MESSAGE(WM_TRADE_SETTINGS_CHANGED, &CTradeSysWnd::OnUpdate)
 ON_MESSAGE(WM_TRADE_NOTIFY_ERROR, &CTradeSysWnd::OnNotifyTradeSystemWnd)
 ON_MESSAGE(WM_TRADE_REFRESH_MONEY, &CTradeSysWnd::OnRefreshMoney)
-ON_MESSAGE(11044, &CTradeSysWnd::OnReqQueryAutoStopOrder)
-ON_MESSAGE(11046, &CTradeSysWnd::OnReqQueryStopOrder)
-ON_MESSAGE(11048, &CTradeSysWnd::OnCloseOrderClearStopOrder)
+ON_MESSAGE(WM_TRADE_AUTO_STOPS_SAVED, &CTradeSysWnd::OnReqQueryAutoStopOrder)
+ON_MESSAGE(WM_TRADE_STOP_ORDERS_CHANGED, &CTradeSysWnd::OnReqQueryStopOrder)
+ON_MESSAGE(WM_TRADE_POSITION_CLOSED, &CTradeSysWnd::OnCloseOrderClearStopOrder)
 ON_WM_TIMER()
 ON_WM_PAINT()
 END_MESSAGE_MAP()
@@ -119,7 +120,7 @@ void CTradeSysWnd::Init() {
     hooks.fundsChanged = [this](double canUse) {
         TzGlobal::GetInstance()->Set("CurrCanUse", canUse, false);
         // The board's maximum lots follow the funds at once, not only the next quote.
-        if (auto* panel = dynamic_cast<CTrade*>(View(0)); panel && panel->Board())
+        if (auto* panel = dynamic_cast<CTrade*>(View(kViewTrade)); panel && panel->Board())
             panel->Board()->OnFundsChanged();
     };
     hooks.titleChanged = [this] {
@@ -190,7 +191,7 @@ int CTradeSysWnd::OnCreate(LPCREATESTRUCT cs) {
     m_tree = new CTabTreeBar;
     m_tree->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP, CRect(),
                    this, 1000);
-    SetView(0);
+    SetView(kViewTrade);
 
     SetTitleHeight(40);
     m_logo = new CTZPicture;
@@ -284,39 +285,39 @@ void CTradeSysWnd::ReqQueryAccount() {
 
 std::unique_ptr<CTraderPage> CTradeSysWnd::MakeView(int id) {
     switch (id) {
-        case 0:
+        case kViewTrade:
             return std::make_unique<CTrade>();
-        case 1:
+        case kViewTransfer:
             return std::make_unique<CInOutGold>();
-        case 2:
-        case 18:
+        case kViewDayOrders:
+        case kViewDayOrderDetails:
             return std::make_unique<CEntrustedOrderView>();
-        case 3:
-        case 16:
+        case kViewHistory:
+        case kViewHistoryDeals:
             return std::make_unique<CHistoryTradeQueryWnd>();
-        case 8:
-        case 9:
+        case kViewSettings:
+        case kViewTradeSettings:
             return std::make_unique<CTradeSettingsWnd>();
-        case 10:
+        case kViewAutoBrackets:
             return std::make_unique<CAutoTradeSellWnd>();
-        case 12:
-        case 13:
+        case kViewPasswords:
+        case kViewTradePassword:
             return std::make_unique<CExchModifyPwdWnd>();
-        case 14:
+        case kViewFundPassword:
             return std::make_unique<CFundModifyPwdWnd>();
-        case 15:
+        case kViewHistoryOrders:
             return std::make_unique<CHistoryOrderQueryWnd>();
-        case 17:
+        case kViewHistoryTransfers:
             return std::make_unique<CHistoryInOutMoneyWnd>();
-        case 19:
+        case kViewDayDeals:
             return std::make_unique<CDetailTransactionView>();
-        case 20:
+        case kViewDayPositions:
             return std::make_unique<CDetailPositionView>();
-        case 21:
+        case kViewDayTransfers:
             return std::make_unique<CDetailFundView>();
-        case 22:
+        case kViewNotices:
             return std::make_unique<CAnnouncementQuery>();
-        case 23:
+        case kViewFundChanges:
             return std::make_unique<CHistoryMoneyChangeWnd>();
         default:
             return nullptr;

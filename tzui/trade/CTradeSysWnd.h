@@ -3,10 +3,11 @@
 // the trade panel). It reacts to the trade service's notices (a remote login, a missing key),
 // keeps the stop-order store of the session, and ends the trading login when it closes.
 //
-// The main window creates it after the trade login (notification 13): `new CTradeSysWnd`, then
-// `Create(CTradeSysWnd::IDD, desktop)`; it deletes itself after its last message, raising
-// notification 14. It closes on IDCANCEL (CloseTradeSysWnd of the main window posts it) and asks
-// the main window to log in again with 2224. Commands reach it as "TradeSysWnd?Wnd=trade&...".
+// The main window creates it after the trade login (notify_proc_trade_login): `new CTradeSysWnd`,
+// then `Create(CTradeSysWnd::IDD, desktop)`; it deletes itself after its last message, raising
+// notify_proc_trade_logout. It closes on IDCANCEL (CloseTradeSysWnd of the main window posts it)
+// and asks the main window to log in again with WM_TRADE_RELOGIN. Commands reach it as
+// "TradeSysWnd?Wnd=trade&...".
 //
 // Threads: UI thread only. Service answers arrive on the clients' delivery threads and reach
 // the window's state through the UI poster of TradeWndServices.
@@ -20,13 +21,13 @@
 #include "CStopOrders.h"
 #include "CTradeSysModel.h"
 #include "TradeRecords.h"
+#include "TradeViewIds.h"
+#include "TraderMessages.h"
 
 class CTabTreeBar;
 class CTraderPage;
 class CTZButton;
 class CTZPicture;
-
-#define WM_TRADE_RELOGIN 2224
 
 class CTradeSysWnd : public CPopupWindow {
     DECLARE_DYNAMIC(CTradeSysWnd)
@@ -52,7 +53,7 @@ public:
     void DrawTitle(CTitleBar* pBar, CDC* pDC) override;
     void ReqQueryAccount();
     void Resize();
-    // Shows the view of a menu-tree id (2024).
+    // Shows the view of a menu-tree id (WM_TRADE_SHOW_VIEW).
     void OnTabTreeChange(int id);
 
     // The window's parts (tests, the views).
@@ -101,7 +102,7 @@ private:
     CTabTreeBar* m_tree = nullptr;
     std::map<int, std::unique_ptr<CTraderPage>> m_views;
     CTraderPage* m_view = nullptr;
-    int m_currentId = 0;
+    int m_currentId = kViewTrade;
     CTZButton* m_refresh = nullptr;
     CTZButton* m_help = nullptr;
     CTZPicture* m_logo = nullptr;
