@@ -6,8 +6,8 @@
 #include <tzwin/CFont.h>
 
 #include "CTZButton.h"
-#include "TradeDraw.h"
-#include "TradeListCells.h"
+#include "GdiPlusText.h"
+#include "TradeMoney.h"
 #include "TradeSkin.h"
 
 #include "CTrader.h"
