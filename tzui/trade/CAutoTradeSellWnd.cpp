@@ -14,7 +14,6 @@
 #include "TradeDraw.h"
 #include "TraderMessages.h"
 #include "TradeSkin.h"
-#include "TradeWndServices.h"
 #include "TzCfg.h"
 
 BEGIN_MESSAGE_MAP(CAutoTradeSellWnd, CTradeView)
@@ -40,8 +39,8 @@ LOGFONTW NotesFont() {
 
 }  // namespace
 
-CAutoTradeSellWnd::CAutoTradeSellWnd() {
-    const TradeWndServices& s = GetTradeWndServices();
+CAutoTradeSellWnd::CAutoTradeSellWnd(const TradeWndContext& context) {
+    const TradeWndContext& s = context;
     CAutoBracketModel::Hooks hooks;
     ITradePrompt* prompt = s.prompt;
     hooks.notice = [prompt](const std::wstring& text) { prompt->Ask(text, L"提示", 0); };

@@ -13,6 +13,7 @@
 #include <tzwin/Afx.h>
 
 #include "CTradeListsModel.h"
+#include "TradeWndContext.h"
 #include "TraderMessages.h"
 
 class CGridCtrlEx;
@@ -34,7 +35,7 @@ public:
         kCloseThird = 1010,
     };
 
-    explicit CTabListArea(CStopOrders& stops);
+    CTabListArea(const TradeWndContext& context, CStopOrders& stops);
     ~CTabListArea() override;
 
     void RefreshLists();
@@ -77,6 +78,7 @@ private:
     CGridImageButton* BracketCell(int row, int col) const;
     void SetBracketCell(int row, int col, const char* image);
 
+    TradeWndContext m_ctx;
     CStopOrders& m_stops;
     std::unique_ptr<CTradeListsModel> m_model;
     CGridCtrlEx* m_grids[3] = {nullptr, nullptr, nullptr};

@@ -14,6 +14,7 @@
 
 #include "COrderBoardLogic.h"
 #include "TradeRecords.h"
+#include "TradeWndContext.h"
 #include "TraderMessages.h"
 
 class CComBoxEx;
@@ -27,7 +28,7 @@ class Image;
 
 class CTabVeneerBar : public CWnd {
 public:
-    CTabVeneerBar();
+    explicit CTabVeneerBar(const TradeWndContext& context);
     ~CTabVeneerBar() override;
 
     // Fills the contract choice from the data store's active contracts: at creation and again
@@ -84,6 +85,7 @@ private:
     CTZButton* MakeLabel(const CString& text, int index, const LOGFONTW& font);
     UINT NextId() { return m_nextId++; }
 
+    TradeWndContext m_ctx;
     std::unique_ptr<COrderBoardLogic> m_logic;
     UINT m_nextId = 1000;
     COLORREF m_back = 0xFFFFFF;

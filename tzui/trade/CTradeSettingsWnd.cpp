@@ -15,7 +15,6 @@
 #include "TradeSettings.h"
 #include "TradeSkin.h"
 #include "TradeTexts.h"
-#include "TradeWndServices.h"
 #include "TzCfg.h"
 
 BEGIN_MESSAGE_MAP(CTradeSettingsWnd, CTradeView)
@@ -77,7 +76,7 @@ void CTradeSettingsWnd::OnDestroy() {
 }
 
 void CTradeSettingsWnd::RefreshView() {
-    CDataStorage::GetInstance()->ReqTradeSetting();
+    m_ctx.store->ReqTradeSetting();
 }
 
 void CTradeSettingsWnd::OnSize(UINT type, int cx, int cy) {
@@ -117,8 +116,7 @@ LRESULT CTradeSettingsWnd::SaveSettings(WPARAM, LPARAM lParam) {
         boxes[k] = m_boxes[k]->GetSafeHwnd() ? m_boxes[k]->GetValue() != 0 : true;
     TDealInfo deal;
     TzCfg().GetDealInfo(deal);
-    SaveTradeSettings(*GetTradeWndServices().cfg, boxes, deal.StopLoss,
-                      CDataStorage::GetInstance()->CreateCfgTradeCallBack());
+    SaveTradeSettings(*m_ctx.cfg, boxes, deal.StopLoss, m_ctx.store->CreateCfgTradeCallBack());
     return 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include "CTradeView.h"
 #include "CTzCmdTarget.h"
+#include "TradeWndContext.h"
 
 class CCheckEx;
 class CTZButton;
@@ -16,7 +17,7 @@ class CTZButton;
 class CTradeSettingsWnd : public CTradeView, public CTzCmdTarget {
     TZ_DECLARE_MSGMAP()
 public:
-    CTradeSettingsWnd() = default;
+    explicit CTradeSettingsWnd(const TradeWndContext& context) : m_ctx(context) {}
     ~CTradeSettingsWnd() override;
 
     void RefreshView() override;
@@ -35,6 +36,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    TradeWndContext m_ctx;
     std::vector<CCheckEx*> m_boxes;
     CTZButton* m_ok = nullptr;
 };

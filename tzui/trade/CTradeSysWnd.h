@@ -21,6 +21,7 @@
 #include "CStopOrders.h"
 #include "CTradeSysModel.h"
 #include "TradeRecords.h"
+#include "TradeWndContext.h"
 #include "TradeViewIds.h"
 #include "TraderMessages.h"
 
@@ -34,8 +35,11 @@ class CTradeSysWnd : public CPopupWindow {
 public:
     enum { IDD = 2000 };
 
+    // With the neighbours installed now (TradeWndContext::Installed).
     CTradeSysWnd();
     CTradeSysWnd(UINT nIDTemplate, CWnd* pParent);
+    // With the neighbours given; its views get the same, with this window and its stop orders.
+    explicit CTradeSysWnd(const TradeWndContext& context);
     ~CTradeSysWnd() override;
 
     // The window of the process, null when none.
@@ -95,7 +99,10 @@ private:
     // Shows the view of id, making it on its first choice; true when it was just made.
     bool SetView(int id);
     std::unique_ptr<CTraderPage> MakeView(int id);
+    // What the views are made with: the window's neighbours, the window and its stop orders.
+    TradeWndContext ViewContext();
 
+    TradeWndContext m_ctx;
     std::unique_ptr<CTradeSysModel> m_model;
     std::unique_ptr<CStopOrders> m_stops;
     uint64_t m_activeSerial = ~0ULL;
