@@ -6,20 +6,13 @@
 #include "CDataStorage.h"
 #include "CTradeSysWnd.h"
 #include "CTrader.h"
-#include "TradeWndServices.h"
 #include "TraderMessages.h"
 #include "TraderSeams.h"
 #include "TzGlobal.h"
 
 TradeWndContext TradeWndContext::Installed() {
-    const TradeWndServices& s = GetTradeWndServices();
     TradeWndContext c;
-    c.trade = s.trade;
-    c.cfg = s.cfg;
-    c.quotes = s.quotes;
-    c.prompt = s.prompt;
-    c.post = s.post;
-    c.fetcher = s.fetcher;
+    static_cast<TradeWndServices&>(c) = GetTradeWndServices();
     c.traderApi = GetTraderSeams().api;
     c.ui = GetTraderSeams().ui;
     c.store = CDataStorage::GetInstance();

@@ -1,7 +1,7 @@
 // TradeWndContext: the neighbours of the trading window and of the windows it makes (the trade
 // panel with its board and lists, the bracket editor, the trade settings and automatic brackets
 // pages), handed to each once, when it is made: the trade and configuration services, the quotes,
-// the user's boxes, the UI poster and the key fetcher (as TradeWndServices has them installed),
+// the user's boxes, the UI poster and the key fetcher (the TradeWndServices it extends),
 // the trade client and the user-facing services of the trader pages, the UI data store, the
 // command centre, the global values, the trade session, and the trading window itself.
 //
@@ -15,8 +15,7 @@
 
 #include <tzwin/Afx.h>
 
-#include "CTradeSysModel.h"
-#include "TradeServices.h"
+#include "TradeWndServices.h"
 
 class CCmdCenter;
 class CDataStorage;
@@ -27,13 +26,7 @@ class ITraderTradeApi;
 class ITraderUi;
 class TzGlobal;
 
-struct TradeWndContext {
-    ITradeService* trade = nullptr;
-    ITradeConfigService* cfg = nullptr;
-    ITradeQuotes* quotes = nullptr;
-    ITradePrompt* prompt = nullptr;
-    TradeUiPoster post;
-    CTradeSysModel::KeyFetcher fetcher;
+struct TradeWndContext : TradeWndServices {
     ITraderTradeApi* traderApi = nullptr;
     ITraderUi* ui = nullptr;
     CDataStorage* store = nullptr;

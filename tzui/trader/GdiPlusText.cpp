@@ -30,25 +30,33 @@ SIZE Measure(const std::wstring& text, const Font& font, const StringFormat* for
     return SIZE{(LONG)bounds.Width, (LONG)bounds.Height};
 }
 
+// A device context's anti-aliased graphics with a font of the height, face and weight.
+struct TextGraphics {
+    TextGraphics(HDC hdc, int height, const std::wstring& face, int weight)
+        : lf(MakeFont(height, face, weight)), g(hdc), font(hdc, &lf) {
+        g.SetTextRenderingHint(TextRenderingHintAntiAlias);
+    }
+    const LOGFONTW lf;
+    Graphics g;
+    Font font;
+};
+
 }  // namespace
 
 int DrawTextGdiPlus(const std::wstring& text, const RECT& rect, int fontHeight,
                     const std::wstring& face, int hAlign, int vAlign, int weight, CDC* dc,
                     COLORREF colour) {
     if (!dc || !dc->GetSafeHdc()) return 0;
-    Graphics g(dc->GetSafeHdc());
-    g.SetTextRenderingHint(TextRenderingHintAntiAlias);
-    const LOGFONTW lf = MakeFont(fontHeight, face, weight);
-    Font font(dc->GetSafeHdc(), &lf);
+    TextGraphics t(dc->GetSafeHdc(), fontHeight, face, weight);
     StringFormat format;
     format.SetAlignment((StringAlignment)hAlign);
     format.SetLineAlignment((StringAlignment)vAlign);
     SolidBrush brush(Color(255, GetRValue(colour), GetGValue(colour), GetBValue(colour)));
-    g.DrawString(text.c_str(), (INT)text.size(), &font,
-                 RectF((REAL)rect.left, (REAL)rect.top, (REAL)(rect.right - rect.left),
-                       (REAL)(rect.bottom - rect.top)),
-                 &format, &brush);
-    return (int)Measure(text, font, &format).cx;
+    t.g.DrawString(text.c_str(), (INT)text.size(), &t.font,
+                   RectF((REAL)rect.left, (REAL)rect.top, (REAL)(rect.right - rect.left),
+                         (REAL)(rect.bottom - rect.top)),
+                   &format, &brush);
+    return (int)Measure(text, t.font, &format).cx;
 }
 
 SIZE MeasureTextGdiPlus(const std::wstring& text, int fontHeight, const std::wstring& face,
@@ -62,13 +70,10 @@ SIZE MeasureTextGdiPlus(const std::wstring& text, int fontHeight, const std::wst
 int LineWidthGdiPlus(const std::wstring& text, int fontHeight, const std::wstring& face, int weight,
                      CDC* dc) {
     if (!dc || !dc->GetSafeHdc()) return 0;
-    Graphics g(dc->GetSafeHdc());
-    g.SetTextRenderingHint(TextRenderingHintAntiAlias);
-    const LOGFONTW lf = MakeFont(fontHeight, face, weight);
-    Font font(dc->GetSafeHdc(), &lf);
+    TextGraphics t(dc->GetSafeHdc(), fontHeight, face, weight);
     StringFormat format;
     RectF box;
-    g.MeasureString(text.c_str(), (INT)text.size(), &font, RectF(), &format, &box);
+    t.g.MeasureString(text.c_str(), (INT)text.size(), &t.font, RectF(), &format, &box);
     return (int)std::ceil(box.Width);
 }
 
