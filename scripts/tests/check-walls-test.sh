@@ -2,9 +2,16 @@
 # check-walls.sh against small trees of its own: a tree that keeps to the walls passes, and each
 # planted crossing fails, naming its file, line and wall.
 set -euo pipefail
-check="$(cd "$(dirname "$0")/.." && pwd)/check-walls.sh"
+scripts="$(cd "$(dirname "$0")/.." && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# The check runs as a copy beside a copy of the rules, with an arrow of the test's own: the cases
+# that cross a known arrow do not depend on an arrow the tree still has.
+mkdir -p "$work/scripts"
+cp "$scripts/check-walls.sh" "$scripts/walls.rules" "$work/scripts/"
+printf '\n%s\n%s\n' 'arrow trader->trade: planted by the test' \
+  'except tzui/trader/CTrader.cpp -> CTradeTaskMgr.h' >> "$work/scripts/walls.rules"
+check="$work/scripts/check-walls.sh"
 
 # A tree with one file or two in the folders the cases cross, each include keeping to the walls.
 plant() {  # file, line...

@@ -29,7 +29,7 @@ public:
     struct Hooks {
         std::function<void(const std::wstring& text)> notice;
         std::function<void()> itemsChanged;  // the list is built again
-        std::function<void()> saved;         // 11044 to the trading window
+        std::function<void()> saved;         // WM_TRADE_AUTO_STOPS_SAVED to the trading window
     };
 
     CAutoBracketModel(ITradeConfigService& cfg, TradeUiPoster post, Hooks hooks);

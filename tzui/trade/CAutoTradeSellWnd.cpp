@@ -12,8 +12,8 @@
 
 #include "CTScrollWnd.h"
 #include "TradeDraw.h"
+#include "TraderMessages.h"
 #include "TradeSkin.h"
-#include "TradeWndServices.h"
 #include "TzCfg.h"
 
 BEGIN_MESSAGE_MAP(CAutoTradeSellWnd, CTradeView)
@@ -39,14 +39,15 @@ LOGFONTW NotesFont() {
 
 }  // namespace
 
-CAutoTradeSellWnd::CAutoTradeSellWnd() {
-    const TradeWndServices& s = GetTradeWndServices();
+CAutoTradeSellWnd::CAutoTradeSellWnd(const TradeWndContext& context) {
+    const TradeWndContext& s = context;
     CAutoBracketModel::Hooks hooks;
     ITradePrompt* prompt = s.prompt;
     hooks.notice = [prompt](const std::wstring& text) { prompt->Ask(text, L"提示", 0); };
     hooks.itemsChanged = [this] { BuildList(); };
     hooks.saved = [this] {
-        if (CWnd* parent = GetParent(); parent && GetSafeHwnd()) parent->PostMessage(11044, 0, 0);
+        if (CWnd* parent = GetParent(); parent && GetSafeHwnd())
+            parent->PostMessage(WM_TRADE_AUTO_STOPS_SAVED, 0, 0);
     };
     m_model = std::make_unique<CAutoBracketModel>(*s.cfg, s.post, hooks);
 }

@@ -9,13 +9,14 @@
 
 #include "CAutoBracketModel.h"
 #include "CTradeView.h"
+#include "TradeWndContext.h"
 
 class CTScrollWnd;
 class CTZButton;
 
 class CAutoTradeSellWnd : public CTradeView {
 public:
-    CAutoTradeSellWnd();
+    explicit CAutoTradeSellWnd(const TradeWndContext& context);
     ~CAutoTradeSellWnd() override;
 
     void RefreshView() override;

@@ -23,11 +23,13 @@ public:
     enum Button { kOpenLong = 1004, kOpenShort = 1005, kClose = 1006 };
 
     struct Hooks {
+        std::function<void()> orderAccepted;  // WM_BOARD_ORDER_ACCEPTED: the lists refresh (also
+                                              // after an unknown outcome)
+        std::function<void()> fundsChanged;   // WM_TRADE_REFRESH_MONEY
+        std::function<void(int64_t code, const std::wstring& message)>
+            serviceError;  // WM_TRADE_NOTIFY_ERROR
         std::function<void()>
-            orderAccepted;  // 11029: the lists refresh (also after an unknown outcome)
-        std::function<void()> fundsChanged;                                           // 11041
-        std::function<void(int64_t code, const std::wstring& message)> serviceError;  // 11033
-        std::function<void()> openTransfer;  // 2024 and 2025 with 1: the bank-transfer page
+            openTransfer;  // WM_TRADE_SHOW_VIEW, WM_TRADE_SELECT_MENU: kViewTransfer
         std::function<void(const std::wstring& text)> notice;  // the order result box
     };
 
@@ -62,7 +64,8 @@ public:
     const std::map<std::string, double>& ButtonPrices() const { return m_buttonPrices; }
     int64_t MaxLots() const { return m_maxLots; }
     std::wstring MaxLotsLabel() const;
-    // The maximum-lots rule for a quantity in the contract's quoting unit (entry 11050).
+    // The maximum-lots rule for a quantity in the contract's quoting unit
+    // (WM_BOARD_SET_MAX_QUANTITY).
     void SetMaxQuantity(int64_t quantity);
 
     // A press of an order button.

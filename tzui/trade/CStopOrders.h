@@ -55,7 +55,7 @@ public:
     // The last reload's outcome (for the windows and tests).
     const TradeReply& LastReload() const { return m_lastReload; }
 
-    // Reads a stored-orders answer (218) into a map; any thread.
+    // Reads a stored-orders answer (Config_RspTradeRspBracketsOrderGet) into a map; any thread.
     static TradeReply ReadAnswer(const std::shared_ptr<tzproto::BaseMsg>& answer,
                                  StopOrderMap& out);
     // Milliseconds since 1970 (decimal text) as local "y-m-d  h:m:s" + CRLF.

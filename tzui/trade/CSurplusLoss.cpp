@@ -13,7 +13,6 @@
 #include "TradeDraw.h"
 #include "TradeSkin.h"
 #include "TradeTexts.h"
-#include "TradeWndServices.h"
 #include "TzCfg.h"
 
 BEGIN_MESSAGE_MAP(CSurplusLoss, CWnd)
@@ -77,8 +76,9 @@ const wchar_t* TextOf(int id) {
 
 }  // namespace
 
-CSurplusLoss::CSurplusLoss(std::function<void()> close) : m_close(std::move(close)) {
-    const TradeWndServices& s = GetTradeWndServices();
+CSurplusLoss::CSurplusLoss(const TradeWndContext& context, std::function<void()> close)
+    : m_close(std::move(close)) {
+    const TradeWndContext& s = context;
     CBracketEditorLogic::Hooks hooks;
     ITradePrompt* prompt = s.prompt;
     hooks.notice = [prompt](const std::wstring& text) { prompt->Ask(text, L"提示", 0); };

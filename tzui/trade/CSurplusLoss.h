@@ -14,6 +14,7 @@
 #include <tzwin/Afx.h>
 
 #include "CBracketEditorLogic.h"
+#include "TradeWndContext.h"
 
 class CEditEx;
 class CTradeScrollWnd;
@@ -21,7 +22,7 @@ class CTZButton;
 
 class CSurplusLoss : public CWnd {
 public:
-    explicit CSurplusLoss(std::function<void()> close);
+    CSurplusLoss(const TradeWndContext& context, std::function<void()> close);
     ~CSurplusLoss() override;
 
     void SetOrderData(const CString& contract, const CString& direction, int lots,

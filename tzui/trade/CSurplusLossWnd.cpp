@@ -33,9 +33,9 @@ UINT RegisteredTemplate() {
 
 }  // namespace
 
-CSurplusLossWnd::CSurplusLossWnd(CWnd* parent)
+CSurplusLossWnd::CSurplusLossWnd(const TradeWndContext& context, CWnd* parent)
     : CPopupWindow((tzwin::ResourceScope(kModule), RegisteredTemplate()), parent),
-      m_editor(std::make_unique<CSurplusLoss>([this] {
+      m_editor(std::make_unique<CSurplusLoss>(context, [this] {
           if (GetSafeHwnd()) EndDialog(IDOK);
       })) {}
 

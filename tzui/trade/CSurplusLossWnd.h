@@ -9,6 +9,7 @@
 
 #include "CPopupWindow.h"
 #include "CStopOrders.h"
+#include "TradeWndContext.h"
 
 class CSurplusLoss;
 
@@ -17,7 +18,7 @@ class CSurplusLossWnd : public CPopupWindow {
 public:
     enum { IDD = 2006 };
 
-    explicit CSurplusLossWnd(CWnd* parent = nullptr);
+    explicit CSurplusLossWnd(const TradeWndContext& context, CWnd* parent = nullptr);
     ~CSurplusLossWnd() override;
 
     void SetOrderData(const CString& contract, const CString& direction, int lots,

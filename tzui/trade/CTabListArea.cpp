@@ -20,14 +20,12 @@
 
 #include "CSurplusLossWnd.h"
 #include "CTabVeneerBar.h"
-#include "CTradeHostLink.h"
 #include "CTradeSysWnd.h"
 #include "TradeDraw.h"
 #include "TradeImages.h"
 #include "TradeListCells.h"
 #include "TradeSkin.h"
 #include "TradeTexts.h"
-#include "TradeWndServices.h"
 #include "TraderTable.h"
 #include "TzCfg.h"
 
@@ -108,13 +106,14 @@ int SkinInt(const char* key) {
 
 }  // namespace
 
-CTabListArea::CTabListArea(CStopOrders& stops) : m_stops(stops) {
-    const TradeWndServices& s = GetTradeWndServices();
+CTabListArea::CTabListArea(const TradeWndContext& context, CStopOrders& stops)
+    : m_ctx(context), m_stops(stops) {
+    const TradeWndContext& s = m_ctx;
     CTradeListsModel::Hooks hooks;
-    hooks.serviceError = [](int64_t code, const std::wstring& message) {
-        CTradeHostLink::PostError(code, tzbase::WideToUtf8(message));
+    hooks.serviceError = [this](int64_t code, const std::wstring& message) {
+        m_ctx.PostError(code, message);
     };
-    hooks.fundsChanged = [] { CTradeHostLink::PostRefreshMoney(); };
+    hooks.fundsChanged = [this] { m_ctx.PostRefreshMoney(); };
     hooks.stopOrdersChanged = [this] {
         if (CWnd* parent = GetParent(); parent && GetSafeHwnd())
             parent->PostMessage(WM_LISTS_STOP_ORDERS_CHANGED, 0, 0);
@@ -231,7 +230,7 @@ void CTabListArea::Fill(int tab) {
     grid->SetColumnCount((int)titles.size());
     grid->SetRowCount(records + 1);
     grid->SetFixedRowCount(1);
-    ITradeQuotes& quotes = *GetTradeWndServices().quotes;
+    ITradeQuotes& quotes = *m_ctx.quotes;
     const LOGFONTW font = TradeSkin::Font("TradeSystem", "AppBarTxtFont");
     const LOGFONTW dataFont = TzCfg().GetFontStyle((EmFontStyle)5);
     const COLORREF rowBack = RowBack(TzCfg().GetColor("bg8"));
@@ -313,9 +312,8 @@ void CTabListArea::Fill(int tab) {
 }
 
 void CTabListArea::ReportFloating() {
-    if (CTradeSysWnd* w = CTradeSysWnd::Instance())
-        w->Model().SetMarketFloating(
-            PositionsFloatingProfit(m_model->Positions(), *GetTradeWndServices().quotes));
+    if (CTradeSysWnd* w = m_ctx.window)
+        w->Model().SetMarketFloating(PositionsFloatingProfit(m_model->Positions(), *m_ctx.quotes));
 }
 
 void CTabListArea::RefreshFigures() {
@@ -325,7 +323,7 @@ void CTabListArea::RefreshFigures() {
     if (!grid || !grid->GetSafeHwnd() || grid->GetRowCount() != (int)positions.size() + 1) return;
     const std::vector<std::string> titles = TradeSkin::List("TabListArea", kColumnKeys[0]);
     if (grid->GetColumnCount() != (int)titles.size()) return;
-    ITradeQuotes& quotes = *GetTradeWndServices().quotes;
+    ITradeQuotes& quotes = *m_ctx.quotes;
     bool longer = false;  // a figure grew a digit: the columns are shared out again
     for (int row = 1; row <= (int)positions.size(); ++row) {
         const PositionRecord& p = positions[row - 1];
@@ -501,8 +499,8 @@ void CTabListArea::OpenStopLossWindow() {
     std::map<std::string, std::vector<TStopOrderInfo>> stored;
     if (auto it = m_stops.Map().find(key); it != m_stops.Map().end()) stored = it->second;
     TradeQuote q;
-    const bool known = GetTradeWndServices().quotes->Find(p.ProdCode + "." + GetExchangeCode(), q);
-    CSurplusLossWnd box(this);
+    const bool known = m_ctx.quotes->Find(p.ProdCode + "." + GetExchangeCode(), q);
+    CSurplusLossWnd box(m_ctx, this);
     box.SetTitleText(L"止盈止损");
     box.SetOrderData(AnsiToCString(p.ProdCode), p.IsLong() ? L"多" : L"空", p.Amt, stored,
                      known ? q.decimals : 2, known ? q.last : 0);

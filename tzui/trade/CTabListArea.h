@@ -13,15 +13,14 @@
 #include <tzwin/Afx.h>
 
 #include "CTradeListsModel.h"
+#include "TradeWndContext.h"
+#include "TraderMessages.h"
 
 class CGridCtrlEx;
 class CGridImageButton;
 class CSSCustomTab;
 class CStopOrders;
 class CTZButton;
-
-#define WM_LISTS_FILL_BOARD 11025
-#define WM_LISTS_STOP_ORDERS_CHANGED 11026
 
 class CTabListArea : public CWnd {
 public:
@@ -36,7 +35,7 @@ public:
         kCloseThird = 1010,
     };
 
-    explicit CTabListArea(CStopOrders& stops);
+    CTabListArea(const TradeWndContext& context, CStopOrders& stops);
     ~CTabListArea() override;
 
     void RefreshLists();
@@ -79,6 +78,7 @@ private:
     CGridImageButton* BracketCell(int row, int col) const;
     void SetBracketCell(int row, int col, const char* image);
 
+    TradeWndContext m_ctx;
     CStopOrders& m_stops;
     std::unique_ptr<CTradeListsModel> m_model;
     CGridCtrlEx* m_grids[3] = {nullptr, nullptr, nullptr};

@@ -7,6 +7,8 @@
 
 #include "CCustomButton.h"
 #include "TradeDraw.h"
+#include "TradeViewIds.h"
+#include "TraderMessages.h"
 #include "TradeSkin.h"
 #include "TzCfg.h"
 
@@ -34,19 +36,19 @@ const std::vector<TabTreeItem>& TradeMenuItems() {
             int id, parent, selected;
         };
         const Row rows[] = {
-            {L"交易", 0, -1, 1},
-            {L"出入金", 1, -1, 0},
-            {L"当日出入金明细", 21, -1, 0},
-            {L"历史查询", 3, -1, 0},
-            {L"会员公告查询", 22, -1, 0},
-            {L"设置", 8, -1, 0},
-            {L"交易设置", 9, 8, 1},
-            {L"修改密码", 12, -1, 0},
-            {L"修改交易密码", 13, 12, 1},
-            {L"修改资金密码", 14, 12, 0},
-            {L"历史成交", 16, 3, 1},
-            {L"历史委托", 15, 3, 0},
-            {L"出入金明细", 17, 3, 0},
+            {L"交易", kViewTrade, -1, 1},
+            {L"出入金", kViewTransfer, -1, 0},
+            {L"当日出入金明细", kViewDayTransfers, -1, 0},
+            {L"历史查询", kViewHistory, -1, 0},
+            {L"会员公告查询", kViewNotices, -1, 0},
+            {L"设置", kViewSettings, -1, 0},
+            {L"交易设置", kViewTradeSettings, kViewSettings, 1},
+            {L"修改密码", kViewPasswords, -1, 0},
+            {L"修改交易密码", kViewTradePassword, kViewPasswords, 1},
+            {L"修改资金密码", kViewFundPassword, kViewPasswords, 0},
+            {L"历史成交", kViewHistoryDeals, kViewHistory, 1},
+            {L"历史委托", kViewHistoryOrders, kViewHistory, 0},
+            {L"出入金明细", kViewHistoryTransfers, kViewHistory, 0},
         };
         std::vector<TabTreeItem> out;
         for (const Row& r : rows) {
@@ -107,7 +109,7 @@ int CTabTreeBar::OnCreate(LPCREATESTRUCT cs) {
         button->SetDefAlign(0, 20, -1);
         button->SetPureTextColor(0, txtHot, 0, hot);
         button->SetFont(font);
-        if (item.id == 10) item.enabled = deal.StopLoss;
+        if (item.id == kViewAutoBrackets) item.enabled = deal.StopLoss;
         // A row that is on keeps its look while the trading window is disabled under a modal box
         // (its rows then read the window's state as theirs); only a row switched off shows the
         // skin's disabled colours.
@@ -266,6 +268,6 @@ void CTabTreeBar::OnDestroy() {
 LRESULT CTabTreeBar::OnButtonDown(WPARAM, LPARAM lParam) {
     SelectItem((int)lParam);
     if (CWnd* parent = GetParent(); parent && parent->GetSafeHwnd())
-        parent->PostMessage(2024, (WPARAM)m_current, 0);
+        parent->PostMessage(WM_TRADE_SHOW_VIEW, (WPARAM)m_current, 0);
     return 0;
 }

@@ -1,7 +1,7 @@
 // The menu tree down the left of the trading window: thirteen fixed rows, 30 pixels high, in
 // groups (a top-level row and its child rows, shown while the group is chosen). A press selects
-// the row (a group row chooses the child last chosen in it) and posts 2024 with the chosen id to
-// the parent. UI thread only.
+// the row (a group row chooses the child last chosen in it) and posts WM_TRADE_SHOW_VIEW with the
+// chosen id to the parent. UI thread only.
 #pragma once
 
 #include <map>

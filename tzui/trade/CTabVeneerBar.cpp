@@ -12,11 +12,10 @@
 #include <tzwin/CPaintDC.h>
 
 #include "CTabVeneerBtn.h"
-#include "CTradeHostLink.h"
 #include "TradeImages.h"
+#include "TradeViewIds.h"
 #include "TradeSkin.h"
 #include "TradeTexts.h"
-#include "TradeWndServices.h"
 #include "TraderSeams.h"
 #include "TzCfg.h"
 #include "TzGlobal.h"
@@ -63,27 +62,23 @@ std::string CodeOf(const std::string& key) {
     return key.substr(0, key.find('.'));
 }
 
-void PostToTradeWindow(UINT message, WPARAM wParam) {
-    HWND host = CTradeHostLink::TradeWindow();
-    if (host && ::IsWindow(host)) ::PostMessage(host, message, wParam, 0);
-}
-
 }  // namespace
 
-CTabVeneerBar::CTabVeneerBar() : m_text(TzCfg().GetColor("T14")) {
-    const TradeWndServices& s = GetTradeWndServices();
+CTabVeneerBar::CTabVeneerBar(const TradeWndContext& context)
+    : m_ctx(context), m_text(TzCfg().GetColor("T14")) {
+    const TradeWndContext& s = m_ctx;
     COrderBoardLogic::Hooks hooks;
     hooks.orderAccepted = [this] {
         if (CWnd* parent = GetParent(); parent && GetSafeHwnd())
             parent->PostMessage(WM_BOARD_ORDER_ACCEPTED, 0, 0);
     };
-    hooks.fundsChanged = [] { CTradeHostLink::PostRefreshMoney(); };
-    hooks.serviceError = [](int64_t code, const std::wstring& message) {
-        CTradeHostLink::PostError(code, tzbase::WideToUtf8(message));
+    hooks.fundsChanged = [this] { m_ctx.PostRefreshMoney(); };
+    hooks.serviceError = [this](int64_t code, const std::wstring& message) {
+        m_ctx.PostError(code, message);
     };
-    hooks.openTransfer = [] {
-        PostToTradeWindow(2024, 1);
-        PostToTradeWindow(2025, 1);
+    hooks.openTransfer = [this] {
+        m_ctx.PostToWindow(WM_TRADE_SHOW_VIEW, kViewTransfer);
+        m_ctx.PostToWindow(WM_TRADE_SELECT_MENU, kViewTransfer);
     };
     ITradePrompt* prompt = s.prompt;
     hooks.notice = [prompt](const std::wstring& text) { prompt->Ask(text, L"提示", 0); };
@@ -246,7 +241,7 @@ void CTabVeneerBar::OnPaint() {
 
 BOOL CTabVeneerBar::PreTranslateMessage(MSG* msg) {
     if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_TAB)) {
-        if (msg->wParam == VK_RETURN) PostMessage(2424, 0, (LPARAM)msg->hwnd);
+        if (msg->wParam == VK_RETURN) PostMessage(WM_VIEW_ENTER_KEY, 0, (LPARAM)msg->hwnd);
         return TRUE;
     }
     return CWnd::PreTranslateMessage(msg);
@@ -258,7 +253,7 @@ void CTabVeneerBar::FillContractList() {
     const int current = m_contracts->GetCurSel();
     const CString chosen = current >= 0 ? m_contracts->GetDataValue(current) : CString();
     m_contracts->DelAllString();
-    for (const std::string& key : GetTradeWndServices().quotes->ActiveContracts()) {
+    for (const std::string& key : m_ctx.quotes->ActiveContracts()) {
         const CString code = AnsiToCString(CodeOf(key));
         m_contracts->AddString(code, code);
     }
@@ -280,7 +275,7 @@ void CTabVeneerBar::SelectContract(const CString& code) {
         Invalidate();
         return;
     }
-    GetTradeWndServices().prompt->Ask(L"下单板无此合约", L"提示", 0);
+    m_ctx.prompt->Ask(L"下单板无此合约", L"提示", 0);
 }
 
 LRESULT CTabVeneerBar::OnContractChanged(WPARAM wParam, LPARAM) {
@@ -288,7 +283,7 @@ LRESULT CTabVeneerBar::OnContractChanged(WPARAM wParam, LPARAM) {
     const CString code = m_contracts->GetDataValue((int)wParam);
     const std::string ansi = CStringToAnsi(code);
     m_contractKey = ansi + "." + GetExchangeCode();
-    ITradeQuotes& quotes = *GetTradeWndServices().quotes;
+    ITradeQuotes& quotes = *m_ctx.quotes;
     TradeQuote q;
     SetPriceDecimals(quotes.Find(m_contractKey, q) ? q.decimals : 0);
     for (const std::string& key : quotes.ActiveContracts())
@@ -338,8 +333,7 @@ void CTabVeneerBar::ReplaceModeWithLastPrice() {
     if (!m_contracts || m_contracts->GetCurSel() < 0) return;
     const std::string code = CStringToAnsi(m_contracts->GetDataValue(m_contracts->GetCurSel()));
     TradeQuote q;
-    if (!code.empty() && GetTradeWndServices().quotes->Find(code + "." + GetExchangeCode(), q) &&
-        q.last > 0)
+    if (!code.empty() && m_ctx.quotes->Find(code + "." + GetExchangeCode(), q) && q.last > 0)
         m_price->SetInputString(Fixed(q.last, q.decimals).c_str());
     UpdateOrderButtons();
 }
@@ -404,7 +398,7 @@ LRESULT CTabVeneerBar::OnSetPriceThousandths(WPARAM, LPARAM lParam) {
 
 LRESULT CTabVeneerBar::OnEditPaste(WPARAM, LPARAM lParam) {
     std::string text;
-    if (!GetTraderSeams().ui->ClipboardText(&text)) return 1;
+    if (!m_ctx.ui->ClipboardText(&text)) return 1;
     const bool price = m_price && (HWND)lParam == m_price->GetSafeHwnd();
     return IsNumericText(price ? 1 : 2, text) ? 0 : 1;
 }
@@ -420,8 +414,7 @@ LRESULT CTabVeneerBar::OnSetMaxQuantity(WPARAM, LPARAM lParam) {
 
 void CTabVeneerBar::SetOrderPrice(double price) {
     TradeQuote q;
-    if (GetTradeWndServices().quotes->Find(CStringToAnsi(m_contractCode) + "." + GetExchangeCode(),
-                                           q)) {
+    if (m_ctx.quotes->Find(CStringToAnsi(m_contractCode) + "." + GetExchangeCode(), q)) {
         SetPriceDecimals(q.decimals);
         m_price->SetExType(q.decimals > 0 ? EDITEX_TYPE_DOUBLE : EDITEX_TYPE_DIGIT);
         m_price->SetInputString(Fixed(price, q.decimals).c_str());
@@ -462,7 +455,7 @@ void CTabVeneerBar::UpdateOrderButtons() {
     m_logic->SetSelectedPosition(m_selected);
     m_logic->SetCloseSide(m_closeSide);
     m_logic->SetConfirm(deal.IsOrder);
-    m_logic->SetFunds(TzGlobal::GetInstance()->GetDouble("CurrCanUse"));
+    m_logic->SetFunds(m_ctx.globals->GetDouble("CurrCanUse"));
     m_logic->Refresh();
     const auto& lines = m_logic->ButtonLines();
     for (int i = 0; i < 3; ++i) {

@@ -14,6 +14,8 @@
 
 #include "COrderBoardLogic.h"
 #include "TradeRecords.h"
+#include "TradeWndContext.h"
+#include "TraderMessages.h"
 
 class CComBoxEx;
 class CComEditEx;
@@ -24,15 +26,9 @@ namespace Gdiplus {
 class Image;
 }
 
-#define WM_BOARD_CONTRACT_CHANGED 11028
-#define WM_BOARD_ORDER_ACCEPTED 11029
-#define WM_BOARD_REFRESH_BUTTONS 11030
-#define WM_BOARD_SET_PRICE_THOUSANDTHS 11031
-#define WM_BOARD_SET_MAX_QUANTITY 11050
-
 class CTabVeneerBar : public CWnd {
 public:
-    CTabVeneerBar();
+    explicit CTabVeneerBar(const TradeWndContext& context);
     ~CTabVeneerBar() override;
 
     // Fills the contract choice from the data store's active contracts: at creation and again
@@ -89,6 +85,7 @@ private:
     CTZButton* MakeLabel(const CString& text, int index, const LOGFONTW& font);
     UINT NextId() { return m_nextId++; }
 
+    TradeWndContext m_ctx;
     std::unique_ptr<COrderBoardLogic> m_logic;
     UINT m_nextId = 1000;
     COLORREF m_back = 0xFFFFFF;

@@ -10,10 +10,8 @@
 #include "CTabListArea.h"
 #include "CTabVeneerBar.h"
 #include "CTradeMmpWnd.h"
-#include "CTradeSysWnd.h"
 #include "TradeCommand.h"
 #include "TradeTexts.h"
-#include "TradeWndServices.h"
 #include "TzCfg.h"
 
 BEGIN_MESSAGE_MAP(CTrade, CTradeView)
@@ -34,29 +32,27 @@ TZ_ON_NOTIFY(tzui_data::notify_proc_mmp_update, 0, &CTrade::OnQuotes)
 TZ_ON_NOTIFY(tzui_data::notify_proc_active_contracts_update, 0, &CTrade::OnActiveContracts)
 TZ_END_MSGMAP()
 
-CTrade::CTrade() {
-    CStopOrders* stops =
-        CTradeSysWnd::Instance() ? &CTradeSysWnd::Instance()->StopOrders() : nullptr;
+CTrade::CTrade(const TradeWndContext& context) : m_ctx(context) {
+    CStopOrders* stops = m_ctx.stops;
     if (!stops) {
-        const TradeWndServices& s = GetTradeWndServices();
-        m_ownStops = std::make_unique<CStopOrders>(*s.cfg, s.post);
+        m_ownStops = std::make_unique<CStopOrders>(*m_ctx.cfg, m_ctx.post);
         stops = m_ownStops.get();
     }
-    m_board = std::make_unique<CTabVeneerBar>();
-    m_lists = std::make_unique<CTabListArea>(*stops);
+    m_board = std::make_unique<CTabVeneerBar>(m_ctx);
+    m_lists = std::make_unique<CTabListArea>(m_ctx, *stops);
     m_book = std::make_unique<CTradeMmpWnd>();
     m_book->clickCallback = [this](CTradeMmpWnd::tagCClckInfo click) {
         // An empty level of the book shows 0: no price to take.
         if (click.value > 0 && m_board->GetSafeHwnd()) m_board->SetOrderPrice(click.value);
     };
-    CCmdCenter::getInstance()->Register("trade", [this](std::string n, std::string p) {
+    m_ctx.commands->Register("trade", [this](std::string n, std::string p) {
         return OnTradeCommand(std::move(n), std::move(p));
     });
 }
 
 CTrade::~CTrade() {
     TzDetach();
-    CCmdCenter::getInstance()->UnRegister("trade");
+    m_ctx.commands->UnRegister("trade");
 }
 
 int CTrade::OnCreate(LPCREATESTRUCT cs) {
@@ -108,8 +104,7 @@ void CTrade::RefreshView() {
 
 bool CTrade::OnTradeCommand(std::string name, std::string parameters) {
     if (!m_board->GetSafeHwnd()) return false;
-    std::optional<OrderTemplate> t =
-        ReadTradeCommand(name, parameters, *GetTradeWndServices().quotes);
+    std::optional<OrderTemplate> t = ReadTradeCommand(name, parameters, *m_ctx.quotes);
     if (!t) return false;
     if (t->Price != 0) m_board->SetPriceFromCommand(true);
     m_board->SetPosition(*t);
@@ -125,7 +120,7 @@ LRESULT CTrade::OnFillBoard(WPARAM, LPARAM lParam) {
 
 LRESULT CTrade::OnStopOrdersChanged(WPARAM, LPARAM) {
     if (CWnd* parent = GetParent(); parent && parent->GetSafeHwnd())
-        parent->PostMessage(11046, 0, 0);
+        parent->PostMessage(WM_TRADE_STOP_ORDERS_CHANGED, 0, 0);
     return 0;
 }
 
@@ -159,7 +154,7 @@ void CTrade::UpdateQuoteViews() {
         key = m_board->GetContractKey();
     }
     TradeQuote q;
-    if (!m_book->GetSafeHwnd() || key.empty() || !GetTradeWndServices().quotes->Find(key, q))
+    if (!m_book->GetSafeHwnd() || key.empty() || !m_ctx.quotes->Find(key, q))
         return;  // the book stays as it was
     QuoteSnapshot s;
     s.key = key;

@@ -12,6 +12,7 @@
 #include "CStopOrders.h"
 #include "CTradeView.h"
 #include "CTzCmdTarget.h"
+#include "TradeWndContext.h"
 
 class CTabListArea;
 class CTradeMmpWnd;
@@ -20,7 +21,7 @@ class CTabVeneerBar;
 class CTrade : public CTradeView, public CTzCmdTarget {
     TZ_DECLARE_MSGMAP()
 public:
-    CTrade();
+    explicit CTrade(const TradeWndContext& context);
     ~CTrade() override;
 
     void RefreshView() override;
@@ -51,6 +52,7 @@ private:
     void Layout();
     void UpdateQuoteViews();
 
+    TradeWndContext m_ctx;
     // The stop-order store the lists reconcile: the trading window's, or the panel's own when it
     // stands alone.
     std::unique_ptr<CStopOrders> m_ownStops;

@@ -28,11 +28,12 @@ public:
     enum Tab { kPositions = 0, kOrders = 1, kDeals = 2 };
 
     struct Hooks {
-        // A head error of any answer (the trading window's 11033: key fetch, remote login...).
+        // A head error of any answer (the trading window's WM_TRADE_NOTIFY_ERROR: key fetch, remote
+        // login...).
         std::function<void(int64_t code, const std::wstring& message)> serviceError;
-        // Funds may have changed (11041).
+        // Funds may have changed (WM_TRADE_REFRESH_MONEY).
         std::function<void()> fundsChanged;
-        // The brackets on the service changed: read them again (11026).
+        // The brackets on the service changed: read them again (WM_LISTS_STOP_ORDERS_CHANGED).
         std::function<void()> stopOrdersChanged;
         // A list was replaced (the grids redraw).
         std::function<void(Tab)> listChanged;

@@ -10,11 +10,11 @@
 
 #include "CDataStorage.h"
 #include "TradeDraw.h"
+#include "TraderMessages.h"
 #include "TradeImages.h"
 #include "TradeSettings.h"
 #include "TradeSkin.h"
 #include "TradeTexts.h"
-#include "TradeWndServices.h"
 #include "TzCfg.h"
 
 BEGIN_MESSAGE_MAP(CTradeSettingsWnd, CTradeView)
@@ -76,7 +76,7 @@ void CTradeSettingsWnd::OnDestroy() {
 }
 
 void CTradeSettingsWnd::RefreshView() {
-    CDataStorage::GetInstance()->ReqTradeSetting();
+    m_ctx.store->ReqTradeSetting();
 }
 
 void CTradeSettingsWnd::OnSize(UINT type, int cx, int cy) {
@@ -116,8 +116,7 @@ LRESULT CTradeSettingsWnd::SaveSettings(WPARAM, LPARAM lParam) {
         boxes[k] = m_boxes[k]->GetSafeHwnd() ? m_boxes[k]->GetValue() != 0 : true;
     TDealInfo deal;
     TzCfg().GetDealInfo(deal);
-    SaveTradeSettings(*GetTradeWndServices().cfg, boxes, deal.StopLoss,
-                      CDataStorage::GetInstance()->CreateCfgTradeCallBack());
+    SaveTradeSettings(*m_ctx.cfg, boxes, deal.StopLoss, m_ctx.store->CreateCfgTradeCallBack());
     return 0;
 }
 
@@ -130,6 +129,6 @@ bool CTradeSettingsWnd::ApplySettings(int) {
     for (size_t k = 0; k < m_boxes.size() && k < 5; ++k) m_boxes[k]->SetValue(values[k] ? 1 : 0);
     Invalidate();
     if (CWnd* parent = GetParent(); parent && parent->GetSafeHwnd())
-        parent->PostMessage(11037, 0, 0);
+        parent->PostMessage(WM_TRADE_SETTINGS_CHANGED, 0, 0);
     return true;
 }

@@ -1,6 +1,6 @@
 // The trade settings page: five check boxes (funds in the title, confirmation of orders, quick
 // closes, cancels and "cancel all") and "确定", which saves them on the configuration service.
-// The stored answer reaches the page through the data store (notification 12).
+// The stored answer reaches the page through the data store (notify_proc_trade_setting_update).
 //
 // Threads: UI thread only.
 #pragma once
@@ -9,6 +9,7 @@
 
 #include "CTradeView.h"
 #include "CTzCmdTarget.h"
+#include "TradeWndContext.h"
 
 class CCheckEx;
 class CTZButton;
@@ -16,13 +17,14 @@ class CTZButton;
 class CTradeSettingsWnd : public CTradeView, public CTzCmdTarget {
     TZ_DECLARE_MSGMAP()
 public:
-    CTradeSettingsWnd() = default;
+    explicit CTradeSettingsWnd(const TradeWndContext& context) : m_ctx(context) {}
     ~CTradeSettingsWnd() override;
 
     void RefreshView() override;
     const std::vector<CCheckEx*>& CheckBoxes() const { return m_boxes; }
 
-    // Notification 12: the boxes from the stored settings, then 11037 to the trading window.
+    // notify_proc_trade_setting_update: the boxes from the stored settings, then
+    // WM_TRADE_SETTINGS_CHANGED to the trading window.
     bool ApplySettings(int id = 0);
 
 protected:
@@ -34,6 +36,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    TradeWndContext m_ctx;
     std::vector<CCheckEx*> m_boxes;
     CTZButton* m_ok = nullptr;
 };

@@ -37,7 +37,7 @@ public:
     struct Hooks {
         std::function<void(double currCanUse)> fundsChanged;  // the global "CurrCanUse"
         std::function<void()> titleChanged;                   // repaint the title
-        std::function<void()> reLogin;                        // 2224 to the main window
+        std::function<void()> reLogin;                        // WM_TRADE_RELOGIN to the main window
         std::function<void()> close;                          // IDCANCEL to the window
         std::function<void(const std::string& key, const std::string& iv)> setKey;
         std::function<void(const std::wstring& text)> notice;
@@ -50,10 +50,10 @@ public:
     CTradeSysModel& operator=(const CTradeSysModel&) = delete;
 
     void ReqQueryAccount();
-    // 11041 at the tick count now; OnTimer runs every second.
+    // WM_TRADE_REFRESH_MONEY at the tick count now; OnTimer runs every second.
     void OnRefreshMoney(uint32_t now);
     void OnTimer(uint32_t now);
-    // 11033.
+    // WM_TRADE_NOTIFY_ERROR.
     void OnNotice(int64_t code, const std::wstring& text);
 
     const std::map<std::string, FundRecord>& Funds() const { return m_funds; }

@@ -41,7 +41,7 @@
 #include "TradeImages.h"
 #include "TradeSkin.h"
 #include "TradeTexts.h"
-#include "TradeWndServices.h"
+#include "TradeViewIds.h"
 #include "TraderMessages.h"
 #include "TraderSeams.h"
 #include "TzCfg.h"
@@ -56,15 +56,15 @@ BEGIN_MESSAGE_MAP(CTradeSysWnd, CPopupWindow)
 ON_WM_CREATE()
 ON_WM_SIZE()
 ON_WM_DESTROY()
-ON_MESSAGE(2024, &CTradeSysWnd::OnTreeMessage)
-ON_MESSAGE(2025, &CTradeSysWnd::OnChangeButtonStatus)
+ON_MESSAGE(WM_TRADE_SHOW_VIEW, &CTradeSysWnd::OnTreeMessage)
+ON_MESSAGE(WM_TRADE_SELECT_MENU, &CTradeSysWnd::OnChangeButtonStatus)
 ON_MESSAGE(SSWM_TITLEBAR_BUTTONUP, &CTradeSysWnd::OnRefresh)
-ON_MESSAGE(11037, &CTradeSysWnd::OnUpdate)
+ON_MESSAGE(WM_TRADE_SETTINGS_CHANGED, &CTradeSysWnd::OnUpdate)
 ON_MESSAGE(WM_TRADE_NOTIFY_ERROR, &CTradeSysWnd::OnNotifyTradeSystemWnd)
 ON_MESSAGE(WM_TRADE_REFRESH_MONEY, &CTradeSysWnd::OnRefreshMoney)
-ON_MESSAGE(11044, &CTradeSysWnd::OnReqQueryAutoStopOrder)
-ON_MESSAGE(11046, &CTradeSysWnd::OnReqQueryStopOrder)
-ON_MESSAGE(11048, &CTradeSysWnd::OnCloseOrderClearStopOrder)
+ON_MESSAGE(WM_TRADE_AUTO_STOPS_SAVED, &CTradeSysWnd::OnReqQueryAutoStopOrder)
+ON_MESSAGE(WM_TRADE_STOP_ORDERS_CHANGED, &CTradeSysWnd::OnReqQueryStopOrder)
+ON_MESSAGE(WM_TRADE_POSITION_CLOSED, &CTradeSysWnd::OnCloseOrderClearStopOrder)
 ON_WM_TIMER()
 ON_WM_PAINT()
 END_MESSAGE_MAP()
@@ -96,11 +96,11 @@ std::wstring LayoutText(const char* item) {
 
 // The account of the trade login and the token of the user login: the brackets and the key
 // requests of this trading window are sent with them. A session set beforehand stays.
-void TakeLoginSession() {
+void TakeLoginSession(CTrader& trader) {
     if (TradeSession::IsLoggedIn()) return;
     TUserInfo user;
     TzCfg().GetUserInfo(user);
-    TradeSession::SetLogin(AfxGetTrader()->SessionAccount(), user.token);
+    TradeSession::SetLogin(trader.SessionAccount(), user.token);
 }
 
 }  // namespace
@@ -108,18 +108,27 @@ void TakeLoginSession() {
 CTradeSysWnd::CTradeSysWnd() : CTradeSysWnd(IDD, nullptr) {}
 
 CTradeSysWnd::CTradeSysWnd(UINT nIDTemplate, CWnd* pParent)
-    : CPopupWindow((tzwin::ResourceScope(kModule), RegisteredTemplate(nIDTemplate)), pParent) {
+    : CPopupWindow((tzwin::ResourceScope(kModule), RegisteredTemplate(nIDTemplate)), pParent),
+      m_ctx(TradeWndContext::Installed()) {
+    Init();
+}
+
+CTradeSysWnd::CTradeSysWnd(const TradeWndContext& context)
+    : CPopupWindow((tzwin::ResourceScope(kModule), RegisteredTemplate(IDD)), nullptr),
+      m_ctx(context) {
+    m_ctx.window = nullptr;
+    m_ctx.stops = nullptr;
     Init();
 }
 
 void CTradeSysWnd::Init() {
-    TakeLoginSession();
-    const TradeWndServices& s = GetTradeWndServices();
+    TakeLoginSession(*m_ctx.trader);
+    const TradeWndContext& s = m_ctx;
     CTradeSysModel::Hooks hooks;
     hooks.fundsChanged = [this](double canUse) {
-        TzGlobal::GetInstance()->Set("CurrCanUse", canUse, false);
+        m_ctx.globals->Set("CurrCanUse", canUse, false);
         // The board's maximum lots follow the funds at once, not only the next quote.
-        if (auto* panel = dynamic_cast<CTrade*>(View(0)); panel && panel->Board())
+        if (auto* panel = dynamic_cast<CTrade*>(View(kViewTrade)); panel && panel->Board())
             panel->Board()->OnFundsChanged();
     };
     hooks.titleChanged = [this] {
@@ -132,20 +141,21 @@ void CTradeSysWnd::Init() {
     hooks.close = [this] {
         if (GetSafeHwnd()) PostMessage(WM_COMMAND, IDCANCEL, 0);
     };
-    hooks.setKey = [](const std::string& key, const std::string& iv) {
-        GetTraderSeams().api->SetKeyAndIvparameter(key, iv);
+    ITraderTradeApi* api = m_ctx.traderApi;
+    hooks.setKey = [api](const std::string& key, const std::string& iv) {
+        api->SetKeyAndIvparameter(key, iv);
     };
     ITradePrompt* prompt = s.prompt;
     hooks.notice = [prompt](const std::wstring& text) { prompt->Ask(text, L"提示", 0); };
     m_model = std::make_unique<CTradeSysModel>(*s.trade, *s.prompt, s.post, s.fetcher, hooks);
     m_stops = std::make_unique<CStopOrders>(*s.cfg, s.post);
-    CCmdCenter::getInstance()->Register("TradeSysWnd", [this](std::string t, std::string p) {
+    m_ctx.commands->Register("TradeSysWnd", [this](std::string t, std::string p) {
         return GetMessageFromCenter(std::move(t), std::move(p));
     });
 }
 
 CTradeSysWnd::~CTradeSysWnd() {
-    CCmdCenter::getInstance()->UnRegister("TradeSysWnd");
+    m_ctx.commands->UnRegister("TradeSysWnd");
     m_views.clear();
     delete m_tree;
     delete m_refresh;
@@ -154,10 +164,10 @@ CTradeSysWnd::~CTradeSysWnd() {
     m_stops.reset();
     m_model.reset();
     // The trading login ends with the window.
-    GetTraderSeams().api->DeleteTradeApi();
-    if (!GetTradeWndServices().cfg || dynamic_cast<CTradeCfgApiService*>(GetTradeWndServices().cfg))
+    m_ctx.traderApi->DeleteTradeApi();
+    if (!m_ctx.cfg || dynamic_cast<CTradeCfgApiService*>(m_ctx.cfg))
         CTradeCfgApi::DestoryInstance();
-    AfxGetTrader()->UnInit();
+    m_ctx.trader->UnInit();
     TradeSession::Clear();
     CMsgDipatch::GetInstance()->Dispatch(tzui_data::notify_proc_trade_logout);
 }
@@ -168,7 +178,7 @@ CTradeSysWnd* CTradeSysWnd::Instance() {
 
 bool CTradeSysWnd::GetMessageFromCenter(std::string target, std::string parameters) {
     if (target != "TradeSysWnd") return false;
-    if (auto cmd = ForwardedTradeCommand(parameters)) CCmdCenter::getInstance()->SendCmdToWnd(*cmd);
+    if (auto cmd = ForwardedTradeCommand(parameters)) m_ctx.commands->SendCmdToWnd(*cmd);
     return false;
 }
 
@@ -179,9 +189,8 @@ CTraderPage* CTradeSysWnd::View(int id) const {
 
 int CTradeSysWnd::OnCreate(LPCREATESTRUCT cs) {
     if (CPopupWindow::OnCreate(cs) == -1) return -1;
-    const TradeWndServices& s = GetTradeWndServices();
-    CDataStorage* store = CDataStorage::GetInstance();
-    m_activeSerial = s.cfg->TradeReqActiveContractCodeGet(store->CreateCfgTradeCallBack());
+    CDataStorage* store = m_ctx.store;
+    m_activeSerial = m_ctx.cfg->TradeReqActiveContractCodeGet(store->CreateCfgTradeCallBack());
     store->m_ullActiveContractSerial = m_activeSerial;
     GetTitleBar()->ModifyStyle(0, WS_CLIPCHILDREN);
     g_window = this;
@@ -190,7 +199,7 @@ int CTradeSysWnd::OnCreate(LPCREATESTRUCT cs) {
     m_tree = new CTabTreeBar;
     m_tree->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP, CRect(),
                    this, 1000);
-    SetView(0);
+    SetView(kViewTrade);
 
     SetTitleHeight(40);
     m_logo = new CTZPicture;
@@ -273,7 +282,7 @@ BOOL CTradeSysWnd::OnInitDialog() {
     }
     const CRect first = FirstPlacement(work, haveMain ? &main : nullptr, haveBar ? &bar : nullptr);
     MoveWindow(&first);
-    TzGlobal::GetInstance()->Set(GlobalKeyTradeIsLogin(), true, false);
+    m_ctx.globals->Set(GlobalKeyTradeIsLogin(), true, false);
     ReqQueryAccount();
     return TRUE;
 }
@@ -282,41 +291,48 @@ void CTradeSysWnd::ReqQueryAccount() {
     m_model->ReqQueryAccount();
 }
 
+TradeWndContext CTradeSysWnd::ViewContext() {
+    TradeWndContext c = m_ctx;
+    c.window = this;
+    c.stops = m_stops.get();
+    return c;
+}
+
 std::unique_ptr<CTraderPage> CTradeSysWnd::MakeView(int id) {
     switch (id) {
-        case 0:
-            return std::make_unique<CTrade>();
-        case 1:
+        case kViewTrade:
+            return std::make_unique<CTrade>(ViewContext());
+        case kViewTransfer:
             return std::make_unique<CInOutGold>();
-        case 2:
-        case 18:
+        case kViewDayOrders:
+        case kViewDayOrderDetails:
             return std::make_unique<CEntrustedOrderView>();
-        case 3:
-        case 16:
+        case kViewHistory:
+        case kViewHistoryDeals:
             return std::make_unique<CHistoryTradeQueryWnd>();
-        case 8:
-        case 9:
-            return std::make_unique<CTradeSettingsWnd>();
-        case 10:
-            return std::make_unique<CAutoTradeSellWnd>();
-        case 12:
-        case 13:
+        case kViewSettings:
+        case kViewTradeSettings:
+            return std::make_unique<CTradeSettingsWnd>(ViewContext());
+        case kViewAutoBrackets:
+            return std::make_unique<CAutoTradeSellWnd>(ViewContext());
+        case kViewPasswords:
+        case kViewTradePassword:
             return std::make_unique<CExchModifyPwdWnd>();
-        case 14:
+        case kViewFundPassword:
             return std::make_unique<CFundModifyPwdWnd>();
-        case 15:
+        case kViewHistoryOrders:
             return std::make_unique<CHistoryOrderQueryWnd>();
-        case 17:
+        case kViewHistoryTransfers:
             return std::make_unique<CHistoryInOutMoneyWnd>();
-        case 19:
+        case kViewDayDeals:
             return std::make_unique<CDetailTransactionView>();
-        case 20:
+        case kViewDayPositions:
             return std::make_unique<CDetailPositionView>();
-        case 21:
+        case kViewDayTransfers:
             return std::make_unique<CDetailFundView>();
-        case 22:
+        case kViewNotices:
             return std::make_unique<CAnnouncementQuery>();
-        case 23:
+        case kViewFundChanges:
             return std::make_unique<CHistoryMoneyChangeWnd>();
         default:
             return nullptr;
@@ -364,9 +380,8 @@ LRESULT CTradeSysWnd::OnChangeButtonStatus(WPARAM wParam, LPARAM) {
 LRESULT CTradeSysWnd::OnRefresh(WPARAM, LPARAM lParam) {
     if (lParam != kRefreshBtn) return 0;
     ReqQueryAccount();
-    CDataStorage* store = CDataStorage::GetInstance();
-    m_activeSerial =
-        GetTradeWndServices().cfg->TradeReqActiveContractCodeGet(store->CreateCfgTradeCallBack());
+    CDataStorage* store = m_ctx.store;
+    m_activeSerial = m_ctx.cfg->TradeReqActiveContractCodeGet(store->CreateCfgTradeCallBack());
     store->m_ullActiveContractSerial = m_activeSerial;
     if (m_view) m_view->RefreshView();
     return 0;
@@ -517,7 +532,7 @@ void CTradeSysWnd::OnDestroy() {
     for (auto& [id, view] : m_views)
         if (view->GetSafeHwnd()) view->DestroyWindow();
     m_view = nullptr;
-    TzGlobal::GetInstance()->Set(GlobalKeyTradeIsLogin(), false, false);
+    m_ctx.globals->Set(GlobalKeyTradeIsLogin(), false, false);
     if (g_window == this) g_window = nullptr;
     CTradeHostLink::SetTradeWindow(nullptr);
     CPopupWindow::OnDestroy();

@@ -3,10 +3,11 @@
 // the trade panel). It reacts to the trade service's notices (a remote login, a missing key),
 // keeps the stop-order store of the session, and ends the trading login when it closes.
 //
-// The main window creates it after the trade login (notification 13): `new CTradeSysWnd`, then
-// `Create(CTradeSysWnd::IDD, desktop)`; it deletes itself after its last message, raising
-// notification 14. It closes on IDCANCEL (CloseTradeSysWnd of the main window posts it) and asks
-// the main window to log in again with 2224. Commands reach it as "TradeSysWnd?Wnd=trade&...".
+// The main window creates it after the trade login (notify_proc_trade_login): `new CTradeSysWnd`,
+// then `Create(CTradeSysWnd::IDD, desktop)`; it deletes itself after its last message, raising
+// notify_proc_trade_logout. It closes on IDCANCEL (CloseTradeSysWnd of the main window posts it)
+// and asks the main window to log in again with WM_TRADE_RELOGIN. Commands reach it as
+// "TradeSysWnd?Wnd=trade&...".
 //
 // Threads: UI thread only. Service answers arrive on the clients' delivery threads and reach
 // the window's state through the UI poster of TradeWndServices.
@@ -20,21 +21,25 @@
 #include "CStopOrders.h"
 #include "CTradeSysModel.h"
 #include "TradeRecords.h"
+#include "TradeWndContext.h"
+#include "TradeViewIds.h"
+#include "TraderMessages.h"
 
 class CTabTreeBar;
 class CTraderPage;
 class CTZButton;
 class CTZPicture;
 
-#define WM_TRADE_RELOGIN 2224
-
 class CTradeSysWnd : public CPopupWindow {
     DECLARE_DYNAMIC(CTradeSysWnd)
 public:
     enum { IDD = 2000 };
 
+    // With the neighbours installed now (TradeWndContext::Installed).
     CTradeSysWnd();
     CTradeSysWnd(UINT nIDTemplate, CWnd* pParent);
+    // With the neighbours given; its views get the same, with this window and its stop orders.
+    explicit CTradeSysWnd(const TradeWndContext& context);
     ~CTradeSysWnd() override;
 
     // The window of the process, null when none.
@@ -52,7 +57,7 @@ public:
     void DrawTitle(CTitleBar* pBar, CDC* pDC) override;
     void ReqQueryAccount();
     void Resize();
-    // Shows the view of a menu-tree id (2024).
+    // Shows the view of a menu-tree id (WM_TRADE_SHOW_VIEW).
     void OnTabTreeChange(int id);
 
     // The window's parts (tests, the views).
@@ -94,14 +99,17 @@ private:
     // Shows the view of id, making it on its first choice; true when it was just made.
     bool SetView(int id);
     std::unique_ptr<CTraderPage> MakeView(int id);
+    // What the views are made with: the window's neighbours, the window and its stop orders.
+    TradeWndContext ViewContext();
 
+    TradeWndContext m_ctx;
     std::unique_ptr<CTradeSysModel> m_model;
     std::unique_ptr<CStopOrders> m_stops;
     uint64_t m_activeSerial = ~0ULL;
     CTabTreeBar* m_tree = nullptr;
     std::map<int, std::unique_ptr<CTraderPage>> m_views;
     CTraderPage* m_view = nullptr;
-    int m_currentId = 0;
+    int m_currentId = kViewTrade;
     CTZButton* m_refresh = nullptr;
     CTZButton* m_help = nullptr;
     CTZPicture* m_logo = nullptr;

@@ -83,12 +83,6 @@ std::vector<int> ShareColumnWidths(int room, const std::vector<int>& needs) {
     return widths;
 }
 
-std::optional<double> HoldingProfit(const std::string& contractCode, bool isLong, double lots,
-                                    double heldAt, double latest) {
-    if (!(latest > 0)) return std::nullopt;
-    return (isLong ? latest - heldAt : heldAt - latest) * lots * LotSize(contractCode);
-}
-
 std::optional<double> FloatingProfit(const PositionRecord& r, const TradeQuote& q) {
     const int32_t today = std::clamp(r.DayOpen - r.DayCov, 0, std::max(r.Amt, 0));
     const int32_t older = std::max(r.Amt, 0) - today;

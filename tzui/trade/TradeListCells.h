@@ -11,14 +11,12 @@
 #include <tzbase/CString.h>
 #include <tzbase/WinTypes.h>
 
+#include "TradeMoney.h"
 #include "TradeRecords.h"
 #include "TradeServices.h"
 
 // The lists' text colour.
 constexpr COLORREF kListText = 0x0A0A0A;
-// Profit and loss colours (red a profit, green a loss), as the trading window's title has them.
-constexpr COLORREF kProfitColour = 0x1724E6;
-constexpr COLORREF kLossColour = 0x009933;
 
 struct TradeListCell {
     CString text;
@@ -48,11 +46,6 @@ std::vector<int> ShareColumnWidths(int room, const std::vector<int>& needs);
 TradeListCell FormatDealCell(const std::string& title, int row, const DealRecord& r,
                              const TradeQuote* quote,
                              std::optional<double> closeProfit = std::nullopt);
-
-// What lots of a contract held at a price earn at the latest price, times the lot size; none
-// while no latest price is known. Every view of a position's profit counts with it.
-std::optional<double> HoldingProfit(const std::string& contractCode, bool isLong, double lots,
-                                    double heldAt, double latest);
 
 // Profit of the position at the latest price, times the lot size: the lots opened today and
 // still held (DayOpen - DayCov: a close takes the day's lots first) against the open price,

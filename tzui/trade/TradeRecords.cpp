@@ -104,12 +104,6 @@ int32_t PartOfLots(int32_t lots, int divisor) {
     return std::fabs(t - x) <= 1e-7 ? (int32_t)t : (int32_t)(x + 1);
 }
 
-int LotSize(const std::string& contractCode) {
-    if (contractCode.rfind("Au(T+D)", 0) == 0) return 1000;
-    if (contractCode.rfind("mAu(T+D)", 0) == 0) return 100;
-    return 1;
-}
-
 const std::vector<PositionRecord>& PositionTable::Rows() {
     return Table();
 }

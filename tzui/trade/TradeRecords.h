@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TradeMoney.h"
 #include "trade.pb.h"
 
 struct PositionRecord {
@@ -73,8 +74,6 @@ bool IsCancellable(const OrderRecord& order);
 std::string FormatTradeTime(const std::string& hhmmss);
 // Half or third of a position, any fraction rounded up: 5/2 -> 3, 4/2 -> 2, 5/3 -> 2.
 int32_t PartOfLots(int32_t lots, int divisor);
-// The lot size of a contract in units of its price (Au 1000, mAu 100, Ag 1).
-int LotSize(const std::string& contractCode);
 
 // The positions last delivered, shared by the lists, the order board and the trading window.
 // UI thread only.

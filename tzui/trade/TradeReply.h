@@ -45,9 +45,9 @@ struct TradeOutcome {
 // Head error codes the trading window acts on: a login elsewhere (7000), a session the server
 // does not know (7001) and a missing trade key (141).
 bool IsSessionError(int64_t code);
-// An order's answer (108); localOrderNo is the number of its record ("" or "0": none).
+// An order's answer (Msg_RspOrder); localOrderNo is the number of its record ("" or "0": none).
 TradeOutcome OrderOutcome(const TradeReply& reply, const std::string& localOrderNo);
-// A cancel's answer (110).
+// A cancel's answer (Msg_RspCancelOrder).
 TradeOutcome CancelOutcome(const TradeReply& reply);
 // Why a request failed, for the trader: the server's or the client's text, or the code when the
 // text is empty.

@@ -4,7 +4,7 @@
 #include "CGridCtrlEx.h"
 #include "CTZButton.h"
 #include <tzwin/CMonthCalCtrl.h>
-#include "TradeDraw.h"
+#include "GdiPlusText.h"
 #include "TraderTexts.h"
 #include "WidgetMessages.h"
 

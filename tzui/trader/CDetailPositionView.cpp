@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "CDataStorage.h"
-#include "TradeListCells.h"
+#include "TradeMoney.h"
 #include "TraderTexts.h"
 
 using namespace tztrader;

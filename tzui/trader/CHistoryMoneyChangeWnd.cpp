@@ -17,8 +17,8 @@ int CHistoryMoneyChangeWnd::ColumnWidth(int) const {
     return 150;
 }
 
-// The fund history query is the request whose answer (146) this view reads; the direction
-// filter has no counterpart in it.
+// The fund history query is the request whose answer (Msg_RspFundHisQuery) this view reads; the
+// direction filter has no counterpart in it.
 uint64_t CHistoryMoneyChangeWnd::Query(const std::string& start, const std::string& end) {
     return Api()->FundHistoryQuery(start, end, 100, 1, ReplyTo(WM_TRADEQUERY_REPLY));
 }

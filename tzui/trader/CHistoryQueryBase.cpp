@@ -6,7 +6,7 @@
 #include "CEditEx.h"
 #include "CGridCtrlEx.h"
 #include "CTZButton.h"
-#include "TradeDraw.h"
+#include "GdiPlusText.h"
 #include "WidgetMessages.h"
 #include "TradeSkin.h"
 #include "TzCfg.h"

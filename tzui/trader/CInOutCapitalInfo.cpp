@@ -1,13 +1,14 @@
 #include "CInOutCapitalInfo.h"
 
+#include <algorithm>
 #include <cwchar>
 
 #include <tzwin/CClientDC.h>
 #include <tzwin/CFont.h>
 
 #include "CTZButton.h"
-#include "TradeDraw.h"
-#include "TradeListCells.h"
+#include "GdiPlusText.h"
+#include "TradeMoney.h"
 #include "TradeSkin.h"
 
 #include "CTrader.h"
@@ -26,7 +27,11 @@ LOGFONTW SkinFont(const char* key) {
     return TradeSkin::Font("InOutGold", key);
 }
 
-constexpr int kValueWidth = 160;
+constexpr int kLeft = 28, kLabelWidth = 70, kValueWidth = 160, kColumnGap = 60;
+// A panel narrower than its two columns (a trading window as narrow as a small main window)
+// narrows the gap between them down to kNarrowGap and then the value boxes down to
+// kNarrowValueWidth, keeping kNarrowRight free at its right edge.
+constexpr int kNarrowGap = 20, kNarrowValueWidth = 110, kNarrowRight = 8;
 
 }  // namespace
 
@@ -70,22 +75,33 @@ void CInOutCapitalInfo::OnSize(UINT type, int cx, int cy) {
     CInOutPanel::OnSize(type, cx, cy);
     CRect r;
     GetClientRect(&r);
-    CRect title = PlaceCaption(m_title, r.left + 28, r.top, 55, 30);
+    int gap = kColumnGap, valueWidth = kValueWidth;
+    if (r.Width() < kLeft + 2 * (kLabelWidth + kValueWidth) + kColumnGap) {
+        const int room = r.Width() - kLeft - 2 * kLabelWidth - kNarrowRight;
+        gap = std::clamp(room - 2 * kValueWidth, kNarrowGap, kColumnGap);
+        valueWidth = std::clamp((room - gap) / 2, kNarrowValueWidth, kValueWidth);
+    }
+    CRect title = PlaceCaption(m_title, r.left + kLeft, r.top, 55, 30);
     PlaceCaption(m_date, title.right, r.top, 100, 30);
     auto row = [&](Value v, int left, int top) {
-        m_labelRects[v] = PlaceCaption(m_labels[v], left, top, 70, 25);
-        m_valueRects[v] = PlaceCaption(m_values[v], m_labelRects[v].right, top, kValueWidth, 25);
+        m_labelRects[v] = PlaceCaption(m_labels[v], left, top, kLabelWidth, 25);
+        m_valueRects[v] = PlaceCaption(m_values[v], m_labelRects[v].right, top, valueWidth, 25);
         return m_labelRects[v].bottom + 8;
     };
-    int top = row(kBalance, r.left + 28, r.top + 40);
-    top = row(kMargin, r.left + 28, top);
-    top = row(kFrozen, r.left + 28, top);
-    row(kUsable, r.left + 28, top);
-    PlaceCaption(m_withdraw, r.left + 28, m_labelRects[kUsable].bottom + 3, 230, 25);
-    int second = m_valueRects[kMargin].right + 60;
+    int top = row(kBalance, r.left + kLeft, r.top + 40);
+    top = row(kMargin, r.left + kLeft, top);
+    top = row(kFrozen, r.left + kLeft, top);
+    row(kUsable, r.left + kLeft, top);
+    PlaceCaption(m_withdraw, r.left + kLeft, m_labelRects[kUsable].bottom + 3, 230, 25);
+    int second = m_valueRects[kMargin].right + gap;
     top = row(kRights, second, r.top + 40);
     top = row(kBalance2, second, top);
     row(kSurplus, second, top);
+    // The figures keep to the right edge of their boxes.
+    if (valueWidth != m_valueWidth) {
+        m_valueWidth = valueWidth;
+        RefreshValues();
+    }
 }
 
 CString CInOutCapitalInfo::DateText(const TradeDate& day) {
@@ -138,8 +154,8 @@ LRESULT CInOutCapitalInfo::OnInfoReply(WPARAM, LPARAM lParam) {
     return 0;
 }
 
-// Each value sits right-aligned in its 160-pixel box, measured in the caption's own font; the
-// balance and the equity keep 3 more pixels from the edge.
+// Each value sits right-aligned in its box (160 pixels unless the panel is narrow), measured in the
+// caption's own font; the balance and the equity keep 3 more pixels from the edge.
 void CInOutCapitalInfo::RefreshValues() {
     if (m_texts.size() != 9) return;
     const CString texts[kValueCount] = {m_texts[1],      m_texts[5], m_texts[4], m_texts[2],
@@ -154,7 +170,7 @@ void CInOutCapitalInfo::RefreshValues() {
         CSize size = dc.GetTextExtent(texts[v]);
         dc.SelectObject(old);
         int inset = v == kBalance || v == kRights ? 3 : 0;
-        caption->SetDefAlign(0, kValueWidth - (int)size.cx - inset, -1);
+        caption->SetDefAlign(0, m_valueWidth - (int)size.cx - inset, -1);
         SetCaptionText(caption, texts[v]);
     }
     // The floating profit in the lists' colours: red a profit, green a loss.

@@ -43,4 +43,5 @@ private:
     CTZButton* m_labels[kValueCount] = {};
     CTZButton* m_values[kValueCount] = {};
     CRect m_labelRects[kValueCount], m_valueRects[kValueCount];
+    int m_valueWidth = 160;  // of the value boxes, as the last layout made them
 };

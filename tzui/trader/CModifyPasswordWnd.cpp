@@ -6,7 +6,7 @@
 
 #include "CPswEditEx.h"
 #include "CTZButton.h"
-#include "TradeDraw.h"
+#include "GdiPlusText.h"
 #include "TzCfg.h"
 #include "WidgetMessages.h"
 

@@ -16,7 +16,7 @@
 #include "CTzCefBrowser.h"
 #include "CUrlHandle.h"
 #include "CWidgetSkin.h"
-#include "TradeDraw.h"
+#include "GdiPlusText.h"
 #include "TradeSkin.h"
 #include "WidgetMessages.h"
 #include "XXXMS_MEMDC.h"

@@ -79,7 +79,7 @@ public:
     static CTrader* GetInstance();
 
     // The trade login: refuses while no market-data user is logged in, runs the login dialog and,
-    // when it ends with IDOK, raises notification 13. True when the dialog ended with IDOK.
+    // when it ends with IDOK, raises notify_proc_trade_login. True when the dialog ended with IDOK.
     bool Login();
     bool UnLogin() { return true; }
     // Starts the session (its one-second timer); a second Init restarts the one timer.
@@ -107,7 +107,8 @@ public:
     void AddCfgSrvErrInfo(ReqItem item);
     void AddQuoteSrvErrInfo(ReqItem item);
 
-    // Sends the fund query; its answer leads to the risk query and notification 10.
+    // Sends the fund query; its answer leads to the risk query and
+    // notify_proc_trade_fund_update.
     uint64_t ReqFundInfo();
     uint64_t ReqRiskQuery();
 

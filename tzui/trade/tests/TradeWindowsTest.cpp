@@ -294,7 +294,7 @@ TEST_F(TradeWindowsTest, WindowShowsFundsSwitchesViewsAndEndsTheLoginWhenClosed)
     EXPECT_EQ(w->CurrentId(), 15);
     EXPECT_EQ(w->CurrentView(), orders);
     // An id without a view keeps the view on show.
-    w->SendMessage(2024, 5, 0);
+    w->SendMessage(WM_TRADE_SHOW_VIEW, 5, 0);
     EXPECT_EQ(w->CurrentId(), 5);
     EXPECT_EQ(w->CurrentView(), orders);
     press(0);
@@ -502,7 +502,8 @@ TEST_F(TradeWindowsTest, RemoteLoginNoticeAsksOnceAndClosesOnCancel) {
     ASSERT_NE(w, nullptr);
     prompt.answer = IDCANCEL;
     for (int i = 0; i < 2; ++i)
-        PostMessageOwned(w->GetSafeHwnd(), 11033, 7000, std::make_unique<CString>(L"异地"));
+        PostMessageOwned(w->GetSafeHwnd(), WM_TRADE_NOTIFY_ERROR, 7000,
+                         std::make_unique<CString>(L"异地"));
     ASSERT_TRUE(PumpUntil([&] { return CTradeSysWnd::Instance() == nullptr; }));
     ASSERT_EQ(prompt.asked.size(), 1u);
     EXPECT_EQ(prompt.asked[0], L"用户异地登录，是否重新登录?");
@@ -893,9 +894,9 @@ TEST_F(TradeWindowsTest, SettingsPageSavesTheBoxesWithTheCurrentAutomaticSwitch)
     EXPECT_EQ(w->CurrentId(), 9);
     auto* page = dynamic_cast<CTradeSettingsWnd*>(w->CurrentView());
     ASSERT_NE(page, nullptr);
-    w->SendMessage(2024, 8, 0);
+    w->SendMessage(WM_TRADE_SHOW_VIEW, kViewSettings, 0);
     EXPECT_NE(w->CurrentView(), page) << "ids 8 and 9 have a page each";
-    w->SendMessage(2024, 9, 0);
+    w->SendMessage(WM_TRADE_SHOW_VIEW, kViewTradeSettings, 0);
     ASSERT_EQ(w->CurrentView(), page);
     ASSERT_EQ(page->CheckBoxes().size(), 5u);
     for (CCheckEx* b : page->CheckBoxes()) EXPECT_EQ(b->GetValue(), 1);
@@ -1204,7 +1205,7 @@ TEST_F(TradeWindowsTest, AutomaticBracketsListScrollsUnderItsHeader) {
     ASSERT_NE(w, nullptr);
     ShowFunds(w);
     cfg_.Forget();
-    w->SendMessage(2024, 10, 0);
+    w->SendMessage(WM_TRADE_SHOW_VIEW, kViewAutoBrackets, 0);
     auto* page = dynamic_cast<CAutoTradeSellWnd*>(w->CurrentView());
     ASSERT_NE(page, nullptr);
     std::vector<std::string> codes;
@@ -1241,7 +1242,7 @@ TEST_F(TradeWindowsTest, AutomaticBracketsPageShowsTheMergeAndSendsWhatChanged) 
     ASSERT_NE(w, nullptr);
     ShowFunds(w);
     cfg_.Forget();
-    w->SendMessage(2024, 10, 0);
+    w->SendMessage(WM_TRADE_SHOW_VIEW, kViewAutoBrackets, 0);
     auto* page = dynamic_cast<CAutoTradeSellWnd*>(w->CurrentView());
     ASSERT_NE(page, nullptr);
     tzproto::TradeRspBracketsGet kept;

@@ -784,6 +784,19 @@ TEST_F(TraderPagesTest, PanelsShowFundsAndCustomerAndThePagePicture) {
         seams->api.AnswerLast("FundQuery", MakeAnswer(tzproto::Msg_RspFundQuery, &funds));
         ASSERT_TRUE(PumpUntil([&] { return surplus->GetCurTextColor() == s.colour; })) << s.value;
     }
+
+    // In a trading window as narrow as the main window's first size (1200 pixels: a 1032-pixel
+    // page), both columns of figures stay whole inside the panel.
+    page.MoveWindow(0, 0, 1032, 300);
+    CRect panel;
+    cap.GetWindowRect(&panel);
+    for (int v = 0; v < CInOutCapitalInfo::kValueCount; ++v) {
+        CTZButton* value = cap.ValueCaption((CInOutCapitalInfo::Value)v);
+        CRect box;
+        value->GetWindowRect(&box);
+        EXPECT_LE(box.right, panel.right) << v;
+        EXPECT_GE(value->m_nX, 0) << v << ": the figure starts left of its box";
+    }
     page.DestroyWindow();
 }
 

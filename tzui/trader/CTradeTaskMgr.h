@@ -8,8 +8,8 @@
 
 #include "ITradeBusiness.h"
 
-// Keeps tasks by id, starts the ready ones on notification 26 and releases the finished ones on
-// notification 27. UI thread only, except Register/Finish which lock.
+// Keeps tasks by id, starts the ready ones on notify_proc_trade_task_execute and releases the
+// finished ones on notify_proc_trade_task_clear. UI thread only, except Register/Finish which lock.
 class CTradeTaskMgr : public CTzCmdTarget {
     TZ_DECLARE_MSGMAP()
 public:
@@ -18,7 +18,7 @@ public:
 
     // The registry holds tasks weakly: the caller keeps the task until it is finished.
     void Register(const std::shared_ptr<ITradeBusiness>& task);
-    // Moves a task to the finished list (released on notification 27).
+    // Moves a task to the finished list (released on notify_proc_trade_task_clear).
     void Finish(const std::shared_ptr<ITradeBusiness>& task);
 
     bool ExcuteTask(int id = tzui_data::notify_proc_trade_task_execute);

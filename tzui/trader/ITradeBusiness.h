@@ -82,7 +82,8 @@ public:
     std::function<void(std::shared_ptr<tzproto::BaseMsg>)> CreateTradeCallBack();
     Observer CreateChildBusinessCallBack();
 
-    // The handler of notifications 23, 24 and 25; false for any other id.
+    // The handler of notify_proc_tradebusiness_trade_srv, _cfg_srv and _quote_srv; false for
+    // any other id.
     bool DispatchCallBack(int id);
 
 protected:
