@@ -45,47 +45,6 @@ std::string TzCfg::NormalizePath(const std::string& path) {
     return TzCfgPaths::NormalizePath(path);
 }
 
-// ---- JSON files -------------------------------------------------------------
-
-bool TzCfg::ParseJson(const std::string& path, rapidjson::Document& doc) {
-    return TzCfgJson::ParseJson(path, doc);
-}
-bool TzCfg::PutJson(const std::string& path, const rapidjson::Document& doc, bool pretty,
-                    bool ownerOnly) {
-    return TzCfgJson::PutJson(path, doc, pretty, ownerOnly);
-}
-rapidjson::Value TzCfg::ToValue(const std::string& text,
-                                rapidjson::Document::AllocatorType& alloc) {
-    return TzCfgJson::ToValue(text, alloc);
-}
-rapidjson::Value TzCfg::ToValue(int32_t number, rapidjson::Document::AllocatorType& alloc) {
-    return TzCfgJson::ToValue(number, alloc);
-}
-const rapidjson::Value* TzCfg::JsonMember(const rapidjson::Value& obj, const char* key) {
-    return TzCfgJson::JsonMember(obj, key);
-}
-const rapidjson::Value* TzCfg::JsonObject(const rapidjson::Value& obj, const char* key) {
-    return TzCfgJson::JsonObject(obj, key);
-}
-const rapidjson::Value* TzCfg::JsonArray(const rapidjson::Value& obj, const char* key) {
-    return TzCfgJson::JsonArray(obj, key);
-}
-void TzCfg::ReadString(const rapidjson::Value& obj, const char* key, std::string& out) {
-    TzCfgJson::ReadString(obj, key, out);
-}
-void TzCfg::ReadInt(const rapidjson::Value& obj, const char* key, int32_t& out) {
-    TzCfgJson::ReadInt(obj, key, out);
-}
-void TzCfg::ReadBool(const rapidjson::Value& obj, const char* key, bool& out) {
-    TzCfgJson::ReadBool(obj, key, out);
-}
-void TzCfg::ReadDouble(const rapidjson::Value& obj, const char* key, double& out) {
-    TzCfgJson::ReadDouble(obj, key, out);
-}
-void TzCfg::ReadRelativePath(const rapidjson::Value& obj, const char* key, std::string& out) {
-    TzCfgJson::ReadRelativePath(obj, key, out);
-}
-
 // ---- Text conversions ---------------------------------------------------------
 
 std::string TzCfg::UNICODEtoUTF8(const std::wstring& text) {

@@ -27,13 +27,16 @@
 
 #include "TzCfgAccounts.h"
 #include "TzCfgDataFiles.h"
+#include "TzCfgJson.h"
 #include "TzCfgSettings.h"
 #include "TzCfgSkin.h"
 #include "TzCfgStopOrders.h"
 
 struct TzCoreTestAccess;
 
-class TzCfg {
+// The JSON file functions (ParseJson, PutJson, ToValue, JsonMember, JsonObject, JsonArray and the
+// Read functions) are TzCfgJson's own, reached as TzCfg::ParseJson and so on.
+class TzCfg : public TzCfgJson {
 public:
     TzCfg() = default;
     TzCfg(const TzCfg&) = default;
@@ -48,54 +51,11 @@ public:
     std::string GetConfigFile(const std::string& name);
     std::string GetJsonFile(const std::string& name);
 
-    // The folder that stands for "the folder of the executable". Empty (the
-    // default) means the folder of the running program; tests point it at
-    // a temporary folder. A folder without trailing separator gets one.
+    // The base folder and the rules of relative paths, as TzCfgPaths gives them.
     static void SetBaseDirectory(const std::string& dir);
     static std::string BaseDirectory();
-
-    // True when a relative path read from a file stays inside the folder it
-    // is relative to: not absolute, no ".." component ('\' and '/' both
-    // separate). An empty path is refused.
     static bool IsSafeRelativePath(const std::string& path);
-    // Backslashes become '/', so paths written for the original platform open.
     static std::string NormalizePath(const std::string& path);
-
-    // ---- JSON files ------------------------------------------------------
-    // Parses a UTF-8 file into doc; a leading byte-order mark is skipped.
-    // False when the file cannot be opened or does not parse (doc then
-    // holds null after a parse error, or is left as it was).
-    static bool ParseJson(const std::string& path, rapidjson::Document& doc);
-    // Writes doc (pretty: indented by four spaces) to a temporary file in the
-    // same folder, renames it over path and syncs the folder (tzbase::WriteFileAtomic). ownerOnly
-    // creates the file readable and writable by its owner only (files that hold secrets); otherwise
-    // an existing file keeps its permissions. False when the file could not be written; the old
-    // file is then left untouched.
-    static bool PutJson(const std::string& path, const rapidjson::Document& doc, bool pretty,
-                        bool ownerOnly = false);
-    static rapidjson::Value ToValue(const std::string& text,
-                                    rapidjson::Document::AllocatorType& alloc);
-    static rapidjson::Value ToValue(int32_t number, rapidjson::Document::AllocatorType& alloc);
-
-    // The member key of obj; null when obj is no object, has no such member,
-    // or (JsonObject, JsonArray) the member is not of that kind.
-    static const rapidjson::Value* JsonMember(const rapidjson::Value& obj, const char* key);
-    static const rapidjson::Value* JsonObject(const rapidjson::Value& obj, const char* key);
-    static const rapidjson::Value* JsonArray(const rapidjson::Value& obj, const char* key);
-
-    // Readers of one member of an object, by the rules of every config file:
-    // an absent member, or one of another JSON type, leaves out as it is
-    // (except bools: a present member is true only for the literal true);
-    // a string is taken up to its first NUL, an integer as a 32-bit int
-    // (the low 32 bits of a larger one), a double accepts any number.
-    static void ReadString(const rapidjson::Value& obj, const char* key, std::string& out);
-    static void ReadInt(const rapidjson::Value& obj, const char* key, int32_t& out);
-    static void ReadBool(const rapidjson::Value& obj, const char* key, bool& out);
-    static void ReadDouble(const rapidjson::Value& obj, const char* key, double& out);
-    // A path relative to a folder, read as ReadString reads it; a value that
-    // would lead out of the folder (IsSafeRelativePath) is refused and leaves
-    // out as it is. An empty value is taken.
-    static void ReadRelativePath(const rapidjson::Value& obj, const char* key, std::string& out);
 
     // ---- Text conversions (no terminator inside the result) -------------
     static std::string UNICODEtoUTF8(const std::wstring& text);
@@ -134,12 +94,8 @@ public:
     bool GetThridLoginCfgPath(ThridLoginInfo& info);
     bool GetDbgInfo(TDbgInfo& info);
 
-    // Account records. The getters always succeed; a setter returns false
-    // when config.json could not be written (the store holds the new values),
-    // and when a secret could not be enciphered (then nothing changes, neither
-    // the store nor the file). The user record's password, token, ticket and
-    // cookie go into the file only while "remember" is set; the store keeps
-    // them for the run.
+    // Account records (TzCfgAccounts): the getters always succeed; a setter answers false when
+    // the record was not saved.
     bool GetUserInfo(TUserInfo& info);
     bool SetUserInfo(const TUserInfo& info);
     bool GetTradeUserInfo(TradeUserInfo& info);
@@ -173,6 +129,7 @@ public:
 
     std::string GetTradeTime(const std::string& code);
     void GetComKeyInfo(const EmComKey& index, std::vector<std::string>& cmds);
+    // Records the common key's commands as one step of the back navigation (CBackCmdMenager).
     void SendCmdToBackManager(EmComKey index);
     // The stop-order operations return false when tradematchstoporder.json
     // could not be written (the list in memory keeps the change).
