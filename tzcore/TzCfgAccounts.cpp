@@ -1,5 +1,7 @@
 #include "TzCfgAccounts.h"
 
+#include <functional>
+
 #include "AesBase.h"
 #include "CLog.h"
 #include "SecureWipe.h"
@@ -51,35 +53,9 @@ void ForEachSecret(TUserInfo& u, void (*act)(std::string&)) {
     for (std::string* secret : {&u.vrspasswad, &u.token, &u.tgt, &u.cascookie}) act(*secret);
 }
 
-// Enciphers every text of the record with the user's key; false when one could not be.
-bool EncipherUserTexts(TUserInfo& u) {
-    AesBase aes;
-    bool all = true;
-    for (const UserField& f : kUserFields) {
-        if (!f.text) continue;
-        bool ok = true;
-        u.*f.text = aes.EncipherForUser(u.*f.text, &ok);
-        all = all && ok;
-    }
-    return all;
-}
-
 void SaveRefused(const char* section) {
     tz_log::CLog::GetInstance().OutputA(
         3, "tzui", "config.json: %s not saved, its secrets cannot be enciphered", section);
-}
-
-// Deciphers every text of the record; true when one was of the form under the built-in key.
-bool DecipherUserTexts(TUserInfo& u) {
-    AesBase aes;
-    bool anyLegacy = false;
-    for (const UserField& f : kUserFields) {
-        if (!f.text) continue;
-        bool legacy = false;
-        u.*f.text = aes.DecipherForUser(u.*f.text, &legacy);
-        anyLegacy = anyLegacy || legacy;
-    }
-    return anyLegacy;
 }
 
 std::vector<std::pair<const char*, std::string TradeUserInfo::*>> TradeStrings() {
@@ -92,17 +68,40 @@ std::vector<std::pair<const char*, std::string TradeUserInfo::*>> TradeStrings()
             {"LastExchDate", &TradeUserInfo::LastExchDate}, {"Account", &TradeUserInfo::Account}};
 }
 
+// The texts of each record, those kept enciphered: act is called on every one.
+void ForEachText(TUserInfo& u, const std::function<void(std::string&)>& act) {
+    for (const UserField& f : kUserFields)
+        if (f.text) act(u.*f.text);
+}
+
+void ForEachText(TradeUserInfo& t, const std::function<void(std::string&)>& act) {
+    for (const auto& f : TradeStrings()) act(t.*(f.second));
+    for (auto& n : t.HistoryNameList) act(n);
+}
+
+// Enciphers every text of the record with the user's key; false when one could not be.
+template <typename Record>
+bool EncipherTexts(Record& r) {
+    AesBase aes;
+    bool all = true;
+    ForEachText(r, [&](std::string& text) {
+        bool ok = true;
+        text = aes.EncipherForUser(text, &ok);
+        all = all && ok;
+    });
+    return all;
+}
+
 // Deciphers every text of the record; true when one was of the form under the built-in key.
-bool DecipherTradeTexts(TradeUserInfo& t) {
+template <typename Record>
+bool DecipherTexts(Record& r) {
     AesBase aes;
     bool anyLegacy = false;
-    auto decipher = [&](std::string& text) {
+    ForEachText(r, [&](std::string& text) {
         bool legacy = false;
         text = aes.DecipherForUser(text, &legacy);
         anyLegacy = anyLegacy || legacy;
-    };
-    for (const auto& f : TradeStrings()) decipher(t.*(f.second));
-    for (auto& n : t.HistoryNameList) decipher(n);
+    });
     return anyLegacy;
 }
 
@@ -177,8 +176,8 @@ void TzCfgAccounts::Load(const rapidjson::Value& doc, bool rewriteLegacy) {
     });
     if (!rewriteLegacy) return;
     // Secrets saved under the built-in key are written again under the user's own key.
-    if (DecipherUserTexts(loaded.userInfo)) SetUserInfo(loaded.userInfo);
-    if (DecipherTradeTexts(loaded.tradeUser)) SetTradeUserInfo(loaded.tradeUser);
+    if (DecipherTexts(loaded.userInfo)) SetUserInfo(loaded.userInfo);
+    if (DecipherTexts(loaded.tradeUser)) SetTradeUserInfo(loaded.tradeUser);
     if (proxyLegacy) SetProxyInfo(loaded.proxy);
 }
 
@@ -186,13 +185,13 @@ void TzCfgAccounts::GetUserInfo(TUserInfo& info) {
     // What the caller's record held before is wiped, not left in a buffer the copy may free.
     ForEachSecret(info, SecureWipe);
     Store().Read([&](const Accounts& a) { info = a.userInfo; });
-    DecipherUserTexts(info);
+    DecipherTexts(info);
     if (info.userIcon.empty()) info.userIcon = "img\\custom_user.jpg";
 }
 
 bool TzCfgAccounts::SetUserInfo(const TUserInfo& info) {
     TUserInfo u = info;
-    if (!EncipherUserTexts(u)) {
+    if (!EncipherTexts(u)) {
         SaveRefused("userinfo");
         return false;
     }
@@ -214,23 +213,13 @@ bool TzCfgAccounts::SetUserInfo(const TUserInfo& info) {
 
 TradeUserInfo TzCfgAccounts::GetTradeUserInfo() {
     TradeUserInfo work = Store().Read([](const Accounts& a) { return a.tradeUser; });
-    DecipherTradeTexts(work);
+    DecipherTexts(work);
     return work;
 }
 
 bool TzCfgAccounts::SetTradeUserInfo(const TradeUserInfo& info) {
-    AesBase aes;
     TradeUserInfo work = info;
-    bool all = true, ok = true;
-    for (const auto& f : TradeStrings()) {
-        work.*(f.second) = aes.EncipherForUser(work.*(f.second), &ok);
-        all = all && ok;
-    }
-    for (auto& n : work.HistoryNameList) {
-        n = aes.EncipherForUser(n, &ok);
-        all = all && ok;
-    }
-    if (!all) {
+    if (!EncipherTexts(work)) {
         SaveRefused("TradeUserInfo");
         return false;
     }

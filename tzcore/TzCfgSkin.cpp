@@ -280,40 +280,40 @@ void LoadImg0(const std::string& path, SkinStore& skin) {
     }
 }
 
-void LoadTabStyles(const std::string& path, SkinStore& skin) {
-    rapidjson::Document doc;
-    if (!TzCfgJson::ParseJson(path, doc)) return;
-    const rapidjson::Value* root = TzCfgJson::JsonObject(doc, "Tabstyles");
-    const rapidjson::Value* list = root ? TzCfgJson::JsonArray(*root, "style") : nullptr;
-    if (!list) return;
-    std::vector<TTabStyle>& styles = skin.tabStyles;
-    styles.clear();
-    for (const rapidjson::Value& item : list->GetArray()) {
-        TTabStyle s;
-        ReadRgb(item, "backgroundclr", s.backgroundclr);
-        ReadRgb(item, "normalclr", s.normalclr);
-        ReadRgb(item, "hoverclr", s.hoverclr);
-        ReadRgb(item, "textnormalclr", s.textnormalclr);
-        ReadRgb(item, "clickclr", s.clickclr);
-        ReadRgb(item, "textclickclr", s.textclickclr);
-        styles.push_back(s);
-    }
-}
+// The colours of one style record, by their members in the style file.
+template <typename T>
+struct ColorField {
+    const char* key;
+    TRgbColor T::*field;
+};
 
-void LoadEditStyles(const std::string& path, SkinStore& skin) {
+const ColorField<TTabStyle> kTabColors[] = {
+    {"backgroundclr", &TTabStyle::backgroundclr}, {"normalclr", &TTabStyle::normalclr},
+    {"hoverclr", &TTabStyle::hoverclr},           {"textnormalclr", &TTabStyle::textnormalclr},
+    {"clickclr", &TTabStyle::clickclr},           {"textclickclr", &TTabStyle::textclickclr},
+};
+
+const ColorField<TEditStyle> kEditColors[] = {
+    {"bkgndnormal", &TEditStyle::bkgndnormal},
+    {"bkgndfocus", &TEditStyle::bkgndfocus},
+    {"bkgnddisable", &TEditStyle::bkgnddisable},
+    {"fatherback", &TEditStyle::fatherback},
+};
+
+// Replaces styles with the list member of the object root of the file, one record per element;
+// a file without that list leaves styles as they were.
+template <typename T, size_t N>
+void LoadStyles(const std::string& path, const char* root, const char* member,
+                const ColorField<T> (&fields)[N], std::vector<T>& styles) {
     rapidjson::Document doc;
     if (!TzCfgJson::ParseJson(path, doc)) return;
-    const rapidjson::Value* root = TzCfgJson::JsonObject(doc, "editstyles");
-    const rapidjson::Value* list = root ? TzCfgJson::JsonArray(*root, "editstyle") : nullptr;
+    const rapidjson::Value* group = TzCfgJson::JsonObject(doc, root);
+    const rapidjson::Value* list = group ? TzCfgJson::JsonArray(*group, member) : nullptr;
     if (!list) return;
-    std::vector<TEditStyle>& styles = skin.editStyles;
     styles.clear();
     for (const rapidjson::Value& item : list->GetArray()) {
-        TEditStyle s;
-        ReadRgb(item, "bkgndnormal", s.bkgndnormal);
-        ReadRgb(item, "bkgndfocus", s.bkgndfocus);
-        ReadRgb(item, "bkgnddisable", s.bkgnddisable);
-        ReadRgb(item, "fatherback", s.fatherback);
+        T s;
+        for (const ColorField<T>& f : fields) ReadRgb(item, f.key, s.*f.field);
         styles.push_back(s);
     }
 }
@@ -422,8 +422,10 @@ bool TzCfgSkin::LoadLayout(const std::string& name) {
 void TzCfgSkin::LoadSkinFiles() {
     Store().Write([](SkinStore& s) {
         LoadImg(TzCfgPaths::ConfigFile("img.json"), s);
-        LoadTabStyles(TzCfgPaths::JsonFile("tabstyle.json"), s);
-        LoadEditStyles(TzCfgPaths::JsonFile("editstyle.json"), s);
+        LoadStyles(TzCfgPaths::JsonFile("tabstyle.json"), "Tabstyles", "style", kTabColors,
+                   s.tabStyles);
+        LoadStyles(TzCfgPaths::JsonFile("editstyle.json"), "editstyles", "editstyle", kEditColors,
+                   s.editStyles);
         LoadColorStyle(TzCfgPaths::JsonFile("colorstyle.json"), s);
         LoadImg0(TzCfgPaths::ConfigFile("img0.json"), s);
     });
