@@ -37,6 +37,12 @@ bool CBackCmdMenager::AddCmdAction(CCmdAction& action) {
     return true;
 }
 
+bool CBackCmdMenager::AddCmdList(const std::vector<std::string>& cmds) {
+    if (cmds.empty()) return false;
+    CCmdAction action(std::list<std::string>(cmds.begin(), cmds.end()));
+    return AddCmdAction(action);
+}
+
 void CBackCmdMenager::CmdBack() {
     std::list<std::string> cmds;
     unsigned int startPosition = 0;

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "CCmdAction.h"
@@ -21,6 +22,8 @@ public:
     CBackCmdMenager& operator=(const CBackCmdMenager&) = delete;
 
     bool AddCmdAction(CCmdAction& action);
+    // Records the commands, in order, as one step; nothing (false) when there is none.
+    bool AddCmdList(const std::vector<std::string>& cmds);
     void CmdBack();
 
 private:

@@ -1,7 +1,11 @@
-// Layout and skin files: layout.json, img.json, img0.json and the tab, edit and colour styles.
+#include "TzCfgSkin.h"
+
 #include <cstdlib>
 
-#include "TzCfg.h"
+#include "CodePageText.h"
+#include "TzCfgJson.h"
+#include "TzCfgPaths.h"
+#include "TzGuarded.h"
 
 namespace {
 struct SkinStore {
@@ -18,20 +22,20 @@ struct SkinStore {
     std::map<std::string, std::string> colors;
 };
 
-SkinStore& Skin() {
-    static SkinStore store;
+TzGuarded<SkinStore>& Store() {
+    static TzGuarded<SkinStore> store;
     return store;
 }
 
 void ReadIntAt(const rapidjson::Value* obj, const char* key, int& out) {
     if (!obj) return;
     int32_t v = out;
-    TzCfg::ReadInt(*obj, key, v);
+    TzCfgJson::ReadInt(*obj, key, v);
     out = v;
 }
 
 void ReadByte(const rapidjson::Value& obj, const char* key, BYTE& out) {
-    const rapidjson::Value* v = TzCfg::JsonMember(obj, key);
+    const rapidjson::Value* v = TzCfgJson::JsonMember(obj, key);
     if (!v) return;
     if (v->IsInt())
         out = static_cast<BYTE>(v->GetInt() & 0xFF);
@@ -41,7 +45,7 @@ void ReadByte(const rapidjson::Value& obj, const char* key, BYTE& out) {
 
 void ReadLong(const rapidjson::Value& obj, const char* key, LONG& out) {
     int32_t v = static_cast<int32_t>(out);
-    TzCfg::ReadInt(obj, key, v);
+    TzCfgJson::ReadInt(obj, key, v);
     out = v;
 }
 
@@ -59,9 +63,10 @@ LONG WeightOf(const std::string& name) {
 }
 
 void ReadFont(const rapidjson::Value& item, LOGFONTW& font) {
-    const rapidjson::Value* face = TzCfg::JsonMember(item, "fontname");
+    const rapidjson::Value* face = TzCfgJson::JsonMember(item, "fontname");
     if (face && face->IsString()) {
-        std::wstring wide = TzCfg::UTF8toUNICODE(face->GetString());
+        std::wstring wide =
+            CodePageText::ToWide(CP_UTF8, face->GetString(), face->GetStringLength());
         size_t n = wide.size() < LF_FACESIZE - 1 ? wide.size() : LF_FACESIZE - 1;
         for (size_t i = 0; i < n; ++i) font.lfFaceName[i] = wide[i];
         for (size_t i = n; i < LF_FACESIZE; ++i) font.lfFaceName[i] = 0;
@@ -70,7 +75,7 @@ void ReadFont(const rapidjson::Value& item, LOGFONTW& font) {
     ReadLong(item, "Width", font.lfWidth);
     ReadLong(item, "Escapement", font.lfEscapement);
     ReadLong(item, "Orientation", font.lfOrientation);
-    const rapidjson::Value* weight = TzCfg::JsonMember(item, "Weight");
+    const rapidjson::Value* weight = TzCfgJson::JsonMember(item, "Weight");
     if (weight) font.lfWeight = weight->IsString() ? WeightOf(weight->GetString()) : 0;
     ReadByte(item, "Italic", font.lfItalic);
     ReadByte(item, "Underline", font.lfUnderline);
@@ -83,7 +88,7 @@ void ReadFont(const rapidjson::Value& item, LOGFONTW& font) {
 }
 
 void ReadSizes(const rapidjson::Value& group, std::vector<TBaseInfo>& out) {
-    const rapidjson::Value* list = TzCfg::JsonArray(group, "style");
+    const rapidjson::Value* list = TzCfgJson::JsonArray(group, "style");
     if (!list) return;
     out.clear();
     for (const rapidjson::Value& item : list->GetArray()) {
@@ -97,7 +102,7 @@ void ReadSizes(const rapidjson::Value& group, std::vector<TBaseInfo>& out) {
 }
 
 void ReadRgb(const rapidjson::Value& obj, const char* key, TRgbColor& out) {
-    const rapidjson::Value* v = TzCfg::JsonMember(obj, key);
+    const rapidjson::Value* v = TzCfgJson::JsonMember(obj, key);
     if (v && v->IsString()) out = ParseHexColor(v->GetString());
 }
 
@@ -227,33 +232,33 @@ const ImgPath0 kImg0Paths[] = {
 
 // An image path, relative to the cfg folder: one that leads out of it is refused.
 void ReadText(const rapidjson::Value* obj, const char* key, std::string& out) {
-    if (obj) TzCfg::ReadRelativePath(*obj, key, out);
+    if (obj) TzCfgJson::ReadRelativePath(*obj, key, out);
 }
 
-void LoadImg(const std::string& path) {
+void LoadImg(const std::string& path, SkinStore& skin) {
     rapidjson::Document doc;
-    if (!TzCfg::ParseJson(path, doc)) return;
-    const rapidjson::Value* imgs = TzCfg::JsonObject(doc, "imgs");
+    if (!TzCfgJson::ParseJson(path, doc)) return;
+    const rapidjson::Value* imgs = TzCfgJson::JsonObject(doc, "imgs");
     if (!imgs) return;
-    TTzImgInfo& img = Skin().img;
+    TTzImgInfo& img = skin.img;
     for (const ImgPath& p : kImgPaths)
-        ReadText(TzCfg::JsonObject(*imgs, p.group), p.key, img.*p.field);
+        ReadText(TzCfgJson::JsonObject(*imgs, p.group), p.key, img.*p.field);
 }
 
-void LoadImg0(const std::string& path) {
+void LoadImg0(const std::string& path, SkinStore& skin) {
     rapidjson::Document doc;
-    if (!TzCfg::ParseJson(path, doc)) return;
-    const rapidjson::Value* imgs = TzCfg::JsonObject(doc, "imgs");
+    if (!TzCfgJson::ParseJson(path, doc)) return;
+    const rapidjson::Value* imgs = TzCfgJson::JsonObject(doc, "imgs");
     if (!imgs) return;
-    TTzImgInfoNew& img = Skin().img0;
+    TTzImgInfoNew& img = skin.img0;
     for (const ImgPath0& p : kImg0Paths) {
         const rapidjson::Value* obj = imgs;
-        if (p.group) obj = TzCfg::JsonObject(*obj, p.group);
-        if (obj && p.sub) obj = TzCfg::JsonObject(*obj, p.sub);
+        if (p.group) obj = TzCfgJson::JsonObject(*obj, p.group);
+        if (obj && p.sub) obj = TzCfgJson::JsonObject(*obj, p.sub);
         ReadText(obj, p.key, img.*p.field);
     }
-    if (const rapidjson::Value* icons = TzCfg::JsonObject(*imgs, "icons")) {
-        if (const rapidjson::Value* list = TzCfg::JsonArray(*icons, "icon")) {
+    if (const rapidjson::Value* icons = TzCfgJson::JsonObject(*imgs, "icons")) {
+        if (const rapidjson::Value* list = TzCfgJson::JsonArray(*icons, "icon")) {
             img.icons.clear();
             for (const rapidjson::Value& item : list->GetArray()) {
                 TImgIcon icon;
@@ -267,7 +272,7 @@ void LoadImg0(const std::string& path) {
             }
         }
     }
-    if (const rapidjson::Value* mm = TzCfg::JsonObject(*imgs, "maxminicon")) {
+    if (const rapidjson::Value* mm = TzCfgJson::JsonObject(*imgs, "maxminicon")) {
         ReadText(mm, "leftdown", img.maxminicon.leftdown);
         ReadText(mm, "rightdown", img.maxminicon.rightdown);
         ReadText(mm, "rightup", img.maxminicon.rightup);
@@ -275,137 +280,117 @@ void LoadImg0(const std::string& path) {
     }
 }
 
-void LoadTabStyles(const std::string& path) {
+// The colours of one style record, by their members in the style file.
+template <typename T>
+struct ColorField {
+    const char* key;
+    TRgbColor T::*field;
+};
+
+const ColorField<TTabStyle> kTabColors[] = {
+    {"backgroundclr", &TTabStyle::backgroundclr}, {"normalclr", &TTabStyle::normalclr},
+    {"hoverclr", &TTabStyle::hoverclr},           {"textnormalclr", &TTabStyle::textnormalclr},
+    {"clickclr", &TTabStyle::clickclr},           {"textclickclr", &TTabStyle::textclickclr},
+};
+
+const ColorField<TEditStyle> kEditColors[] = {
+    {"bkgndnormal", &TEditStyle::bkgndnormal},
+    {"bkgndfocus", &TEditStyle::bkgndfocus},
+    {"bkgnddisable", &TEditStyle::bkgnddisable},
+    {"fatherback", &TEditStyle::fatherback},
+};
+
+// Replaces styles with the list member of the object root of the file, one record per element;
+// a file without that list leaves styles as they were.
+template <typename T, size_t N>
+void LoadStyles(const std::string& path, const char* root, const char* member,
+                const ColorField<T> (&fields)[N], std::vector<T>& styles) {
     rapidjson::Document doc;
-    if (!TzCfg::ParseJson(path, doc)) return;
-    const rapidjson::Value* root = TzCfg::JsonObject(doc, "Tabstyles");
-    const rapidjson::Value* list = root ? TzCfg::JsonArray(*root, "style") : nullptr;
+    if (!TzCfgJson::ParseJson(path, doc)) return;
+    const rapidjson::Value* group = TzCfgJson::JsonObject(doc, root);
+    const rapidjson::Value* list = group ? TzCfgJson::JsonArray(*group, member) : nullptr;
     if (!list) return;
-    std::vector<TTabStyle>& styles = Skin().tabStyles;
     styles.clear();
     for (const rapidjson::Value& item : list->GetArray()) {
-        TTabStyle s;
-        ReadRgb(item, "backgroundclr", s.backgroundclr);
-        ReadRgb(item, "normalclr", s.normalclr);
-        ReadRgb(item, "hoverclr", s.hoverclr);
-        ReadRgb(item, "textnormalclr", s.textnormalclr);
-        ReadRgb(item, "clickclr", s.clickclr);
-        ReadRgb(item, "textclickclr", s.textclickclr);
+        T s;
+        for (const ColorField<T>& f : fields) ReadRgb(item, f.key, s.*f.field);
         styles.push_back(s);
     }
 }
 
-void LoadEditStyles(const std::string& path) {
+void LoadColorStyle(const std::string& path, SkinStore& skin) {
     rapidjson::Document doc;
-    if (!TzCfg::ParseJson(path, doc)) return;
-    const rapidjson::Value* root = TzCfg::JsonObject(doc, "editstyles");
-    const rapidjson::Value* list = root ? TzCfg::JsonArray(*root, "editstyle") : nullptr;
-    if (!list) return;
-    std::vector<TEditStyle>& styles = Skin().editStyles;
-    styles.clear();
-    for (const rapidjson::Value& item : list->GetArray()) {
-        TEditStyle s;
-        ReadRgb(item, "bkgndnormal", s.bkgndnormal);
-        ReadRgb(item, "bkgndfocus", s.bkgndfocus);
-        ReadRgb(item, "bkgnddisable", s.bkgnddisable);
-        ReadRgb(item, "fatherback", s.fatherback);
-        styles.push_back(s);
-    }
-}
-
-void LoadColorStyle(const std::string& path) {
-    rapidjson::Document doc;
-    if (!TzCfg::ParseJson(path, doc) || !doc.IsObject()) return;
-    std::map<std::string, std::string>& colors = Skin().colors;
+    if (!TzCfgJson::ParseJson(path, doc) || !doc.IsObject()) return;
+    std::map<std::string, std::string>& colors = skin.colors;
     colors.clear();
     for (auto m = doc.MemberBegin(); m != doc.MemberEnd(); ++m)
         if (m->value.IsString())
             colors.emplace(std::string(m->name.GetString(), m->name.GetStringLength()),
                            std::string(m->value.GetString()));
 }
-}  // namespace
-
-namespace tzcfg_internal {
-void ResetSkinStore() {
-    Skin() = SkinStore();
-}
-
-// The skin files that LoadOtherFile reads before the data files.
-void LoadSkinFiles(TzCfg& cfg) {
-    LoadImg(cfg.GetConfigFile("img.json"));
-    LoadTabStyles(cfg.GetJsonFile("tabstyle.json"));
-    LoadEditStyles(cfg.GetJsonFile("editstyle.json"));
-    LoadColorStyle(cfg.GetJsonFile("colorstyle.json"));
-    LoadImg0(cfg.GetConfigFile("img0.json"));
-}
-}  // namespace tzcfg_internal
-
-bool TzCfg::LoadLayOutFile(const std::string& name) {
-    rapidjson::Document doc;
-    if (!ParseJson(GetConfigFile(name), doc)) return false;
-    SkinStore& s = Skin();
-    if (const rapidjson::Value* mf = TzCfg::JsonObject(doc, "mainframe")) {
+void ReadLayout(const rapidjson::Document& doc, SkinStore& s) {
+    if (const rapidjson::Value* mf = TzCfgJson::JsonObject(doc, "mainframe")) {
         TMainFrame& m = s.mainFrame;
-        const rapidjson::Value* g = TzCfg::JsonObject(*mf, "topmenu");
+        const rapidjson::Value* g = TzCfgJson::JsonObject(*mf, "topmenu");
         ReadIntAt(g, "w", m.topmenu_w);
         ReadIntAt(g, "h", m.topmenu_h);
-        g = TzCfg::JsonObject(*mf, "leftnavigation");
+        g = TzCfgJson::JsonObject(*mf, "leftnavigation");
         ReadIntAt(g, "w", m.leftnavigation_w);
         ReadIntAt(g, "h", m.leftnavigation_h);
         ReadIntAt(g, "select_w", m.leftnavigation_select_w);
         ReadIntAt(g, "select_h", m.leftnavigation_select_h);
-        g = TzCfg::JsonObject(*mf, "tabnavigation");
+        g = TzCfgJson::JsonObject(*mf, "tabnavigation");
         ReadIntAt(g, "w", m.tabnavigation_w);
         ReadIntAt(g, "h", m.tabnavigation_h);
         ReadIntAt(g, "tabtitle_h", m.tabnavigation_tabtitle_h);
         ReadIntAt(g, "content_h", m.tabnavigation_content_h);
-        g = TzCfg::JsonObject(*mf, "rightsidebar");
+        g = TzCfgJson::JsonObject(*mf, "rightsidebar");
         ReadIntAt(g, "w", m.rightsidebar_w);
         ReadIntAt(g, "h", m.rightsidebar_h);
         ReadIntAt(g, "space", m.rightsidebar_space);
-        g = TzCfg::JsonObject(*mf, "leftsidebar");
+        g = TzCfgJson::JsonObject(*mf, "leftsidebar");
         ReadIntAt(g, "w", m.leftsidebar_w);
         ReadIntAt(g, "h", m.leftsidebar_h);
         ReadIntAt(g, "space", m.leftsidebar_space);
-        g = TzCfg::JsonObject(*mf, "wordnavigation");
+        g = TzCfgJson::JsonObject(*mf, "wordnavigation");
         ReadIntAt(g, "w", m.wordnavigation_w);
         ReadIntAt(g, "h", m.wordnavigation_h);
     }
-    if (const rapidjson::Value* pb = TzCfg::JsonObject(doc, "popup-box")) {
+    if (const rapidjson::Value* pb = TzCfgJson::JsonObject(doc, "popup-box")) {
         TPopUpBox& p = s.popUpBox;
         ReadIntAt(pb, "title-word", p.title_word);
         ReadIntAt(pb, "btnspace", p.btnspace);
-        const rapidjson::Value* g = TzCfg::JsonObject(*pb, "captions");
+        const rapidjson::Value* g = TzCfgJson::JsonObject(*pb, "captions");
         ReadIntAt(g, "w", p.captions_w);
         ReadIntAt(g, "h", p.captions_h);
-        g = TzCfg::JsonObject(*pb, "msgtab");
+        g = TzCfgJson::JsonObject(*pb, "msgtab");
         ReadIntAt(g, "title_h", p.msgtab_title_h);
         ReadIntAt(g, "tabmsg_h", p.msgtab_tabmsg_h);
-        g = TzCfg::JsonObject(*pb, "content-box");
+        g = TzCfgJson::JsonObject(*pb, "content-box");
         ReadIntAt(g, "x", p.content_box_x);
         ReadIntAt(g, "y", p.content_box_y);
     }
-    if (const rapidjson::Value* b = TzCfg::JsonObject(doc, "button")) {
+    if (const rapidjson::Value* b = TzCfgJson::JsonObject(doc, "button")) {
         ReadIntAt(b, "word-contrl_w", s.button.word_contrl_w);
         ReadIntAt(b, "word-contrl_h", s.button.word_contrl_h);
         ReadSizes(*b, s.button.style);
     }
-    if (const rapidjson::Value* b = TzCfg::JsonObject(doc, "inputbox")) {
+    if (const rapidjson::Value* b = TzCfgJson::JsonObject(doc, "inputbox")) {
         ReadIntAt(b, "word-contrl_w", s.inputBox.word_contrl_w);
         ReadSizes(*b, s.inputBox.style);
     }
-    if (const rapidjson::Value* c = TzCfg::JsonObject(doc, "controls")) {
-        const rapidjson::Value* g = TzCfg::JsonObject(*c, "checkcontrol");
+    if (const rapidjson::Value* c = TzCfgJson::JsonObject(doc, "controls")) {
+        const rapidjson::Value* g = TzCfgJson::JsonObject(*c, "checkcontrol");
         ReadIntAt(g, "w", s.controls.checkcontrol_w);
         ReadIntAt(g, "h", s.controls.checkcontrol_h);
         ReadIntAt(g, "word-contrl_w", s.controls.checkcontrol_word_contrl_w);
-        g = TzCfg::JsonObject(*c, "radiocontrol");
+        g = TzCfgJson::JsonObject(*c, "radiocontrol");
         ReadIntAt(g, "w", s.controls.radiocontrol_w);
         ReadIntAt(g, "h", s.controls.radiocontrol_h);
         ReadIntAt(g, "word-contrl_w", s.controls.radiocontrol_word_contrl_w);
     }
-    if (const rapidjson::Value* fs = TzCfg::JsonObject(doc, "fontstyles")) {
-        if (const rapidjson::Value* list = TzCfg::JsonArray(*fs, "fontstyle")) {
+    if (const rapidjson::Value* fs = TzCfgJson::JsonObject(doc, "fontstyles")) {
+        if (const rapidjson::Value* list = TzCfgJson::JsonArray(*fs, "fontstyle")) {
             s.fonts.clear();
             LOGFONTW working{};
             for (const rapidjson::Value& item : list->GetArray()) {
@@ -414,88 +399,112 @@ bool TzCfg::LoadLayOutFile(const std::string& name) {
             }
         }
     }
+}
+
+// The entry at index of a list in file order; a value-initialised one out of range.
+template <typename T>
+T At(const std::vector<T>& list, int index) {
+    return static_cast<unsigned>(index) < list.size() ? list[static_cast<unsigned>(index)] : T{};
+}
+}  // namespace
+
+void TzCfgSkin::Reset() {
+    Store().Write([](SkinStore& s) { s = SkinStore(); });
+}
+
+bool TzCfgSkin::LoadLayout(const std::string& name) {
+    rapidjson::Document doc;
+    if (!TzCfgJson::ParseJson(TzCfgPaths::ConfigFile(name), doc)) return false;
+    Store().Write([&](SkinStore& s) { ReadLayout(doc, s); });
     return true;
 }
 
-bool TzCfg::GetMainFrame(TMainFrame& info) {
-    info = Skin().mainFrame;
-    return true;
+void TzCfgSkin::LoadSkinFiles() {
+    Store().Write([](SkinStore& s) {
+        LoadImg(TzCfgPaths::ConfigFile("img.json"), s);
+        LoadStyles(TzCfgPaths::JsonFile("tabstyle.json"), "Tabstyles", "style", kTabColors,
+                   s.tabStyles);
+        LoadStyles(TzCfgPaths::JsonFile("editstyle.json"), "editstyles", "editstyle", kEditColors,
+                   s.editStyles);
+        LoadColorStyle(TzCfgPaths::JsonFile("colorstyle.json"), s);
+        LoadImg0(TzCfgPaths::ConfigFile("img0.json"), s);
+    });
 }
 
-bool TzCfg::GetPopUpBox(TPopUpBox& info) {
-    info = Skin().popUpBox;
-    return true;
+TMainFrame TzCfgSkin::MainFrame() {
+    return Store().Read([](const SkinStore& s) { return s.mainFrame; });
 }
 
-bool TzCfg::GetButton(TButtonInfo& info) {
-    info = Skin().button;
-    return true;
+TPopUpBox TzCfgSkin::PopUpBox() {
+    return Store().Read([](const SkinStore& s) { return s.popUpBox; });
 }
 
-TBaseInfo TzCfg::GetButtonWH(EmButtonWH index) {
-    const std::vector<TBaseInfo>& list = Skin().button.style;
-    return static_cast<unsigned>(index) < list.size() ? list[static_cast<unsigned>(index)]
-                                                      : TBaseInfo();
+TButtonInfo TzCfgSkin::Button() {
+    return Store().Read([](const SkinStore& s) { return s.button; });
 }
 
-bool TzCfg::GetInputBox(TInputBox& info) {
-    info = Skin().inputBox;
-    return true;
+TInputBox TzCfgSkin::InputBox() {
+    return Store().Read([](const SkinStore& s) { return s.inputBox; });
 }
 
-TBaseInfo TzCfg::GetInputBoxWH(EmInputBoxWH index) {
-    const std::vector<TBaseInfo>& list = Skin().inputBox.style;
-    return static_cast<unsigned>(index) < list.size() ? list[static_cast<unsigned>(index)]
-                                                      : TBaseInfo();
+TControls TzCfgSkin::Controls() {
+    return Store().Read([](const SkinStore& s) { return s.controls; });
 }
 
-bool TzCfg::GetControls(TControls& info) {
-    info = Skin().controls;
-    return true;
+TTzImgInfo TzCfgSkin::Images() {
+    return Store().Read([](const SkinStore& s) { return s.img; });
 }
 
-LOGFONTW TzCfg::GetFontStyle(EmFontStyle index) {
-    const std::vector<LOGFONTW>& list = Skin().fonts;
-    return static_cast<unsigned>(index) < list.size() ? list[static_cast<unsigned>(index)]
-                                                      : LOGFONTW{};
+TTzImgInfoNew TzCfgSkin::NewImages() {
+    return Store().Read([](const SkinStore& s) { return s.img0; });
 }
 
-bool TzCfg::GetTzImg(TTzImgInfo& info) {
-    info = Skin().img;
-    return true;
+TMaxMinIcon TzCfgSkin::MaxMinIcon() {
+    return Store().Read([](const SkinStore& s) { return s.img0.maxminicon; });
 }
 
-bool TzCfg::GetTzNewImg(TTzImgInfoNew& info) {
-    info = Skin().img0;
-    return true;
+TBaseInfo TzCfgSkin::ButtonSize(int index) {
+    return Store().Read([=](const SkinStore& s) { return At(s.button.style, index); });
 }
 
-TImgIcon TzCfg::GetTzNewImgIcon(EmImgIcon index) {
-    const std::vector<TImgIcon>& list = Skin().img0.icons;
-    return static_cast<unsigned>(index) < list.size() ? list[static_cast<unsigned>(index)]
-                                                      : TImgIcon();
+TBaseInfo TzCfgSkin::InputBoxSize(int index) {
+    return Store().Read([=](const SkinStore& s) { return At(s.inputBox.style, index); });
 }
 
-TMaxMinIcon TzCfg::GetMaxMinIcon() {
-    return Skin().img0.maxminicon;
+LOGFONTW TzCfgSkin::FontStyle(int index) {
+    return Store().Read([=](const SkinStore& s) { return At(s.fonts, index); });
 }
 
-TTabStyle TzCfg::GetTabStyle(EmTabStyleClr index) {
-    const std::vector<TTabStyle>& list = Skin().tabStyles;
-    return static_cast<unsigned>(index) < list.size() ? list[static_cast<unsigned>(index)]
-                                                      : TTabStyle();
+TImgIcon TzCfgSkin::NewImageIcon(int index) {
+    return Store().Read([=](const SkinStore& s) { return At(s.img0.icons, index); });
 }
 
-TEditStyle TzCfg::GetEditStyle(EmEditSyleClr index) {
-    const std::vector<TEditStyle>& list = Skin().editStyles;
-    return static_cast<unsigned>(index) < list.size() ? list[static_cast<unsigned>(index)]
-                                                      : TEditStyle();
+TTabStyle TzCfgSkin::TabStyle(int index) {
+    return Store().Read([=](const SkinStore& s) { return At(s.tabStyles, index); });
 }
 
-COLORREF TzCfg::GetColor(const std::string& name) {
-    const std::map<std::string, std::string>& colors = Skin().colors;
-    auto it = colors.find(name);
-    if (it == colors.end()) return 0;
-    TRgbColor c = ParseHexColor(it->second);
+TEditStyle TzCfgSkin::EditStyle(int index) {
+    return Store().Read([=](const SkinStore& s) { return At(s.editStyles, index); });
+}
+
+COLORREF TzCfgSkin::Color(const std::string& name) {
+    std::string text = Store().Read([&](const SkinStore& s) {
+        auto it = s.colors.find(name);
+        return it == s.colors.end() ? std::string() : it->second;
+    });
+    if (text.empty()) return 0;
+    TRgbColor c = ParseHexColor(text);
     return RGB(c.red, c.green, c.blue);
+}
+
+TRgbColor ParseHexColor(const std::string& text) {
+    TRgbColor c;
+    if (text.empty()) return c;
+    if (text.find("0x") == std::string::npos && text.find("0X") == std::string::npos) return c;
+    unsigned long long n = std::strtoull(text.c_str(), nullptr, 16);
+    uint32_t v = static_cast<uint32_t>(n);
+    c.red = static_cast<uint8_t>((v >> 16) & 0xFF);
+    c.green = static_cast<uint8_t>((v >> 8) & 0xFF);
+    c.blue = static_cast<uint8_t>(v & 0xFF);
+    return c;
 }
