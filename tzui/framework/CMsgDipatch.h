@@ -16,15 +16,15 @@
 //   thread is not running (then the id is dropped, since nobody would make room).
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <shared_mutex>
 #include <thread>
 #include <vector>
 
+#include <tzbase/CBlockingQueue.h>
 #include <tzbase/Windows.h>
 
 class CTzCmdTarget;
@@ -61,24 +61,26 @@ private:
     CMsgDipatch(const CMsgDipatch&) = delete;
     CMsgDipatch& operator=(const CMsgDipatch&) = delete;
 
-    void PushLocked(std::unique_lock<std::mutex>& g, int id);
+    void Push(int id);
     void ThreadLoop();
     void Deliver(int id);
     void MoveDelayed();
     static void CALLBACK OnDelayTimer(UINT timerId, UINT msg, DWORD_PTR user, DWORD_PTR dw1,
                                       DWORD_PTR dw2);
 
-    // Guarded by m_lock: the queue, its waiting set, the delayed set, the targets, the state.
+    // The ids raised, each at most once; closed while UnInit stops the thread.
+    tzbase::CBlockingQueue<int, true> m_queue{kMaxQueued};
+
+    // Held shared by every pusher, so that UnInit reopens the queue only once none waits in it
+    // (a push into a full queue that nobody empties would wait for ever); guards the two below.
+    std::shared_mutex m_pushLock;
+    bool m_running = false;
+    std::thread::id m_threadId;
+
+    // Guarded by m_lock: the delayed set, the targets, the window and the timer.
     mutable std::mutex m_lock;
-    std::condition_variable m_hasWork;
-    std::condition_variable m_hasRoom;
-    std::deque<int> m_queue;
-    std::set<int> m_waiting;
     std::set<int> m_delayed;
     std::vector<std::shared_ptr<TzTargetState>> m_targets;
-    bool m_running = false;
-    bool m_stop = false;
-    std::thread::id m_threadId;
     HWND m_hWnd = nullptr;
     UINT m_timerId = 0;
 
