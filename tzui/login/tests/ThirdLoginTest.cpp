@@ -8,7 +8,10 @@
 
 #include <tzbase/CodePage.h>
 
+#include <tztesting/Wait.h>
+
 #include "CThirdLoginManager.h"
+#include "LoopbackHttpServer.h"
 #include "ThirdLogin.h"
 #include "trade/SimKeyService.h"
 #include "trade/SimThirdLogin.h"
@@ -204,5 +207,32 @@ TEST_F(ThirdLoginPollTest, NoCallbackAfterStop) {
     EXPECT_TRUE(m->IsStopped());
     m.reset();
     ASSERT_EQ(ended.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(calls.load(), 0);
+}
+
+// The login window closes while a poll waits for its answer: the manager's end cancels the
+// request and ends its worker before it returns, and no callback comes.
+TEST_F(ThirdLoginPollTest, DestroyingTheManagerDuringAPollEndsItsWorker) {
+    std::atomic<int> polls{0};
+    nettest::LoopbackHttpServer stalling([&](const nettest::LoopbackHttpServer::Request&) {
+        ++polls;
+        nettest::LoopbackHttpServer::Reply reply;
+        reply.hang = true;
+        return reply;
+    });
+    auto m = Manager(stalling.Url("/thirdlogin/rsp"));
+    struct Released {
+        std::promise<void> done;
+        ~Released() { done.set_value(); }
+    };
+    auto released = std::make_shared<Released>();
+    std::future<void> ended = released->done.get_future();
+    std::atomic<int> calls{0};
+    m->Start(L"wx", [released, &calls](TUserInfo, bool, CString) { ++calls; });
+    released.reset();
+    ASSERT_TRUE(tztesting::Eventually([&] { return polls.load() > 0; }));
+    m.reset();
+    EXPECT_EQ(ended.wait_for(std::chrono::seconds(0)), std::future_status::ready)
+        << "the worker outlived its manager";
     EXPECT_EQ(calls.load(), 0);
 }
