@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <tzbase/Threads.h>
-
 #include "CMsgDispatchWnd.h"
 #include "CTzCmdTarget.h"
 
@@ -30,22 +28,19 @@ bool CMsgDipatch::Init() {
         m_threadId = m_thread.get_id();
         m_running = true;
     }
-    UINT timer = timeSetEvent(kDelayPeriodMs, 0, &CMsgDipatch::OnDelayTimer, (DWORD_PTR)this,
-                              TIME_PERIODIC | TIME_CALLBACK_FUNCTION);
+    m_delayTimer.StartTimerEx(kDelayPeriodMs);
     std::lock_guard<std::mutex> g(m_lock);
-    m_timerId = timer;
+    m_timerId = m_delayTimer.GetTimerId();
     return true;
 }
 
 void CMsgDipatch::UnInit() {
     if (!m_pWnd) return;
-    UINT timer;
     {
         std::lock_guard<std::mutex> g(m_lock);
-        timer = m_timerId;
         m_timerId = 0;
     }
-    if (timer) timeKillEvent(timer);
+    m_delayTimer.KillTimerEx();
     // Ends the thread's wait and every pusher's; nobody is left to deliver the queued ids to.
     m_queue.Close();
     if (m_thread.joinable()) m_thread.join();
@@ -91,10 +86,6 @@ void CMsgDipatch::MoveDelayed() {
         ids.swap(m_delayed);
     }
     for (int id : ids) Push(id);
-}
-
-void CALLBACK CMsgDipatch::OnDelayTimer(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
-    reinterpret_cast<CMsgDipatch*>(user)->MoveDelayed();
 }
 
 void CMsgDipatch::Attach(CTzCmdTarget* target) {

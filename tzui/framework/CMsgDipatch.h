@@ -27,6 +27,8 @@
 #include <tzbase/CBlockingQueue.h>
 #include <tzbase/Windows.h>
 
+#include "CTimerEx.h"
+
 class CTzCmdTarget;
 struct TzTargetState;
 class CMsgDispatchWnd;
@@ -65,8 +67,6 @@ private:
     void ThreadLoop();
     void Deliver(int id);
     void MoveDelayed();
-    static void CALLBACK OnDelayTimer(UINT timerId, UINT msg, DWORD_PTR user, DWORD_PTR dw1,
-                                      DWORD_PTR dw2);
 
     // The ids raised, each at most once; closed while UnInit stops the thread.
     tzbase::CBlockingQueue<int, true> m_queue{kMaxQueued};
@@ -87,4 +87,5 @@ private:
     // UI thread only (Init, UnInit).
     std::unique_ptr<CMsgDispatchWnd> m_pWnd;
     std::thread m_thread;
+    CTimerEx m_delayTimer{[this] { MoveDelayed(); }};
 };
