@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <future>
 #include <memory>
 
+#include <tztesting/Lifetime.h>
 #include <tztesting/Wait.h>
 
 #include "LoopbackHttpServer.h"
@@ -14,32 +13,18 @@
 
 TEST(KeyFetcherTest, TheFetchInProgressEndsWithTheLastCopyOfItsFetcher) {
     std::atomic<int> asked{0};
-    nettest::LoopbackHttpServer stalling([&](const nettest::LoopbackHttpServer::Request&) {
-        ++asked;
-        nettest::LoopbackHttpServer::Reply reply;
-        reply.hang = true;
-        return reply;
-    });
-    // Signals when the callback is destroyed, that is, when nothing can call it any more.
-    struct Released {
-        std::promise<void> done;
-        ~Released() { done.set_value(); }
-    };
-    auto released = std::make_shared<Released>();
-    std::future<void> gone = released->done.get_future();
+    nettest::LoopbackHttpServer holding(nettest::LoopbackHttpServer::Holding(asked));
+    tztesting::Lifetime callback;
     std::atomic<int> answers{0};
-
     auto fetcher =
-        std::make_unique<CTradeSysModel::KeyFetcher>(HttpKeyFetcher(stalling.Url("/key")));
+        std::make_unique<CTradeSysModel::KeyFetcher>(HttpKeyFetcher(holding.Url("/key")));
     CTradeSysModel::KeyFetcher copy = *fetcher;
-    (*fetcher)([released, &answers](std::string) { ++answers; });
-    released.reset();
+    (*fetcher)([token = callback.Token(), &answers](std::string) { ++answers; });
+    callback.Release();
     ASSERT_TRUE(tztesting::Eventually([&] { return asked.load() > 0; }));
     fetcher.reset();
-    EXPECT_EQ(gone.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
-        << "a copy still holds the fetch";
+    EXPECT_FALSE(callback.Gone()) << "a copy still holds the fetch";
     copy = nullptr;
-    EXPECT_EQ(gone.wait_for(std::chrono::seconds(0)), std::future_status::ready)
-        << "the fetch outlived its fetcher";
+    EXPECT_TRUE(callback.Gone()) << "the fetch outlived its fetcher";
     EXPECT_EQ(answers.load(), 0);
 }
