@@ -21,13 +21,8 @@ bool CMsgDipatch::Init() {
         m_hWnd = wnd->m_hWnd;
     }
     m_pWnd = std::move(wnd);
-    {
-        // A handler of the thread that raises an id already sees the thread as the dispatcher.
-        std::unique_lock<std::shared_mutex> g(m_pushLock);
-        m_thread = std::thread([this] { ThreadLoop(); });
-        m_threadId = m_thread.get_id();
-        m_running = true;
-    }
+    m_running = true;
+    m_thread = std::thread([this] { ThreadLoop(); });
     m_delayTimer.StartTimerEx(kDelayPeriodMs);
     std::lock_guard<std::mutex> g(m_lock);
     m_timerId = m_delayTimer.GetTimerId();
@@ -49,22 +44,20 @@ void CMsgDipatch::UnInit() {
         m_hWnd = nullptr;
         m_delayed.clear();
     }
-    {
-        // Once no pusher is inside the queue: ids raised from now on wait for the next Init.
-        std::unique_lock<std::shared_mutex> g(m_pushLock);
-        m_running = false;
-        m_threadId = std::thread::id();
-        m_queue.Reopen();
-    }
+    m_running = false;
+    m_threadId = std::thread::id();
+    // Ids raised from now on wait for the next Init. A push that saw the thread running and comes
+    // only now finds the queue emptied here (and the ids are far fewer than its bound), so it
+    // does not wait for room that nobody makes.
+    m_queue.Reopen();
     // Calls still posted to the window are freed with its queue entries.
     m_pWnd->DestroyWindow();
     m_pWnd.reset();
 }
 
 void CMsgDipatch::Push(int id) {
-    std::shared_lock<std::shared_mutex> g(m_pushLock);
     // Only the running thread makes room, and never while it waits itself.
-    if (m_running && std::this_thread::get_id() != m_threadId)
+    if (m_running.load() && std::this_thread::get_id() != m_threadId.load())
         m_queue.Push(id);
     else
         m_queue.TryPush(id);
@@ -123,6 +116,8 @@ size_t CMsgDipatch::DelayedCount() const {
 }
 
 void CMsgDipatch::ThreadLoop() {
+    // Before the first delivery: a handler that raises an id sees its thread as the dispatcher.
+    m_threadId = std::this_thread::get_id();
     int id;
     while (m_queue.Pop(id)) Deliver(id);
 }

@@ -16,11 +16,11 @@
 //   thread is not running (then the id is dropped, since nobody would make room).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <set>
-#include <shared_mutex>
 #include <thread>
 #include <vector>
 
@@ -71,11 +71,9 @@ private:
     // The ids raised, each at most once; closed while UnInit stops the thread.
     tzbase::CBlockingQueue<int, true> m_queue{kMaxQueued};
 
-    // Held shared by every pusher, so that UnInit reopens the queue only once none waits in it
-    // (a push into a full queue that nobody empties would wait for ever); guards the two below.
-    std::shared_mutex m_pushLock;
-    bool m_running = false;
-    std::thread::id m_threadId;
+    // Whether the thread runs (from Init to the end of UnInit) and which it is, for the pushers.
+    std::atomic<bool> m_running{false};
+    std::atomic<std::thread::id> m_threadId{};
 
     // Guarded by m_lock: the delayed set, the targets, the window and the timer.
     mutable std::mutex m_lock;
