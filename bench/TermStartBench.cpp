@@ -85,7 +85,9 @@ bool TradeLogin(const std::string& keyUrl) {
     std::mutex lock;
     std::condition_variable woken;
     std::optional<std::string> body;
-    HttpKeyFetcher(keyUrl)([&](std::string b) {
+    // Declared after what its answer reaches: it goes first, ending a fetch still running.
+    const auto fetchKey = HttpKeyFetcher(keyUrl);
+    fetchKey([&](std::string b) {
         std::lock_guard<std::mutex> g(lock);
         body = std::move(b);
         woken.notify_all();

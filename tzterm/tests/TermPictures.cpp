@@ -305,7 +305,9 @@ TEST_F(TermPictures, TheMainPagesAgainstTheLocalService) {
         std::mutex lock;
         std::condition_variable woken;
         std::optional<std::string> keyAnswer;
-        HttpKeyFetcher("http://127.0.0.1:" + Port(m_web) + "/key")([&](std::string body) {
+        // Declared after what its answer reaches: it goes first, ending a fetch still running.
+        const auto fetchKey = HttpKeyFetcher("http://127.0.0.1:" + Port(m_web) + "/key");
+        fetchKey([&](std::string body) {
             std::lock_guard<std::mutex> g(lock);
             keyAnswer = std::move(body);
             woken.notify_all();

@@ -1,7 +1,5 @@
 #include "CChartPacer.h"
 
-#include <chrono>
-
 CChartPacer::CChartPacer(UINT message, int intervalMs)
     : m_message(message), m_intervalMs(intervalMs) {}
 
@@ -10,31 +8,39 @@ CChartPacer::~CChartPacer() {
 }
 
 void CChartPacer::Start(HWND target) {
-    if (m_thread.joinable()) return;
+    std::lock_guard<std::mutex> g(m_lock);
+    if (m_started) return;
     m_target = target;
-    {
-        std::lock_guard<std::mutex> g(m_lock);
-        m_stop = false;
-        m_triggered = false;
-    }
-    m_thread = std::thread([this] { Run(); });
+    m_started = true;
+    m_holding = false;
+    m_triggered = false;
 }
 
 void CChartPacer::Trigger() {
+    HWND target;
+    int interval;
     {
         std::lock_guard<std::mutex> g(m_lock);
-        m_triggered = true;
+        if (!m_started) return;
+        if (m_holding) {
+            m_triggered = true;
+            return;
+        }
+        m_holding = true;
+        target = m_target;
+        interval = m_intervalMs;
     }
-    m_wake.notify_one();
+    ::PostMessage(target, m_message, 0, 0);
+    // The hold starts now. Outside the lock: a restart waits for a tick that runs.
+    m_timer.StartTimerEx(static_cast<UINT>(interval > 0 ? interval : 1));
 }
 
 void CChartPacer::Stop() {
     {
         std::lock_guard<std::mutex> g(m_lock);
-        m_stop = true;
+        m_started = false;
     }
-    m_wake.notify_one();
-    if (m_thread.joinable()) m_thread.join();
+    m_timer.KillTimerEx();
 }
 
 void CChartPacer::SetInterval(int intervalMs) {
@@ -42,18 +48,13 @@ void CChartPacer::SetInterval(int intervalMs) {
     m_intervalMs = intervalMs;
 }
 
-void CChartPacer::Run() {
-    std::unique_lock<std::mutex> g(m_lock);
-    for (;;) {
-        m_wake.wait(g, [this] { return m_triggered || m_stop; });
-        if (m_stop) return;
-        m_triggered = false;
-        g.unlock();
-        ::PostMessage(m_target, m_message, 0, 0);
-        g.lock();
-        // The pause ends early only for Stop.
-        const auto until =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(m_intervalMs);
-        if (m_wake.wait_until(g, until, [this] { return m_stop; })) return;
+void CChartPacer::OnTick() {
+    std::lock_guard<std::mutex> g(m_lock);
+    if (!m_started || !m_triggered) {
+        // An interval without a trigger: the next one goes out at once.
+        m_holding = false;
+        return;
     }
+    m_triggered = false;
+    ::PostMessage(m_target, m_message, 0, 0);
 }

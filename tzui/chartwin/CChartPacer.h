@@ -1,16 +1,20 @@
-// The worker of a chart window that paces a message: Trigger asks for one, the worker posts it
-// to the window and then lets no further one out for the interval; triggers meanwhile collapse
-// into one. Stop (also the destructor) wakes the worker at once and joins it.
+// The pacer of a chart window's message: Trigger asks for one; when none went out for the
+// interval the message is posted to the window at once, else the triggers meanwhile collapse
+// into one message posted when the interval is over. It runs on the one periodic timer: a message
+// posted at once restarts it, its ticks mark the intervals from then on, and a tick without a
+// trigger ends the hold (the timer ticks on idly until the next restart or Stop).
 //
-// Threads: Start, Trigger and Stop on the owner's thread; the worker only posts to the window
-// handle (safe on a dead window).
+// Threads: Start, Trigger, SetInterval and Stop on the owner's thread; the timer's ticks only
+// post to the window handle (safe on a dead window). Stop (also the destructor) kills the timer,
+// waiting for a tick that runs, and nothing is posted after it.
+// Ownership: the pacer owns its timer.
 #pragma once
 
 #include <tzwin/Afx.h>
 
-#include <condition_variable>
 #include <mutex>
-#include <thread>
+
+#include "CTimerEx.h"
 
 class CChartPacer {
 public:
@@ -22,18 +26,22 @@ public:
     void Start(HWND target);
     void Trigger();
     void Stop();
+    // For the next interval that starts.
     void SetInterval(int intervalMs);
+    // The timer's id, 0 before the first message (for tests).
+    UINT TimerId() const { return m_timer.GetTimerId(); }
 
 private:
-    void Run();
+    void OnTick();
 
     const UINT m_message;
-    HWND m_target = nullptr;  // set before the worker starts
-    std::thread m_thread;
 
-    std::mutex m_lock;  // guards the three below
-    std::condition_variable m_wake;
-    bool m_triggered = false;
-    bool m_stop = false;
+    std::mutex m_lock;  // guards the five below
+    HWND m_target = nullptr;
+    bool m_started = false;    // between Start and Stop
+    bool m_holding = false;    // a message went out less than an interval ago
+    bool m_triggered = false;  // a trigger came during the hold
     int m_intervalMs;
+
+    CTimerEx m_timer{[this] { OnTick(); }};
 };

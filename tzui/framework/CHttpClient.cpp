@@ -19,6 +19,10 @@ void CHttpClient::SetSecureOrLoopbackOnly(long long maxAnswerBytes) {
     m_client->DefaultOptions().maxBodyBytes = maxAnswerBytes;
 }
 
+void CHttpClient::SetCancel(const std::atomic<bool>* cancel) {
+    m_client->DefaultOptions().cancel = cancel;
+}
+
 int CHttpClient::HttpPost(const CString& url, const CString& body, CString& response) {
     return m_client->HttpPost(url, body, response);
 }

@@ -4,6 +4,7 @@
 // the time-outs below.
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include <tzbase/CString.h>
@@ -34,6 +35,9 @@ public:
     // For exchanges that carry secrets: every address, redirects included, must be https:// or
     // plain http:// to this machine, and an answer longer than maxAnswerBytes is refused.
     void SetSecureOrLoopbackOnly(long long maxAnswerBytes);
+    // A request in progress stops soon after *cancel turns true (which outlives the client) and
+    // fails; none starts after.
+    void SetCancel(const std::atomic<bool>* cancel);
 
 private:
     std::unique_ptr<tznet::CHttpClient> m_client;

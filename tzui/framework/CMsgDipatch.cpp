@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <tzbase/Threads.h>
-
 #include "CMsgDispatchWnd.h"
 #include "CTzCmdTarget.h"
 
@@ -21,64 +19,52 @@ bool CMsgDipatch::Init() {
     {
         std::lock_guard<std::mutex> g(m_lock);
         m_hWnd = wnd->m_hWnd;
-        m_stop = false;
-        m_running = true;
     }
     m_pWnd = std::move(wnd);
+    m_running = true;
     m_thread = std::thread([this] { ThreadLoop(); });
-    UINT timer = timeSetEvent(kDelayPeriodMs, 0, &CMsgDipatch::OnDelayTimer, (DWORD_PTR)this,
-                              TIME_PERIODIC | TIME_CALLBACK_FUNCTION);
+    m_delayTimer.StartTimerEx(kDelayPeriodMs);
     std::lock_guard<std::mutex> g(m_lock);
-    m_timerId = timer;
+    m_timerId = m_delayTimer.GetTimerId();
     return true;
 }
 
 void CMsgDipatch::UnInit() {
     if (!m_pWnd) return;
-    UINT timer;
     {
         std::lock_guard<std::mutex> g(m_lock);
-        timer = m_timerId;
         m_timerId = 0;
     }
-    if (timer) timeKillEvent(timer);
-    {
-        std::lock_guard<std::mutex> g(m_lock);
-        m_stop = true;
-    }
-    m_hasWork.notify_all();
-    m_hasRoom.notify_all();
+    m_delayTimer.KillTimerEx();
+    // Ends the thread's wait and every pusher's; nobody is left to deliver the queued ids to.
+    m_queue.Close();
     if (m_thread.joinable()) m_thread.join();
     {
         std::lock_guard<std::mutex> g(m_lock);
-        m_running = false;
         m_hWnd = nullptr;
-        // Nobody is left to deliver them to.
-        m_queue.clear();
-        m_waiting.clear();
         m_delayed.clear();
     }
-    m_hasRoom.notify_all();
+    m_running = false;
+    m_threadId = std::thread::id();
+    // Ids raised from now on wait for the next Init. A push that saw the thread running and comes
+    // only now finds the queue emptied here (and the ids are far fewer than its bound), so it
+    // does not wait for room that nobody makes.
+    m_queue.Reopen();
     // Calls still posted to the window are freed with its queue entries.
     m_pWnd->DestroyWindow();
     m_pWnd.reset();
 }
 
-void CMsgDipatch::PushLocked(std::unique_lock<std::mutex>& g, int id) {
-    if (m_waiting.count(id)) return;
-    if (m_queue.size() >= kMaxQueued) {
-        if (!m_running || std::this_thread::get_id() == m_threadId) return;
-        m_hasRoom.wait(g, [&] { return m_queue.size() < kMaxQueued || m_stop || !m_running; });
-        if (m_stop || !m_running || m_waiting.count(id)) return;
-    }
-    m_queue.push_back(id);
-    m_waiting.insert(id);
-    m_hasWork.notify_one();
+void CMsgDipatch::Push(int id) {
+    // Only the running thread makes room, and never while it waits itself.
+    if (m_running.load() && std::this_thread::get_id() != m_threadId.load())
+        m_queue.Push(id);
+    else
+        m_queue.TryPush(id);
 }
 
 void CMsgDipatch::Dispatch(int id) {
-    std::unique_lock<std::mutex> g(m_lock);
-    PushLocked(g, id);
+    Push(id);
 }
 
 void CMsgDipatch::DispatchDelayMsg(int id) {
@@ -87,14 +73,12 @@ void CMsgDipatch::DispatchDelayMsg(int id) {
 }
 
 void CMsgDipatch::MoveDelayed() {
-    std::unique_lock<std::mutex> g(m_lock);
     std::set<int> ids;
-    ids.swap(m_delayed);
-    for (int id : ids) PushLocked(g, id);
-}
-
-void CALLBACK CMsgDipatch::OnDelayTimer(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
-    reinterpret_cast<CMsgDipatch*>(user)->MoveDelayed();
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        ids.swap(m_delayed);
+    }
+    for (int id : ids) Push(id);
 }
 
 void CMsgDipatch::Attach(CTzCmdTarget* target) {
@@ -123,8 +107,7 @@ UINT CMsgDipatch::GetDelayTimerId() const {
 }
 
 size_t CMsgDipatch::QueuedCount() const {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_queue.size();
+    return m_queue.Size();
 }
 
 size_t CMsgDipatch::DelayedCount() const {
@@ -133,27 +116,10 @@ size_t CMsgDipatch::DelayedCount() const {
 }
 
 void CMsgDipatch::ThreadLoop() {
-    {
-        std::lock_guard<std::mutex> g(m_lock);
-        m_threadId = std::this_thread::get_id();
-    }
-    for (;;) {
-        int id;
-        bool wasFull;
-        {
-            std::unique_lock<std::mutex> g(m_lock);
-            m_hasWork.wait(g, [&] { return m_stop || !m_queue.empty(); });
-            if (m_stop) break;
-            wasFull = m_queue.size() >= kMaxQueued;
-            id = m_queue.front();
-            m_queue.pop_front();
-            m_waiting.erase(id);
-        }
-        if (wasFull) m_hasRoom.notify_all();
-        Deliver(id);
-    }
-    std::lock_guard<std::mutex> g(m_lock);
-    m_threadId = std::thread::id();
+    // Before the first delivery: a handler that raises an id sees its thread as the dispatcher.
+    m_threadId = std::this_thread::get_id();
+    int id;
+    while (m_queue.Pop(id)) Deliver(id);
 }
 
 void CMsgDipatch::Deliver(int id) {

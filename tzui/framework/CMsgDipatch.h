@@ -16,16 +16,18 @@
 //   thread is not running (then the id is dropped, since nobody would make room).
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
 
+#include <tzbase/CBlockingQueue.h>
 #include <tzbase/Windows.h>
+
+#include "CTimerEx.h"
 
 class CTzCmdTarget;
 struct TzTargetState;
@@ -61,28 +63,27 @@ private:
     CMsgDipatch(const CMsgDipatch&) = delete;
     CMsgDipatch& operator=(const CMsgDipatch&) = delete;
 
-    void PushLocked(std::unique_lock<std::mutex>& g, int id);
+    void Push(int id);
     void ThreadLoop();
     void Deliver(int id);
     void MoveDelayed();
-    static void CALLBACK OnDelayTimer(UINT timerId, UINT msg, DWORD_PTR user, DWORD_PTR dw1,
-                                      DWORD_PTR dw2);
 
-    // Guarded by m_lock: the queue, its waiting set, the delayed set, the targets, the state.
+    // The ids raised, each at most once; closed while UnInit stops the thread.
+    tzbase::CBlockingQueue<int, true> m_queue{kMaxQueued};
+
+    // Whether the thread runs (from Init to the end of UnInit) and which it is, for the pushers.
+    std::atomic<bool> m_running{false};
+    std::atomic<std::thread::id> m_threadId{};
+
+    // Guarded by m_lock: the delayed set, the targets, the window and the timer.
     mutable std::mutex m_lock;
-    std::condition_variable m_hasWork;
-    std::condition_variable m_hasRoom;
-    std::deque<int> m_queue;
-    std::set<int> m_waiting;
     std::set<int> m_delayed;
     std::vector<std::shared_ptr<TzTargetState>> m_targets;
-    bool m_running = false;
-    bool m_stop = false;
-    std::thread::id m_threadId;
     HWND m_hWnd = nullptr;
     UINT m_timerId = 0;
 
     // UI thread only (Init, UnInit).
     std::unique_ptr<CMsgDispatchWnd> m_pWnd;
     std::thread m_thread;
+    CTimerEx m_delayTimer{[this] { MoveDelayed(); }};
 };

@@ -16,7 +16,9 @@ void CTimerEx::KillTimerEx() {
     m_timerId = 0;
 }
 
-void CTimerEx::OnTimer(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {}
+void CTimerEx::OnTimer(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
+    if (m_tick) m_tick();
+}
 
 void CALLBACK CTimerEx::TimerProc(UINT timerId, UINT msg, DWORD_PTR user, DWORD_PTR dw1,
                                   DWORD_PTR dw2) {

@@ -1,17 +1,23 @@
-// CTimerEx: the base of an object driven by a periodic multimedia timer. The timer's callback
-// runs on the timer's own thread and calls OnTimer of the object.
+// CTimerEx: the periodic timer of objects above the platform, a multimedia timer on a thread of
+// its own. Each tick calls OnTimer there; the base's OnTimer calls the tick function given at
+// construction, if any, so the timer serves as a member as well as a base.
 //
 // Threads: StartTimerEx and KillTimerEx from the owner's thread. KillTimerEx does not return
 // while OnTimer runs (unless called from inside it), and after it returns OnTimer is not called
 // again. A derived class kills the timer in its own destructor, before its members go; the base
-// destructor kills a timer still running as a last resort.
+// destructor kills a timer still running as a last resort (an owner holding the timer as a
+// member declares it after what the tick function reaches).
+// Ownership: the object owns its timer; the tick function belongs to the owner.
 #pragma once
+
+#include <functional>
 
 #include <tzbase/Threads.h>
 
 class CTimerEx {
 public:
     CTimerEx() = default;
+    explicit CTimerEx(std::function<void()> tick) : m_tick(std::move(tick)) {}
     virtual ~CTimerEx();
     CTimerEx(const CTimerEx&) = delete;
     CTimerEx& operator=(const CTimerEx&) = delete;
@@ -29,4 +35,7 @@ public:
 
 protected:
     UINT m_timerId = 0;  // 0 when none
+
+private:
+    std::function<void()> m_tick;
 };

@@ -12,7 +12,7 @@
 
 #include "UserHttp.h"
 
-// What one login's worker shares with the manager; the worker keeps it alive after an abandon.
+// What one login's worker shares with the manager.
 struct CThirdLoginManager::Session {
     std::mutex lock;
     std::condition_variable wake;
@@ -117,18 +117,22 @@ void CThirdLoginManager::Start(const CString& kind, Callback callback) {
     m_session = session;
     // A failed opening shows in the first poll (an empty address fails there too).
     if (!m_sid.empty()) m_opener(url);
-    std::thread(&CThirdLoginManager::ThirdLoginThreadProc, session).detach();
+    m_worker = std::thread(&CThirdLoginManager::ThirdLoginThreadProc, session);
 }
 
 bool CThirdLoginManager::Stop() {
     std::shared_ptr<Session> session = std::move(m_session);
-    if (!session) return false;
-    std::lock_guard<std::mutex> lock(session->lock);
-    session->cancel = true;
-    session->wake.notify_all();
-    if (session->stopped) return false;
-    session->stopped = true;
-    return true;
+    bool stopped = false;
+    if (session) {
+        std::lock_guard<std::mutex> lock(session->lock);
+        session->cancel = true;
+        session->wake.notify_all();
+        stopped = !session->stopped;
+        session->stopped = true;
+    }
+    // The transfer watches the cancel flag, so the worker ends soon.
+    if (m_worker.joinable()) m_worker.join();
+    return stopped;
 }
 
 bool CThirdLoginManager::IsStopped() const {

@@ -4,14 +4,16 @@
 //
 // Threads: construction, Start, Stop, IsStopped and destruction belong to the UI thread. The
 // callback runs on the worker, exactly once per login that was not stopped first, and must only
-// post the result to the window. Stop never waits for a request in progress: the worker is
-// abandoned (it shares nothing with the manager but its own state) and makes no callback after
-// Stop has returned. Stop must not be called from the callback.
+// post the result to the window. Stop cancels a request in progress and joins the worker (the
+// transfer notices the cancel within about a second); no callback comes after Stop has returned.
+// Stop must not be called from the callback.
+// Ownership: the manager owns its worker; the destructor stops it.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <tzbase/CString.h>
 
@@ -61,4 +63,5 @@ private:
     std::wstring m_wxUrl, m_wbUrl, m_qqUrl;
     int m_pollMs = 1000;
     std::shared_ptr<Session> m_session;
+    std::thread m_worker;  // the poller of m_session; joined by Stop
 };

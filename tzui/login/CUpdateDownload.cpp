@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -69,11 +68,19 @@ bool IsSha512Name(const std::string& name) {
 
 CUpdateDownload::CUpdateDownload()
     : m_programDir(tzbase::GetModuleDirectory()), m_programPath(tzbase::GetModulePath()) {
-    m_start = &CUpdateDownload::HandOver;
+    m_start = [this](const std::string& program, const std::vector<std::string>& args) {
+        ReapUpdater();
+        return HandOver(program, args, m_updater);
+    };
 }
 
 CUpdateDownload::~CUpdateDownload() {
     Cancel();
+    ReapUpdater();
+}
+
+void CUpdateDownload::ReapUpdater() {
+    if (m_updater > 0 && !tzbase::IsProcessRunning(m_updater)) m_updater = -1;
 }
 
 void CUpdateDownload::SetProgram(const std::string& programDir, const std::string& programPath) {
@@ -195,7 +202,8 @@ bool CUpdateDownload::StartUpdater() {
     return m_start && m_start(updater, {m_programPath});
 }
 
-bool CUpdateDownload::HandOver(const std::string& program, const std::vector<std::string>& args) {
+bool CUpdateDownload::HandOver(const std::string& program, const std::vector<std::string>& args,
+                               pid_t& started) {
     int output = -1;
     pid_t pid = tzbase::StartProcessReadingOutput(program, args, std::string(), output);
     if (pid <= 0) return false;
@@ -205,10 +213,6 @@ bool CUpdateDownload::HandOver(const std::string& program, const std::vector<std
         tzbase::EndProcess(pid);
         return false;
     }
-    // It outlives us when the program ends as it should; reaped here when it does not.
-    std::thread([pid] {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-    }).detach();
+    started = pid;
     return true;
 }

@@ -7,6 +7,9 @@
 // thread). The callbacks run on the worker thread and must only post to the window; they are not
 // called after Cancel or the destructor has returned. The install offer comes only with a
 // package that verified.
+// Ownership: the object owns its worker (joined by Cancel and the destructor) and the updater it
+// started, which it reaps once it has ended (at the next hand-over or at the destructor) but
+// never waits for: the updater outlives the program.
 #pragma once
 
 #include <sys/types.h>
@@ -59,18 +62,22 @@ public:
     void SetStarter(StartFn start) { m_start = std::move(start); }
     // Copies the updater into the work folder and starts it with the program's path; only
     // after a package verified. False when nothing verified or the updater did not take over.
-    // The default starter waits (60 s at most) for the updater to write "ready" on its output,
-    // which it does once it has verified the package again; one that ends or stays silent is
-    // ended and gives false.
+    // The default starter is HandOver.
     bool StartUpdater();
 
-    static bool HandOver(const std::string& program, const std::vector<std::string>& args);
+    // Starts the updater and waits (60 s at most) for it to write "ready" on its output, which it
+    // does once it has verified the package again; true with its pid in started. One that ends
+    // or stays silent is ended and gives false.
+    static bool HandOver(const std::string& program, const std::vector<std::string>& args,
+                         pid_t& started);
 
 private:
     void DownloadThreadProc(ProgressFn progress, FinishedFn finished);
     // Transfers the package of a kind into the work folder.
     bool Transfer(int kind, const ProgressFn& progress);
     bool CopyUpdaterFiles(const std::wstring& workDir);
+    // Reaps the updater started last once it has ended.
+    void ReapUpdater();
 
     std::thread m_worker;
     std::atomic<bool> m_running{false};
@@ -81,4 +88,5 @@ private:
     std::string m_programDir;
     std::string m_programPath;
     StartFn m_start;
+    pid_t m_updater = -1;  // the updater the default starter handed over to, -1 when none
 };

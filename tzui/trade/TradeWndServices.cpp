@@ -1,9 +1,11 @@
 #include "TradeWndServices.h"
 
-#include <thread>
+#include <atomic>
+#include <memory>
 
 #include <tzbase/CodePage.h>
 
+#include "CConsumerThread.h"
 #include "CDataStorageQuotes.h"
 #include "CHttpClient.h"
 #include "CTradeWndPrompt.h"
@@ -40,27 +42,57 @@ TradeWndServices SetTradeWndServices(const TradeWndServices& services) {
     return previous;
 }
 
-CTradeSysModel::KeyFetcher HttpKeyFetcher() {
-    return [](std::function<void(std::string)> done) {
-        HttpKeyFetcher(TzCfg().GetKeyUrl())(std::move(done));
-    };
-}
+namespace {
 
-CTradeSysModel::KeyFetcher HttpKeyFetcher(const std::string& keyUrl) {
-    return [keyUrl](std::function<void(std::string)> done) {
-        // Without a key address there is nothing to ask: the answer is "none", so the window
-        // reports the failure and a later notice may fetch again.
+// The key fetches of one fetcher, one at a time on its own thread (started by the first). The
+// last copy of the fetcher to go cancels the fetch in progress and joins the thread: no answer
+// comes after it, and none goes to a window that is gone.
+class KeyFetches {
+public:
+    KeyFetches() : m_worker([](std::function<void()> fetch) { fetch(); }) {}
+    ~KeyFetches() {
+        m_cancel = true;
+        m_worker.Stop();
+    }
+    KeyFetches(const KeyFetches&) = delete;
+    KeyFetches& operator=(const KeyFetches&) = delete;
+
+    // Without a key address there is nothing to ask: the answer is "none" at once, so the window
+    // reports the failure and a later notice may fetch again.
+    void Fetch(const std::string& keyUrl, std::function<void(std::string)> done) {
         if (keyUrl.empty()) {
             done(std::string());
             return;
         }
         const std::string url = keyUrl + "?token=" + TradeSession::Token();
-        std::thread([url, done] {
+        m_worker.Start();
+        m_worker.Push([this, url, done = std::move(done)] {
             CHttpClient http;
+            http.SetCancel(&m_cancel);
             CString reply;
             const int rc =
                 http.HttpPost(CString(tzbase::Utf8ToWide(url).c_str()), CString(), reply);
-            done(rc == 0 ? tzbase::WideToUtf8(reply.GetString()) : std::string());
-        }).detach();
+            if (!m_cancel.load()) done(rc == 0 ? tzbase::WideToUtf8(reply.GetString()) : "");
+        });
+    }
+
+private:
+    std::atomic<bool> m_cancel{false};
+    CConsumerThread<std::function<void()>> m_worker;
+};
+
+}  // namespace
+
+CTradeSysModel::KeyFetcher HttpKeyFetcher() {
+    auto fetches = std::make_shared<KeyFetches>();
+    return [fetches](std::function<void(std::string)> done) {
+        fetches->Fetch(TzCfg().GetKeyUrl(), std::move(done));
+    };
+}
+
+CTradeSysModel::KeyFetcher HttpKeyFetcher(const std::string& keyUrl) {
+    auto fetches = std::make_shared<KeyFetches>();
+    return [fetches, keyUrl](std::function<void(std::string)> done) {
+        fetches->Fetch(keyUrl, std::move(done));
     };
 }

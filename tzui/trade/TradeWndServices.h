@@ -23,9 +23,10 @@ const TradeWndServices& GetTradeWndServices();
 TradeWndServices SetTradeWndServices(const TradeWndServices& services);
 
 // The key service's answer over HTTP: POST with an empty body to the configured key address +
-// "?token=" + the session's token, on a worker thread; the body (empty on failure) goes to the
-// callback on that thread. Without a key address nothing is fetched and the callback gets the
-// empty body at once, on the caller's thread.
+// "?token=" + the session's token, on the fetcher's own thread; the body (empty on failure) goes
+// to the callback on that thread. Without a key address nothing is fetched and the callback gets
+// the empty body at once, on the caller's thread. When the last copy of a fetcher goes, its fetch
+// in progress is cancelled and its thread joined, and its callback is not called.
 CTradeSysModel::KeyFetcher HttpKeyFetcher();
 // The same against a given address (tests).
 CTradeSysModel::KeyFetcher HttpKeyFetcher(const std::string& keyUrl);

@@ -106,3 +106,52 @@ TEST(BlockingQueueTest, PopAllUntilGivesUpAtTheDeadline) {
     EXPECT_TRUE(q.PopAllUntil(out, CBlockingQueue<int>::Clock::time_point::min()));
     EXPECT_EQ(out, std::vector<int>{5});
 }
+
+// Equal items waiting at once are one; the order is that of the first of each, and an item
+// popped may queue again. An equal item never waits for room, even in a full queue.
+TEST(BlockingQueueTest, ACoalescingQueueHoldsOneOfEqualItems) {
+    CBlockingQueue<int, true> q(3);
+    std::vector<int> batch = {7, 3, 7, 3};
+    ASSERT_TRUE(q.PushAll(batch));
+    ASSERT_TRUE(q.Push(7));
+    ASSERT_TRUE(q.Push(5));
+    EXPECT_EQ(q.Size(), 3u);
+    EXPECT_TRUE(q.Push(3)) << "full, but an equal one waits";
+    EXPECT_TRUE(q.TryPush(5));
+    EXPECT_FALSE(q.TryPush(9)) << "full";
+    int first = 0;
+    ASSERT_TRUE(q.Pop(first));
+    EXPECT_EQ(first, 7);
+    ASSERT_TRUE(q.TryPush(7)) << "popped, so it queues again";
+    std::vector<int> out;
+    ASSERT_TRUE(q.PopAll(out));
+    EXPECT_EQ(out, (std::vector<int>{3, 5, 7}));
+    ASSERT_TRUE(q.Push(3));
+    q.Clear();
+    ASSERT_TRUE(q.Push(3));
+    EXPECT_EQ(q.Size(), 1u) << "a cleared item is no longer waiting";
+    q.Close();
+    EXPECT_FALSE(q.TryPush(3));
+    EXPECT_FALSE(q.Push(3));
+}
+
+// A pusher held by the bound goes once an equal item is queued, whoever takes the room first.
+TEST(BlockingQueueTest, APusherWaitingForRoomCoalescesWithWhatCameMeanwhile) {
+    for (int round = 0; round < 200; ++round) {
+        CBlockingQueue<int, true> q(1);
+        ASSERT_TRUE(q.Push(1));
+        std::atomic<bool> started{false};
+        std::thread pusher([&] {
+            started = true;
+            q.Push(2);
+        });
+        ASSERT_TRUE(tztesting::Eventually([&] { return started.load(); }));
+        int item = 0;
+        ASSERT_TRUE(q.Pop(item));
+        EXPECT_TRUE(q.Push(2));
+        pusher.join();
+        std::vector<int> out;
+        ASSERT_TRUE(q.PopAll(out));
+        ASSERT_EQ(out, std::vector<int>{2});
+    }
+}

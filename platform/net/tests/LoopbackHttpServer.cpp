@@ -87,6 +87,15 @@ LoopbackHttpServer::~LoopbackHttpServer() {
     ::close(m_listen);
 }
 
+LoopbackHttpServer::Handler LoopbackHttpServer::Holding(std::atomic<int>& asked) {
+    return [&asked](const Request&) {
+        ++asked;
+        Reply reply;
+        reply.hang = true;
+        return reply;
+    };
+}
+
 std::string LoopbackHttpServer::Url(const std::string& path) const {
     return "http://" + m_host + ":" + std::to_string(m_port) + path;
 }

@@ -44,6 +44,8 @@ public:
 
     // A port on which nothing listens.
     static int ClosedPort();
+    // A handler that counts the requests in asked and holds every answer until the server stops.
+    static Handler Holding(std::atomic<int>& asked);
 
 private:
     void AcceptLoop();

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <future>
 #include <mutex>
 #include <set>
 
 #include <tzbase/CodePage.h>
 
+#include <tztesting/Lifetime.h>
+#include <tztesting/Wait.h>
+
 #include "CThirdLoginManager.h"
+#include "LoopbackHttpServer.h"
 #include "ThirdLogin.h"
 #include "trade/SimKeyService.h"
 #include "trade/SimThirdLogin.h"
@@ -190,19 +194,28 @@ TEST_F(ThirdLoginPollTest, FailuresReportTheFailureText) {
 TEST_F(ThirdLoginPollTest, NoCallbackAfterStop) {
     m_login->SetPollsBeforeLogin(1000000);
     auto m = Manager(m_service->ThirdLoginUrl());
-    // Signals when the callback is destroyed, that is, when the abandoned worker has ended.
-    struct Released {
-        std::promise<void> done;
-        ~Released() { done.set_value(); }
-    };
-    auto released = std::make_shared<Released>();
-    std::future<void> ended = released->done.get_future();
+    tztesting::Lifetime callback;
     std::atomic<int> calls{0};
-    m->Start(L"qq", [released, &calls](TUserInfo, bool, CString) { ++calls; });
-    released.reset();
+    m->Start(L"qq", [token = callback.Token(), &calls](TUserInfo, bool, CString) { ++calls; });
+    callback.Release();
     EXPECT_TRUE(m->Stop());
     EXPECT_TRUE(m->IsStopped());
+    EXPECT_TRUE(callback.Gone()) << "the worker outlived Stop";
+    EXPECT_EQ(calls.load(), 0);
+}
+
+// The login window closes while a poll waits for its answer: the manager's end cancels the
+// request and ends its worker before it returns, and no callback comes.
+TEST_F(ThirdLoginPollTest, DestroyingTheManagerDuringAPollEndsItsWorker) {
+    std::atomic<int> polls{0};
+    nettest::LoopbackHttpServer holding(nettest::LoopbackHttpServer::Holding(polls));
+    auto m = Manager(holding.Url("/thirdlogin/rsp"));
+    tztesting::Lifetime callback;
+    std::atomic<int> calls{0};
+    m->Start(L"wx", [token = callback.Token(), &calls](TUserInfo, bool, CString) { ++calls; });
+    callback.Release();
+    ASSERT_TRUE(tztesting::Eventually([&] { return polls.load() > 0; }));
     m.reset();
-    ASSERT_EQ(ended.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_TRUE(callback.Gone()) << "the worker outlived its manager";
     EXPECT_EQ(calls.load(), 0);
 }

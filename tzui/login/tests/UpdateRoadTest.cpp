@@ -6,9 +6,11 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -289,4 +291,30 @@ TEST_F(UpdateRoadTest, AnUpdaterThatRefusesThePackageKeepsTheTerminal) {
     // nothing and ends, and the terminal is told not to end.
     WriteFile(WorkDir() + "full-1.3.2.tgz", "changed");
     EXPECT_FALSE(dl.StartUpdater());
+}
+
+// The download dialog goes while the updater it handed over to still runs: the updater goes on,
+// and nothing of the dialog's stays behind waiting for it.
+TEST_F(UpdateRoadTest, AnUpdaterStillRunningOutlivesItsStarterAndNothingWaitsForIt) {
+    ASSERT_TRUE(Publish({"", "", ""}, {"full-1.3.2.tgz", "package", ""}));
+    const std::string hold = Root() + "hold", pidFile = Root() + "updater.pid";
+    ASSERT_EQ(mkfifo(hold.c_str(), 0600), 0);
+    WriteFile(Root() + "program/tzupgrade",
+              "#!/bin/sh\necho $$ > '" + pidFile + "'\necho ready\nread line < '" + hold + "'\n");
+    UpdateManifest manifest;
+    ASSERT_TRUE(CheckForUpdate(manifest));
+    pid_t updater = -1;
+    {
+        CUpdateDownload dl;
+        dl.SetProgram(Root() + "program/", Root() + "program/tzterm");
+        Result r;
+        Download(dl, r);
+        ASSERT_EQ(r.outcome, CUpdateDownload::Outcome::Verified);
+        ASSERT_TRUE(dl.StartUpdater());
+        updater = std::stoi(ReadFile(pidFile));
+    }
+    ASSERT_EQ(kill(updater, 0), 0) << "the updater was ended with its starter";
+    // Lets the updater end; only its parent reaps it, here the test.
+    ::close(::open(hold.c_str(), O_WRONLY | O_CLOEXEC));
+    EXPECT_EQ(waitpid(updater, nullptr, 0), updater) << "a worker of the starter waited for it";
 }

@@ -47,7 +47,9 @@ std::string Fetch(const std::string& url) {
     std::mutex mu;
     std::condition_variable cv;
     std::optional<std::string> body;
-    HttpKeyFetcher(url)([&](std::string b) {
+    // Declared after what its answer reaches: it goes first, ending a fetch still running.
+    const auto fetchKey = HttpKeyFetcher(url);
+    fetchKey([&](std::string b) {
         std::lock_guard<std::mutex> g(mu);
         body = std::move(b);
         cv.notify_all();

@@ -5,6 +5,10 @@
 // wait at once: from then on pushes are refused and pops answer false, and the items still queued
 // are dropped (released on the closing thread, outside the lock). Reopen empties the queue and
 // takes items again. Nothing is called back, so no lock is ever held outside the queue.
+//
+// A coalescing queue (Coalesce true, for items with operator<) holds at most one of equal items:
+// an item pushed while an equal one waits is taken as queued already, and the waiting one keeps
+// its place. Once that one is popped, an equal item queues again.
 #pragma once
 
 #include <chrono>
@@ -12,12 +16,14 @@
 #include <cstddef>
 #include <deque>
 #include <mutex>
+#include <set>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace tzbase {
 
-template <typename T>
+template <typename T, bool Coalesce = false>
 class CBlockingQueue {
 public:
     using Clock = std::chrono::steady_clock;
@@ -31,9 +37,23 @@ public:
     // Queues one item, waiting for room; false (the item dropped) once closed.
     bool Push(T item) {
         std::unique_lock<std::mutex> g(m_lock);
-        if (!WaitForRoomLocked(g)) return false;
+        if (!WaitForRoomLocked(g, item)) return false;
+        if (WaitingLocked(item)) return true;
         bool wake = m_items.empty();
-        m_items.push_back(std::move(item));
+        AppendLocked(std::move(item));
+        g.unlock();
+        if (wake) m_ready.notify_one();
+        return true;
+    }
+
+    // As Push, but never waits: false (the item dropped) when the queue is full or closed.
+    bool TryPush(T item) {
+        std::unique_lock<std::mutex> g(m_lock);
+        if (m_closed) return false;
+        if (WaitingLocked(item)) return true;
+        if (m_bound != 0 && m_items.size() >= m_bound) return false;
+        bool wake = m_items.empty();
+        AppendLocked(std::move(item));
         g.unlock();
         if (wake) m_ready.notify_one();
         return true;
@@ -45,21 +65,22 @@ public:
     bool PushAll(std::vector<T>& items) {
         if (items.empty()) return !Closed();
         std::unique_lock<std::mutex> g(m_lock);
-        bool ok = true, wake = false;
-        size_t i = 0;
-        while (i < items.size()) {
+        bool ok = !m_closed, wake = false;
+        for (size_t i = 0; ok && i < items.size();) {
+            if (WaitingLocked(items[i])) {
+                ++i;
+                continue;
+            }
             if (m_bound != 0 && m_items.size() >= m_bound) {
+                // The consumers take what is queued so far while this waits for room.
                 m_ready.notify_all();
                 wake = false;
-            }
-            if (!WaitForRoomLocked(g)) {
-                ok = false;
-                break;
+                ok = WaitForRoomLocked(g, items[i]);
+                continue;
             }
             // Consumers wait only on an empty queue: only then is a wake-up needed.
             wake = wake || m_items.empty();
-            while (i < items.size() && (m_bound == 0 || m_items.size() < m_bound))
-                m_items.push_back(std::move(items[i++]));
+            AppendLocked(std::move(items[i++]));
         }
         g.unlock();
         items.clear();
@@ -73,6 +94,7 @@ public:
         m_ready.wait(g, [this] { return m_closed || !m_items.empty(); });
         if (m_closed) return false;
         bool full = m_bound != 0 && m_items.size() >= m_bound;  // producers may wait
+        if constexpr (Coalesce) m_queued.erase(m_items.front());
         out = std::move(m_items.front());
         m_items.pop_front();
         g.unlock();
@@ -95,6 +117,7 @@ public:
         if (m_closed) return false;
         if (m_items.empty()) return true;
         bool full = m_bound != 0 && m_items.size() >= m_bound;  // producers may wait
+        if constexpr (Coalesce) m_queued.clear();
         out.reserve(out.size() + m_items.size());
         for (auto& item : m_items) out.push_back(std::move(item));
         m_items.clear();
@@ -109,7 +132,7 @@ public:
         {
             std::lock_guard<std::mutex> g(m_lock);
             m_closed = true;
-            dropped.swap(m_items);
+            DropLocked(dropped);
         }
         m_ready.notify_all();
         m_room.notify_all();
@@ -120,7 +143,7 @@ public:
         std::deque<T> dropped;
         std::lock_guard<std::mutex> g(m_lock);
         m_closed = false;
-        dropped.swap(m_items);
+        DropLocked(dropped);
     }
 
     // Drops the queued items and keeps the queue open.
@@ -128,7 +151,7 @@ public:
         std::deque<T> dropped;
         {
             std::lock_guard<std::mutex> g(m_lock);
-            dropped.swap(m_items);
+            DropLocked(dropped);
         }
         m_room.notify_all();
     }
@@ -144,16 +167,41 @@ public:
     }
 
 private:
-    bool WaitForRoomLocked(std::unique_lock<std::mutex>& g) {
-        if (m_bound != 0) m_room.wait(g, [this] { return m_closed || m_items.size() < m_bound; });
+    struct NoSet {};
+
+    // True when an equal item waits in a coalescing queue.
+    bool WaitingLocked(const T& item) const {
+        if constexpr (Coalesce)
+            return m_queued.count(item) != 0;
+        else
+            return false;
+    }
+    void AppendLocked(T item) {
+        if constexpr (Coalesce) m_queued.insert(item);
+        m_items.push_back(std::move(item));
+        // Pushers of an equal item wait for room in vain once the queue is full again.
+        if constexpr (Coalesce)
+            if (m_bound != 0 && m_items.size() >= m_bound) m_room.notify_all();
+    }
+    void DropLocked(std::deque<T>& dropped) {
+        if constexpr (Coalesce) m_queued.clear();
+        dropped.swap(m_items);
+    }
+
+    // Waits until there is room for item or an equal one waits; false once closed.
+    bool WaitForRoomLocked(std::unique_lock<std::mutex>& g, const T& item) {
+        if (m_bound != 0)
+            m_room.wait(
+                g, [&] { return m_closed || m_items.size() < m_bound || WaitingLocked(item); });
         return !m_closed;
     }
 
     const size_t m_bound;
-    mutable std::mutex m_lock;  // guards m_items and m_closed
+    mutable std::mutex m_lock;  // guards m_items, m_queued and m_closed
     std::condition_variable m_ready;
     std::condition_variable m_room;
     std::deque<T> m_items;
+    std::conditional_t<Coalesce, std::set<T>, NoSet> m_queued;  // the items of m_items
     bool m_closed = false;
 };
 
