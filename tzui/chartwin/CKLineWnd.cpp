@@ -12,7 +12,6 @@
 #include "TzCfg.h"
 #include "WidgetMessages.h"
 #include "proto/CIndicatorMsg.h"
-#include "ChartLockGuards.h"
 #include "ChartObjId.h"
 #include "CStepManager.h"
 #include "ChartColors.h"
@@ -29,10 +28,6 @@
 #include <tzbase/CodePage.h>
 
 namespace {
-
-// Written while the contexts are rebuilt or the K-line period is set, read while painting; shared
-// by every K-line chart (all on the UI thread).
-CMyRWLock g_chartLock;
 
 // The context that holds an indicator's results.
 int KindOfIndicator(int type) {
@@ -225,10 +220,7 @@ void CKLineWnd::OnStaticAnswer(const tzproto::Response& rsp) {
             break;
         }
     m_instruments.assign(sc.instruments().begin(), sc.instruments().end());
-    {
-        CChartWriteGuard g(g_chartLock);
-        if (auto k = Kline()) k->display.emPeriod = m_nPeriod;
-    }
+    if (auto k = Kline()) k->display.emPeriod = m_nPeriod;
     if (!m_bHistAsked) {
         m_nHistReqId = SendQuote(tzproto::ServiceHistKline, m_strObjId, true);
         m_bHistAsked = true;
@@ -251,7 +243,6 @@ void CKLineWnd::SetInitialDisplay(DrawContext& kline) {
 void CKLineWnd::OnHistoryAnswer(int reqId, const tzproto::Response& rsp) {
     if (reqId == -1 || reqId != m_nHistReqId) return;
     if (reqId != m_nAppliedHistId) {
-        CChartWriteGuard g(g_chartLock);
         CreateContexts();
         UpdateCursorContext();
     }
@@ -405,7 +396,6 @@ void CKLineWnd::DrawPanes() {
     // The panes paint the bottom layer whole over the background: it needs no key colour.
     CDC* layer0 = m_layers->GetLayer(0, r, GetChartColorBg8());
     if (!layer0) return;
-    CChartReadGuard g(g_chartLock);
     const bool mainPane = m_panes.Find(6) || m_panes.Find(7);
     for (auto& [kind, ctx] : m_contexts) {
         if (kind == 0 && mainPane) continue;

@@ -9,7 +9,6 @@
 #include "ChartCommands.h"
 #include "ChartColors.h"
 #include "ChartFormats.h"
-#include "ChartLockGuards.h"
 #include "ChartObjId.h"
 #include "ChartSeries.h"
 #include "SessionSlots.h"
@@ -30,9 +29,6 @@
 
 namespace {
 
-// Written while minute data is cleared, the static code copied in or the chart reset; read while
-// painting. Shared by every minute chart (all on the UI thread).
-CMyRWLock g_minChartLock;
 std::atomic<bool> g_singleSessionNextDay{false};
 
 // Socket error codes a data centre puts into an answer's head.
@@ -140,12 +136,8 @@ void CQuoteMinLineWnd::SetObject(const std::string& objId, int dayMode) {
 
 void CQuoteMinLineWnd::ResetData() {
     CancelAll();
-    {
-        CChartWriteGuard g(g_minChartLock);
-        if (m_contexts.count(DrawContext::MinPrice))
-            m_contexts[DrawContext::MinPrice] =
-                std::make_shared<DrawContext>(DrawContext::MinPrice);
-    }
+    if (m_contexts.count(DrawContext::MinPrice))
+        m_contexts[DrawContext::MinPrice] = std::make_shared<DrawContext>(DrawContext::MinPrice);
     m_nAppliedMinId = m_nAppliedPrevId = -1;
     m_sessions.clear();
     m_bFirstRedrawDone = m_bMovedByKey = m_bMinutesAsked = m_bMinuteRequestSent = false;
@@ -197,10 +189,8 @@ int CQuoteMinLineWnd::MinutesPerDay(const std::string& exchange, const std::stri
 // ---- answers ---------------------------------------------------------------------------------
 
 void CQuoteMinLineWnd::DecodeMessage(const tzproto::BaseMsg& msg) {
-    if (msg.head().has_error() && IsSocketError(msg.head().error().code())) {
-        CChartWriteGuard g(g_minChartLock);
+    if (msg.head().has_error() && IsSocketError(msg.head().error().code()))
         if (auto m = Minute()) m->slot.SetData(nullptr);
-    }
     if (msg.head().msgid() != tzproto::Msg_Response) return;
     tzproto::Response rsp;
     if (!rsp.ParseFromString(msg.body().msgdata()) || rsp.result() != tzproto::ErrServiceOK) return;
@@ -245,10 +235,7 @@ void CQuoteMinLineWnd::SetDisplayForNewData(DrawContext& ctx) {
 void CQuoteMinLineWnd::OnMinutes(int reqId, const tzproto::Response& rsp) {
     if (reqId == -1 || reqId != m_nMinReqId) return;
     auto m = Minute();
-    if (reqId != m_nAppliedMinId && m) {
-        CChartWriteGuard g(g_minChartLock);
-        m->slot.SetData(nullptr);
-    }
+    if (reqId != m_nAppliedMinId && m) m->slot.SetData(nullptr);
     if (m && rsp.data_size() > 0) {
         const tzproto::QuoteData& in = rsp.data(0);
         tzproto::QuoteMin kept;
@@ -290,18 +277,15 @@ void CQuoteMinLineWnd::OnStatic(const tzproto::Response& rsp) {
     if (!sc) return;
     std::vector<int64_t> bounds;
     bool sessionsKnown = false;
-    {
-        CChartWriteGuard g(g_minChartLock);
-        m_instruments.clear();
-        m->staticCode = *sc;
-        m_static = *sc;
-        m->strObjId = m_strObjId;
-        for (const auto& inst : sc->instruments()) {
-            m_instruments.push_back(inst);
-            if (inst.instrumentid() != m_strCode) continue;
-            m_strName = inst.instrumentname();
-            sessionsKnown = SessionTimeToTime(*sc, g_singleSessionNextDay, &bounds);
-        }
+    m_instruments.clear();
+    m->staticCode = *sc;
+    m_static = *sc;
+    m->strObjId = m_strObjId;
+    for (const auto& inst : sc->instruments()) {
+        m_instruments.push_back(inst);
+        if (inst.instrumentid() != m_strCode) continue;
+        m_strName = inst.instrumentname();
+        sessionsKnown = SessionTimeToTime(*sc, g_singleSessionNextDay, &bounds);
     }
     if (!sessionsKnown || bounds.empty()) return;
     SaveCurrentObject();
@@ -321,11 +305,8 @@ void CQuoteMinLineWnd::OnInformation(const tzproto::Response& rsp) {
     if (!m || rsp.data_size() == 0) return;
     const tzproto::QuoteData& last = rsp.data(rsp.data_size() - 1);
     if (!last.has_infos() || last.infos().iftype() != tzproto::IFClear) return;
-    {
-        CChartWriteGuard g(g_minChartLock);
-        m->slot.SetData(nullptr);
-        m->slot.SetAuxData(nullptr);
-    }
+    m->slot.SetData(nullptr);
+    m->slot.SetAuxData(nullptr);
     if (m->display.nMode == 1) {
         const std::string obj = m_strObjId;
         SetObject(obj, 1);
@@ -339,10 +320,7 @@ void CQuoteMinLineWnd::OnInformation(const tzproto::Response& rsp) {
 void CQuoteMinLineWnd::OnPreviousDay(int reqId, const tzproto::Response& rsp) {
     if (reqId == -1 || reqId != m_nPrevReqId) return;
     auto m = Minute();
-    if (reqId != m_nAppliedPrevId && m) {
-        CChartWriteGuard g(g_minChartLock);
-        m->slot.SetAuxData(nullptr);
-    }
+    if (reqId != m_nAppliedPrevId && m) m->slot.SetAuxData(nullptr);
     if (m && rsp.data_size() > 0 && !GetPreviousDay()) {
         const tzproto::QuoteData& in = rsp.data(0);
         if (in.has_mins()) {
@@ -443,7 +421,6 @@ void CQuoteMinLineWnd::DrawPanes() {
     if (!layer0) return;
     CRect lower = c;
     lower.bottom -= 8;
-    CChartReadGuard g(g_minChartLock);
     const bool drawAverage = CurObjUsesDefaultLayout();
     for (auto& [kind, ctx] : m_contexts) {
         if (!ctx->bUpdated) continue;
@@ -530,13 +507,10 @@ void CQuoteMinLineWnd::SwitchObject(int direction) {
         NotifyRightInfo(m_strObjId);
         return;
     }
-    {
-        CChartReadGuard g(g_minChartLock);
-        const int next = chartobj::NeighbourInstrument(m_instruments, m_strCode, direction);
-        if (next < 0) return;
-        m_strCode = m_instruments[next].instrumentid();
-        m_strName = m_instruments[next].instrumentname();
-    }
+    const int next = chartobj::NeighbourInstrument(m_instruments, m_strCode, direction);
+    if (next < 0) return;
+    m_strCode = m_instruments[next].instrumentid();
+    m_strName = m_instruments[next].instrumentname();
     m_strObjId = m_strCode + "." + m_strExchange;
     SaveCurrentObject();
     ReloadObject();
