@@ -12,6 +12,7 @@
 #include "TzCfg.h"
 #include "WidgetMessages.h"
 #include "proto/CIndicatorMsg.h"
+#include "ChartKinds.h"
 #include "ChartObjId.h"
 #include "CStepManager.h"
 #include "ChartColors.h"
@@ -39,7 +40,9 @@ int KindOfIndicator(int type) {
         case tzproto::VOL:
             return DrawContext::Vol;
         default:
-            return type >= tzproto::MACD && type <= tzproto::DMI ? type + 6 : -1;
+            return type >= tzproto::MACD && type <= tzproto::DMI
+                       ? DrawContext::Macd + (type - tzproto::MACD)
+                       : -1;
     }
 }
 
@@ -82,7 +85,11 @@ CKLineWnd::~CKLineWnd() {
 }
 
 void CKLineWnd::CreateContexts() {
-    ResetContexts({0, 2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 39, 36, 35});
+    using K = DrawContext;
+    ResetContexts({K::Kline, K::Spare, K::KlineMa,       K::KlineBoll,  K::Vol,
+                   K::Macd,  K::Kdj,   K::Rsi,           K::Cr,         K::Psy,
+                   K::Wr,    K::Dma,   K::Trix,          K::Bias,       K::Brar,
+                   K::Cci,   K::Dmi,   K::KlineCrossTag, K::KlineCross, K::DateAxis});
 }
 
 std::shared_ptr<DrawContext> CKLineWnd::Kline() const {
@@ -344,6 +351,14 @@ void CKLineWnd::RequestRedraw() {
     PostRedraw();
 }
 
+int CKLineWnd::StackedPaneCount() const {
+    int k = m_panes.GetCount();
+    for (int t : std::initializer_list<int>{DrawContext::KlineMa, DrawContext::KlineBoll,
+                                            chartkind::kBarsOnly, DrawContext::DateAxis})
+        if (m_panes.Find(t)) --k;
+    return k;
+}
+
 void CKLineWnd::LayoutPanes() {
     CRect c;
     GetClientRect(&c);
@@ -352,9 +367,7 @@ void CKLineWnd::LayoutPanes() {
     const int n = m_panes.GetCount();
     if (n < 2) return;
     if (n == m_nLaidOutCount && a == m_rcLaidOut) return;
-    int k = n;
-    for (int t : {6, 7, -1, 35})
-        if (m_panes.Find(t)) --k;
+    const int k = StackedPaneCount();
     m_legends = CDrawMulti(6);
     m_areas = CDrawMulti(6);
     const int h = (a.bottom - a.top) / (k + 1);
@@ -362,13 +375,13 @@ void CKLineWnd::LayoutPanes() {
     for (int i = 0; i < n; ++i) {
         auto item = m_panes.GetAt(i);
         const int t = item->nType;
-        if (t == 0) {
+        if (t == DrawContext::Kline) {
             item->rc = {a.left, a.top + 16, a.right, a.bottom - (k - 1) * h};
-        } else if (t == 6 || t == 7 || t == -1) {
+        } else if (IsMainPane(t)) {
             item->rc = {a.left, a.top + 16, a.right, a.bottom - (k - 1) * h};
             m_legends.Add(std::make_shared<MultiItem>(
                 MultiItem{{a.left, a.top + 2, a.right, a.top + 16}, t}));
-        } else if (t == 35) {
+        } else if (t == DrawContext::DateAxis) {
             item->rc = d;
         } else {
             const int top = a.bottom + o + 23;
@@ -396,9 +409,10 @@ void CKLineWnd::DrawPanes() {
     // The panes paint the bottom layer whole over the background: it needs no key colour.
     CDC* layer0 = m_layers->GetLayer(0, r, GetChartColorBg8());
     if (!layer0) return;
-    const bool mainPane = m_panes.Find(6) || m_panes.Find(7);
+    const bool mainPane =
+        m_panes.Find(DrawContext::KlineMa) || m_panes.Find(DrawContext::KlineBoll);
     for (auto& [kind, ctx] : m_contexts) {
-        if (kind == 0 && mainPane) continue;
+        if (kind == DrawContext::Kline && mainPane) continue;
         for (CRect rc : m_panes.GetRectsOfType(kind)) m_engine.Draw(&m_contexts, &rc, kind, layer0);
     }
     // The cross lines go onto their own layer; the legends are texts smoothed against the panes'
@@ -459,7 +473,8 @@ void CKLineWnd::UpdateCursorContext() {
 }
 
 bool CKLineWnd::AddIndicatorPane(int type) {
-    if (type < 8 || type > 20 || m_panes.Find(type) || m_panes.GetCount() >= 6) return false;
+    if (!chartkind::IsKlineIndicator(type) || m_panes.Find(type) || m_panes.GetCount() >= 6)
+        return false;
     m_panes.Add(std::make_shared<MultiItem>(MultiItem{{}, type}));
     m_nLaidOutCount = -1;
     RequestRedraw();
@@ -468,7 +483,8 @@ bool CKLineWnd::AddIndicatorPane(int type) {
 
 bool CKLineWnd::RemoveIndicatorPane(int index) {
     auto item = m_panes.GetAt(index);
-    if (!item || IsMainOrAxis(item->nType) || item->nType == 0 || m_panes.GetCount() <= 4)
+    if (!item || IsMainOrAxis(item->nType) || item->nType == DrawContext::Kline ||
+        m_panes.GetCount() <= 4)
         return false;
     m_panes.RemoveAt(index);
     m_nLaidOutCount = -1;
@@ -543,17 +559,20 @@ void CKLineWnd::SwitchObject(int direction) {
 }
 
 bool CKLineWnd::HasMainPane() const {
-    return m_panes.Find(6) || m_panes.Find(7) || m_panes.Find(-1);
+    for (int t : std::initializer_list<int>{DrawContext::KlineMa, DrawContext::KlineBoll,
+                                            chartkind::kBarsOnly})
+        if (m_panes.Find(t)) return true;
+    return false;
 }
 
 void CKLineWnd::SetMainIndicator(int which) {
     if (which < 0 || which > 2) return;
     m_nAppliedMain = which;
     if (which == 2) {
-        if (HasMainPane()) m_panes.GetAt(1)->nType = -1;
+        if (HasMainPane()) m_panes.GetAt(1)->nType = chartkind::kBarsOnly;
         m_bMainLines = false;
     } else {
-        const int type = which == 0 ? 6 : 7;
+        const int type = which == 0 ? DrawContext::KlineMa : DrawContext::KlineBoll;
         if (HasMainPane())
             m_panes.GetAt(1)->nType = type;
         else
@@ -569,7 +588,8 @@ void CKLineWnd::SetPaneCount(int n) {
     m_nAppliedPaneCount = n;
     const int c = m_panes.GetCount();
     const bool main = HasMainPane();
-    const int first = main ? c - 3 + 8 : c - 2 + 8;
+    // The next indicator kinds after those the panes already show.
+    const int first = chartkind::IndicatorOfTab(main ? c - 3 : c - 2);
     if (!main) --n;
     if (n == c) return;
     if (n < c) {
@@ -577,7 +597,7 @@ void CKLineWnd::SetPaneCount(int n) {
         const int keep = main ? 4 : 3;
         for (int i = 0; i < c - n && m_panes.GetCount() > keep; ++i) m_panes.RemoveLastPane();
     } else {
-        for (int i = 0; i < n - c && first + i <= DrawContext::Dmi; ++i)
+        for (int i = 0; i < n - c && first + i <= chartkind::kLastIndicator; ++i)
             if (!m_panes.Add(std::make_shared<MultiItem>(MultiItem{{}, first + i}))) break;
     }
     m_nLaidOutCount = -1;
@@ -588,13 +608,13 @@ void CKLineWnd::SetSelectedPaneIndicator(int index) {
     const int count = m_panes.GetCount();
     const bool main = HasMainPane();
     if ((!main && count <= 2) || (main && count <= 3)) AddIndicatorPane(DrawContext::Vol);
-    if (index < 0 || index >= 13) return;
+    if (index < 0 || index >= chartkind::kIndicatorCount) return;
     int seen = 0;
     for (int i = 0; i < m_panes.GetCount(); ++i) {
         auto item = m_panes.GetAt(i);
-        if (item->nType == 0 || IsMainOrAxis(item->nType)) continue;
+        if (item->nType == DrawContext::Kline || IsMainOrAxis(item->nType)) continue;
         if (seen++ != m_nSelectedPane) continue;
-        item->nType = index + 8;
+        item->nType = chartkind::IndicatorOfTab(index);
         m_nLaidOutCount = -1;
         RequestRedraw();
         return;
@@ -635,8 +655,8 @@ bool CKLineWnd::OnCmdCenter(const std::string& target, const std::string& params
                menu.back() >= '1' && menu.back() <= '6') {
         SetPaneCount(menu.back() - '1' + 3);
     } else {
-        int index = 13;
-        for (int i = 0; i < 13; ++i)
+        int index = chartkind::kIndicatorCount;  // none
+        for (int i = 0; i < chartkind::kIndicatorCount; ++i)
             if (menu == kIndicators[i]) index = i;
         SetSelectedPaneIndicator(index);
     }
@@ -898,8 +918,9 @@ void CKLineWnd::OnLButtonDown(UINT nFlags, CPoint point) {
         hit.right += 72;
         hit.top -= 15;
         if (!hit.PtInRect(point)) continue;
-        if (m_pIndexTab) m_pIndexTab->SetCurrentItem(pane->nType - 8);
-        WriteIndicatorIndex(pane->nType - 8);
+        const int tab = chartkind::TabOfIndicator(pane->nType);
+        if (m_pIndexTab) m_pIndexTab->SetCurrentItem(tab);
+        WriteIndicatorIndex(tab);
         break;
     }
     for (int i = 0; i < m_areas.GetCount(); ++i)
@@ -930,7 +951,8 @@ void CKLineWnd::DrawSelectionFrame() {
     }
     if (m_nSelectedPane == m_nDrawnSelection && !m_bLayoutValid) return;
     if (CDC* layer2 = m_layers->GetLayer(2, c)) m_engine.DrawTipFrame(area->rc, layer2);
-    if (m_pIndexTab && area->nType >= 8) m_pIndexTab->SetCurrentItem(area->nType - 8);
+    if (m_pIndexTab && area->nType >= chartkind::kFirstIndicator)
+        m_pIndexTab->SetCurrentItem(chartkind::TabOfIndicator(area->nType));
     m_nDrawnSelection = m_nSelectedPane;
     m_bLayoutValid = false;
 }
@@ -943,10 +965,10 @@ std::shared_ptr<MultiItem> CKLineWnd::SelectedIndicatorPane() const {
 }
 
 void CKLineWnd::SetPaneIndicator(const std::shared_ptr<MultiItem>& pane, int index) {
-    if (!pane || index < 0 || index >= 13) return;
+    if (!pane || index < 0 || index >= chartkind::kIndicatorCount) return;
     if (m_pIndexTab) m_pIndexTab->SetCurrentItem(index);
     m_nAppliedIndicator = index;
-    pane->nType = index + 8;
+    pane->nType = chartkind::IndicatorOfTab(index);
     m_nLaidOutCount = -1;  // the legend over it takes the new type
 }
 
@@ -995,7 +1017,7 @@ LRESULT CKLineWnd::OnTabClick(WPARAM wParam, LPARAM lParam) {
     bool anyIndicator = false;
     for (int i = 0; i < m_panes.GetCount(); ++i)
         anyIndicator |= IsIndicatorPane(m_panes.GetAt(i)->nType);
-    if (m_nSelectedPane == 0 && !anyIndicator && AddIndicatorPane(tab + 8))
+    if (m_nSelectedPane == 0 && !anyIndicator && AddIndicatorPane(chartkind::IndicatorOfTab(tab)))
         WriteIndicatorIndex(m_nSelectedPane);
     return 0;
 }
@@ -1015,8 +1037,9 @@ bool CKLineWnd::AddNextIndicatorPane() {
     const int c = m_panes.GetCount();
     if (c < 1 || c > 5) return false;
     for (int i = 0; i < c; ++i) {
-        if (m_panes.Find(i + 8)) continue;
-        if (!AddIndicatorPane(i + 8)) return false;
+        const int type = chartkind::IndicatorOfTab(i);
+        if (m_panes.Find(type)) continue;
+        if (!AddIndicatorPane(type)) return false;
         const int applied = m_nAppliedPaneCount >= 0 ? m_nAppliedPaneCount : c;
         WritePaneCount(applied + 1);
         return true;

@@ -15,6 +15,7 @@
 
 #include "CChartWnd.h"
 #include "CDrawMulti.h"
+#include "ChartKinds.h"
 #include "ChartWndMessages.h"
 
 #include "quote.pb.h"
@@ -78,12 +79,16 @@ public:
 
     // The chart area of a client rectangle: where the cross-hair moves and double-clicks count.
     static CRect ChartArea(const CRect& client);
-    // Pane kinds: the main panes (6 MA, 7 BOLL, -1 bars only) and the date axis (35); the
-    // indicator panes are all the others but the title pane 0.
-    static bool IsMainOrAxis(int type) {
-        return type == 6 || type == 7 || type == -1 || type == 35;
+    // Pane kinds: the main panes (MA, BOLL, bars only) and the date axis; the indicator panes
+    // are all the others but the title pane.
+    static bool IsMainPane(int type) {
+        return type == DrawContext::KlineMa || type == DrawContext::KlineBoll ||
+               type == chartkind::kBarsOnly;
     }
-    static bool IsIndicatorPane(int type) { return type != 0 && !IsMainOrAxis(type); }
+    static bool IsMainOrAxis(int type) { return IsMainPane(type) || type == DrawContext::DateAxis; }
+    static bool IsIndicatorPane(int type) {
+        return type != DrawContext::Kline && !IsMainOrAxis(type);
+    }
     int GetSelectedPane() const { return m_nSelectedPane; }
     int GetDrawnSelection() const { return m_nDrawnSelection; }
     bool IsFullScreen() const { return m_bFullScreen; }
@@ -97,7 +102,8 @@ protected:
     // new data, and whether it is the page's own chart (takes "klineWnd", follows the step
     // manager, takes the focus on SetObject) rather than one chart among several.
     struct Variant {
-        std::vector<int> panes{0, 6, 35, 8, 9};
+        std::vector<int> panes{DrawContext::Kline, DrawContext::KlineMa, DrawContext::DateAxis,
+                               DrawContext::Vol, DrawContext::Macd};
         int showCount = kInitialShowCount;
         bool standalone = true;
     };
@@ -122,6 +128,8 @@ protected:
 protected:
     // Shared with the variants of the chart.
     virtual void LayoutPanes();
+    // The panes stacked below one another: all but the main panes and the date axis.
+    int StackedPaneCount() const;
     virtual void BuildIndicatorRequest(const tzproto::QuoteKline& bars, tzproto::IndiReq* req);
     virtual bool OnKey(UINT key);
     void CancelAll();

@@ -65,7 +65,9 @@ void CQuoteMinLineWnd::SetSingleSessionNextDay(bool on) {
 }
 
 void CQuoteMinLineWnd::CreateContexts() {
-    ResetContexts({1, 2, 37, 38, 21, 22, 40});
+    using K = DrawContext;
+    ResetContexts({K::MinPrice, K::Spare, K::MinTimeAxis, K::MinCross, K::MinAvgLine, K::MinVol,
+                   K::MinCrossTag});
 }
 
 std::shared_ptr<DrawContext> CQuoteMinLineWnd::Minute() const {
@@ -86,7 +88,9 @@ int CQuoteMinLineWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
     SetWindowText(L"CQuoteMinLineWnd");
     CreateSurface(3);
-    for (int type : {1, 21, 37, 22}) m_panes.Add(std::make_shared<MultiItem>(MultiItem{{}, type}));
+    for (int type : {DrawContext::MinPrice, DrawContext::MinAvgLine, DrawContext::MinTimeAxis,
+                     DrawContext::MinVol})
+        m_panes.Add(std::make_shared<MultiItem>(MultiItem{{}, type}));
     if (m_variant.standalone)
         m_bRegistered = CCmdCenter::getInstance()->Register(
             "quoteMinWnd",
@@ -382,20 +386,20 @@ void CQuoteMinLineWnd::LayoutPanes() {
     if (n < 2) return;
     if (n == m_nLaidOutCount && laid == m_rcLaidOut) return;
     int k = n;
-    if (m_panes.Find(21)) --k;
-    if (m_panes.Find(37)) --k;
+    if (m_panes.Find(DrawContext::MinAvgLine)) --k;
+    if (m_panes.Find(DrawContext::MinTimeAxis)) --k;
     m_strips = CDrawMulti(4);
     const int h = (b - 15 * k - c.top - m_variant.reserveTop) / (k + 1);
     int o = -h * k, s = (k - 1) * h;
     for (int i = 0; i < n; ++i) {
         auto item = m_panes.GetAt(i);
         const int t = item->nType;
-        if (t == 1 || t == 21) {
+        if (t == DrawContext::MinPrice || t == DrawContext::MinAvgLine) {
             item->rc = {c.left + 73, c.top + 20, c.right - 73, b - 30 - (k - 1) * h};
-            if (t == 1)
-                m_strips.Add(std::make_shared<MultiItem>(
-                    MultiItem{{c.left + 73, c.top + 5, c.right - 73, c.top + 20}, 1}));
-        } else if (t == 37) {
+            if (t == DrawContext::MinPrice)
+                m_strips.Add(std::make_shared<MultiItem>(MultiItem{
+                    {c.left + 73, c.top + 5, c.right - 73, c.top + 20}, DrawContext::MinPrice}));
+        } else if (t == DrawContext::MinTimeAxis) {
             item->rc = {c.left + 73, c.top + b - 30, c.right - 73, b};
         } else {
             const int top = b + 5 + o;
@@ -403,7 +407,7 @@ void CQuoteMinLineWnd::LayoutPanes() {
             m_strips.Add(
                 std::make_shared<MultiItem>(MultiItem{{15, top - 15, c.right - 73, top}, t}));
         }
-        if (t != 21 && t != 37) {
+        if (t != DrawContext::MinAvgLine && t != DrawContext::MinTimeAxis) {
             o += h;
             s -= h;
         }
@@ -534,7 +538,8 @@ void CQuoteMinLineWnd::NotifyRightInfo(const std::string& objId) {
 
 LRESULT CQuoteMinLineWnd::OnTabClick(WPARAM wParam, LPARAM lParam) {
     if (lParam != 1001 || m_panes.GetCount() < 4) return -1;
-    if (wParam <= 12) {
+    // The volume pane and the minute indicators, in the order of the strip's tabs.
+    if (wParam <= DrawContext::MinDmi - DrawContext::MinVol) {
         m_panes.GetAt(3)->nType = DrawContext::MinVol + static_cast<int>(wParam);
         TriggerRedraw();
     }
@@ -716,7 +721,7 @@ void CQuoteMinLineWnd::OnArrowKey(MSG* pMsg) {
     }
     auto tag = m_contexts.find(DrawContext::MinCrossTag);
     if (tag != m_contexts.end()) {
-        tag->second->nCrossPaneType = 1;
+        tag->second->nCrossPaneType = DrawContext::MinPrice;
         tag->second->fTagX = pt.x;
         tag->second->fTagY = pt.y;
         auto first = m_panes.GetAt(0);
