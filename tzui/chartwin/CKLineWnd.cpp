@@ -2,6 +2,7 @@
 
 #include "CCmdCenter.h"
 #include "CDataStorage.h"
+#include "CChartViewport.h"
 #include "CImageOpt.h"
 #include "CSSCustomTab.h"
 #include "CTZButton.h"
@@ -673,75 +674,41 @@ void CKLineWnd::PointCursorAtFirstPane(DrawContext& kline) {
 bool CKLineWnd::OnKey(UINT key) {
     auto k = Kline();
     if (!k) return true;
-    DrawDisplayInfo& d = k->display;
-    auto bars = GetBars();
-    const int barCount = bars ? chartseries::Rows(*bars) : 0;
+    CChartViewport view(k->display);
     switch (key) {
         case VK_ESCAPE:
             HideCross();
             return true;
         case VK_UP:
-            m_bMovedByKey = false;
-            if (d.nShowCount >= 18) {
-                const int old = d.nShowCount;
-                d.nShowCount = old / 2;
-                d.nCrossIndex = d.nShowCount - (old - d.nCrossIndex);
-                if (d.nCrossIndex <= 0) d.nCrossIndex = d.nShowCount;
-                d.dMaxPrice = d.dMinPrice = 0;
-                m_bZoomedByKey = true;
-                RequestRedraw();
-            }
-            return true;
-        case VK_DOWN:
+        case VK_DOWN: {
             m_bMovedByKey = false;
             // Bounded by the bars held: the count never grows past twice the series.
-            if (barCount > d.nShowCount && d.nShowCount > 0) {
-                const int old = d.nShowCount;
-                d.nShowCount = std::min(old * 2, barCount * 2);
-                d.nCrossIndex = d.nShowCount - (old - d.nCrossIndex);
-                d.dMaxPrice = d.dMinPrice = 0;
+            auto bars = GetBars();
+            const bool zoomed =
+                key == VK_UP ? view.ZoomIn() : view.ZoomOut(bars ? chartseries::Rows(*bars) : 0);
+            if (zoomed) {
                 m_bZoomedByKey = true;
                 RequestRedraw();
             }
             return true;
+        }
         case VK_LEFT:
-            m_bZoomedByKey = false;
-            d.dMaxPrice = d.dMinPrice = 0;
-            PointCursorAtFirstPane(*k);
-            if (!m_bCrossShown) {
-                m_bCrossShown = true;
-                d.nCrossIndex = d.nShowCount - 1;
-            } else if (--d.nCrossIndex < 0) {
-                d.nCrossIndex = 0;
-                d.nOffset -= 1;
-            }
-            m_bMovedByKey = true;
-            RequestRedraw();
-            return true;
-        case VK_RIGHT:
+        case VK_RIGHT: {
             m_bZoomedByKey = false;
             PointCursorAtFirstPane(*k);
-            if (!m_bCrossShown) {
-                m_bCrossShown = true;
-                d.nCrossIndex = 0;
-            } else {
-                ++d.nCrossIndex;
-            }
-            if (d.nCrossIndex < d.nShowCount) {
+            const bool shown = m_bCrossShown;
+            m_bCrossShown = true;
+            bool moved = true;
+            if (key == VK_LEFT)
+                view.StepLeft(shown);
+            else
+                moved = view.StepRight(shown);
+            if (moved) {
                 m_bMovedByKey = true;
                 RequestRedraw();
-                return true;
-            }
-            d.nOffset += 1;
-            d.nCrossIndex = d.nShowCount - 1;
-            if (d.nOffset <= 0) {
-                d.dMaxPrice = d.dMinPrice = 0;
-                m_bMovedByKey = true;
-                RequestRedraw();
-            } else {
-                d.nOffset = 0;
             }
             return true;
+        }
         default:
             return false;
     }
