@@ -47,10 +47,6 @@ int KindOfIndicator(int type) {
     }
 }
 
-bool InsideInclusive(const CRect& r, CPoint p) {
-    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
-}
-
 constexpr int kMainTabIndex = 100;
 constexpr int kIndicatorTabIndex = 101;
 constexpr int kCloseButtons = 5;
@@ -73,8 +69,8 @@ END_MESSAGE_MAP()
 CKLineWnd::CKLineWnd(int, IChartDataSource* source) : CKLineWnd(Variant{}, source) {}
 
 CKLineWnd::CKLineWnd(Variant variant, IChartDataSource* source)
-    : CChartWnd(source, WM_CHART_REDRAW, WM_CHART_DATA_QUEUED, WM_CHART_REQ_INDICATORS,
-                kIndicatorIntervalMs),
+    : CChartWnd(source, Kinds{WM_CHART_REDRAW, WM_CHART_DATA_QUEUED, WM_CHART_REQ_INDICATORS,
+                              kIndicatorIntervalMs, DrawContext::KlineCross, 6, true}),
       m_variant(std::move(variant)) {
     CreateContexts();
 }
@@ -109,9 +105,7 @@ int CKLineWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     CreateSurface(4);
     for (int type : m_variant.panes) m_panes.Add(std::make_shared<MultiItem>(MultiItem{{}, type}));
     if (m_variant.standalone) {
-        m_bRegistered = CCmdCenter::getInstance()->Register(
-            "klineWnd",
-            [this](std::string target, std::string params) { return OnCmdCenter(target, params); });
+        RegisterCommands("klineWnd");
         CreateControls();
     }
     return 0;
@@ -120,8 +114,7 @@ int CKLineWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 void CKLineWnd::OnDestroy() {
     CancelAll();
     m_pacer.Stop();
-    if (m_bRegistered) CCmdCenter::getInstance()->UnRegister("klineWnd");
-    m_bRegistered = false;
+    UnregisterCommands();
     if (m_variant.standalone) AfxGetStepManager()->RemoveHwnd(GetSafeHwnd());
     DestroyControls();
     StopAndRelease();
@@ -133,18 +126,21 @@ void CKLineWnd::OnDestroy() {
 int CKLineWnd::SendQuote(tzproto::ServiceType service, const std::string& obj, bool withPeriod) {
     tzproto::Request req;
     req.set_service(service);
-    req.set_sub(tzproto::SubOn);
     req.add_objs(obj);
     if (withPeriod) req.set_period(static_cast<tzproto::PeriodType>(m_nPeriod));
-    return m_source->ReqQuote(std::move(req), MakeCallback());
+    return Subscribe(std::move(req));
+}
+
+void CKLineWnd::RequestStatic() {
+    m_nStaticReqId = SendQuote(tzproto::ServiceStaticCode, m_strExchange, false);
 }
 
 void CKLineWnd::CancelAll() {
-    if (m_nStaticReqId != -1) m_source->ReqCancel(m_nStaticReqId, tzproto::ServiceStaticCode);
-    if (m_nHistReqId != -1) m_source->ReqCancel(m_nHistReqId, tzproto::ServiceHistKline);
-    if (m_nKlineReqId != -1) m_source->ReqCancel(m_nKlineReqId, tzproto::ServiceKline);
+    Cancel(&m_nStaticReqId, tzproto::ServiceStaticCode);
+    Cancel(&m_nHistReqId, tzproto::ServiceHistKline);
+    Cancel(&m_nKlineReqId, tzproto::ServiceKline);
     if (m_nIndiReqId != -1) m_source->CancelIndicator(m_nIndiReqId);
-    m_nStaticReqId = m_nHistReqId = m_nKlineReqId = m_nIndiReqId = -1;
+    m_nIndiReqId = -1;
 }
 
 void CKLineWnd::SetObject(int period, const std::string& objId) {
@@ -156,7 +152,7 @@ void CKLineWnd::SetObject(int period, const std::string& objId) {
     m_strCode = objId.substr(0, dot);
     m_nPeriod = period;
     ResetData();
-    m_nStaticReqId = SendQuote(tzproto::ServiceStaticCode, m_strExchange, false);
+    RequestStatic();
     if (m_variant.standalone && GetSafeHwnd()) SetFocus();
 }
 
@@ -340,18 +336,6 @@ void CKLineWnd::OnIndicatorAnswer(int reqId, const std::string& body) {
 
 // ---- layout and paint ------------------------------------------------------------------------
 
-void CKLineWnd::MarkAllUpdated(bool withCross) {
-    for (auto& [kind, ctx] : m_contexts)
-        if (withCross || kind != DrawContext::KlineCross) ctx->bUpdated = 1;
-}
-
-void CKLineWnd::RequestRedraw() {
-    if (!GetSafeHwnd() || !IsWindowVisible()) return;
-    if (!DeferWhilePainting()) return;
-    MarkAllUpdated(true);
-    PostRedraw();
-}
-
 int CKLineWnd::StackedPaneCount() const {
     int k = m_panes.GetCount();
     for (int t : std::initializer_list<int>{DrawContext::KlineMa, DrawContext::KlineBoll,
@@ -503,60 +487,16 @@ void CKLineWnd::HideCross() {
     RequestRedraw();
 }
 
-void CKLineWnd::CloseCrossDialog() {
-    std::string cmd = "tracecrossinfoDlg?Status=Close";
-    CCmdCenter::getInstance()->SendCmdToWnd(cmd);
+bool CKLineWnd::SwitchesInWatchList() const {
+    return chartobj::IsWellFormed(m_strObjId) && CChartWnd::SwitchesInWatchList();
 }
 
-void CKLineWnd::NotifyRightInfo(const std::string& objId) {
-    CUrlParameter p;
-    p.SetString("Obj", objId);
-    std::string cmd = "rightinfoWnd?" + p.GetUrlParameter();
-    CCmdCenter::getInstance()->SendCmdToWnd(cmd);
+void CKLineWnd::HideCrossForSwitch() {
+    if (m_bCrossShown) CloseCrossDialog();
 }
 
-void CKLineWnd::SaveCurrentObject() {
-    TzGlobal* g = TzGlobal::GetInstance();
-    g->Set(GlobalKeyQuoteCurObj(), m_strCode, true);
-    g->Set(GlobalKeyQuoteCurObjID(), m_strObjId, true);
-    g->Set(GlobalKeyQuoteCurObjName(), m_strName, true);
-    STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
-    step.m_strContract = CString(tzbase::Utf8ToWide(m_strObjId).c_str());
-    AfxGetStepManager()->SetStep(step, false);
-}
-
-void CKLineWnd::ReloadObject() {
-    if (m_bCrossShown) {
-        m_bCrossShown = false;
-        CloseCrossDialog();
-    }
-    ResetData();
-    m_nStaticReqId = SendQuote(tzproto::ServiceStaticCode, m_strExchange, false);
-}
-
-void CKLineWnd::SwitchObject(int direction) {
-    if (direction != 1 && direction != 2) return;
-    if (chartobj::IsWellFormed(m_strObjId) && chartcmd::InWatchList()) {
-        const std::string next = chartcmd::StepInWatchList(m_strObjId, direction);
-        if (next.empty() || next == m_strObjId) return;
-        if (m_bCrossShown) {
-            m_bCrossShown = false;
-            CloseCrossDialog();
-        }
-        SetObject(m_nPeriod, next);
-        m_strName.clear();  // until the static answer names it
-        SaveCurrentObject();
-        NotifyRightInfo(m_strObjId);
-        return;
-    }
-    const int next = chartobj::NeighbourInstrument(m_instruments, m_strCode, direction);
-    if (next < 0) return;
-    m_strCode = m_instruments[next].instrumentid();
-    m_strName = m_instruments[next].instrumentname();
-    m_strObjId = m_strCode + "." + m_strExchange;
-    SaveCurrentObject();
-    ReloadObject();
-    NotifyRightInfo(m_strObjId);
+void CKLineWnd::ShowContract(const std::string& objId) {
+    SetObject(m_nPeriod, objId);
 }
 
 bool CKLineWnd::HasMainPane() const {
@@ -823,16 +763,11 @@ void CKLineWnd::TrackCursor(CPoint point) {
         tag->second->bUpdated = 0;
         return;
     }
-    tag->second->nCrossPaneType = m_panes.GetTypeAt(point);
-    tag->second->fTagX = static_cast<float>(point.x);
-    tag->second->fTagY = static_cast<float>(point.y);
-    tag->second->rcCrossPane = m_panes.GetRectAt(point);
-    tag->second->bUpdated = 1;
+    PlaceTags(*tag->second, point);
 }
 
 void CKLineWnd::OnMouseMove(UINT nFlags, CPoint point) {
-    if (point != m_ptLastMouse) {
-        m_ptLastMouse = point;
+    if (TakeMousePoint(point)) {
         m_bMovedByKey = m_bZoomedByKey = false;
         CRect c;
         GetClientRect(&c);
@@ -866,9 +801,7 @@ void CKLineWnd::OnLButtonDblClk(UINT nFlags, CPoint point) {
             cross->bUpdated = 0;
         } else {
             m_bCrossShown = m_bCrossInside = true;
-            cross->fCrossX = static_cast<float>(point.x);
-            cross->fCrossY = static_cast<float>(point.y);
-            cross->bUpdated = 1;
+            PlaceCross(*cross, point);
             SetFocus();
         }
         PresentChart();

@@ -87,7 +87,7 @@ void CMoreKlineWnd::Suspend() {
 void CMoreKlineWnd::Resume() {
     if (m_strExchange.empty()) return;
     CancelAll();  // a second resume replaces the requests of the first
-    m_nStaticReqId = SendQuote(tzproto::ServiceStaticCode, m_strExchange, false);
+    RequestStatic();
     m_bHistAsked = false;
 }
 

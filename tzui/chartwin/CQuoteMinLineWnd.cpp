@@ -49,8 +49,8 @@ CQuoteMinLineWnd::CQuoteMinLineWnd(IChartDataSource* source)
     : CQuoteMinLineWnd(Variant{}, source) {}
 
 CQuoteMinLineWnd::CQuoteMinLineWnd(Variant variant, IChartDataSource* source)
-    : CChartWnd(source, WM_MINCHART_REDRAW, WM_MINCHART_DATA_QUEUED, WM_MINCHART_REDRAW,
-                kRedrawIntervalMs),
+    : CChartWnd(source, Kinds{WM_MINCHART_REDRAW, WM_MINCHART_DATA_QUEUED, WM_MINCHART_REDRAW,
+                              kRedrawIntervalMs, DrawContext::MinCross, 4, false}),
       m_variant(variant) {
     CreateContexts();
 }
@@ -91,38 +91,30 @@ int CQuoteMinLineWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     for (int type : {DrawContext::MinPrice, DrawContext::MinAvgLine, DrawContext::MinTimeAxis,
                      DrawContext::MinVol})
         m_panes.Add(std::make_shared<MultiItem>(MultiItem{{}, type}));
-    if (m_variant.standalone)
-        m_bRegistered = CCmdCenter::getInstance()->Register(
-            "quoteMinWnd",
-            [this](std::string target, std::string params) { return OnCmdCenter(target, params); });
+    if (m_variant.standalone) RegisterCommands("quoteMinWnd");
     return 0;
 }
 
 void CQuoteMinLineWnd::OnDestroy() {
     CancelAll();
     m_pacer.Stop();
-    if (m_bRegistered) CCmdCenter::getInstance()->UnRegister("quoteMinWnd");
-    m_bRegistered = false;
+    UnregisterCommands();
     StopAndRelease();
     CWnd::OnDestroy();
 }
 
 // ---- requests --------------------------------------------------------------------------------
 
-int CQuoteMinLineWnd::Send(tzproto::ServiceType service, const std::string& obj) {
-    tzproto::Request req;
-    req.set_service(service);
-    req.set_sub(tzproto::SubOn);
-    req.add_objs(obj);
-    return m_source->ReqQuote(std::move(req), MakeCallback());
+void CQuoteMinLineWnd::CancelAll() {
+    Cancel(&m_nStaticReqId, tzproto::ServiceStaticCode);
+    Cancel(&m_nMinReqId, tzproto::ServiceMin);
+    Cancel(&m_nPrevReqId, tzproto::ServicePredayMin);
+    Cancel(&m_nInfoReqId, tzproto::ServiceInformation);
 }
 
-void CQuoteMinLineWnd::CancelAll() {
-    if (m_nStaticReqId != -1) m_source->ReqCancel(m_nStaticReqId, tzproto::ServiceStaticCode);
-    if (m_nMinReqId != -1) m_source->ReqCancel(m_nMinReqId, tzproto::ServiceMin);
-    if (m_nPrevReqId != -1) m_source->ReqCancel(m_nPrevReqId, tzproto::ServicePredayMin);
-    if (m_nInfoReqId != -1) m_source->ReqCancel(m_nInfoReqId, tzproto::ServiceInformation);
-    m_nStaticReqId = m_nMinReqId = m_nPrevReqId = m_nInfoReqId = -1;
+void CQuoteMinLineWnd::RequestStatic() {
+    m_nStaticReqId = Subscribe(tzproto::ServiceStaticCode, m_strExchange);
+    m_nInfoReqId = Subscribe(tzproto::ServiceInformation, m_strExchange);
 }
 
 void CQuoteMinLineWnd::SetObject(const std::string& objId, int dayMode) {
@@ -134,8 +126,7 @@ void CQuoteMinLineWnd::SetObject(const std::string& objId, int dayMode) {
     m_strCode = objId.substr(0, dot);
     m_strExchange = objId.substr(dot + 1);
     if (m_strExchange.empty()) return;
-    m_nStaticReqId = Send(tzproto::ServiceStaticCode, m_strExchange);
-    m_nInfoReqId = Send(tzproto::ServiceInformation, m_strExchange);
+    RequestStatic();
 }
 
 void CQuoteMinLineWnd::ResetData() {
@@ -153,10 +144,10 @@ void CQuoteMinLineWnd::ResetData() {
 
 void CQuoteMinLineWnd::RequestMinutes() {
     if (m_nDayMode == 0) {
-        m_nMinReqId = Send(tzproto::ServiceMin, m_strObjId);
+        m_nMinReqId = Subscribe(tzproto::ServiceMin, m_strObjId);
         m_bMinuteRequestSent = true;
     } else if (m_nDayMode == 1) {
-        m_nPrevReqId = Send(tzproto::ServicePredayMin, m_strObjId);
+        m_nPrevReqId = Subscribe(tzproto::ServicePredayMin, m_strObjId);
     }
 }
 
@@ -262,7 +253,7 @@ void CQuoteMinLineWnd::OnMinutes(int reqId, const tzproto::Response& rsp) {
         }
     }
     if (m_bFirstRedrawDone) {
-        TriggerRedraw();
+        RequestPacedRedraw();
     } else {
         m_bFirstRedrawDone = true;
         RequestRedraw();
@@ -317,7 +308,7 @@ void CQuoteMinLineWnd::OnInformation(const tzproto::Response& rsp) {
     } else {
         // The minute subscription stays; its next answers start the new day.
         m_nAppliedMinId = -1;
-        TriggerRedraw();
+        RequestPacedRedraw();
     }
 }
 
@@ -339,43 +330,17 @@ void CQuoteMinLineWnd::OnPreviousDay(int reqId, const tzproto::Response& rsp) {
     }
     // The previous day is a subscription: its later pushes must not open more minute ones.
     if (!m_bMinuteRequestSent) {
-        m_nMinReqId = Send(tzproto::ServiceMin, m_strObjId);
+        m_nMinReqId = Subscribe(tzproto::ServiceMin, m_strObjId);
         m_bMinuteRequestSent = true;
     }
     RequestRedraw();
 }
 
 void CQuoteMinLineWnd::SaveCurrentObject() {
-    TzGlobal* g = TzGlobal::GetInstance();
-    g->Set(GlobalKeyQuoteCurObj(), m_strCode, true);
-    g->Set(GlobalKeyQuoteCurObjID(), m_strObjId, true);
-    g->Set(GlobalKeyQuoteCurObjName(), m_strName, true);
-    if (!m_variant.standalone) return;
-    STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
-    step.m_strContract = CString(tzbase::Utf8ToWide(m_strObjId).c_str());
-    AfxGetStepManager()->SetStep(step, false);
+    WriteCurrentObject(m_variant.standalone);
 }
 
 // ---- layout and paint ------------------------------------------------------------------------
-
-void CQuoteMinLineWnd::MarkAllUpdated() {
-    for (auto& [kind, ctx] : m_contexts)
-        if (m_bCrossShown || kind != DrawContext::MinCross) ctx->bUpdated = 1;
-}
-
-void CQuoteMinLineWnd::RequestRedraw() {
-    if (!GetSafeHwnd() || !IsWindowVisible()) return;
-    if (!DeferWhilePainting()) return;
-    MarkAllUpdated();
-    PostRedraw();
-}
-
-void CQuoteMinLineWnd::TriggerRedraw() {
-    if (!GetSafeHwnd() || !IsWindowVisible()) return;
-    if (!DeferWhilePainting()) return;
-    MarkAllUpdated();
-    m_pacer.Trigger();
-}
 
 void CQuoteMinLineWnd::LayoutPanes() {
     CRect c;
@@ -461,7 +426,7 @@ void CQuoteMinLineWnd::PresentChart() {
 
 void CQuoteMinLineWnd::OnSize(UINT nType, int cx, int cy) {
     CWnd::OnSize(nType, cx, cy);
-    MarkAllUpdated();
+    MarkAllUpdated(m_bCrossShown);
 }
 
 void CQuoteMinLineWnd::OnShowWindow(BOOL bShow, UINT nStatus) {
@@ -481,12 +446,6 @@ void CQuoteMinLineWnd::HideCross() {
     RequestRedraw();
 }
 
-void CQuoteMinLineWnd::CloseCrossDialog() {
-    m_bCrossShown = false;
-    std::string cmd = "tracecrossinfoDlg?Status=Close";
-    CCmdCenter::getInstance()->SendCmdToWnd(cmd);
-}
-
 bool CQuoteMinLineWnd::OnCmdCenter(const std::string& target, const std::string& params) {
     if (target != "quoteMinWnd") return true;
     CUrlParameter p(params, true, false);
@@ -499,40 +458,15 @@ bool CQuoteMinLineWnd::OnCmdCenter(const std::string& target, const std::string&
     return true;
 }
 
-void CQuoteMinLineWnd::SwitchObject(int direction) {
-    if (direction != 1 && direction != 2) return;
-    if (chartcmd::InWatchList()) {
-        const std::string next = chartcmd::StepInWatchList(m_strObjId, direction);
-        if (next.empty() || next == m_strObjId) return;
-        HideCross();
-        SetObject(next, m_nDayMode);
-        m_strName.clear();  // until the static answer names it
-        SaveCurrentObject();
-        NotifyRightInfo(m_strObjId);
-        return;
-    }
-    const int next = chartobj::NeighbourInstrument(m_instruments, m_strCode, direction);
-    if (next < 0) return;
-    m_strCode = m_instruments[next].instrumentid();
-    m_strName = m_instruments[next].instrumentname();
-    m_strObjId = m_strCode + "." + m_strExchange;
-    SaveCurrentObject();
-    ReloadObject();
-    NotifyRightInfo(m_strObjId);
+void CQuoteMinLineWnd::HideCrossForSwitch() {
+    HideCross();
 }
 
-void CQuoteMinLineWnd::ReloadObject() {
-    if (m_bCrossShown) CloseCrossDialog();
-    ResetData();
-    m_nStaticReqId = Send(tzproto::ServiceStaticCode, m_strExchange);
-    m_nInfoReqId = Send(tzproto::ServiceInformation, m_strExchange);
+void CQuoteMinLineWnd::ShowContract(const std::string& objId) {
+    SetObject(objId, m_nDayMode);
 }
 
-void CQuoteMinLineWnd::NotifyRightInfo(const std::string& objId) {
-    CUrlParameter p;
-    p.SetString("Obj", objId);
-    std::string cmd = "rightinfoWnd?" + p.GetUrlParameter();
-    CCmdCenter::getInstance()->SendCmdToWnd(cmd);
+void CQuoteMinLineWnd::AfterSwitch() {
     SetFocus();
 }
 
@@ -541,7 +475,7 @@ LRESULT CQuoteMinLineWnd::OnTabClick(WPARAM wParam, LPARAM lParam) {
     // The volume pane and the minute indicators, in the order of the strip's tabs.
     if (wParam <= DrawContext::MinDmi - DrawContext::MinVol) {
         m_panes.GetAt(3)->nType = DrawContext::MinVol + static_cast<int>(wParam);
-        TriggerRedraw();
+        RequestPacedRedraw();
     }
     return 0;
 }
@@ -818,14 +752,6 @@ void CQuoteMinLineWnd::OnMenuCommand(UINT id) {
     }
 }
 
-namespace {
-
-bool InsideInclusive(const CRect& r, CPoint p) {
-    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
-}
-
-}  // namespace
-
 void CQuoteMinLineWnd::TrackMouse(CPoint point) {
     CRect c;
     GetClientRect(&c);
@@ -834,19 +760,11 @@ void CQuoteMinLineWnd::TrackMouse(CPoint point) {
     if (m_bCrossShown) {
         m_bMouseInChart = inside;
         auto cross = m_contexts.find(DrawContext::MinCross);
-        if (cross != m_contexts.end() && inside) {
-            cross->second->fCrossX = static_cast<float>(point.x);
-            cross->second->fCrossY = static_cast<float>(point.y);
-            cross->second->bUpdated = 1;
-        }
+        if (cross != m_contexts.end() && inside) PlaceCross(*cross->second, point);
     }
     auto tag = m_contexts.find(DrawContext::MinCrossTag);
     if (tag != m_contexts.end() && inside) {
-        tag->second->nCrossPaneType = m_panes.GetTypeAt(point);
-        tag->second->fTagX = static_cast<float>(point.x);
-        tag->second->fTagY = static_cast<float>(point.y);
-        tag->second->rcCrossPane = m_panes.GetRectAt(point);
-        tag->second->bUpdated = 1;
+        PlaceTags(*tag->second, point);
     } else if (tag != m_contexts.end()) {
         tag->second->bUpdated = 0;
     }
@@ -854,8 +772,7 @@ void CQuoteMinLineWnd::TrackMouse(CPoint point) {
 }
 
 void CQuoteMinLineWnd::OnMouseMove(UINT nFlags, CPoint point) {
-    if (point != m_ptLastMouse) {
-        m_ptLastMouse = point;
+    if (TakeMousePoint(point)) {
         m_bMovedByKey = false;
         TrackMouse(point);
         PresentChart();
