@@ -24,11 +24,13 @@ CChartWnd::~CChartWnd() {
 void CChartWnd::CreateSurface(int layers) {
     m_pDC = GetDC();
     if (m_pDC) m_layers = std::make_unique<CLayerDC>(m_pDC, layers);
+    m_answers->Open(GetSafeHwnd(), m_kinds.queuedMessage);
     m_pacer.Start(GetSafeHwnd());
 }
 
 void CChartWnd::StopAndRelease() {
     m_pacer.Stop();
+    m_answers->Close();
     if (m_layers) m_layers->Release();
     m_layers.reset();
     m_engine.Release();
@@ -37,7 +39,7 @@ void CChartWnd::StopAndRelease() {
 }
 
 DataCallback CChartWnd::MakeCallback() {
-    return MsgQ::QueueCallback(m_queue, GetSafeHwnd(), m_kinds.queuedMessage);
+    return CallbackInto(m_answers);
 }
 
 int CChartWnd::Subscribe(tzproto::Request req) {
@@ -99,7 +101,7 @@ LRESULT CChartWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     if (message == m_kinds.queuedMessage) {
-        for (const auto& msg : m_queue->TakeAll()) DecodeMessage(*msg);
+        for (const auto& msg : m_answers->TakeAll()) DecodeMessage(*msg);
         return 0;
     }
     return CWnd::WindowProc(message, wParam, lParam);

@@ -1,12 +1,12 @@
 // What the K-line and the minute chart windows share: the data source they borrow, the answer
-// queue their callbacks fill, the paced worker, the drawing contexts and the pane layout, the
+// mailbox their callbacks fill, the paced worker, the drawing contexts and the pane layout, the
 // layered surface over the window's DC, the repaint gate (a redraw asked for during a paint runs
 // once after it), the contract shown and its exchange's instruments, the cross-hair's state and
 // its dialog, the command-centre name, and switching to the previous or next contract.
 //
-// Threads: the callbacks only push onto the queue and post the queued message; the pacer only
-// posts its message; everything else runs on the UI thread. Ownership: the window owns its
-// queue, pacer, contexts and surface; the data source must outlive it.
+// Threads: the callbacks only push into the mailbox, which posts the queued message; the pacer
+// only posts its message; everything else runs on the UI thread. Ownership: the window owns its
+// mailbox, pacer, contexts and surface; the data source must outlive it.
 #pragma once
 
 #include "CChartPacer.h"
@@ -15,7 +15,6 @@
 #include "CLayerDC.h"
 #include "DrawContext.h"
 #include "IChartDataSource.h"
-#include "MsgQ.h"
 
 #include "base.pb.h"
 #include "service.pb.h"
@@ -64,9 +63,9 @@ protected:
     // source: null for the process's data centre.
     CChartWnd(IChartDataSource* source, const Kinds& kinds);
 
-    // After creation: the window's DC with layers over it.
+    // After creation: the window's DC with layers over it; the mailbox wakes the window.
     void CreateSurface(int layers);
-    // On destruction: stops the pacer and frees the surface.
+    // On destruction: stops the pacer, closes the mailbox and frees the surface.
     void StopAndRelease();
     // A callback that queues its answers for this window.
     DataCallback MakeCallback();
@@ -128,7 +127,7 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     IChartDataSource* m_source;
-    std::shared_ptr<MsgQ::MsgQ> m_queue = std::make_shared<MsgQ::MsgQ>();
+    std::shared_ptr<ChartAnswerBox> m_answers = std::make_shared<ChartAnswerBox>();
     CChartPacer m_pacer;
 
     // UI thread only from here on.
