@@ -476,7 +476,7 @@ std::vector<TextItemSpec> DateAxisLabels(DrawContextMap* contexts, const RECT& R
         if (b >= N) break;
         const int64_t t = bars[static_cast<size_t>(b)].llTime;
         const int d = p <= t ? CompareDates(t, p) : -1;
-        std::string text;
+        std::wstring text;
         if (minutes) {
             text = d == 2 ? FormatMonthDay(t) : FormatTimeHM(t);
         } else if (period == 9) {
@@ -507,7 +507,7 @@ bool CDrawEngine::DrawDateAxis(DrawContextMap* contexts, RECT* pane, CDC* dc) {
     // A label that repeats the one before it (weekly bars of one month) or would cover a label
     // already drawn is left out; the first label, at the first bar, is kept.
     std::vector<chartpaint::RowLabel> row;
-    const std::string* previous = nullptr;
+    const std::wstring* previous = nullptr;
     for (size_t i = 0; i < labels.size(); ++i) {
         const TextItemSpec& t = labels[i];
         if (previous && t.strText == *previous) continue;
