@@ -2,8 +2,11 @@
 
 #include "CCmdCenter.h"
 #include "CDataCenterSource.h"
+#include "CDataStorage.h"
 #include "CStepManager.h"
 #include "CUrlParameter.h"
+#include "CWarner.h"
+#include "CZXPZ.h"
 #include "ChartCommands.h"
 #include "ChartObjId.h"
 #include "TzGlobal.h"
@@ -196,6 +199,35 @@ void CChartWnd::ReloadObject() {
     if (m_bCrossShown) CloseCrossDialog();
     ResetData();
     RequestStatic();
+}
+
+void CChartWnd::AppendContractEntries(CMenu* menu, UINT first) const {
+    const unsigned warn = CWarner::AfxGetWarnManager().GetCurInstStateforWarn(m_strObjId);
+    menu->AppendMenu(MF_STRING, first, L"下单");
+    menu->AppendMenu(MF_STRING, first + 1,
+                     CZXPZ::getInstance()->IsZXPZ(m_strObjId) ? L"删除自选" : L"加入自选");
+    menu->AppendMenu(MF_STRING | MF_GRAYED, first + 2, L"画线预警");
+    menu->AppendMenu(MF_SEPARATOR);
+    menu->AppendMenu(MF_STRING | ((warn == 0 || warn == 2) ? MF_GRAYED : 0), first + 3,
+                     L"雷达预警");
+    menu->AppendMenu(MF_STRING | ((warn == 0 || warn == 1 || warn == 3) ? MF_GRAYED : 0), first + 4,
+                     L"取消预警");
+    menu->AppendMenu(MF_SEPARATOR);
+}
+
+bool CChartWnd::RunContractCommand(UINT id, UINT first) {
+    if (id == first) {
+        chartcmd::PlaceOrder(m_strObjId);
+    } else if (id == first + 1) {
+        CZXPZ::getInstance()->HandleZXPZ(m_strObjId);
+    } else if (id == first + 3) {
+        CWarner::AfxGetWarnManager().ShowWarningSettingWnd(m_strObjId);
+    } else if (id == first + 4) {
+        CDataStorage::GetInstance()->WarningDisable(m_strObjId, true);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 bool CChartWnd::SwitchesInWatchList() const {

@@ -111,6 +111,12 @@ protected:
     // Asks the exchange's data again for the same contract, the cross-hair's dialog closed.
     void ReloadObject();
 
+    // The context menu's entries for the contract, ids from first on: the order, the watch
+    // list, the drawn warning (off), the radar warning and its cancel, each behind its
+    // separator; RunContractCommand carries out such an id (false for another).
+    void AppendContractEntries(CMenu* menu, UINT first) const;
+    bool RunContractCommand(UINT id, UINT first);
+
     // The switch's steps that differ between the charts.
     virtual bool SwitchesInWatchList() const;
     virtual void HideCrossForSwitch() = 0;

@@ -51,6 +51,7 @@ constexpr int kMainTabIndex = 100;
 constexpr int kIndicatorTabIndex = 101;
 constexpr int kCloseButtons = 5;
 constexpr int kFirstControlId = 2000;
+constexpr UINT kFirstMenuId = 22221;
 
 std::shared_ptr<tzproto::QuoteKline> CopyWhole(const tzproto::QuoteKline& k) {
     auto out = std::make_shared<tzproto::QuoteKline>();
@@ -961,7 +962,6 @@ void CKLineWnd::RemoveSelectedIndicatorPane() {
 
 void CKLineWnd::OnContextMenu(CWnd*, CPoint pos) {
     if (!m_variant.standalone) return;
-    const unsigned warn = CWarner::AfxGetWarnManager().GetCurInstStateforWarn(m_strObjId);
     const bool rightShown =
         AfxGetStepManager()->GetCurrentStep().m_ContractDetailsSC.bRightInfoShow;
     const int panes = m_panes.GetCount();
@@ -972,15 +972,7 @@ void CKLineWnd::OnContextMenu(CWnd*, CPoint pos) {
         lines.AppendMenu(MF_STRING | MF_GRAYED, lineId++, t);
     CMenu menu;
     menu.CreatePopupMenu();
-    menu.AppendMenu(MF_STRING, 22221, L"下单");
-    menu.AppendMenu(MF_STRING, 22222,
-                    CZXPZ::getInstance()->IsZXPZ(m_strObjId) ? L"删除自选" : L"加入自选");
-    menu.AppendMenu(MF_STRING | MF_GRAYED, 22223, L"画线预警");
-    menu.AppendMenu(MF_SEPARATOR);
-    menu.AppendMenu(MF_STRING | ((warn == 0 || warn == 2) ? MF_GRAYED : 0), 22224, L"雷达预警");
-    menu.AppendMenu(MF_STRING | ((warn == 0 || warn == 1 || warn == 3) ? MF_GRAYED : 0), 22225,
-                    L"取消预警");
-    menu.AppendMenu(MF_SEPARATOR);
+    AppendContractEntries(&menu, kFirstMenuId);
     menu.AppendMenu(MF_POPUP | MF_GRAYED, reinterpret_cast<UINT_PTR>(lines.Detach()), L"主图线形");
     menu.AppendMenu(MF_SEPARATOR);
     menu.AppendMenu(MF_STRING | MF_GRAYED, 22227, L"区间放大");
@@ -1021,19 +1013,8 @@ void CKLineWnd::ToggleFullScreen() {
 }
 
 void CKLineWnd::OnMenuCommand(UINT id) {
+    if (RunContractCommand(id, kFirstMenuId)) return;
     switch (id) {
-        case 22221:
-            chartcmd::PlaceOrder(m_strObjId);
-            break;
-        case 22222:
-            CZXPZ::getInstance()->HandleZXPZ(m_strObjId);
-            break;
-        case 22224:
-            CWarner::AfxGetWarnManager().ShowWarningSettingWnd(m_strObjId);
-            break;
-        case 22225:
-            CDataStorage::GetInstance()->WarningDisable(m_strObjId, true);
-            break;
         case 22231:
             SetMainIndicator(m_bMainLines ? 2 : 0);
             break;

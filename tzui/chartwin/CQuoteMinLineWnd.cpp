@@ -31,6 +31,8 @@ namespace {
 
 std::atomic<bool> g_singleSessionNextDay{false};
 
+constexpr UINT kFirstMenuId = 22222;
+
 // Socket error codes a data centre puts into an answer's head.
 bool IsSocketError(int64_t code) {
     return code >= 101 && code <= 140;
@@ -668,7 +670,6 @@ void CQuoteMinLineWnd::OnArrowKey(MSG* pMsg) {
 
 void CQuoteMinLineWnd::OnContextMenu(CWnd*, CPoint pos) {
     if (m_nDayMode == 1 || !m_variant.standalone) return;
-    const unsigned warn = CWarner::AfxGetWarnManager().GetCurInstStateforWarn(m_strObjId);
     const bool rightShown =
         AfxGetStepManager()->GetCurrentStep().m_ContractDetailsSC.bRightInfoShow;
     CMenu none;
@@ -679,15 +680,7 @@ void CQuoteMinLineWnd::OnContextMenu(CWnd*, CPoint pos) {
     indicators.AppendMenu(MF_STRING | MF_GRAYED, 22237, L"无");
     CMenu menu;
     menu.CreatePopupMenu();
-    menu.AppendMenu(MF_STRING, 22222, L"下单");
-    menu.AppendMenu(MF_STRING, 22223,
-                    CZXPZ::getInstance()->IsZXPZ(m_strObjId) ? L"删除自选" : L"加入自选");
-    menu.AppendMenu(MF_STRING | MF_GRAYED, 22224, L"画线预警");
-    menu.AppendMenu(MF_SEPARATOR);
-    menu.AppendMenu(MF_STRING | ((warn == 0 || warn == 2) ? MF_GRAYED : 0), 22225, L"雷达预警");
-    menu.AppendMenu(MF_STRING | ((warn == 0 || warn == 1 || warn == 3) ? MF_GRAYED : 0), 22226,
-                    L"取消预警");
-    menu.AppendMenu(MF_SEPARATOR);
+    AppendContractEntries(&menu, kFirstMenuId);
     menu.AppendMenu(MF_STRING | MF_GRAYED, 22227, L"品种叠加");
     menu.AppendMenu(MF_POPUP | MF_GRAYED, reinterpret_cast<UINT_PTR>(none.Detach()), L"取消叠加");
     menu.AppendMenu(MF_SEPARATOR);
@@ -707,19 +700,8 @@ void CQuoteMinLineWnd::OnContextMenu(CWnd*, CPoint pos) {
 }
 
 void CQuoteMinLineWnd::OnMenuCommand(UINT id) {
+    if (RunContractCommand(id, kFirstMenuId)) return;
     switch (id) {
-        case 22222:
-            chartcmd::PlaceOrder(m_strObjId);
-            break;
-        case 22223:
-            CZXPZ::getInstance()->HandleZXPZ(m_strObjId);
-            break;
-        case 22225:
-            CWarner::AfxGetWarnManager().ShowWarningSettingWnd(m_strObjId);
-            break;
-        case 22226:
-            CDataStorage::GetInstance()->WarningDisable(m_strObjId, true);
-            break;
         case 22229:
             chartcmd::ToggleRightInfo();
             break;
