@@ -232,7 +232,7 @@ void DrawValueLabels(RECT pane, CDC* dc, double topValue, double bottomValue) {
     for (int i = 1; i <= 2; ++i) {
         if (i == 1 && h < 24) continue;
         const double value = (topValue - bottomValue) * 0.5 * i + bottomValue;
-        const std::string text =
+        const std::wstring text =
             whole ? FormatInt(Px(value)) : FormatFloat2(static_cast<float>(value));
         const float y = (static_cast<float>(h - 2) * 0.5f + 1) * static_cast<float>(2 - i) +
                         static_cast<float>(pane.top);
@@ -254,7 +254,7 @@ void AddPriceScaleLabels(const std::shared_ptr<CDrawItem>& item, RECT rc, float 
     const int k = chartpaint::ScaleRowStep(spacing, font);
     for (int i = 0; i <= n; ++i) {
         if ((n - i) % k != 0) continue;
-        const std::string text =
+        const std::wstring text =
             FormatPriceOfCurObj(bottomValue + static_cast<float>(i) * valueStep, "fmt_price");
         item->textGroup.vecLabels.push_back(chartpaint::MakeText(
             text, GetChartColorT1(), static_cast<float>(rc.right + 10),

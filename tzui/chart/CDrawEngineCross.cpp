@@ -29,7 +29,7 @@ bool IsIntraday(int period) {
 }
 
 // A tag: a bordered box with a text in it.
-void Tag(CDC* dc, float x, float y, float w, const std::string& text, float textX, float textW,
+void Tag(CDC* dc, float x, float y, float w, const std::wstring& text, float textX, float textW,
          int align) {
     Gdiplus::Graphics g(dc->GetSafeHdc());
     Gdiplus::SolidBrush brush{Gdiplus::Color(ChartArgb(GetChartColorFill()))};
@@ -289,7 +289,7 @@ bool DrawKlineCrossLabels(DrawContextMap* contexts, RECT* pane, int reserved, CD
     }
     const bool intraday = IsIntraday(d.emPeriod);
     auto format = [&](int64_t t) { return intraday ? FormatDateTimeYMDHM(t) : FormatDateYMD(t); };
-    std::string text;
+    std::wstring text;
     float x = keyboard ? snap.x : tag->fTagX;
     if (keyboard) {
         int64_t t = recs[static_cast<size_t>(m)].llTime;
@@ -347,9 +347,9 @@ bool DrawKlineCrossLabels(DrawContextMap* contexts, RECT* pane, int reserved, CD
         const float v =
             ValueAt(y, top, bottom, paneCtx->display.dMaxPrice, paneCtx->display.dMinPrice);
         // Indicator values keep their decimals; volumes are whole numbers.
-        std::string value = type == 0   ? FormatPriceOfCurObj(v, "fmt_price")
-                            : type == 8 ? FormatInt64(static_cast<int64_t>(v))
-                                        : FormatFloat2(v);
+        std::wstring value = type == 0   ? FormatPriceOfCurObj(v, "fmt_price")
+                             : type == 8 ? FormatInt64(static_cast<int64_t>(v))
+                                         : FormatFloat2(v);
         // The candles' scale labels come before the two extreme prices in their text item.
         const std::shared_ptr<CDrawItem>& scale = paneCtx->spItemText;
         if (type == 0 && scale && scale->textGroup.vecLabels.size() >= 2)
@@ -390,8 +390,8 @@ bool DrawMinCrossLabels(DrawContextMap* contexts, RECT* pane, int reserved, CDC*
                                  std::min(x - 36, static_cast<float>(pane->right) - 73));
     HideCoveredAxisLabels(tagDc, FindContext(contexts, DrawContext::MinTimeAxis), timeX,
                           static_cast<float>(pane->bottom), 73);
-    Tag(tagDc, timeX, static_cast<float>(pane->bottom), 73, WideToAnsi(time.GetString()), timeX, 73,
-        1);
+    Tag(tagDc, timeX, static_cast<float>(pane->bottom), 73, std::wstring(time.GetString()), timeX,
+        73, 1);
 
     const int type = tag->nCrossPaneType;
     std::shared_ptr<DrawContext> paneCtx = FindContext(contexts, type);
@@ -400,7 +400,7 @@ bool DrawMinCrossLabels(DrawContextMap* contexts, RECT* pane, int reserved, CDC*
         const float v = ValueAt(y, static_cast<float>(tag->rcCrossPane.top),
                                 static_cast<float>(tag->rcCrossPane.bottom),
                                 paneCtx->display.dMaxPrice, paneCtx->display.dMinPrice);
-        const std::string value =
+        const std::wstring value =
             type == 1 ? FormatPriceOfCurObj(v, "fmt_price") : FormatInt64(static_cast<int64_t>(v));
         const std::shared_ptr<CDrawItem>& scales = ctx1->spItemText;
         const size_t labels = scales ? scales->textGroup.vecLabels.size() : 0;
@@ -413,7 +413,7 @@ bool DrawMinCrossLabels(DrawContextMap* contexts, RECT* pane, int reserved, CDC*
             HideCoveredLabels(tagDc, scales, labels, 7, static_cast<float>(pane->right), y - 9, 73);
             CString pct;
             FormatChangePercentW(pct, v, static_cast<float>(d.dRefPrice));
-            Tag(tagDc, static_cast<float>(pane->right), y - 9, 73, WideToAnsi(pct.GetString()),
+            Tag(tagDc, static_cast<float>(pane->right), y - 9, 73, std::wstring(pct.GetString()),
                 static_cast<float>(pane->right + 10), 73, 0);
         }
     }

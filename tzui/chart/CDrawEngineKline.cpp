@@ -1,6 +1,7 @@
 // The K-line main panes (kinds 0, 6, 7), the candle painter, the volume pane and the date axis.
 #include "CDrawEngine.h"
 
+#include "CChartViewport.h"
 #include "CColumnRuns.h"
 #include "ChartColors.h"
 #include "ChartFormats.h"
@@ -88,22 +89,10 @@ bool CDrawEngine::DrawKlineMain(DrawContextMap* contexts, RECT* pane, int kind, 
     std::shared_ptr<tzproto::IndiRsp> overlayRsp;
 
     // Visible range.
-    d.llTotalCount = n;
-    if (d.nOffset > 0) d.nOffset = 0;
-    if (d.nShowCount > n) d.nShowCount = n;
-    if (d.nShowCount < 1) d.nShowCount = 1;
-    const float width = static_cast<float>(R.right - R.left);
-    float w = width / static_cast<float>(d.nShowCount);
-    if (w > 250) {
-        w = 250;
-        d.nShowCount = std::max(1, static_cast<int>(width / 250));
-        if (d.nShowCount > n) d.nShowCount = n;
-    }
-    int s = n - d.nShowCount + d.nOffset;
-    if (s < 1) {
-        s = 0;
-        d.nOffset = d.nShowCount - n;
-    }
+    const CChartViewport::Fit fit =
+        CChartViewport(d).FitTo(n, static_cast<float>(R.right - R.left));
+    const int s = fit.first;
+    const float w = fit.barWidth;
 
     // Extremes. A missing low (0 or less) stands in as the current minimum for this paint only:
     // the bar series is shared and is never written.
@@ -487,7 +476,7 @@ std::vector<TextItemSpec> DateAxisLabels(DrawContextMap* contexts, const RECT& R
         if (b >= N) break;
         const int64_t t = bars[static_cast<size_t>(b)].llTime;
         const int d = p <= t ? CompareDates(t, p) : -1;
-        std::string text;
+        std::wstring text;
         if (minutes) {
             text = d == 2 ? FormatMonthDay(t) : FormatTimeHM(t);
         } else if (period == 9) {
@@ -518,7 +507,7 @@ bool CDrawEngine::DrawDateAxis(DrawContextMap* contexts, RECT* pane, CDC* dc) {
     // A label that repeats the one before it (weekly bars of one month) or would cover a label
     // already drawn is left out; the first label, at the first bar, is kept.
     std::vector<chartpaint::RowLabel> row;
-    const std::string* previous = nullptr;
+    const std::wstring* previous = nullptr;
     for (size_t i = 0; i < labels.size(); ++i) {
         const TextItemSpec& t = labels[i];
         if (previous && t.strText == *previous) continue;

@@ -156,7 +156,7 @@ bool CDrawEngine::DrawMinPricePane(DrawContextMap* contexts, RECT* pane, int kin
     // The empty scale of a chart without data.
     auto emptyScale = [&]() {
         std::vector<TextItemSpec> texts;
-        const std::string price = FormatPriceOfCurObj(R, "fmt_price");
+        const std::wstring price = FormatPriceOfCurObj(R, "fmt_price");
         const float row = (static_cast<float>(P.bottom - P.top) - 10) / 10 + 1;
         const int k = ScaleStep(row);
         for (int i = 0; i < 10; ++i) {
@@ -164,7 +164,7 @@ bool CDrawEngine::DrawMinPricePane(DrawContextMap* contexts, RECT* pane, int kin
             const float y = static_cast<float>(P.top) + row * static_cast<float>(10 - i);
             texts.push_back(chartpaint::MakeText(price, GetChartColorT1(),
                                                  static_cast<float>(P.left - 73), y, 63, 20, 2));
-            TextItemSpec pct = chartpaint::MakeText("0.0%", RGB(255, 0, 0),
+            TextItemSpec pct = chartpaint::MakeText(L"0.0%", RGB(255, 0, 0),
                                                     static_cast<float>(P.right + 10), y, 73, 20);
             texts.push_back(pct);
         }
@@ -250,7 +250,7 @@ bool CDrawEngine::DrawMinPricePane(DrawContextMap* contexts, RECT* pane, int kin
             chartpaint::MakeText(FormatPriceOfCurObj(v, "fmt_price"), clr,
                                  static_cast<float>(P.left - 73), y, 63, 20, 2));
         texts->textGroup.vecLabels.push_back(chartpaint::MakeText(
-            i == 5 ? std::string("0.0%") : FormatChangePercent(v, static_cast<float>(R)), clr,
+            i == 5 ? std::wstring(L"0.0%") : FormatChangePercent(v, static_cast<float>(R)), clr,
             static_cast<float>(P.right + 10), y, 90, 20));
     }
 

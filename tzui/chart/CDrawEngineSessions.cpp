@@ -164,7 +164,7 @@ void CDrawEngine::DrawSessionGrid(CPen* pen, RECT pane, CDC* dc, int slotCount, 
 }
 
 void FormatTimeHMW(CString& out, int64_t time) {
-    out = CString(tzbase::Utf8ToWide(FormatTimeHM(time)).c_str());
+    out = CString(FormatTimeHM(time).c_str());
 }
 
 void FormatSlotTime(CString& out, int slotCount, int64_t startTime, int slot) {

@@ -42,7 +42,8 @@ struct ChartRectF {
     float x = 0, y = 0, width = 0, height = 0;
 };
 
-// One text. Texts of the chart engine are narrow strings in the ANSI code page (GBK).
+// One text, wide: converted once where it enters (a formatter's or the configuration's UTF-8),
+// drawn and measured as it stands.
 struct TextItemSpec {
     TextItemSpec();
     ~TextItemSpec() = default;
@@ -50,8 +51,8 @@ struct TextItemSpec {
     Gdiplus::ARGB clrText = 0xFF000000;
     ChartRectF rcBack;
     COLORREF clrBack = 0;
-    std::string strText;
-    std::string strText2;
+    std::wstring strText;
+    std::wstring strText2;
     LOGFONTW font;
     int nLineAlign = 0;  // kind 8: vertical alignment (0 near, 1 centre, 2 far)
     int nAlign = 0;      // kind 8: horizontal alignment

@@ -157,7 +157,7 @@ void DrawMinuteReadouts(CDrawMulti* panes, CDC* dc, bool crossActive, int slot,
         if (pane->nType == 1) {
             const float w = DrawInstrumentName(dc, *pane, minute->strObjName);
             TextItemSpec price = chartpaint::MakeText(
-                chartpaint::Ansi(L" 最新价:") + FormatPriceOfCurObj(data->price(k), "fmt_price"),
+                std::wstring(L" 最新价:") + FormatPriceOfCurObj(data->price(k), "fmt_price"),
                 GetChartColorCrossline(), w + 45, top, 0, 12);
             price.rcText.width = TextWidth(dc, price);
             item->textGroup.vecLabels.push_back(price);
@@ -167,7 +167,7 @@ void DrawMinuteReadouts(CDrawMulti* panes, CDC* dc, bool crossActive, int slot,
                 if (k < data->volume_size() && k < data->amount_size() && data->volume(k) > 0)
                     average = data->amount(k) / static_cast<double>(unit * data->volume(k));
                 TextItemSpec avg = chartpaint::MakeText(
-                    chartpaint::Ansi(L"均价:") + FormatPriceOfCurObj(average, "fmt_price"),
+                    std::wstring(L"均价:") + FormatPriceOfCurObj(average, "fmt_price"),
                     RGB(209, 109, 18), price.rcText.x + price.rcText.width + 20, top, 100, 12);
                 avg.rcText.width = std::max(avg.rcText.width, TextWidth(dc, avg));
                 item->textGroup.vecLabels.push_back(avg);
@@ -187,7 +187,7 @@ void DrawMinuteReadouts(CDrawMulti* panes, CDC* dc, bool crossActive, int slot,
                                          last.rcText.x + last.rcText.width + 20, top, 60, 12));
             }
         } else if (pane->nType == 22) {
-            std::string value = "0";
+            std::wstring value = L"0";
             if (CurObjUsesDefaultLayout()) {
                 const int n = data->volume_size();
                 const int at = std::min(k, n - 1);
@@ -202,7 +202,7 @@ void DrawMinuteReadouts(CDrawMulti* panes, CDC* dc, bool crossActive, int slot,
                 }
             }
             item->textGroup.vecLabels.push_back(
-                chartpaint::MakeText(chartpaint::Ansi(L"成交量:") + value, GetChartColorT1(),
+                chartpaint::MakeText(std::wstring(L"成交量:") + value, GetChartColorT1(),
                                      static_cast<float>(pane->rc.left), top, 100, 12));
         }
     }
@@ -215,18 +215,18 @@ void DrawMinuteReadoutsEmpty(CDrawMulti* panes, CDC* dc, const std::shared_ptr<C
         const float top = static_cast<float>(pane->rc.top);
         if (pane->nType == 1) {
             const float w = DrawInstrumentName(dc, *pane, minute->strObjName);
-            TextItemSpec price = chartpaint::MakeText(chartpaint::Ansi(L" 最新价:") + "0.0",
+            TextItemSpec price = chartpaint::MakeText(std::wstring(L" 最新价:") + L"0.0",
                                                       GetChartColorCrossline(), w + 45, top, 0, 12);
             price.rcText.width = TextWidth(dc, price);
             item->textGroup.vecLabels.push_back(price);
             if (CurObjUsesDefaultLayout()) {
                 item->textGroup.vecLabels.push_back(
-                    chartpaint::MakeText(chartpaint::Ansi(L"均价:") + "0.0", RGB(209, 109, 18),
+                    chartpaint::MakeText(std::wstring(L"均价:") + L"0.0", RGB(209, 109, 18),
                                          price.rcText.x + price.rcText.width + 20, top, 100, 12));
             }
         } else if (pane->nType == 22) {
             item->textGroup.vecLabels.push_back(
-                chartpaint::MakeText(chartpaint::Ansi(L"成交量:") + "0", GetChartColorT1(),
+                chartpaint::MakeText(std::wstring(L"成交量:") + L"0", GetChartColorT1(),
                                      static_cast<float>(pane->rc.left), top, 100, 12));
         }
     }

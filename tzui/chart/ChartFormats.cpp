@@ -20,19 +20,27 @@ bool LocalTime(int64_t t, std::tm* out) {
     return localtime_r(&v, out) != nullptr;
 }
 
-std::string FormatTime(int64_t t, const char* format) {
+// The texts below are of digits and signs: each byte stands for its own character.
+std::wstring Wide(const char* text, size_t n) {
+    return std::wstring(text, text + n);
+}
+std::wstring Wide(const char* text) {
+    return Wide(text, std::strlen(text));
+}
+
+std::wstring FormatTime(int64_t t, const char* format) {
     std::tm tm{};
     LocalTime(t, &tm);
     char buf[64];
     size_t n = std::strftime(buf, sizeof(buf), format, &tm);
-    return std::string(buf, n);
+    return Wide(buf, n);
 }
 
 // Percentage texts: large enough for any float ratio; a base that is not positive has no ratio.
-std::string Percent(const char* sign, double ratio) {
+std::wstring Percent(const char* sign, double ratio) {
     char buf[64];
     std::snprintf(buf, sizeof(buf), "%s%.2f%%", sign, ratio);
-    return buf;
+    return Wide(buf);
 }
 
 std::mutex g_resolverLock;
@@ -40,19 +48,19 @@ DefaultLayoutResolver g_resolver;
 
 }  // namespace
 
-std::string FormatFloat2(float value) {
+std::wstring FormatFloat2(float value) {
     const double v = value;
-    if (!(v < 1e10)) return "N/A";
+    if (!(v < 1e10)) return L"N/A";
     char buf[64];
     std::snprintf(buf, sizeof(buf), "%.2f", v);
-    return buf;
+    return Wide(buf);
 }
 
-std::string FormatChangePercent(float value, float base) {
+std::wstring FormatChangePercent(float value, float base) {
     const double v = value;
     const double b = base;
-    if (!(v < 1e9)) return "N/A";
-    if (!(b > 0)) return v == b ? Percent("-", 0) : "N/A";
+    if (!(v < 1e9)) return L"N/A";
+    if (!(b > 0)) return v == b ? Percent("-", 0) : L"N/A";
     if (v > b) return Percent("", (v - b) / b * 100);
     if (b > v) return Percent("-", (b - v) / b * 100);
     return Percent("-", 0);
@@ -61,7 +69,7 @@ std::string FormatChangePercent(float value, float base) {
 void FormatChangePercentW(CString& out, float value, float base) {
     const double v = value;
     const double b = base;
-    std::string text;
+    std::wstring text;
     if (!(b > 0))
         text = Percent("", 0);
     else if (v > b)
@@ -70,40 +78,40 @@ void FormatChangePercentW(CString& out, float value, float base) {
         text = Percent("-", (b - v) / b * 100);
     else
         text = Percent("", 0);
-    out = CString(tzbase::Utf8ToWide(text).c_str());
+    out = CString(text.c_str());
 }
 
-std::string FormatInt(int value) {
-    return std::to_string(value);
+std::wstring FormatInt(int value) {
+    return std::to_wstring(value);
 }
 
-std::string FormatInt64(int64_t value) {
-    return std::to_string(value);
+std::wstring FormatInt64(int64_t value) {
+    return std::to_wstring(value);
 }
 
-std::string FormatPriceOfCurObj(double value, const std::string& formatName) {
+std::wstring FormatPriceOfCurObj(double value, const std::string& formatName) {
     CDataFormatter* f = CDataFormatter::GetInstance();
     f->SelectFmtObj(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObjID()));
-    // The formatter speaks UTF-8; chart texts are in the ANSI code page.
-    return tzbase::Utf8ToGbkBytes(f->Format(formatName, value));
+    // The formatter speaks UTF-8; chart texts are wide.
+    return tzbase::Utf8ToWide(f->Format(formatName, value));
 }
 
-std::string FormatTimeHM(int64_t t) {
+std::wstring FormatTimeHM(int64_t t) {
     return FormatTime(t, "%H:%M");
 }
-std::string FormatDateYMD(int64_t t) {
+std::wstring FormatDateYMD(int64_t t) {
     return FormatTime(t, "%Y/%m/%d");
 }
-std::string FormatDay(int64_t t) {
+std::wstring FormatDay(int64_t t) {
     return FormatTime(t, "%d");
 }
-std::string FormatYearMonth(int64_t t) {
+std::wstring FormatYearMonth(int64_t t) {
     return FormatTime(t, "%Y/%m");
 }
-std::string FormatMonthDay(int64_t t) {
+std::wstring FormatMonthDay(int64_t t) {
     return FormatTime(t, "%m/%d");
 }
-std::string FormatDateTimeYMDHM(int64_t t) {
+std::wstring FormatDateTimeYMDHM(int64_t t) {
     return FormatTime(t, "%Y/%m/%d %H:%M");
 }
 
@@ -159,14 +167,6 @@ bool AnsiToWide(const std::string& source, std::wstring& target) {
     target.assign(source.size(), L' ');
     for (size_t i = 0; i < converted.size() && i < target.size(); ++i) target[i] = converted[i];
     return true;
-}
-
-std::wstring AnsiText(const std::string& source) {
-    return tzbase::GbkToWide(source);
-}
-
-std::string WideToAnsi(const std::wstring& text) {
-    return tzbase::WideToGbk(text);
 }
 
 void LoadChartFont(LOGFONTW* out) {

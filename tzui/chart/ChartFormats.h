@@ -1,7 +1,7 @@
-// Number, percentage, price and calendar texts of the chart painters, the date arithmetic of the
-// axes, the ANSI (GBK) to UTF-16 conversion for drawing, the global keys of the current
-// instrument (GlobalKeyQuoteCurObjID, GlobalKeyQuoteCurObjName), the chart font and the
-// default-layout switch. Stateless; UI thread.
+// Number, percentage, price and calendar texts of the chart painters (wide, as the painters
+// draw them), the date arithmetic of the axes, the ANSI (GBK) to UTF-16 conversion, the global
+// keys of the current instrument (GlobalKeyQuoteCurObjID, GlobalKeyQuoteCurObjName), the chart
+// font and the default-layout switch. Stateless; UI thread.
 #pragma once
 
 #include "TzGlobalKey.h"
@@ -14,20 +14,20 @@
 #include <functional>
 #include <string>
 
-std::string FormatFloat2(float value);
-std::string FormatChangePercent(float value, float base);
+std::wstring FormatFloat2(float value);
+std::wstring FormatChangePercent(float value, float base);
 void FormatChangePercentW(CString& out, float value, float base);
-std::string FormatInt(int value);
+std::wstring FormatInt(int value);
 // A 64-bit integer in full ("%lld"), for volumes.
-std::string FormatInt64(int64_t value);
-std::string FormatPriceOfCurObj(double value, const std::string& formatName);
+std::wstring FormatInt64(int64_t value);
+std::wstring FormatPriceOfCurObj(double value, const std::string& formatName);
 
-std::string FormatTimeHM(int64_t t);
-std::string FormatDateYMD(int64_t t);
-std::string FormatDay(int64_t t);
-std::string FormatYearMonth(int64_t t);
-std::string FormatMonthDay(int64_t t);
-std::string FormatDateTimeYMDHM(int64_t t);
+std::wstring FormatTimeHM(int64_t t);
+std::wstring FormatDateYMD(int64_t t);
+std::wstring FormatDay(int64_t t);
+std::wstring FormatYearMonth(int64_t t);
+std::wstring FormatMonthDay(int64_t t);
+std::wstring FormatDateTimeYMDHM(int64_t t);
 
 // 0: b in an earlier year than a; 1: same year, earlier month; 2: same month, earlier day; -1
 // otherwise.
@@ -40,10 +40,6 @@ int64_t TradingDayToTime(const std::string& tradingDay);
 // GBK source to UTF-16 (as the original: the target gets the source's byte length, the tail
 // filled with spaces). False when nothing was converted (an empty source included).
 bool AnsiToWide(const std::string& source, std::wstring& target);
-// GBK text to wide text of exactly the converted characters, for drawing.
-std::wstring AnsiText(const std::string& source);
-// Wide text to the ANSI code page.
-std::string WideToAnsi(const std::wstring& text);
 
 void LoadChartFont(LOGFONTW* out);
 

@@ -32,7 +32,7 @@ int LegendIndex(const Series& s, bool crossActive, int barCount, int crossIndex)
 // Appends a text at x, measured for its width; returns its right edge. A value that would run
 // past the pane's value column (into the next chart of a grid, or out of the window) is left
 // out, and so is every value after it: the result is then past any limit.
-float Append(const LegendItem& legend, CDC* dc, const std::string& text, COLORREF clr, float x,
+float Append(const LegendItem& legend, CDC* dc, const std::wstring& text, COLORREF clr, float x,
              const MultiItem& pane, bool title = false) {
     TextItemSpec t = chartpaint::MakeText(text, clr, x, static_cast<float>(pane.rc.top), 100, 12);
     Gdiplus::RectF box;
@@ -70,7 +70,7 @@ void IndicatorLegend(int kind, const LegendItem& legend, const tzproto::IndiRsp*
     for (const LegendTitle& t : kTitles) {
         if (t.kind == kind) title = t.title;
     }
-    float x = Append(legend, dc, chartpaint::Ansi(title), GetChartColorT1(),
+    float x = Append(legend, dc, std::wstring(title), GetChartColorT1(),
                      static_cast<float>(pane.rc.left + 5), pane, true);
     if (!data) return;
     const IndicatorSeries series = IndicatorSeriesOf(*data, kind);
@@ -80,27 +80,27 @@ void IndicatorLegend(int kind, const LegendItem& legend, const tzproto::IndiRsp*
         first = false;
         if (l.values->empty()) continue;
         const double v = l.values->Get(LegendIndex(*l.values, crossActive, barCount, crossIndex));
-        x = Append(legend, dc, std::string(l.label) + FormatFloat2(static_cast<float>(v)),
+        x = Append(legend, dc, std::wstring(l.label) + FormatFloat2(static_cast<float>(v)),
                    GetChartColorByKey(l.colorKey), x + gap, pane);
     }
 }
 
 }  // namespace
 
-std::string PeriodLabel(int period) {
+std::wstring PeriodLabel(int period) {
     static const wchar_t* const labels[] = {L"",          L"[1分钟]",  L"[5分钟]",   L"[15分钟]",
                                             L"[30分钟]",  L"[60分钟]", L"[120分钟]", L"[180分钟]",
                                             L"[240分钟]", L"[日K]",    L"[周K]",     L"[月K]",
                                             L"[季度线]",  L"[半年线]", L"[年线]",    L"[3分钟]"};
-    if (period < 1 || period > 15) return std::string();
-    return chartpaint::Ansi(labels[period]);
+    if (period < 1 || period > 15) return std::wstring();
+    return labels[period];
 }
 
 float DrawPeriodTitle(CDC* dc, const MultiItem& pane, int period) {
     if (!dc) return 0;
     std::wstring text =
         TzCfg::UTF8toUNICODE(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObjName()));
-    text += AnsiText(PeriodLabel(period));
+    text += PeriodLabel(period);
     if (text.empty()) return 0;
     LOGFONTW lf;
     LoadChartFont(&lf);
@@ -120,8 +120,8 @@ float DrawPeriodTitle(CDC* dc, const MultiItem& pane, int period) {
     return box.Width;
 }
 
-bool MeasureChartText(const std::string& text, Gdiplus::RectF* out, const LOGFONTW& font, CDC* dc) {
-    const std::wstring wide = AnsiText(text);
+bool MeasureChartText(const std::wstring& wide, Gdiplus::RectF* out, const LOGFONTW& font,
+                      CDC* dc) {
     if (!out || !dc || wide.empty()) return false;
     Gdiplus::Graphics g(dc->GetSafeHdc());
     Gdiplus::Font f(dc->GetSafeHdc(), &font);
@@ -141,7 +141,7 @@ void DrawMaLegend(const LegendItem& legend, const tzproto::IndiRsp* data, CDC* d
     if (!legend) return;
     const int W = static_cast<int>(DrawPeriodTitle(dc, pane, period));
     if (!data) return;
-    const char* labels[3] = {"MA5: ", "MA10: ", "MA20: "};
+    const wchar_t* labels[3] = {L"MA5: ", L"MA10: ", L"MA20: "};
     const COLORREF colors[3] = {GetChartColorK10(), GetChartColorK9(), GetChartColorK11()};
     float x = static_cast<float>(pane.rc.left + W);
     float gap = 30;
@@ -164,7 +164,7 @@ void DrawBollLegend(const LegendItem& legend, const tzproto::IndiRsp* data, CDC*
     if (!data || data->boll_size() < 1) return;
     const tzproto::BollRsp& b = data->boll(0);
     const google::protobuf::RepeatedField<double>* series[3] = {&b.boll(), &b.ub(), &b.lb()};
-    const char* labels[3] = {"MID: ", "UPPER: ", "LOWER: "};
+    const wchar_t* labels[3] = {L"MID: ", L"UPPER: ", L"LOWER: "};
     const COLORREF colors[3] = {GetChartColorK10(), GetChartColorK9(), GetChartColorK11()};
     float x = static_cast<float>(pane.rc.left + W);
     float gap = 30;
@@ -180,7 +180,7 @@ void DrawBollLegend(const LegendItem& legend, const tzproto::IndiRsp* data, CDC*
 void DrawVolLegend(const LegendItem& legend, const tzproto::IndiRsp* data, CDC* dc,
                    const MultiItem& pane, bool crossActive, int barCount, int crossIndex) {
     if (!legend) return;
-    float x = Append(legend, dc, chartpaint::Ansi(L"成交量VOL "), GetChartColorT1(),
+    float x = Append(legend, dc, std::wstring(L"成交量VOL "), GetChartColorT1(),
                      static_cast<float>(pane.rc.left + 5), pane, true);
     if (!data || data->vol_size() < 1 || !CurObjUsesDefaultLayout()) return;
     const tzproto::VolRsp& v = data->vol(0);
@@ -188,11 +188,11 @@ void DrawVolLegend(const LegendItem& legend, const tzproto::IndiRsp* data, CDC* 
     if (!v.vol().empty()) {
         // Volumes are 64-bit and printed whole.
         const int64_t vol = v.vol(LegendIndex(v.vol(), crossActive, barCount, crossIndex));
-        x = Append(legend, dc, "VOL: " + FormatInt64(vol), GetChartColorT1(), x + gap, pane);
+        x = Append(legend, dc, L"VOL: " + FormatInt64(vol), GetChartColorT1(), x + gap, pane);
     }
     gap = 20;
     const google::protobuf::RepeatedField<double>* series[3] = {&v.ma1(), &v.ma2(), &v.ma3()};
-    const char* labels[3] = {"MA1: ", "MA2: ", "MA3: "};
+    const wchar_t* labels[3] = {L"MA1: ", L"MA2: ", L"MA3: "};
     const COLORREF colors[3] = {GetChartColorK10(), GetChartColorK9(), GetChartColorK11()};
     for (int i = 0; i < 3; ++i) {
         if (series[i]->empty()) continue;

@@ -52,8 +52,8 @@ TZ_LEGEND(Dmi)
 
 // Draws the instrument name and the period label at the pane's top left; the measured width.
 float DrawPeriodTitle(CDC* dc, const MultiItem& pane, int period);
-// The period label ("[日K]", ...) in the ANSI code page; empty for an unknown period.
-std::string PeriodLabel(int period);
-// The bounding box of a GBK text in the font on the device; false when it does not convert.
-bool MeasureChartText(const std::string& text, Gdiplus::RectF* out, const LOGFONTW& font, CDC* dc);
+// The period label ("[日K]", ...); empty for an unknown period.
+std::wstring PeriodLabel(int period);
+// The bounding box of a text in the font on the device; false for an empty text.
+bool MeasureChartText(const std::wstring& text, Gdiplus::RectF* out, const LOGFONTW& font, CDC* dc);
 void DrawTextItems(CDC* dc, const std::shared_ptr<CDrawItem>& item);

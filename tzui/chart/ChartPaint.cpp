@@ -24,7 +24,7 @@ void PaintTexts(CDC* dc, const std::vector<TextItemSpec>& items, Shift shift, si
     LOGFONTW madeFrom{};
     for (size_t i = 0; i < items.size(); ++i) {
         const TextItemSpec& t = items[i];
-        const std::wstring text = AnsiText(t.strText);
+        const std::wstring& text = t.strText;
         if (text.empty()) continue;
         if (!made || std::memcmp(&madeFrom, &t.font, sizeof madeFrom) != 0) {
             made = std::make_unique<Gdiplus::Font>(dc->GetSafeHdc(), &t.font);
@@ -46,8 +46,7 @@ void PaintTexts(CDC* dc, const std::vector<TextItemSpec>& items, Shift shift, si
     }
 }
 
-bool MeasureWidth(CDC* dc, const std::string& text, const LOGFONTW& font, float* width) {
-    const std::wstring wide = AnsiText(text);
+bool MeasureWidth(CDC* dc, const std::wstring& wide, const LOGFONTW& font, float* width) {
     if (!dc || wide.empty()) return false;
     Gdiplus::Graphics g(dc->GetSafeHdc());
     Gdiplus::Font f(dc->GetSafeHdc(), &font);
@@ -58,7 +57,7 @@ bool MeasureWidth(CDC* dc, const std::string& text, const LOGFONTW& font, float*
 }
 
 std::vector<TextItemSpec> FitLabelRow(CDC* dc, std::vector<RowLabel> labels, float gap,
-                                      std::string (*shorten)(const std::string&)) {
+                                      std::wstring (*shorten)(const std::wstring&)) {
     std::vector<size_t> order(labels.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(),
@@ -73,7 +72,7 @@ std::vector<TextItemSpec> FitLabelRow(CDC* dc, std::vector<RowLabel> labels, flo
     for (size_t i : order) {
         TextItemSpec& t = labels[i].label;
         const float centre = t.rcText.x;
-        std::string text = t.strText;
+        std::wstring text = t.strText;
         for (int attempt = 0; attempt < 2 && !text.empty(); ++attempt) {
             float w = 0;
             if (!MeasureWidth(dc, text, t.font, &w)) w = t.rcText.width;
@@ -85,7 +84,7 @@ std::vector<TextItemSpec> FitLabelRow(CDC* dc, std::vector<RowLabel> labels, flo
                 kept[i] = true;
                 break;
             }
-            const std::string shorter = shorten ? shorten(text) : std::string();
+            const std::wstring shorter = shorten ? shorten(text) : std::wstring();
             if (shorter == text) break;
             text = shorter;
         }
@@ -113,7 +112,7 @@ int ScaleRowStep(float step, const LOGFONTW& font) {
     return k;
 }
 
-TextItemSpec MakeText(const std::string& text, COLORREF clr, float x, float y, float width,
+TextItemSpec MakeText(const std::wstring& text, COLORREF clr, float x, float y, float width,
                       float height, int align, int lineAlign) {
     TextItemSpec t;
     t.strText = text;
@@ -123,10 +122,6 @@ TextItemSpec MakeText(const std::string& text, COLORREF clr, float x, float y, f
     t.nAlign = align;
     t.nLineAlign = lineAlign;
     return t;
-}
-
-std::string Ansi(const wchar_t* text) {
-    return WideToAnsi(text);
 }
 
 }  // namespace chartpaint

@@ -25,8 +25,8 @@ enum class Shift { None, HalfAndSixth, HalfAndSeventh };
 void PaintTexts(CDC* dc, const std::vector<TextItemSpec>& items, Shift shift,
                 size_t shiftedCount = static_cast<size_t>(-1));
 
-// The GDI+ bounding box width of a GBK text in a font; false when the text does not convert.
-bool MeasureWidth(CDC* dc, const std::string& text, const LOGFONTW& font, float* width);
+// The GDI+ bounding box width of a text in a font; false for an empty text.
+bool MeasureWidth(CDC* dc, const std::wstring& text, const LOGFONTW& font, float* width);
 
 // A row of axis labels, each at its centre x with its measured width, drawn so that none covers
 // another: labels are placed by rank (lower first, then left to right), each where it stands when
@@ -37,7 +37,7 @@ struct RowLabel {
     int rank = 0;
 };
 std::vector<TextItemSpec> FitLabelRow(CDC* dc, std::vector<RowLabel> labels, float gap,
-                                      std::string (*shorten)(const std::string&) = nullptr);
+                                      std::wstring (*shorten)(const std::wstring&) = nullptr);
 
 // Keeps the labels an axis painted in its context's text item (when the map has that context),
 // so that a cross-hair tag drawn over the axis later can tell which labels it cuts through.
@@ -48,11 +48,8 @@ void KeepAxisLabels(DrawContextMap* contexts, int kind, const std::vector<TextIt
 int ScaleRowStep(float step, const LOGFONTW& font);
 
 // A kind-8 text record: chart font, near/centre alignment, the colour as opaque ARGB.
-TextItemSpec MakeText(const std::string& text, COLORREF clr, float x, float y, float width,
+TextItemSpec MakeText(const std::wstring& text, COLORREF clr, float x, float y, float width,
                       float height, int align = 0, int lineAlign = 1);
-
-// Wide text of a UTF-8 literal in the ANSI code page (the engine keeps its texts in GBK).
-std::string Ansi(const wchar_t* text);
 
 // A float pixel truncated toward zero; values outside the int range are pinned.
 inline int Px(double v) {

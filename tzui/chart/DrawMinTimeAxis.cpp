@@ -254,13 +254,13 @@ std::vector<TextItemSpec> MinTimeAxisLabels(DrawContextMap* contexts, const RECT
     for (const AxisLabel& l : labels) {
         const int daySlot = l.slot >= h ? l.slot - h : l.slot;
         const int64_t t = DayClock(day, start, daySlot);
-        std::string text;
+        std::wstring text;
         switch (l.kind) {
             case LabelKind::Plain:
                 text = FormatTimeHM(t);
                 break;
             case LabelKind::Both:
-                text = FormatTimeHM(t) + "/" + FormatTimeHM(t + l.pause);
+                text = FormatTimeHM(t) + L"/" + FormatTimeHM(t + l.pause);
                 break;
             case LabelKind::EndOnly:
                 text = FormatTimeHM(t);
@@ -291,14 +291,14 @@ bool DrawMinTimeAxis(DrawContextMap* contexts, RECT* pane, int kind, CDC* dc) {
     }
     std::vector<chartpaint::RowLabel> row;
     for (const TextItemSpec& t : labels) {
-        const bool join = t.strText.find('/') != std::string::npos;
+        const bool join = t.strText.find(L'/') != std::wstring::npos;
         const bool end = t.rcText.x == first || t.rcText.x == last;
         row.push_back({t, end ? 0 : join ? 1 : 2});
     }
     std::vector<TextItemSpec> texts =
-        chartpaint::FitLabelRow(dc, std::move(row), 6, [](const std::string& text) {
-            const size_t slash = text.find('/');
-            return slash == std::string::npos ? text : text.substr(0, slash);
+        chartpaint::FitLabelRow(dc, std::move(row), 6, [](const std::wstring& text) {
+            const size_t slash = text.find(L'/');
+            return slash == std::wstring::npos ? text : text.substr(0, slash);
         });
     chartpaint::PaintTexts(dc, texts, chartpaint::Shift::None);
     chartpaint::KeepAxisLabels(contexts, DrawContext::MinTimeAxis, texts);

@@ -11,7 +11,7 @@
 struct IndicatorLine {
     const google::protobuf::RepeatedField<double>* values;
     const char* colorKey;
-    const char* label;
+    const wchar_t* label;  // the legend's text before the value
 };
 
 struct IndicatorSeries {

@@ -2,6 +2,7 @@
 
 #include "CCmdCenter.h"
 #include "CDataStorage.h"
+#include "CChartViewport.h"
 #include "CImageOpt.h"
 #include "CSSCustomTab.h"
 #include "CTZButton.h"
@@ -12,7 +13,7 @@
 #include "TzCfg.h"
 #include "WidgetMessages.h"
 #include "proto/CIndicatorMsg.h"
-#include "ChartLockGuards.h"
+#include "ChartKinds.h"
 #include "ChartObjId.h"
 #include "CStepManager.h"
 #include "ChartColors.h"
@@ -30,10 +31,6 @@
 
 namespace {
 
-// Written while the contexts are rebuilt or the K-line period is set, read while painting; shared
-// by every K-line chart (all on the UI thread).
-CMyRWLock g_chartLock;
-
 // The context that holds an indicator's results.
 int KindOfIndicator(int type) {
     switch (type) {
@@ -44,18 +41,17 @@ int KindOfIndicator(int type) {
         case tzproto::VOL:
             return DrawContext::Vol;
         default:
-            return type >= tzproto::MACD && type <= tzproto::DMI ? type + 6 : -1;
+            return type >= tzproto::MACD && type <= tzproto::DMI
+                       ? DrawContext::Macd + (type - tzproto::MACD)
+                       : -1;
     }
-}
-
-bool InsideInclusive(const CRect& r, CPoint p) {
-    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
 }
 
 constexpr int kMainTabIndex = 100;
 constexpr int kIndicatorTabIndex = 101;
 constexpr int kCloseButtons = 5;
 constexpr int kFirstControlId = 2000;
+constexpr UINT kFirstMenuId = 22221;
 
 std::shared_ptr<tzproto::QuoteKline> CopyWhole(const tzproto::QuoteKline& k) {
     auto out = std::make_shared<tzproto::QuoteKline>();
@@ -74,8 +70,8 @@ END_MESSAGE_MAP()
 CKLineWnd::CKLineWnd(int, IChartDataSource* source) : CKLineWnd(Variant{}, source) {}
 
 CKLineWnd::CKLineWnd(Variant variant, IChartDataSource* source)
-    : CChartWnd(source, WM_CHART_REDRAW, WM_CHART_DATA_QUEUED, WM_CHART_REQ_INDICATORS,
-                kIndicatorIntervalMs),
+    : CChartWnd(source, Kinds{WM_CHART_REDRAW, WM_CHART_DATA_QUEUED, WM_CHART_REQ_INDICATORS,
+                              kIndicatorIntervalMs, DrawContext::KlineCross, 6, true}),
       m_variant(std::move(variant)) {
     CreateContexts();
 }
@@ -87,7 +83,11 @@ CKLineWnd::~CKLineWnd() {
 }
 
 void CKLineWnd::CreateContexts() {
-    ResetContexts({0, 2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 39, 36, 35});
+    using K = DrawContext;
+    ResetContexts({K::Kline, K::Spare, K::KlineMa,       K::KlineBoll,  K::Vol,
+                   K::Macd,  K::Kdj,   K::Rsi,           K::Cr,         K::Psy,
+                   K::Wr,    K::Dma,   K::Trix,          K::Bias,       K::Brar,
+                   K::Cci,   K::Dmi,   K::KlineCrossTag, K::KlineCross, K::DateAxis});
 }
 
 std::shared_ptr<DrawContext> CKLineWnd::Kline() const {
@@ -106,9 +106,7 @@ int CKLineWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     CreateSurface(4);
     for (int type : m_variant.panes) m_panes.Add(std::make_shared<MultiItem>(MultiItem{{}, type}));
     if (m_variant.standalone) {
-        m_bRegistered = CCmdCenter::getInstance()->Register(
-            "klineWnd",
-            [this](std::string target, std::string params) { return OnCmdCenter(target, params); });
+        RegisterCommands("klineWnd");
         CreateControls();
     }
     return 0;
@@ -117,8 +115,7 @@ int CKLineWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 void CKLineWnd::OnDestroy() {
     CancelAll();
     m_pacer.Stop();
-    if (m_bRegistered) CCmdCenter::getInstance()->UnRegister("klineWnd");
-    m_bRegistered = false;
+    UnregisterCommands();
     if (m_variant.standalone) AfxGetStepManager()->RemoveHwnd(GetSafeHwnd());
     DestroyControls();
     StopAndRelease();
@@ -130,18 +127,21 @@ void CKLineWnd::OnDestroy() {
 int CKLineWnd::SendQuote(tzproto::ServiceType service, const std::string& obj, bool withPeriod) {
     tzproto::Request req;
     req.set_service(service);
-    req.set_sub(tzproto::SubOn);
     req.add_objs(obj);
     if (withPeriod) req.set_period(static_cast<tzproto::PeriodType>(m_nPeriod));
-    return m_source->ReqQuote(std::move(req), MakeCallback());
+    return Subscribe(std::move(req));
+}
+
+void CKLineWnd::RequestStatic() {
+    m_nStaticReqId = SendQuote(tzproto::ServiceStaticCode, m_strExchange, false);
 }
 
 void CKLineWnd::CancelAll() {
-    if (m_nStaticReqId != -1) m_source->ReqCancel(m_nStaticReqId, tzproto::ServiceStaticCode);
-    if (m_nHistReqId != -1) m_source->ReqCancel(m_nHistReqId, tzproto::ServiceHistKline);
-    if (m_nKlineReqId != -1) m_source->ReqCancel(m_nKlineReqId, tzproto::ServiceKline);
+    Cancel(&m_nStaticReqId, tzproto::ServiceStaticCode);
+    Cancel(&m_nHistReqId, tzproto::ServiceHistKline);
+    Cancel(&m_nKlineReqId, tzproto::ServiceKline);
     if (m_nIndiReqId != -1) m_source->CancelIndicator(m_nIndiReqId);
-    m_nStaticReqId = m_nHistReqId = m_nKlineReqId = m_nIndiReqId = -1;
+    m_nIndiReqId = -1;
 }
 
 void CKLineWnd::SetObject(int period, const std::string& objId) {
@@ -153,7 +153,7 @@ void CKLineWnd::SetObject(int period, const std::string& objId) {
     m_strCode = objId.substr(0, dot);
     m_nPeriod = period;
     ResetData();
-    m_nStaticReqId = SendQuote(tzproto::ServiceStaticCode, m_strExchange, false);
+    RequestStatic();
     if (m_variant.standalone && GetSafeHwnd()) SetFocus();
 }
 
@@ -225,10 +225,7 @@ void CKLineWnd::OnStaticAnswer(const tzproto::Response& rsp) {
             break;
         }
     m_instruments.assign(sc.instruments().begin(), sc.instruments().end());
-    {
-        CChartWriteGuard g(g_chartLock);
-        if (auto k = Kline()) k->display.emPeriod = m_nPeriod;
-    }
+    if (auto k = Kline()) k->display.emPeriod = m_nPeriod;
     if (!m_bHistAsked) {
         m_nHistReqId = SendQuote(tzproto::ServiceHistKline, m_strObjId, true);
         m_bHistAsked = true;
@@ -251,7 +248,6 @@ void CKLineWnd::SetInitialDisplay(DrawContext& kline) {
 void CKLineWnd::OnHistoryAnswer(int reqId, const tzproto::Response& rsp) {
     if (reqId == -1 || reqId != m_nHistReqId) return;
     if (reqId != m_nAppliedHistId) {
-        CChartWriteGuard g(g_chartLock);
         CreateContexts();
         UpdateCursorContext();
     }
@@ -341,16 +337,12 @@ void CKLineWnd::OnIndicatorAnswer(int reqId, const std::string& body) {
 
 // ---- layout and paint ------------------------------------------------------------------------
 
-void CKLineWnd::MarkAllUpdated(bool withCross) {
-    for (auto& [kind, ctx] : m_contexts)
-        if (withCross || kind != DrawContext::KlineCross) ctx->bUpdated = 1;
-}
-
-void CKLineWnd::RequestRedraw() {
-    if (!GetSafeHwnd() || !IsWindowVisible()) return;
-    if (!DeferWhilePainting()) return;
-    MarkAllUpdated(true);
-    PostRedraw();
+int CKLineWnd::StackedPaneCount() const {
+    int k = m_panes.GetCount();
+    for (int t : std::initializer_list<int>{DrawContext::KlineMa, DrawContext::KlineBoll,
+                                            chartkind::kBarsOnly, DrawContext::DateAxis})
+        if (m_panes.Find(t)) --k;
+    return k;
 }
 
 void CKLineWnd::LayoutPanes() {
@@ -361,9 +353,7 @@ void CKLineWnd::LayoutPanes() {
     const int n = m_panes.GetCount();
     if (n < 2) return;
     if (n == m_nLaidOutCount && a == m_rcLaidOut) return;
-    int k = n;
-    for (int t : {6, 7, -1, 35})
-        if (m_panes.Find(t)) --k;
+    const int k = StackedPaneCount();
     m_legends = CDrawMulti(6);
     m_areas = CDrawMulti(6);
     const int h = (a.bottom - a.top) / (k + 1);
@@ -371,13 +361,13 @@ void CKLineWnd::LayoutPanes() {
     for (int i = 0; i < n; ++i) {
         auto item = m_panes.GetAt(i);
         const int t = item->nType;
-        if (t == 0) {
+        if (t == DrawContext::Kline) {
             item->rc = {a.left, a.top + 16, a.right, a.bottom - (k - 1) * h};
-        } else if (t == 6 || t == 7 || t == -1) {
+        } else if (IsMainPane(t)) {
             item->rc = {a.left, a.top + 16, a.right, a.bottom - (k - 1) * h};
             m_legends.Add(std::make_shared<MultiItem>(
                 MultiItem{{a.left, a.top + 2, a.right, a.top + 16}, t}));
-        } else if (t == 35) {
+        } else if (t == DrawContext::DateAxis) {
             item->rc = d;
         } else {
             const int top = a.bottom + o + 23;
@@ -405,10 +395,10 @@ void CKLineWnd::DrawPanes() {
     // The panes paint the bottom layer whole over the background: it needs no key colour.
     CDC* layer0 = m_layers->GetLayer(0, r, GetChartColorBg8());
     if (!layer0) return;
-    CChartReadGuard g(g_chartLock);
-    const bool mainPane = m_panes.Find(6) || m_panes.Find(7);
+    const bool mainPane =
+        m_panes.Find(DrawContext::KlineMa) || m_panes.Find(DrawContext::KlineBoll);
     for (auto& [kind, ctx] : m_contexts) {
-        if (kind == 0 && mainPane) continue;
+        if (kind == DrawContext::Kline && mainPane) continue;
         for (CRect rc : m_panes.GetRectsOfType(kind)) m_engine.Draw(&m_contexts, &rc, kind, layer0);
     }
     // The cross lines go onto their own layer; the legends are texts smoothed against the panes'
@@ -469,7 +459,8 @@ void CKLineWnd::UpdateCursorContext() {
 }
 
 bool CKLineWnd::AddIndicatorPane(int type) {
-    if (type < 8 || type > 20 || m_panes.Find(type) || m_panes.GetCount() >= 6) return false;
+    if (!chartkind::IsKlineIndicator(type) || m_panes.Find(type) || m_panes.GetCount() >= 6)
+        return false;
     m_panes.Add(std::make_shared<MultiItem>(MultiItem{{}, type}));
     m_nLaidOutCount = -1;
     RequestRedraw();
@@ -478,7 +469,8 @@ bool CKLineWnd::AddIndicatorPane(int type) {
 
 bool CKLineWnd::RemoveIndicatorPane(int index) {
     auto item = m_panes.GetAt(index);
-    if (!item || IsMainOrAxis(item->nType) || item->nType == 0 || m_panes.GetCount() <= 4)
+    if (!item || IsMainOrAxis(item->nType) || item->nType == DrawContext::Kline ||
+        m_panes.GetCount() <= 4)
         return false;
     m_panes.RemoveAt(index);
     m_nLaidOutCount = -1;
@@ -496,74 +488,33 @@ void CKLineWnd::HideCross() {
     RequestRedraw();
 }
 
-void CKLineWnd::CloseCrossDialog() {
-    std::string cmd = "tracecrossinfoDlg?Status=Close";
-    CCmdCenter::getInstance()->SendCmdToWnd(cmd);
+bool CKLineWnd::SwitchesInWatchList() const {
+    return chartobj::IsWellFormed(m_strObjId) && CChartWnd::SwitchesInWatchList();
 }
 
-void CKLineWnd::NotifyRightInfo(const std::string& objId) {
-    CUrlParameter p;
-    p.SetString("Obj", objId);
-    std::string cmd = "rightinfoWnd?" + p.GetUrlParameter();
-    CCmdCenter::getInstance()->SendCmdToWnd(cmd);
+void CKLineWnd::HideCrossForSwitch() {
+    if (m_bCrossShown) CloseCrossDialog();
 }
 
-void CKLineWnd::SaveCurrentObject() {
-    TzGlobal* g = TzGlobal::GetInstance();
-    g->Set(GlobalKeyQuoteCurObj(), m_strCode, true);
-    g->Set(GlobalKeyQuoteCurObjID(), m_strObjId, true);
-    g->Set(GlobalKeyQuoteCurObjName(), m_strName, true);
-    STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
-    step.m_strContract = CString(tzbase::Utf8ToWide(m_strObjId).c_str());
-    AfxGetStepManager()->SetStep(step, false);
-}
-
-void CKLineWnd::ReloadObject() {
-    if (m_bCrossShown) {
-        m_bCrossShown = false;
-        CloseCrossDialog();
-    }
-    ResetData();
-    m_nStaticReqId = SendQuote(tzproto::ServiceStaticCode, m_strExchange, false);
-}
-
-void CKLineWnd::SwitchObject(int direction) {
-    if (direction != 1 && direction != 2) return;
-    if (chartobj::IsWellFormed(m_strObjId) && chartcmd::InWatchList()) {
-        const std::string next = chartcmd::StepInWatchList(m_strObjId, direction);
-        if (next.empty() || next == m_strObjId) return;
-        if (m_bCrossShown) {
-            m_bCrossShown = false;
-            CloseCrossDialog();
-        }
-        SetObject(m_nPeriod, next);
-        m_strName.clear();  // until the static answer names it
-        SaveCurrentObject();
-        NotifyRightInfo(m_strObjId);
-        return;
-    }
-    const int next = chartobj::NeighbourInstrument(m_instruments, m_strCode, direction);
-    if (next < 0) return;
-    m_strCode = m_instruments[next].instrumentid();
-    m_strName = m_instruments[next].instrumentname();
-    m_strObjId = m_strCode + "." + m_strExchange;
-    SaveCurrentObject();
-    ReloadObject();
-    NotifyRightInfo(m_strObjId);
+void CKLineWnd::ShowContract(const std::string& objId) {
+    SetObject(m_nPeriod, objId);
 }
 
 bool CKLineWnd::HasMainPane() const {
-    return m_panes.Find(6) || m_panes.Find(7) || m_panes.Find(-1);
+    for (int t : std::initializer_list<int>{DrawContext::KlineMa, DrawContext::KlineBoll,
+                                            chartkind::kBarsOnly})
+        if (m_panes.Find(t)) return true;
+    return false;
 }
 
 void CKLineWnd::SetMainIndicator(int which) {
     if (which < 0 || which > 2) return;
     m_nAppliedMain = which;
     if (which == 2) {
-        if (HasMainPane()) m_panes.GetAt(1)->nType = -1;
+        if (HasMainPane()) m_panes.GetAt(1)->nType = chartkind::kBarsOnly;
         m_bMainLines = false;
     } else {
-        const int type = which == 0 ? 6 : 7;
+        const int type = which == 0 ? DrawContext::KlineMa : DrawContext::KlineBoll;
         if (HasMainPane())
             m_panes.GetAt(1)->nType = type;
         else
@@ -579,7 +530,8 @@ void CKLineWnd::SetPaneCount(int n) {
     m_nAppliedPaneCount = n;
     const int c = m_panes.GetCount();
     const bool main = HasMainPane();
-    const int first = main ? c - 3 + 8 : c - 2 + 8;
+    // The next indicator kinds after those the panes already show.
+    const int first = chartkind::IndicatorOfTab(main ? c - 3 : c - 2);
     if (!main) --n;
     if (n == c) return;
     if (n < c) {
@@ -587,7 +539,7 @@ void CKLineWnd::SetPaneCount(int n) {
         const int keep = main ? 4 : 3;
         for (int i = 0; i < c - n && m_panes.GetCount() > keep; ++i) m_panes.RemoveLastPane();
     } else {
-        for (int i = 0; i < n - c && first + i <= DrawContext::Dmi; ++i)
+        for (int i = 0; i < n - c && first + i <= chartkind::kLastIndicator; ++i)
             if (!m_panes.Add(std::make_shared<MultiItem>(MultiItem{{}, first + i}))) break;
     }
     m_nLaidOutCount = -1;
@@ -598,13 +550,13 @@ void CKLineWnd::SetSelectedPaneIndicator(int index) {
     const int count = m_panes.GetCount();
     const bool main = HasMainPane();
     if ((!main && count <= 2) || (main && count <= 3)) AddIndicatorPane(DrawContext::Vol);
-    if (index < 0 || index >= 13) return;
+    if (index < 0 || index >= chartkind::kIndicatorCount) return;
     int seen = 0;
     for (int i = 0; i < m_panes.GetCount(); ++i) {
         auto item = m_panes.GetAt(i);
-        if (item->nType == 0 || IsMainOrAxis(item->nType)) continue;
+        if (item->nType == DrawContext::Kline || IsMainOrAxis(item->nType)) continue;
         if (seen++ != m_nSelectedPane) continue;
-        item->nType = index + 8;
+        item->nType = chartkind::IndicatorOfTab(index);
         m_nLaidOutCount = -1;
         RequestRedraw();
         return;
@@ -645,8 +597,8 @@ bool CKLineWnd::OnCmdCenter(const std::string& target, const std::string& params
                menu.back() >= '1' && menu.back() <= '6') {
         SetPaneCount(menu.back() - '1' + 3);
     } else {
-        int index = 13;
-        for (int i = 0; i < 13; ++i)
+        int index = chartkind::kIndicatorCount;  // none
+        for (int i = 0; i < chartkind::kIndicatorCount; ++i)
             if (menu == kIndicators[i]) index = i;
         SetSelectedPaneIndicator(index);
     }
@@ -663,75 +615,41 @@ void CKLineWnd::PointCursorAtFirstPane(DrawContext& kline) {
 bool CKLineWnd::OnKey(UINT key) {
     auto k = Kline();
     if (!k) return true;
-    DrawDisplayInfo& d = k->display;
-    auto bars = GetBars();
-    const int barCount = bars ? chartseries::Rows(*bars) : 0;
+    CChartViewport view(k->display);
     switch (key) {
         case VK_ESCAPE:
             HideCross();
             return true;
         case VK_UP:
-            m_bMovedByKey = false;
-            if (d.nShowCount >= 18) {
-                const int old = d.nShowCount;
-                d.nShowCount = old / 2;
-                d.nCrossIndex = d.nShowCount - (old - d.nCrossIndex);
-                if (d.nCrossIndex <= 0) d.nCrossIndex = d.nShowCount;
-                d.dMaxPrice = d.dMinPrice = 0;
-                m_bZoomedByKey = true;
-                RequestRedraw();
-            }
-            return true;
-        case VK_DOWN:
+        case VK_DOWN: {
             m_bMovedByKey = false;
             // Bounded by the bars held: the count never grows past twice the series.
-            if (barCount > d.nShowCount && d.nShowCount > 0) {
-                const int old = d.nShowCount;
-                d.nShowCount = std::min(old * 2, barCount * 2);
-                d.nCrossIndex = d.nShowCount - (old - d.nCrossIndex);
-                d.dMaxPrice = d.dMinPrice = 0;
+            auto bars = GetBars();
+            const bool zoomed =
+                key == VK_UP ? view.ZoomIn() : view.ZoomOut(bars ? chartseries::Rows(*bars) : 0);
+            if (zoomed) {
                 m_bZoomedByKey = true;
                 RequestRedraw();
             }
             return true;
+        }
         case VK_LEFT:
-            m_bZoomedByKey = false;
-            d.dMaxPrice = d.dMinPrice = 0;
-            PointCursorAtFirstPane(*k);
-            if (!m_bCrossShown) {
-                m_bCrossShown = true;
-                d.nCrossIndex = d.nShowCount - 1;
-            } else if (--d.nCrossIndex < 0) {
-                d.nCrossIndex = 0;
-                d.nOffset -= 1;
-            }
-            m_bMovedByKey = true;
-            RequestRedraw();
-            return true;
-        case VK_RIGHT:
+        case VK_RIGHT: {
             m_bZoomedByKey = false;
             PointCursorAtFirstPane(*k);
-            if (!m_bCrossShown) {
-                m_bCrossShown = true;
-                d.nCrossIndex = 0;
-            } else {
-                ++d.nCrossIndex;
-            }
-            if (d.nCrossIndex < d.nShowCount) {
+            const bool shown = m_bCrossShown;
+            m_bCrossShown = true;
+            bool moved = true;
+            if (key == VK_LEFT)
+                view.StepLeft(shown);
+            else
+                moved = view.StepRight(shown);
+            if (moved) {
                 m_bMovedByKey = true;
                 RequestRedraw();
-                return true;
-            }
-            d.nOffset += 1;
-            d.nCrossIndex = d.nShowCount - 1;
-            if (d.nOffset <= 0) {
-                d.dMaxPrice = d.dMinPrice = 0;
-                m_bMovedByKey = true;
-                RequestRedraw();
-            } else {
-                d.nOffset = 0;
             }
             return true;
+        }
         default:
             return false;
     }
@@ -846,16 +764,11 @@ void CKLineWnd::TrackCursor(CPoint point) {
         tag->second->bUpdated = 0;
         return;
     }
-    tag->second->nCrossPaneType = m_panes.GetTypeAt(point);
-    tag->second->fTagX = static_cast<float>(point.x);
-    tag->second->fTagY = static_cast<float>(point.y);
-    tag->second->rcCrossPane = m_panes.GetRectAt(point);
-    tag->second->bUpdated = 1;
+    PlaceTags(*tag->second, point);
 }
 
 void CKLineWnd::OnMouseMove(UINT nFlags, CPoint point) {
-    if (point != m_ptLastMouse) {
-        m_ptLastMouse = point;
+    if (TakeMousePoint(point)) {
         m_bMovedByKey = m_bZoomedByKey = false;
         CRect c;
         GetClientRect(&c);
@@ -889,9 +802,7 @@ void CKLineWnd::OnLButtonDblClk(UINT nFlags, CPoint point) {
             cross->bUpdated = 0;
         } else {
             m_bCrossShown = m_bCrossInside = true;
-            cross->fCrossX = static_cast<float>(point.x);
-            cross->fCrossY = static_cast<float>(point.y);
-            cross->bUpdated = 1;
+            PlaceCross(*cross, point);
             SetFocus();
         }
         PresentChart();
@@ -908,8 +819,9 @@ void CKLineWnd::OnLButtonDown(UINT nFlags, CPoint point) {
         hit.right += 72;
         hit.top -= 15;
         if (!hit.PtInRect(point)) continue;
-        if (m_pIndexTab) m_pIndexTab->SetCurrentItem(pane->nType - 8);
-        WriteIndicatorIndex(pane->nType - 8);
+        const int tab = chartkind::TabOfIndicator(pane->nType);
+        if (m_pIndexTab) m_pIndexTab->SetCurrentItem(tab);
+        WriteIndicatorIndex(tab);
         break;
     }
     for (int i = 0; i < m_areas.GetCount(); ++i)
@@ -940,7 +852,8 @@ void CKLineWnd::DrawSelectionFrame() {
     }
     if (m_nSelectedPane == m_nDrawnSelection && !m_bLayoutValid) return;
     if (CDC* layer2 = m_layers->GetLayer(2, c)) m_engine.DrawTipFrame(area->rc, layer2);
-    if (m_pIndexTab && area->nType >= 8) m_pIndexTab->SetCurrentItem(area->nType - 8);
+    if (m_pIndexTab && area->nType >= chartkind::kFirstIndicator)
+        m_pIndexTab->SetCurrentItem(chartkind::TabOfIndicator(area->nType));
     m_nDrawnSelection = m_nSelectedPane;
     m_bLayoutValid = false;
 }
@@ -953,10 +866,10 @@ std::shared_ptr<MultiItem> CKLineWnd::SelectedIndicatorPane() const {
 }
 
 void CKLineWnd::SetPaneIndicator(const std::shared_ptr<MultiItem>& pane, int index) {
-    if (!pane || index < 0 || index >= 13) return;
+    if (!pane || index < 0 || index >= chartkind::kIndicatorCount) return;
     if (m_pIndexTab) m_pIndexTab->SetCurrentItem(index);
     m_nAppliedIndicator = index;
-    pane->nType = index + 8;
+    pane->nType = chartkind::IndicatorOfTab(index);
     m_nLaidOutCount = -1;  // the legend over it takes the new type
 }
 
@@ -1005,7 +918,7 @@ LRESULT CKLineWnd::OnTabClick(WPARAM wParam, LPARAM lParam) {
     bool anyIndicator = false;
     for (int i = 0; i < m_panes.GetCount(); ++i)
         anyIndicator |= IsIndicatorPane(m_panes.GetAt(i)->nType);
-    if (m_nSelectedPane == 0 && !anyIndicator && AddIndicatorPane(tab + 8))
+    if (m_nSelectedPane == 0 && !anyIndicator && AddIndicatorPane(chartkind::IndicatorOfTab(tab)))
         WriteIndicatorIndex(m_nSelectedPane);
     return 0;
 }
@@ -1025,8 +938,9 @@ bool CKLineWnd::AddNextIndicatorPane() {
     const int c = m_panes.GetCount();
     if (c < 1 || c > 5) return false;
     for (int i = 0; i < c; ++i) {
-        if (m_panes.Find(i + 8)) continue;
-        if (!AddIndicatorPane(i + 8)) return false;
+        const int type = chartkind::IndicatorOfTab(i);
+        if (m_panes.Find(type)) continue;
+        if (!AddIndicatorPane(type)) return false;
         const int applied = m_nAppliedPaneCount >= 0 ? m_nAppliedPaneCount : c;
         WritePaneCount(applied + 1);
         return true;
@@ -1048,7 +962,6 @@ void CKLineWnd::RemoveSelectedIndicatorPane() {
 
 void CKLineWnd::OnContextMenu(CWnd*, CPoint pos) {
     if (!m_variant.standalone) return;
-    const unsigned warn = CWarner::AfxGetWarnManager().GetCurInstStateforWarn(m_strObjId);
     const bool rightShown =
         AfxGetStepManager()->GetCurrentStep().m_ContractDetailsSC.bRightInfoShow;
     const int panes = m_panes.GetCount();
@@ -1059,15 +972,7 @@ void CKLineWnd::OnContextMenu(CWnd*, CPoint pos) {
         lines.AppendMenu(MF_STRING | MF_GRAYED, lineId++, t);
     CMenu menu;
     menu.CreatePopupMenu();
-    menu.AppendMenu(MF_STRING, 22221, L"下单");
-    menu.AppendMenu(MF_STRING, 22222,
-                    CZXPZ::getInstance()->IsZXPZ(m_strObjId) ? L"删除自选" : L"加入自选");
-    menu.AppendMenu(MF_STRING | MF_GRAYED, 22223, L"画线预警");
-    menu.AppendMenu(MF_SEPARATOR);
-    menu.AppendMenu(MF_STRING | ((warn == 0 || warn == 2) ? MF_GRAYED : 0), 22224, L"雷达预警");
-    menu.AppendMenu(MF_STRING | ((warn == 0 || warn == 1 || warn == 3) ? MF_GRAYED : 0), 22225,
-                    L"取消预警");
-    menu.AppendMenu(MF_SEPARATOR);
+    AppendContractEntries(&menu, kFirstMenuId);
     menu.AppendMenu(MF_POPUP | MF_GRAYED, reinterpret_cast<UINT_PTR>(lines.Detach()), L"主图线形");
     menu.AppendMenu(MF_SEPARATOR);
     menu.AppendMenu(MF_STRING | MF_GRAYED, 22227, L"区间放大");
@@ -1108,19 +1013,8 @@ void CKLineWnd::ToggleFullScreen() {
 }
 
 void CKLineWnd::OnMenuCommand(UINT id) {
+    if (RunContractCommand(id, kFirstMenuId)) return;
     switch (id) {
-        case 22221:
-            chartcmd::PlaceOrder(m_strObjId);
-            break;
-        case 22222:
-            CZXPZ::getInstance()->HandleZXPZ(m_strObjId);
-            break;
-        case 22224:
-            CWarner::AfxGetWarnManager().ShowWarningSettingWnd(m_strObjId);
-            break;
-        case 22225:
-            CDataStorage::GetInstance()->WarningDisable(m_strObjId, true);
-            break;
         case 22231:
             SetMainIndicator(m_bMainLines ? 2 : 0);
             break;

@@ -15,6 +15,7 @@
 
 #include "CChartWnd.h"
 #include "CDrawMulti.h"
+#include "ChartKinds.h"
 #include "ChartWndMessages.h"
 
 #include "quote.pb.h"
@@ -43,24 +44,16 @@ public:
 
     void SetObject(int period, const std::string& objId);
     void HideCross();
-    // 1: the previous contract of the list, 2: the next one; both wrap around.
-    void SwitchObject(int direction);
 
     // Bar merge of a live answer: equal time replaces the bar that was last before the merge,
     // newer bars are appended, older ones ignored.
     static void MergeBars(const tzproto::QuoteKline& incoming, tzproto::QuoteKline* held);
 
     // Read access for the host and tests (UI thread).
-    const std::string& GetObjId() const { return m_strObjId; }
-    const std::string& GetCode() const { return m_strCode; }
-    const std::string& GetExchange() const { return m_strExchange; }
-    const std::string& GetName() const { return m_strName; }
     int GetPeriod() const { return m_nPeriod; }
-    const CDrawMulti& GetPaneLayout() const { return m_panes; }
     const CDrawMulti& GetLegendLayout() const { return m_legends; }
     const CDrawMulti& GetAreaLayout() const { return m_areas; }
     std::shared_ptr<tzproto::QuoteKline> GetBars() const;
-    bool IsCrossShown() const { return m_bCrossShown; }
 
     // Pane layout changes.
     bool AddIndicatorPane(int type);
@@ -78,12 +71,16 @@ public:
 
     // The chart area of a client rectangle: where the cross-hair moves and double-clicks count.
     static CRect ChartArea(const CRect& client);
-    // Pane kinds: the main panes (6 MA, 7 BOLL, -1 bars only) and the date axis (35); the
-    // indicator panes are all the others but the title pane 0.
-    static bool IsMainOrAxis(int type) {
-        return type == 6 || type == 7 || type == -1 || type == 35;
+    // Pane kinds: the main panes (MA, BOLL, bars only) and the date axis; the indicator panes
+    // are all the others but the title pane.
+    static bool IsMainPane(int type) {
+        return type == DrawContext::KlineMa || type == DrawContext::KlineBoll ||
+               type == chartkind::kBarsOnly;
     }
-    static bool IsIndicatorPane(int type) { return type != 0 && !IsMainOrAxis(type); }
+    static bool IsMainOrAxis(int type) { return IsMainPane(type) || type == DrawContext::DateAxis; }
+    static bool IsIndicatorPane(int type) {
+        return type != DrawContext::Kline && !IsMainOrAxis(type);
+    }
     int GetSelectedPane() const { return m_nSelectedPane; }
     int GetDrawnSelection() const { return m_nDrawnSelection; }
     bool IsFullScreen() const { return m_bFullScreen; }
@@ -97,7 +94,8 @@ protected:
     // new data, and whether it is the page's own chart (takes "klineWnd", follows the step
     // manager, takes the focus on SetObject) rather than one chart among several.
     struct Variant {
-        std::vector<int> panes{0, 6, 35, 8, 9};
+        std::vector<int> panes{DrawContext::Kline, DrawContext::KlineMa, DrawContext::DateAxis,
+                               DrawContext::Vol, DrawContext::Macd};
         int showCount = kInitialShowCount;
         bool standalone = true;
     };
@@ -122,30 +120,30 @@ protected:
 protected:
     // Shared with the variants of the chart.
     virtual void LayoutPanes();
+    // The panes stacked below one another: all but the main panes and the date axis.
+    int StackedPaneCount() const;
     virtual void BuildIndicatorRequest(const tzproto::QuoteKline& bars, tzproto::IndiReq* req);
     virtual bool OnKey(UINT key);
     void CancelAll();
     int SendQuote(tzproto::ServiceType service, const std::string& obj, bool withPeriod);
-    void RequestRedraw();
+    void RequestStatic() override;
     void PresentChart() override;
-    void MarkAllUpdated(bool withCross);
     std::shared_ptr<DrawContext> Kline() const;
 
     const Variant m_variant;
-    CDrawMulti m_panes{6};
     CDrawMulti m_legends{6};
     CDrawMulti m_areas{6};
-    int m_nLaidOutCount = -1;
-    CRect m_rcLaidOut;
     bool m_bLayoutValid = false;
     int m_nStaticReqId = -1;
     bool m_bHistAsked = false;
-    std::string m_strExchange;
     int m_nPeriod = 1;
 
 private:
     void CreateContexts();
-    void ResetData();
+    void ResetData() override;
+    bool SwitchesInWatchList() const override;
+    void HideCrossForSwitch() override;
+    void ShowContract(const std::string& objId) override;
     void DecodeMessage(const tzproto::BaseMsg& msg) override;
     void OnStaticAnswer(const tzproto::Response& rsp);
     void OnHistoryAnswer(int reqId, const tzproto::Response& rsp);
@@ -155,11 +153,7 @@ private:
     void TriggerIndicators();
     void DrawPanes();
     void UpdateCursorContext();
-    void SaveCurrentObject();
-    void ReloadObject();
-    void NotifyRightInfo(const std::string& objId);
-    void CloseCrossDialog();
-    bool OnCmdCenter(const std::string& target, const std::string& params);
+    bool OnCmdCenter(const std::string& target, const std::string& params) override;
     bool HasMainPane() const;
     void ApplyStep();
     void SetPaneIndicator(const std::shared_ptr<MultiItem>& pane, int index);
@@ -185,13 +179,7 @@ private:
     std::vector<Gdiplus::Image*> m_closeImages;
 
     // UI thread only from here on.
-    bool m_bRegistered = false;
-
-    std::string m_strObjId;
-    std::string m_strCode;
-    std::string m_strName;
     std::string m_strTradingDay;
-    std::vector<tzproto::InstrumentInfo> m_instruments;
 
     int m_nKlineReqId = -1;
     int m_nHistReqId = -1;
@@ -199,15 +187,12 @@ private:
     int m_nIndiReqId = -1;  // the one indicator answer the window takes
     bool m_bIndiAsked = false;
 
-    bool m_bCrossShown = false;
     bool m_bCrossInside = false;    // the cross-hair follows the pointer inside the chart area
     bool m_bCursorInChart = false;  // the pointer's tags are shown
     CPoint m_ptClick{-1, -1};
-    CPoint m_ptLastMouse{-1, -1};
     bool m_bFullScreen = false;
     int m_nDrawnSelection = -1;
     int m_nAppliedIndicator = -1;
-    bool m_bMovedByKey = false;
     bool m_bZoomedByKey = false;
 
     int m_nSelectedPane = 0;  // index among the indicator panes

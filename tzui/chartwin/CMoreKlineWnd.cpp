@@ -11,7 +11,12 @@ ON_MESSAGE(SSWM_CUSTOMTAB_CLICK, &CMoreKlineWnd::OnIndicatorForward)
 END_MESSAGE_MAP()
 
 CMoreKlineWnd::CMoreKlineWnd(int period, int index, bool, IChartDataSource* source)
-    : CKLineWnd(Variant{{0, 6, 35, 8}, kShowCount, false}, source), m_nIndex(index) {
+    : CKLineWnd(Variant{{DrawContext::Kline, DrawContext::KlineMa, DrawContext::DateAxis,
+                         DrawContext::Vol},
+                        kShowCount,
+                        false},
+                source),
+      m_nIndex(index) {
     m_nPeriod = period;
 }
 
@@ -23,7 +28,7 @@ int CMoreKlineWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 }
 
 int CMoreKlineWnd::PaneTypeOfTab(int tab) {
-    return tab >= 0 && tab <= 12 ? DrawContext::Vol + tab : -1;
+    return tab >= 0 && tab < chartkind::kIndicatorCount ? chartkind::IndicatorOfTab(tab) : -1;
 }
 
 int CMoreKlineWnd::GetIndicatorPaneType() const {
@@ -82,7 +87,7 @@ void CMoreKlineWnd::Suspend() {
 void CMoreKlineWnd::Resume() {
     if (m_strExchange.empty()) return;
     CancelAll();  // a second resume replaces the requests of the first
-    m_nStaticReqId = SendQuote(tzproto::ServiceStaticCode, m_strExchange, false);
+    RequestStatic();
     m_bHistAsked = false;
 }
 
@@ -162,9 +167,7 @@ void CMoreKlineWnd::LayoutPanes() {
     const int n = m_panes.GetCount();
     if (n < 2) return;
     if (n == m_nLaidOutCount && r == m_rcLaidOut) return;
-    int k = n;
-    for (int t : {6, 7, -1, 35})
-        if (m_panes.Find(t)) --k;
+    const int k = StackedPaneCount();
     const int u = (r.bottom - 13 * k - r.top - 15) / (k + 1);
     m_legends = CDrawMulti(8);
     m_areas = CDrawMulti(8);
@@ -172,13 +175,13 @@ void CMoreKlineWnd::LayoutPanes() {
     for (int i = 0; i < n; ++i) {
         auto item = m_panes.GetAt(i);
         const int t = item->nType;
-        if (t == 0) {
+        if (t == DrawContext::Kline) {
             item->rc = {r.left + 10, r.top + 15, r.right - 70, r.bottom - 25 - (k - 1) * u};
-        } else if (t == 6 || t == 7 || t == -1) {
+        } else if (IsMainPane(t)) {
             item->rc = {r.left + 10, r.top + 15, r.right - 70, r.bottom - 25 - (k - 1) * u};
             m_legends.Add(std::make_shared<MultiItem>(
                 MultiItem{{r.left + 10, r.top + 2, r.right - 70, r.top + 15}, t}));
-        } else if (t == 35) {
+        } else if (t == DrawContext::DateAxis) {
             item->rc = {r.left + 10, r.top + r.bottom - 25, r.right - 70, r.bottom};
         } else {
             const int top = r.bottom + (c - k) * u + 3;

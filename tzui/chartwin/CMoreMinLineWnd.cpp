@@ -26,8 +26,7 @@ void CMoreMinLineWnd::Suspend() {
 void CMoreMinLineWnd::Resume() {
     if (m_strExchange.empty()) return;
     CancelAll();  // a second resume replaces the requests of the first
-    m_nStaticReqId = Send(tzproto::ServiceStaticCode, m_strExchange);
-    m_nInfoReqId = Send(tzproto::ServiceInformation, m_strExchange);
+    RequestStatic();
     m_bMinutesAsked = false;
 }
 

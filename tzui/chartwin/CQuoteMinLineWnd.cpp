@@ -9,7 +9,6 @@
 #include "ChartCommands.h"
 #include "ChartColors.h"
 #include "ChartFormats.h"
-#include "ChartLockGuards.h"
 #include "ChartObjId.h"
 #include "ChartSeries.h"
 #include "SessionSlots.h"
@@ -30,10 +29,9 @@
 
 namespace {
 
-// Written while minute data is cleared, the static code copied in or the chart reset; read while
-// painting. Shared by every minute chart (all on the UI thread).
-CMyRWLock g_minChartLock;
 std::atomic<bool> g_singleSessionNextDay{false};
+
+constexpr UINT kFirstMenuId = 22222;
 
 // Socket error codes a data centre puts into an answer's head.
 bool IsSocketError(int64_t code) {
@@ -53,8 +51,8 @@ CQuoteMinLineWnd::CQuoteMinLineWnd(IChartDataSource* source)
     : CQuoteMinLineWnd(Variant{}, source) {}
 
 CQuoteMinLineWnd::CQuoteMinLineWnd(Variant variant, IChartDataSource* source)
-    : CChartWnd(source, WM_MINCHART_REDRAW, WM_MINCHART_DATA_QUEUED, WM_MINCHART_REDRAW,
-                kRedrawIntervalMs),
+    : CChartWnd(source, Kinds{WM_MINCHART_REDRAW, WM_MINCHART_DATA_QUEUED, WM_MINCHART_REDRAW,
+                              kRedrawIntervalMs, DrawContext::MinCross, 4, false}),
       m_variant(variant) {
     CreateContexts();
 }
@@ -69,7 +67,9 @@ void CQuoteMinLineWnd::SetSingleSessionNextDay(bool on) {
 }
 
 void CQuoteMinLineWnd::CreateContexts() {
-    ResetContexts({1, 2, 37, 38, 21, 22, 40});
+    using K = DrawContext;
+    ResetContexts({K::MinPrice, K::Spare, K::MinTimeAxis, K::MinCross, K::MinAvgLine, K::MinVol,
+                   K::MinCrossTag});
 }
 
 std::shared_ptr<DrawContext> CQuoteMinLineWnd::Minute() const {
@@ -90,39 +90,33 @@ int CQuoteMinLineWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
     SetWindowText(L"CQuoteMinLineWnd");
     CreateSurface(3);
-    for (int type : {1, 21, 37, 22}) m_panes.Add(std::make_shared<MultiItem>(MultiItem{{}, type}));
-    if (m_variant.standalone)
-        m_bRegistered = CCmdCenter::getInstance()->Register(
-            "quoteMinWnd",
-            [this](std::string target, std::string params) { return OnCmdCenter(target, params); });
+    for (int type : {DrawContext::MinPrice, DrawContext::MinAvgLine, DrawContext::MinTimeAxis,
+                     DrawContext::MinVol})
+        m_panes.Add(std::make_shared<MultiItem>(MultiItem{{}, type}));
+    if (m_variant.standalone) RegisterCommands("quoteMinWnd");
     return 0;
 }
 
 void CQuoteMinLineWnd::OnDestroy() {
     CancelAll();
     m_pacer.Stop();
-    if (m_bRegistered) CCmdCenter::getInstance()->UnRegister("quoteMinWnd");
-    m_bRegistered = false;
+    UnregisterCommands();
     StopAndRelease();
     CWnd::OnDestroy();
 }
 
 // ---- requests --------------------------------------------------------------------------------
 
-int CQuoteMinLineWnd::Send(tzproto::ServiceType service, const std::string& obj) {
-    tzproto::Request req;
-    req.set_service(service);
-    req.set_sub(tzproto::SubOn);
-    req.add_objs(obj);
-    return m_source->ReqQuote(std::move(req), MakeCallback());
+void CQuoteMinLineWnd::CancelAll() {
+    Cancel(&m_nStaticReqId, tzproto::ServiceStaticCode);
+    Cancel(&m_nMinReqId, tzproto::ServiceMin);
+    Cancel(&m_nPrevReqId, tzproto::ServicePredayMin);
+    Cancel(&m_nInfoReqId, tzproto::ServiceInformation);
 }
 
-void CQuoteMinLineWnd::CancelAll() {
-    if (m_nStaticReqId != -1) m_source->ReqCancel(m_nStaticReqId, tzproto::ServiceStaticCode);
-    if (m_nMinReqId != -1) m_source->ReqCancel(m_nMinReqId, tzproto::ServiceMin);
-    if (m_nPrevReqId != -1) m_source->ReqCancel(m_nPrevReqId, tzproto::ServicePredayMin);
-    if (m_nInfoReqId != -1) m_source->ReqCancel(m_nInfoReqId, tzproto::ServiceInformation);
-    m_nStaticReqId = m_nMinReqId = m_nPrevReqId = m_nInfoReqId = -1;
+void CQuoteMinLineWnd::RequestStatic() {
+    m_nStaticReqId = Subscribe(tzproto::ServiceStaticCode, m_strExchange);
+    m_nInfoReqId = Subscribe(tzproto::ServiceInformation, m_strExchange);
 }
 
 void CQuoteMinLineWnd::SetObject(const std::string& objId, int dayMode) {
@@ -134,18 +128,13 @@ void CQuoteMinLineWnd::SetObject(const std::string& objId, int dayMode) {
     m_strCode = objId.substr(0, dot);
     m_strExchange = objId.substr(dot + 1);
     if (m_strExchange.empty()) return;
-    m_nStaticReqId = Send(tzproto::ServiceStaticCode, m_strExchange);
-    m_nInfoReqId = Send(tzproto::ServiceInformation, m_strExchange);
+    RequestStatic();
 }
 
 void CQuoteMinLineWnd::ResetData() {
     CancelAll();
-    {
-        CChartWriteGuard g(g_minChartLock);
-        if (m_contexts.count(DrawContext::MinPrice))
-            m_contexts[DrawContext::MinPrice] =
-                std::make_shared<DrawContext>(DrawContext::MinPrice);
-    }
+    if (m_contexts.count(DrawContext::MinPrice))
+        m_contexts[DrawContext::MinPrice] = std::make_shared<DrawContext>(DrawContext::MinPrice);
     m_nAppliedMinId = m_nAppliedPrevId = -1;
     m_sessions.clear();
     m_bFirstRedrawDone = m_bMovedByKey = m_bMinutesAsked = m_bMinuteRequestSent = false;
@@ -157,10 +146,10 @@ void CQuoteMinLineWnd::ResetData() {
 
 void CQuoteMinLineWnd::RequestMinutes() {
     if (m_nDayMode == 0) {
-        m_nMinReqId = Send(tzproto::ServiceMin, m_strObjId);
+        m_nMinReqId = Subscribe(tzproto::ServiceMin, m_strObjId);
         m_bMinuteRequestSent = true;
     } else if (m_nDayMode == 1) {
-        m_nPrevReqId = Send(tzproto::ServicePredayMin, m_strObjId);
+        m_nPrevReqId = Subscribe(tzproto::ServicePredayMin, m_strObjId);
     }
 }
 
@@ -197,10 +186,8 @@ int CQuoteMinLineWnd::MinutesPerDay(const std::string& exchange, const std::stri
 // ---- answers ---------------------------------------------------------------------------------
 
 void CQuoteMinLineWnd::DecodeMessage(const tzproto::BaseMsg& msg) {
-    if (msg.head().has_error() && IsSocketError(msg.head().error().code())) {
-        CChartWriteGuard g(g_minChartLock);
+    if (msg.head().has_error() && IsSocketError(msg.head().error().code()))
         if (auto m = Minute()) m->slot.SetData(nullptr);
-    }
     if (msg.head().msgid() != tzproto::Msg_Response) return;
     tzproto::Response rsp;
     if (!rsp.ParseFromString(msg.body().msgdata()) || rsp.result() != tzproto::ErrServiceOK) return;
@@ -245,10 +232,7 @@ void CQuoteMinLineWnd::SetDisplayForNewData(DrawContext& ctx) {
 void CQuoteMinLineWnd::OnMinutes(int reqId, const tzproto::Response& rsp) {
     if (reqId == -1 || reqId != m_nMinReqId) return;
     auto m = Minute();
-    if (reqId != m_nAppliedMinId && m) {
-        CChartWriteGuard g(g_minChartLock);
-        m->slot.SetData(nullptr);
-    }
+    if (reqId != m_nAppliedMinId && m) m->slot.SetData(nullptr);
     if (m && rsp.data_size() > 0) {
         const tzproto::QuoteData& in = rsp.data(0);
         tzproto::QuoteMin kept;
@@ -271,7 +255,7 @@ void CQuoteMinLineWnd::OnMinutes(int reqId, const tzproto::Response& rsp) {
         }
     }
     if (m_bFirstRedrawDone) {
-        TriggerRedraw();
+        RequestPacedRedraw();
     } else {
         m_bFirstRedrawDone = true;
         RequestRedraw();
@@ -290,18 +274,15 @@ void CQuoteMinLineWnd::OnStatic(const tzproto::Response& rsp) {
     if (!sc) return;
     std::vector<int64_t> bounds;
     bool sessionsKnown = false;
-    {
-        CChartWriteGuard g(g_minChartLock);
-        m_instruments.clear();
-        m->staticCode = *sc;
-        m_static = *sc;
-        m->strObjId = m_strObjId;
-        for (const auto& inst : sc->instruments()) {
-            m_instruments.push_back(inst);
-            if (inst.instrumentid() != m_strCode) continue;
-            m_strName = inst.instrumentname();
-            sessionsKnown = SessionTimeToTime(*sc, g_singleSessionNextDay, &bounds);
-        }
+    m_instruments.clear();
+    m->staticCode = *sc;
+    m_static = *sc;
+    m->strObjId = m_strObjId;
+    for (const auto& inst : sc->instruments()) {
+        m_instruments.push_back(inst);
+        if (inst.instrumentid() != m_strCode) continue;
+        m_strName = inst.instrumentname();
+        sessionsKnown = SessionTimeToTime(*sc, g_singleSessionNextDay, &bounds);
     }
     if (!sessionsKnown || bounds.empty()) return;
     SaveCurrentObject();
@@ -321,28 +302,22 @@ void CQuoteMinLineWnd::OnInformation(const tzproto::Response& rsp) {
     if (!m || rsp.data_size() == 0) return;
     const tzproto::QuoteData& last = rsp.data(rsp.data_size() - 1);
     if (!last.has_infos() || last.infos().iftype() != tzproto::IFClear) return;
-    {
-        CChartWriteGuard g(g_minChartLock);
-        m->slot.SetData(nullptr);
-        m->slot.SetAuxData(nullptr);
-    }
+    m->slot.SetData(nullptr);
+    m->slot.SetAuxData(nullptr);
     if (m->display.nMode == 1) {
         const std::string obj = m_strObjId;
         SetObject(obj, 1);
     } else {
         // The minute subscription stays; its next answers start the new day.
         m_nAppliedMinId = -1;
-        TriggerRedraw();
+        RequestPacedRedraw();
     }
 }
 
 void CQuoteMinLineWnd::OnPreviousDay(int reqId, const tzproto::Response& rsp) {
     if (reqId == -1 || reqId != m_nPrevReqId) return;
     auto m = Minute();
-    if (reqId != m_nAppliedPrevId && m) {
-        CChartWriteGuard g(g_minChartLock);
-        m->slot.SetAuxData(nullptr);
-    }
+    if (reqId != m_nAppliedPrevId && m) m->slot.SetAuxData(nullptr);
     if (m && rsp.data_size() > 0 && !GetPreviousDay()) {
         const tzproto::QuoteData& in = rsp.data(0);
         if (in.has_mins()) {
@@ -357,43 +332,17 @@ void CQuoteMinLineWnd::OnPreviousDay(int reqId, const tzproto::Response& rsp) {
     }
     // The previous day is a subscription: its later pushes must not open more minute ones.
     if (!m_bMinuteRequestSent) {
-        m_nMinReqId = Send(tzproto::ServiceMin, m_strObjId);
+        m_nMinReqId = Subscribe(tzproto::ServiceMin, m_strObjId);
         m_bMinuteRequestSent = true;
     }
     RequestRedraw();
 }
 
 void CQuoteMinLineWnd::SaveCurrentObject() {
-    TzGlobal* g = TzGlobal::GetInstance();
-    g->Set(GlobalKeyQuoteCurObj(), m_strCode, true);
-    g->Set(GlobalKeyQuoteCurObjID(), m_strObjId, true);
-    g->Set(GlobalKeyQuoteCurObjName(), m_strName, true);
-    if (!m_variant.standalone) return;
-    STEP_CONF step = AfxGetStepManager()->GetCurrentStep();
-    step.m_strContract = CString(tzbase::Utf8ToWide(m_strObjId).c_str());
-    AfxGetStepManager()->SetStep(step, false);
+    WriteCurrentObject(m_variant.standalone);
 }
 
 // ---- layout and paint ------------------------------------------------------------------------
-
-void CQuoteMinLineWnd::MarkAllUpdated() {
-    for (auto& [kind, ctx] : m_contexts)
-        if (m_bCrossShown || kind != DrawContext::MinCross) ctx->bUpdated = 1;
-}
-
-void CQuoteMinLineWnd::RequestRedraw() {
-    if (!GetSafeHwnd() || !IsWindowVisible()) return;
-    if (!DeferWhilePainting()) return;
-    MarkAllUpdated();
-    PostRedraw();
-}
-
-void CQuoteMinLineWnd::TriggerRedraw() {
-    if (!GetSafeHwnd() || !IsWindowVisible()) return;
-    if (!DeferWhilePainting()) return;
-    MarkAllUpdated();
-    m_pacer.Trigger();
-}
 
 void CQuoteMinLineWnd::LayoutPanes() {
     CRect c;
@@ -404,20 +353,20 @@ void CQuoteMinLineWnd::LayoutPanes() {
     if (n < 2) return;
     if (n == m_nLaidOutCount && laid == m_rcLaidOut) return;
     int k = n;
-    if (m_panes.Find(21)) --k;
-    if (m_panes.Find(37)) --k;
+    if (m_panes.Find(DrawContext::MinAvgLine)) --k;
+    if (m_panes.Find(DrawContext::MinTimeAxis)) --k;
     m_strips = CDrawMulti(4);
     const int h = (b - 15 * k - c.top - m_variant.reserveTop) / (k + 1);
     int o = -h * k, s = (k - 1) * h;
     for (int i = 0; i < n; ++i) {
         auto item = m_panes.GetAt(i);
         const int t = item->nType;
-        if (t == 1 || t == 21) {
+        if (t == DrawContext::MinPrice || t == DrawContext::MinAvgLine) {
             item->rc = {c.left + 73, c.top + 20, c.right - 73, b - 30 - (k - 1) * h};
-            if (t == 1)
-                m_strips.Add(std::make_shared<MultiItem>(
-                    MultiItem{{c.left + 73, c.top + 5, c.right - 73, c.top + 20}, 1}));
-        } else if (t == 37) {
+            if (t == DrawContext::MinPrice)
+                m_strips.Add(std::make_shared<MultiItem>(MultiItem{
+                    {c.left + 73, c.top + 5, c.right - 73, c.top + 20}, DrawContext::MinPrice}));
+        } else if (t == DrawContext::MinTimeAxis) {
             item->rc = {c.left + 73, c.top + b - 30, c.right - 73, b};
         } else {
             const int top = b + 5 + o;
@@ -425,7 +374,7 @@ void CQuoteMinLineWnd::LayoutPanes() {
             m_strips.Add(
                 std::make_shared<MultiItem>(MultiItem{{15, top - 15, c.right - 73, top}, t}));
         }
-        if (t != 21 && t != 37) {
+        if (t != DrawContext::MinAvgLine && t != DrawContext::MinTimeAxis) {
             o += h;
             s -= h;
         }
@@ -443,7 +392,6 @@ void CQuoteMinLineWnd::DrawPanes() {
     if (!layer0) return;
     CRect lower = c;
     lower.bottom -= 8;
-    CChartReadGuard g(g_minChartLock);
     const bool drawAverage = CurObjUsesDefaultLayout();
     for (auto& [kind, ctx] : m_contexts) {
         if (!ctx->bUpdated) continue;
@@ -480,7 +428,7 @@ void CQuoteMinLineWnd::PresentChart() {
 
 void CQuoteMinLineWnd::OnSize(UINT nType, int cx, int cy) {
     CWnd::OnSize(nType, cx, cy);
-    MarkAllUpdated();
+    MarkAllUpdated(m_bCrossShown);
 }
 
 void CQuoteMinLineWnd::OnShowWindow(BOOL bShow, UINT nStatus) {
@@ -500,12 +448,6 @@ void CQuoteMinLineWnd::HideCross() {
     RequestRedraw();
 }
 
-void CQuoteMinLineWnd::CloseCrossDialog() {
-    m_bCrossShown = false;
-    std::string cmd = "tracecrossinfoDlg?Status=Close";
-    CCmdCenter::getInstance()->SendCmdToWnd(cmd);
-}
-
 bool CQuoteMinLineWnd::OnCmdCenter(const std::string& target, const std::string& params) {
     if (target != "quoteMinWnd") return true;
     CUrlParameter p(params, true, false);
@@ -518,51 +460,24 @@ bool CQuoteMinLineWnd::OnCmdCenter(const std::string& target, const std::string&
     return true;
 }
 
-void CQuoteMinLineWnd::SwitchObject(int direction) {
-    if (direction != 1 && direction != 2) return;
-    if (chartcmd::InWatchList()) {
-        const std::string next = chartcmd::StepInWatchList(m_strObjId, direction);
-        if (next.empty() || next == m_strObjId) return;
-        HideCross();
-        SetObject(next, m_nDayMode);
-        m_strName.clear();  // until the static answer names it
-        SaveCurrentObject();
-        NotifyRightInfo(m_strObjId);
-        return;
-    }
-    {
-        CChartReadGuard g(g_minChartLock);
-        const int next = chartobj::NeighbourInstrument(m_instruments, m_strCode, direction);
-        if (next < 0) return;
-        m_strCode = m_instruments[next].instrumentid();
-        m_strName = m_instruments[next].instrumentname();
-    }
-    m_strObjId = m_strCode + "." + m_strExchange;
-    SaveCurrentObject();
-    ReloadObject();
-    NotifyRightInfo(m_strObjId);
+void CQuoteMinLineWnd::HideCrossForSwitch() {
+    HideCross();
 }
 
-void CQuoteMinLineWnd::ReloadObject() {
-    if (m_bCrossShown) CloseCrossDialog();
-    ResetData();
-    m_nStaticReqId = Send(tzproto::ServiceStaticCode, m_strExchange);
-    m_nInfoReqId = Send(tzproto::ServiceInformation, m_strExchange);
+void CQuoteMinLineWnd::ShowContract(const std::string& objId) {
+    SetObject(objId, m_nDayMode);
 }
 
-void CQuoteMinLineWnd::NotifyRightInfo(const std::string& objId) {
-    CUrlParameter p;
-    p.SetString("Obj", objId);
-    std::string cmd = "rightinfoWnd?" + p.GetUrlParameter();
-    CCmdCenter::getInstance()->SendCmdToWnd(cmd);
+void CQuoteMinLineWnd::AfterSwitch() {
     SetFocus();
 }
 
 LRESULT CQuoteMinLineWnd::OnTabClick(WPARAM wParam, LPARAM lParam) {
     if (lParam != 1001 || m_panes.GetCount() < 4) return -1;
-    if (wParam <= 12) {
+    // The volume pane and the minute indicators, in the order of the strip's tabs.
+    if (wParam <= DrawContext::MinDmi - DrawContext::MinVol) {
         m_panes.GetAt(3)->nType = DrawContext::MinVol + static_cast<int>(wParam);
-        TriggerRedraw();
+        RequestPacedRedraw();
     }
     return 0;
 }
@@ -742,7 +657,7 @@ void CQuoteMinLineWnd::OnArrowKey(MSG* pMsg) {
     }
     auto tag = m_contexts.find(DrawContext::MinCrossTag);
     if (tag != m_contexts.end()) {
-        tag->second->nCrossPaneType = 1;
+        tag->second->nCrossPaneType = DrawContext::MinPrice;
         tag->second->fTagX = pt.x;
         tag->second->fTagY = pt.y;
         auto first = m_panes.GetAt(0);
@@ -755,7 +670,6 @@ void CQuoteMinLineWnd::OnArrowKey(MSG* pMsg) {
 
 void CQuoteMinLineWnd::OnContextMenu(CWnd*, CPoint pos) {
     if (m_nDayMode == 1 || !m_variant.standalone) return;
-    const unsigned warn = CWarner::AfxGetWarnManager().GetCurInstStateforWarn(m_strObjId);
     const bool rightShown =
         AfxGetStepManager()->GetCurrentStep().m_ContractDetailsSC.bRightInfoShow;
     CMenu none;
@@ -766,15 +680,7 @@ void CQuoteMinLineWnd::OnContextMenu(CWnd*, CPoint pos) {
     indicators.AppendMenu(MF_STRING | MF_GRAYED, 22237, L"无");
     CMenu menu;
     menu.CreatePopupMenu();
-    menu.AppendMenu(MF_STRING, 22222, L"下单");
-    menu.AppendMenu(MF_STRING, 22223,
-                    CZXPZ::getInstance()->IsZXPZ(m_strObjId) ? L"删除自选" : L"加入自选");
-    menu.AppendMenu(MF_STRING | MF_GRAYED, 22224, L"画线预警");
-    menu.AppendMenu(MF_SEPARATOR);
-    menu.AppendMenu(MF_STRING | ((warn == 0 || warn == 2) ? MF_GRAYED : 0), 22225, L"雷达预警");
-    menu.AppendMenu(MF_STRING | ((warn == 0 || warn == 1 || warn == 3) ? MF_GRAYED : 0), 22226,
-                    L"取消预警");
-    menu.AppendMenu(MF_SEPARATOR);
+    AppendContractEntries(&menu, kFirstMenuId);
     menu.AppendMenu(MF_STRING | MF_GRAYED, 22227, L"品种叠加");
     menu.AppendMenu(MF_POPUP | MF_GRAYED, reinterpret_cast<UINT_PTR>(none.Detach()), L"取消叠加");
     menu.AppendMenu(MF_SEPARATOR);
@@ -794,19 +700,8 @@ void CQuoteMinLineWnd::OnContextMenu(CWnd*, CPoint pos) {
 }
 
 void CQuoteMinLineWnd::OnMenuCommand(UINT id) {
+    if (RunContractCommand(id, kFirstMenuId)) return;
     switch (id) {
-        case 22222:
-            chartcmd::PlaceOrder(m_strObjId);
-            break;
-        case 22223:
-            CZXPZ::getInstance()->HandleZXPZ(m_strObjId);
-            break;
-        case 22225:
-            CWarner::AfxGetWarnManager().ShowWarningSettingWnd(m_strObjId);
-            break;
-        case 22226:
-            CDataStorage::GetInstance()->WarningDisable(m_strObjId, true);
-            break;
         case 22229:
             chartcmd::ToggleRightInfo();
             break;
@@ -839,14 +734,6 @@ void CQuoteMinLineWnd::OnMenuCommand(UINT id) {
     }
 }
 
-namespace {
-
-bool InsideInclusive(const CRect& r, CPoint p) {
-    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
-}
-
-}  // namespace
-
 void CQuoteMinLineWnd::TrackMouse(CPoint point) {
     CRect c;
     GetClientRect(&c);
@@ -855,19 +742,11 @@ void CQuoteMinLineWnd::TrackMouse(CPoint point) {
     if (m_bCrossShown) {
         m_bMouseInChart = inside;
         auto cross = m_contexts.find(DrawContext::MinCross);
-        if (cross != m_contexts.end() && inside) {
-            cross->second->fCrossX = static_cast<float>(point.x);
-            cross->second->fCrossY = static_cast<float>(point.y);
-            cross->second->bUpdated = 1;
-        }
+        if (cross != m_contexts.end() && inside) PlaceCross(*cross->second, point);
     }
     auto tag = m_contexts.find(DrawContext::MinCrossTag);
     if (tag != m_contexts.end() && inside) {
-        tag->second->nCrossPaneType = m_panes.GetTypeAt(point);
-        tag->second->fTagX = static_cast<float>(point.x);
-        tag->second->fTagY = static_cast<float>(point.y);
-        tag->second->rcCrossPane = m_panes.GetRectAt(point);
-        tag->second->bUpdated = 1;
+        PlaceTags(*tag->second, point);
     } else if (tag != m_contexts.end()) {
         tag->second->bUpdated = 0;
     }
@@ -875,8 +754,7 @@ void CQuoteMinLineWnd::TrackMouse(CPoint point) {
 }
 
 void CQuoteMinLineWnd::OnMouseMove(UINT nFlags, CPoint point) {
-    if (point != m_ptLastMouse) {
-        m_ptLastMouse = point;
+    if (TakeMousePoint(point)) {
         m_bMovedByKey = false;
         TrackMouse(point);
         PresentChart();

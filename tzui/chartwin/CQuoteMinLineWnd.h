@@ -39,8 +39,6 @@ public:
     // cursor, later keys step it minute by minute.
     void OnArrowKey(MSG* pMsg);
     BOOL PreTranslateMessage(MSG* pMsg) override;
-    // direction 1: the previous contract of the exchange's list, 2: the next, wrapping around.
-    void SwitchObject(int direction);
     // The context menu's commands (ids 22222 to 22236).
     void OnMenuCommand(UINT id);
 
@@ -54,7 +52,6 @@ public:
     // Brings a stepped index back into its day's list, crossing between the two days in the
     // two-day mode; the end of the last minute is the index past it. -1 as HitTestMinute.
     static int StepCrossIndex(DrawContext& minute, int index, int* crossDay, ChartPointF* point);
-    bool IsCrossShown() const { return m_bCrossShown; }
     int GetCrossIndex() const { return m_nCrossIndex; }
     int GetCrossDay() const { return m_nCrossDay; }
 
@@ -72,11 +69,8 @@ public:
     // Whether a one-session list is moved to the next day; off unless set.
     static void SetSingleSessionNextDay(bool on);
 
-    const std::string& GetObjId() const { return m_strObjId; }
-    const std::string& GetName() const { return m_strName; }
     int GetDayMode() const { return m_nDayMode; }
     int GetMinutesPerDay() const { return m_nMinutesPerDay; }
-    const CDrawMulti& GetPaneLayout() const { return m_panes; }
     std::shared_ptr<tzproto::QuoteData> GetMinutes() const;
     std::shared_ptr<tzproto::QuoteData> GetPreviousDay() const;
 
@@ -106,19 +100,21 @@ protected:
 protected:
     // Shared with the variants of the chart.
     void CancelAll();
-    int Send(tzproto::ServiceType service, const std::string& obj);
-    void RequestRedraw();
+    void RequestStatic() override;
     void PresentChart() override;
 
     const Variant m_variant;
-    std::string m_strExchange;
     int m_nStaticReqId = -1;
     int m_nInfoReqId = -1;
     bool m_bMinutesAsked = false;
 
 private:
     void CreateContexts();
-    void ResetData();
+    void ResetData() override;
+    void HideCrossForSwitch() override;
+    void ShowContract(const std::string& objId) override;
+    void SaveCurrentObject() override;
+    void AfterSwitch() override;
     void RequestMinutes();
     void DecodeMessage(const tzproto::BaseMsg& msg) override;
     void OnMinutes(int reqId, const tzproto::Response& rsp);
@@ -129,29 +125,17 @@ private:
     // The minutes of an answer that lie in the day's sessions (all of them while the sessions
     // are not known): in itself, or copied into kept.
     const tzproto::QuoteMin& InSessions(const tzproto::QuoteMin& in, tzproto::QuoteMin* kept) const;
-    void TriggerRedraw();
     void LayoutPanes();
     void DrawPanes();
-    void SaveCurrentObject();
-    void ReloadObject();
-    void NotifyRightInfo(const std::string& objId);
-    void CloseCrossDialog();
     // Puts the cross-hair (when shown) and its tags at a client point of the chart area.
     void TrackMouse(CPoint point);
-    bool OnCmdCenter(const std::string& target, const std::string& params);
-    void MarkAllUpdated();
+    bool OnCmdCenter(const std::string& target, const std::string& params) override;
     std::shared_ptr<DrawContext> Minute() const;
 
     // UI thread only from here on.
-    CDrawMulti m_panes{4};
     CDrawMulti m_strips{4};
-    bool m_bRegistered = false;
 
-    std::string m_strObjId;
-    std::string m_strCode;
-    std::string m_strName;
     tzproto::StaticCode m_static;
-    std::vector<tzproto::InstrumentInfo> m_instruments;
     int m_nDayMode = -1;
     int m_nMinutesPerDay = 0;
     int64_t m_llDayStart = 0;
@@ -164,13 +148,8 @@ private:
     bool m_bMinuteRequestSent = false;  // the minute subscription of this contract is open
     bool m_bFirstRedrawDone = false;
 
-    int m_nLaidOutCount = -1;
-    CRect m_rcLaidOut;
-    bool m_bCrossShown = false;
-    bool m_bMovedByKey = false;
     int m_nCrossIndex = 0;
     bool m_bMouseInChart = false;
     bool m_bTagsInChart = false;  // the mouse's axis tags stand over the chart area
-    CPoint m_ptLastMouse{-1, -1};
     int m_nCrossDay = 0;
 };

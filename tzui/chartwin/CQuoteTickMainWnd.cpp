@@ -56,6 +56,7 @@ bool CQuoteTickMainWnd::IsSafeObjId(const std::string& objId) {
 
 int CQuoteTickMainWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
+    m_answers->Open();
     m_pTick = std::make_unique<CQuoteTickWnd>(4, CQuoteTickWnd::TICK_ALIGN_PAGES);
     m_pTick->Create(nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(), this, 1000);
     m_pTick->SetDataAlignment(CQuoteTickWnd::TICK_ALIGN_PAGES);
@@ -79,6 +80,7 @@ void CQuoteTickMainWnd::OnDestroy() {
     if (m_nTickReqId >= 0) m_source->ReqCancel(m_nTickReqId, tzproto::ServiceTick);
     if (m_nStaticReqId >= 0) m_source->ReqCancel(m_nStaticReqId, tzproto::ServiceStaticCode);
     m_nTickReqId = m_nStaticReqId = -1;
+    m_answers->Close();
     if (m_pTick && m_pTick->GetSafeHwnd()) m_pTick->DestroyWindow();
     m_pTick.reset();
     if (m_bRegistered) CCmdCenter::getInstance()->UnRegister("tickmainWnd");
@@ -97,7 +99,7 @@ int CQuoteTickMainWnd::Req(const std::string& objs, tzproto::ServiceType service
     // the latest ones, and the page opens on them.
     if (service == tzproto::ServiceTick) req.set_start(-1);
     // Drained by the timer: the callback posts nothing.
-    return m_source->ReqQuote(std::move(req), MsgQ::QueueCallback(m_queue, nullptr, 0));
+    return m_source->ReqQuote(std::move(req), CallbackInto(m_answers));
 }
 
 void CQuoteTickMainWnd::SetContract(const std::string& objId) {
@@ -134,7 +136,7 @@ void CQuoteTickMainWnd::OnTimer(UINT_PTR) {
 }
 
 void CQuoteTickMainWnd::UpdateData() {
-    for (const auto& msg : m_queue->TakeAll()) {
+    for (const auto& msg : m_answers->TakeAll()) {
         if (msg->head().msgid() != tzproto::Msg_Response) continue;
         tzproto::Response rsp;
         // A broken body is dropped, and an answer without data skips only itself.

@@ -10,7 +10,6 @@
 
 #include "CQuoteTickWnd.h"
 #include "IChartDataSource.h"
-#include "MsgQ.h"
 
 #include <tzwin/Afx.h>
 
@@ -56,7 +55,8 @@ private:
     void DrawTitle(CDC* dc, const CRect& band);
 
     IChartDataSource* m_source;
-    std::shared_ptr<MsgQ::MsgQ> m_queue = std::make_shared<MsgQ::MsgQ>();
+    // Drained by the window's timer: a push wakes nothing.
+    std::shared_ptr<ChartAnswerBox> m_answers = std::make_shared<ChartAnswerBox>();
     std::unique_ptr<CQuoteTickWnd> m_pTick;
     CString m_strTitle[2];
     std::string m_strContract, m_strCode, m_strExchange;

@@ -6,6 +6,11 @@
 #pragma once
 
 #include "CDataCenter.h"
+#include "base.pb.h"
+
+#include <tzwin/CMailbox.h>
+
+#include <memory>
 
 class IChartDataSource {
 public:
@@ -18,3 +23,18 @@ public:
     // Forgets an indicator request that was not answered yet; the same guarantee as ReqCancel.
     virtual void CancelIndicator(int reqId) = 0;
 };
+
+// The answers a chart window's callbacks hand to its UI thread: each a copy of the answer's
+// envelope, in the order they came.
+using ChartAnswerBox = tzwin::CMailbox<std::shared_ptr<tzproto::BaseMsg>>;
+
+// The data callback of a chart window: copies each answer envelope into the box, which wakes the
+// window. It holds the box weakly, never the window: an answer after the window is gone (or its
+// box closed) is dropped.
+inline DataCallback CallbackInto(std::weak_ptr<ChartAnswerBox> box) {
+    return [box = std::move(box)](int, google::protobuf::Message* msg) {
+        auto* base = dynamic_cast<tzproto::BaseMsg*>(msg);
+        if (!base) return;
+        if (auto b = box.lock()) b->Push(std::make_shared<tzproto::BaseMsg>(*base));
+    };
+}

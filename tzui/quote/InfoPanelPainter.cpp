@@ -172,28 +172,29 @@ bool BuildLayoutItems(RECT rect, lua_calculator& calc, int layoutId, const std::
             int arrow = 0;  // 0 none, else the arrow kind
             bool arrowUp = false;
             if (!service) {
-                spec.strText = item.value;
+                spec.strText = TzCfg::UTF8toUNICODE(item.value);
             } else {
-                spec.strText = "-";
+                spec.strText = L"-";
                 int64_t i64 = 0;
                 uint64_t u64 = 0;
                 double d = 0;
                 std::string s;
                 if (calc.get(item.field, i64)) {
-                    spec.strText = formatter->Format(item.fmt_func, i64);
+                    spec.strText = TzCfg::UTF8toUNICODE(formatter->Format(item.fmt_func, i64));
                     spec.dValue = static_cast<double>(i64);
                 } else if (calc.get(item.field, u64)) {
                     // Whole numbers beyond the signed range are formatted as doubles, never
                     // shown negative.
-                    spec.strText = u64 <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
-                                       ? formatter->Format(item.fmt_func, static_cast<int64_t>(u64))
-                                       : formatter->Format(item.fmt_func, static_cast<double>(u64));
+                    spec.strText = TzCfg::UTF8toUNICODE(
+                        u64 <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
+                            ? formatter->Format(item.fmt_func, static_cast<int64_t>(u64))
+                            : formatter->Format(item.fmt_func, static_cast<double>(u64)));
                     spec.dValue = static_cast<double>(u64);
                 } else if (calc.get(item.field, d)) {
-                    spec.strText = formatter->Format(item.fmt_func, d);
+                    spec.strText = TzCfg::UTF8toUNICODE(formatter->Format(item.fmt_func, d));
                     spec.dValue = d;
                 } else if (calc.get(item.field, s)) {
-                    spec.strText = s;
+                    spec.strText = TzCfg::UTF8toUNICODE(s);
                 }
                 // Colour and arrow by the first usable reference. A missing current value
                 // (4294967295 or more) counts as no value: it is never coloured or marked.
@@ -225,7 +226,7 @@ bool BuildLayoutItems(RECT rect, lua_calculator& calc, int layoutId, const std::
 
             ImageItemRecord image;
             if (measure) {
-                const std::wstring text = TzCfg::UTF8toUNICODE(spec.strText);
+                const std::wstring& text = spec.strText;
                 Gdiplus::Font font(dc->GetSafeHdc(), &spec.font);
                 Gdiplus::RectF box;
                 measure->MeasureString(text.c_str(), static_cast<INT>(text.size()), &font,
@@ -284,7 +285,7 @@ void DrawInfoPanel(CDC* dc, InfoDrawItems& items) {
                     format.SetAlignment(Alignment(spec.nLineAlign));
                     format.SetLineAlignment(Alignment(spec.nAlign));
                     Gdiplus::SolidBrush brush{Gdiplus::Color(spec.clrText)};
-                    const std::wstring text = TzCfg::UTF8toUNICODE(spec.strText);
+                    const std::wstring& text = spec.strText;
                     g.DrawString(text.c_str(), static_cast<INT>(text.size()), &font,
                                  Gdiplus::RectF(spec.rcText.x, spec.rcText.y, spec.rcText.width,
                                                 spec.rcText.height),

@@ -20,13 +20,14 @@ namespace {
 
 using charttest::Canvas;
 
-std::string Gbk(const wchar_t* text) {
-    return tzbase::WideToGbk(text);
+// The chart's texts in UTF-8, to compare them with literals.
+std::string U8(const std::wstring& text) {
+    return tzbase::WideToUtf8(text);
 }
 
 std::vector<std::string> Texts(const std::shared_ptr<CDrawItem>& item) {
     std::vector<std::string> out;
-    for (const TextItemSpec& t : item->textGroup.vecLabels) out.push_back(t.strText);
+    for (const TextItemSpec& t : item->textGroup.vecLabels) out.push_back(U8(t.strText));
     return out;
 }
 
@@ -95,7 +96,7 @@ TEST(LegendTest, ValuesOfTheCrossHairBar) {
         DrawBiasLegend(legend, &bias, &c.dc, pane, k.active, k.barCount, k.crossIndex);
         const auto texts = Texts(legend);
         ASSERT_EQ(texts.size(), 3u);  // title, BIAS1, BIAS2 (BIAS3 is empty)
-        EXPECT_EQ(texts[0], Gbk(L"乖离率BIAS"));
+        EXPECT_EQ(texts[0], U8(L"乖离率BIAS"));
         EXPECT_EQ(texts[1], k.bias1);
         EXPECT_EQ(texts[2], "BIAS2: N/A");
         EXPECT_FLOAT_EQ(legend->textGroup.vecLabels[0].rcText.x, 15);
@@ -109,7 +110,7 @@ TEST(LegendTest, ValuesOfTheCrossHairBar) {
     DrawBiasLegend(legend, &empty, &c.dc, pane, false, 0, 0);
     DrawMacdLegend(legend, nullptr, &c.dc, pane, false, 0, 0);
     EXPECT_EQ(Texts(legend),
-              (std::vector<std::string>{Gbk(L"乖离率BIAS"), Gbk(L"指数平滑异同平均线MACD")}));
+              (std::vector<std::string>{U8(L"乖离率BIAS"), U8(L"指数平滑异同平均线MACD")}));
 }
 
 TEST(LegendTest, VolumeMovingAveragesAndPeriod) {
@@ -125,7 +126,7 @@ TEST(LegendTest, VolumeMovingAveragesAndPeriod) {
     const MultiItem pane{{10, 100, 500, 200}, 8};
     auto legend = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
     DrawVolLegend(legend, &vol, &c.dc, pane, false, 0, 0);
-    EXPECT_EQ(Texts(legend), (std::vector<std::string>{Gbk(L"成交量VOL "), "VOL: 123456",
+    EXPECT_EQ(Texts(legend), (std::vector<std::string>{U8(L"成交量VOL "), "VOL: 123456",
                                                        "MA1: 1500", "MA2: 1400", "MA3: 1300"}));
     v->set_vol(0, 5000000000LL);  // beyond 32 bits
     legend = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
@@ -134,12 +135,12 @@ TEST(LegendTest, VolumeMovingAveragesAndPeriod) {
     SetDefaultLayoutResolver([](const std::string&) { return 2; });
     legend = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
     DrawVolLegend(legend, &vol, &c.dc, pane, false, 0, 0);
-    EXPECT_EQ(Texts(legend), (std::vector<std::string>{Gbk(L"成交量VOL ")}));
+    EXPECT_EQ(Texts(legend), (std::vector<std::string>{U8(L"成交量VOL ")}));
     SetDefaultLayoutResolver(nullptr);
 
-    EXPECT_EQ(PeriodLabel(15), Gbk(L"[3分钟]"));
-    EXPECT_EQ(PeriodLabel(9), Gbk(L"[日K]"));
-    EXPECT_EQ(PeriodLabel(0), "");
+    EXPECT_EQ(PeriodLabel(15), L"[3分钟]");
+    EXPECT_EQ(PeriodLabel(9), L"[日K]");
+    EXPECT_EQ(PeriodLabel(0), L"");
     // The MA values start 30 px after the period title; fewer than three results show less.
     tzproto::IndiRsp ma;
     ma.add_ma()->add_ma(412.345);
@@ -167,7 +168,7 @@ TEST(LegendTest, ValuesThatRunPastTheValueColumnAreLeftOut) {
     const auto texts = Texts(legend);
     ASSERT_GE(texts.size(), 2u);
     ASSERT_LT(texts.size(), 5u);
-    const std::vector<std::string> all{Gbk(L"成交量VOL "), "VOL: 123456", "MA1: 1500", "MA2: 1400",
+    const std::vector<std::string> all{U8(L"成交量VOL "), "VOL: 123456", "MA1: 1500", "MA2: 1400",
                                        "MA3: 1300"};
     for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(texts[i], all[i]);  // in their order
     for (const TextItemSpec& t : legend->textGroup.vecLabels)
@@ -253,24 +254,24 @@ TEST(CrossInfoTest, MinuteHandOverAndReadouts) {
         DrawMinuteReadouts(&panes, &c.dc, true, k.slot, &mins, item, minute);
         const auto texts = Texts(item);
         ASSERT_EQ(texts.size(), 3u);
-        EXPECT_EQ(texts[0], Gbk(L" 最新价:") +
-                                FormatPriceOfCurObj(mins.price(std::min(k.slot, 10)), "fmt_price"));
-        EXPECT_EQ(texts[1], Gbk(L"均价:") + k.average) << k.slot;
-        EXPECT_EQ(texts[2], Gbk(L"成交量:") + k.volume) << k.slot;
+        EXPECT_EQ(texts[0], U8(L" 最新价:" +
+                               FormatPriceOfCurObj(mins.price(std::min(k.slot, 10)), "fmt_price")));
+        EXPECT_EQ(texts[1], U8(L"均价:") + k.average) << k.slot;
+        EXPECT_EQ(texts[2], U8(L"成交量:") + k.volume) << k.slot;
     }
     mins.set_volume(3, 0);  // no volume: the reference price is the average
     auto item = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
     DrawMinuteReadouts(&panes, &c.dc, true, 3, &mins, item, minute);
-    EXPECT_EQ(Texts(item)[1], Gbk(L"均价:") + "399.50");
+    EXPECT_EQ(Texts(item)[1], U8(L"均价:") + "399.50");
     // A running total that fell (a server that sends each minute's own volume): no volume,
     // never a negative one.
-    EXPECT_EQ(Texts(item)[2], Gbk(L"成交量:0"));
+    EXPECT_EQ(Texts(item)[2], U8(L"成交量:0"));
 
     SetDefaultLayoutResolver([](const std::string&) { return 1; });
     item = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
     DrawMinuteReadouts(&panes, &c.dc, true, 10, &mins, item, minute);
     EXPECT_EQ(Texts(item).size(), 2u);
-    EXPECT_EQ(Texts(item)[1], Gbk(L"成交量:0"));
+    EXPECT_EQ(Texts(item)[1], U8(L"成交量:0"));
     SetDefaultLayoutResolver(nullptr);
 }
 
@@ -574,7 +575,7 @@ TEST(CrossHairTest, TwoDayReadoutsWithoutCrossHairShowTodayAndNameTheDay) {
     auto item = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
     DrawMinuteReadouts(&chart.strips, &shown.dc, false, 0, &today->mins(), item, ctx);
     const auto& m = today->mins();
-    const std::string day = FormatMonthDay(m.time(m.time_size() - 1));
+    const std::wstring day = FormatMonthDay(m.time(m.time_size() - 1));
     const auto& labels = item->textGroup.vecLabels;
     EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
                             [&](const TextItemSpec& t) { return t.strText == day; }));
@@ -594,7 +595,7 @@ TEST(CrossHairTest, TwoDayStripNamesTheTradingDayOfTheMinute) {
     ctx->display.nMode = 1;
     // The sessions of trading day 2026-12-29: 20:00 the evening before to 15:30 (China time).
     const int64_t evening = 1798459200;  // 2026-12-28 20:00 China time
-    ASSERT_EQ(FormatDateTimeYMDHM(evening), "2026/12/28 20:00");
+    ASSERT_EQ(FormatDateTimeYMDHM(evening), L"2026/12/28 20:00");
     ctx->display.vecSessions = {evening,
                                 evening + 390 * 60,
                                 evening + 13 * 3600,
@@ -624,7 +625,7 @@ TEST(CrossHairTest, TwoDayStripNamesTheTradingDayOfTheMinute) {
         DrawMinuteReadouts(&chart.strips, &canvas.dc, false, 0, &m, item, ctx);
         const auto& labels = item->textGroup.vecLabels;
         EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
-                                [&](const TextItemSpec& t) { return t.strText == c.day; }));
+                                [&](const TextItemSpec& t) { return U8(t.strText) == c.day; }));
     }
 }
 }  // namespace

@@ -29,25 +29,25 @@ std::string Narrow(const CString& s) {
 
 TEST(ChartFormatsTest, Numbers) {
     struct Case {
-        std::string got, want;
+        std::wstring got, want;
     } cases[] = {
-        {FormatFloat2(3.14159f), "3.14"},
-        {FormatFloat2(1e10f), "N/A"},
-        {FormatChangePercent(101, 100), "1.00%"},
-        {FormatChangePercent(99, 100), "-1.00%"},
-        {FormatChangePercent(100, 100), "-0.00%"},
-        {FormatChangePercent(2e9f, 100), "N/A"},
+        {FormatFloat2(3.14159f), L"3.14"},
+        {FormatFloat2(1e10f), L"N/A"},
+        {FormatChangePercent(101, 100), L"1.00%"},
+        {FormatChangePercent(99, 100), L"-1.00%"},
+        {FormatChangePercent(100, 100), L"-0.00%"},
+        {FormatChangePercent(2e9f, 100), L"N/A"},
         // A tiny base gives a long ratio, in full; no base gives no ratio.
-        {FormatChangePercent(5, 0), "N/A"},
-        {FormatInt(-42), "-42"},
+        {FormatChangePercent(5, 0), L"N/A"},
+        {FormatInt(-42), L"-42"},
         // Volumes beyond 32 bits are printed whole.
-        {FormatInt64(5000000000LL), "5000000000"},
+        {FormatInt64(5000000000LL), L"5000000000"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
     // A tiny base gives a ratio far longer than a short buffer, printed in full.
-    const std::string huge = FormatChangePercent(9e8f, 1e-6f);
+    const std::wstring huge = FormatChangePercent(9e8f, 1e-6f);
     EXPECT_GT(huge.size(), 16u);
-    EXPECT_EQ(huge.substr(huge.size() - 4), ".00%");
+    EXPECT_EQ(huge.substr(huge.size() - 4), L".00%");
     CString w;
     FormatChangePercentW(w, 100, 100);
     EXPECT_EQ(Narrow(w), "0.00%");
@@ -56,8 +56,8 @@ TEST(ChartFormatsTest, Numbers) {
 }
 
 TEST(ChartFormatsTest, DatesAndTimes) {
-    EXPECT_EQ(FormatDateTimeYMDHM(Local(2016, 1, 28, 9, 5)), "2016/01/28 09:05");
-    EXPECT_EQ(FormatYearMonth(Local(2016, 1, 28)), "2016/01");
+    EXPECT_EQ(FormatDateTimeYMDHM(Local(2016, 1, 28, 9, 5)), L"2016/01/28 09:05");
+    EXPECT_EQ(FormatYearMonth(Local(2016, 1, 28)), L"2016/01");
     EXPECT_EQ(FormatDateYMD(-5), FormatDateYMD(0));  // a negative time is the epoch
     struct Case {
         int64_t a, b;
@@ -100,7 +100,7 @@ TEST(ChartFormatsTest, AnsiToWideKeepsTheByteLength) {
 
 TEST(ChartFormatsTest, PriceOfTheCurrentInstrumentAndTheLayoutSwitch) {
     charttest::EnsureChartEnvironment();
-    EXPECT_EQ(FormatPriceOfCurObj(412.456, "fmt_price"), "412.46");
+    EXPECT_EQ(FormatPriceOfCurObj(412.456, "fmt_price"), L"412.46");
     EXPECT_TRUE(CurObjUsesDefaultLayout());
     SetDefaultLayoutResolver([](const std::string& code) { return code == "Au(T+D).SGE" ? 1 : 0; });
     EXPECT_FALSE(CurObjUsesDefaultLayout());
@@ -240,7 +240,7 @@ TEST(FrameTest, PriceScaleLabels) {
     AddPriceScaleLabels(item, RECT{10, 100, 500, 300}, 300, 280, 4);
     const auto& labels = item->textGroup.vecLabels;
     ASSERT_EQ(labels.size(), 5u);
-    const char* texts[] = {"280.00", "285.00", "290.00", "295.00", "300.00"};
+    const wchar_t* texts[] = {L"280.00", L"285.00", L"290.00", L"295.00", L"300.00"};
     const float ys[] = {300, 250, 200, 150, 100};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(labels[i].strText, texts[i]);
@@ -248,7 +248,7 @@ TEST(FrameTest, PriceScaleLabels) {
         EXPECT_FLOAT_EQ(labels[i].rcText.x, 510);
     }
     AddPriceScaleLabels(item, RECT{10, 100, 500, 300}, 300, 280, 0);  // one row, no division
-    EXPECT_EQ(item->textGroup.vecLabels.back().strText, "280.00");
+    EXPECT_EQ(item->textGroup.vecLabels.back().strText, L"280.00");
 }
 
 }  // namespace

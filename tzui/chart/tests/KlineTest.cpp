@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tzbase/CodePage.h>
+
 #include <algorithm>
 #include <ctime>
 
@@ -89,9 +91,9 @@ TEST(KlinePaneTest, ExtremesLabelsAndGridRows) {
         const auto& labels = p.chart.Ctx(0)->spItemText->textGroup.vecLabels;
         ASSERT_EQ(labels.size(), 7u + 2u);  // 300 px: 6 rows, 7 labels, then high and low
         const TextItemSpec& high = labels[labels.size() - 2];
-        EXPECT_EQ(high.strText, "15.00");
+        EXPECT_EQ(high.strText, L"15.00");
         EXPECT_FLOAT_EQ(high.rcText.y, p.Candles().vecBars[2].ptHigh.y - 18);
-        EXPECT_EQ(labels.back().strText, "8.00");
+        EXPECT_EQ(labels.back().strText, L"8.00");
     }
     {
         // Every visible bar at one price: a range of 0.1 below it, so the candles stand at the
@@ -101,7 +103,7 @@ TEST(KlinePaneTest, ExtremesLabelsAndGridRows) {
         ASSERT_TRUE(p.Draw(RECT{10, 20, 410, 320}, 0));
         EXPECT_NEAR(p.Display().dMaxPrice - p.Display().dMinPrice, 0.1, 1e-9);
         EXPECT_FLOAT_EQ(p.Candles().vecBars[0].ptClose.y, 20 + 18);
-        EXPECT_EQ(p.chart.Ctx(0)->spItemText->textGroup.vecLabels.back().strText, "400.00");
+        EXPECT_EQ(p.chart.Ctx(0)->spItemText->textGroup.vecLabels.back().strText, L"400.00");
     }
     struct Rows {
         int height;
@@ -148,7 +150,7 @@ TEST(KlinePaneTest, ABodyOutsideItsWickStaysInThePriceArea) {
     EXPECT_DOUBLE_EQ(p.Display().dMaxPrice, 16);
     EXPECT_GE(p.Candles().vecBars[2].ptClose.y, pane.top + 18 - 0.01f);
     const auto& labels = p.chart.Ctx(0)->spItemText->textGroup.vecLabels;
-    EXPECT_EQ(labels[labels.size() - 2].strText, "15.00");
+    EXPECT_EQ(labels[labels.size() - 2].strText, L"15.00");
 }
 
 TEST(KlinePaneTest, ExtremeLabelSideFollowsTheFirst92Pixels) {
@@ -433,7 +435,7 @@ std::vector<std::string> AxisTexts(int64_t start, int n, int64_t step, int perio
     std::vector<std::string> out;
     for (const TextItemSpec& t :
          DateAxisLabels(&p.chart.contexts, RECT{10, 300, 10 + width, 340})) {
-        out.push_back(t.strText);
+        out.push_back(tzbase::WideToUtf8(t.strText));
         if (xs) xs->push_back(t.rcText.x);
     }
     EXPECT_TRUE(p.Draw(RECT{10, 300, 10 + width, 340}, 35));
@@ -487,7 +489,8 @@ TEST(DateAxisTest, RepeatedLabelsAreLeftOut) {
     ASSERT_TRUE(p.Draw(RECT{10, 20, 910, 300}, 0));
     std::vector<std::string> months;
     for (const TextItemSpec& t : DateAxisLabels(&p.chart.contexts, RECT{10, 300, 910, 340}))
-        if (months.empty() || months.back() != t.strText) months.push_back(t.strText);
+        if (months.empty() || months.back() != tzbase::WideToUtf8(t.strText))
+            months.push_back(tzbase::WideToUtf8(t.strText));
     ASSERT_GE(months.size(), 4u);
     RECT axis{10, 300, 910, 340};
     ASSERT_TRUE(p.Draw(axis, 35));

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tzbase/CodePage.h>
+
 #include <algorithm>
 
 #include <ctime>
@@ -189,8 +191,8 @@ TEST(MinPricePaneTest, ScaleWithoutSeriesAndUnits) {
         const auto& labels = p.chart.Ctx(1)->spItemText->textGroup.vecLabels;
         ASSERT_EQ(labels.size(), 20u);
         for (int i = 0; i < 10; ++i)
-            EXPECT_EQ(labels[2 * i].strText, i == 5 ? "400.00" : "0.00") << mode << " row " << i;
-        EXPECT_EQ(labels[10].strText, "400.00");
+            EXPECT_EQ(labels[2 * i].strText, i == 5 ? L"400.00" : L"0.00") << mode << L" row " << i;
+        EXPECT_EQ(labels[10].strText, L"400.00");
     }
     {
         MinutePaint p;  // no data at all: the empty scale
@@ -236,7 +238,7 @@ TEST(MinTimeAxisTest, LabelsOfTheLayouts) {
         m.Ctx(1)->display.llStartTime = start;
         std::vector<std::pair<float, std::string>> out;
         for (const TextItemSpec& t : MinTimeAxisLabels(&m.contexts, RECT{100, 0, 100 + width, 40}))
-            out.emplace_back(t.rcText.x, t.strText);
+            out.emplace_back(t.rcText.x, tzbase::WideToUtf8(t.strText));
         return out;
     };
     const auto sge = labels(660, At(20, 0), 660);
@@ -285,7 +287,7 @@ TEST(MinTimeAxisTest, LabelsThatDoNotFitAreLeftOutOrShortened) {
         LOGFONTW font;
         LoadChartFont(&font);
         float widest = 0;
-        ASSERT_TRUE(chartpaint::MeasureWidth(&p.canvas.dc, "02:30/09:00", font, &widest));
+        ASSERT_TRUE(chartpaint::MeasureWidth(&p.canvas.dc, L"02:30/09:00", font, &widest));
         // Labels apart by more than the gaps between their letters; none wider than one label.
         const auto runs = p.canvas.InkRuns(RECT{0, 400, 900, 440}, 5);
         ASSERT_GE(runs.size(), 2u);  // the opening and the closing time at least
@@ -329,7 +331,7 @@ TEST(MinAverageAndVolumeTest, ScalesOfLowPanesLabelFewerRows) {
     }
     const auto& labels = p.chart.Ctx(1)->spItemText->textGroup.vecLabels;
     EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
-                            [](const TextItemSpec& t) { return t.strText == "0.0%"; }));
+                            [](const TextItemSpec& t) { return t.strText == L"0.0%"; }));
 }
 
 TEST(MinAverageAndVolumeTest, AverageLineAndBars) {

@@ -148,12 +148,12 @@ TEST_F(CrossInfoDlgTest, OpenForKlineTakesTheHoveredBarAndTheDerivedFigures) {
     EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "chartwin_crossinfo.png"));
     const TextItemSpec* ratio = Cell(item, "ChangeRatio");
     ASSERT_NE(ratio, nullptr);
-    EXPECT_EQ(ratio->strText, "+1.00%");
+    EXPECT_EQ(ratio->strText, L"+1.00%");
     EXPECT_EQ(ratio->clrText, ChartArgb(TzCfg().GetColor("T3")));
     ASSERT_NE(Cell(item, "Amount"), nullptr);
-    EXPECT_EQ(Cell(item, "Amount")->strText, "4500.00万");
+    EXPECT_EQ(Cell(item, "Amount")->strText, L"4500.00万");
     ASSERT_NE(Cell(item, "Data"), nullptr);
-    EXPECT_EQ(Cell(item, "Data")->strText, "2016/01/29");
+    EXPECT_EQ(Cell(item, "Data")->strText, L"2016/01/29");
     EXPECT_EQ(Cell(item, "Time"), nullptr);  // the time of day only on minute periods
     EXPECT_TRUE(TextsInside(item));
 
@@ -184,7 +184,7 @@ TEST_F(CrossInfoDlgTest, OpenOnAMinutePeriodTakesTheHeightOfItsVariant) {
     CQuoteKlineInfoWnd* item = dlg->GetKlineItem();
     tztesting::RenderWindow(dlg.get());
     ASSERT_NE(Cell(item, "Time"), nullptr);
-    EXPECT_EQ(Cell(item, "Time")->strText, "08:00:00");
+    EXPECT_EQ(Cell(item, "Time")->strText, L"08:00:00");
     EXPECT_TRUE(TextsInside(item));
 }
 
@@ -244,8 +244,8 @@ TEST_F(CrossInfoDlgTest, MinuteValuesRunTheSkinScript) {
     EXPECT_TRUE(img.SavePng(tztesting::GalleryDir() + "chartwin_crossinfo_minute.png"));
     EXPECT_TRUE(TextsInside(item));
     ASSERT_NE(Cell(item, "AveragePrice"), nullptr);
-    EXPECT_EQ(Cell(item, "AveragePrice")->strText, "400.67");
-    EXPECT_EQ(Cell(item, "Volume")->strText, "50");
+    EXPECT_EQ(Cell(item, "AveragePrice")->strText, L"400.67");
+    EXPECT_EQ(Cell(item, "Volume")->strText, L"50");
     EXPECT_EQ(Cell(item, "Change")->clrText, ChartArgb(TzCfg().GetColor("T3")));
     // A running total that fell (a server sending each minute's own volume): no volume and no
     // amount for the minute, never negative ones.

@@ -261,7 +261,7 @@ TEST_F(MinLineWndTest, MinutesStandByTheirOwnTimesInTheSessions) {
     EXPECT_FLOAT_EQ(segs.back().x2, static_cast<float>(pane.left) + 578 * w);
     EXPECT_EQ(minute->display.vecSlots.front(), 540);
     // The price scale spans the prices: its labels differ.
-    std::set<std::string> labels;
+    std::set<std::wstring> labels;
     for (const auto& t : minute->spItemText->textGroup.vecLabels) labels.insert(t.strText);
     EXPECT_GT(labels.size(), 10u);
     const auto img = tztesting::RenderWindow(wnd.get());

@@ -147,7 +147,7 @@ TEST_F(InfoPanelTest, CellsLinesAndTheOverflowShift) {
     // An unknown item type draws nothing: the fixed text, the price and the two long texts.
     ASSERT_EQ(texts->vecTexts.size(), 4u);
     const TextItemSpec& cell = texts->vecTexts[0];
-    EXPECT_EQ(cell.strText, "最新");
+    EXPECT_EQ(cell.strText, L"最新");
     EXPECT_EQ(cell.nClickId, 7);
     EXPECT_EQ(cell.strObj, "Au(T+D).SGE");
     EXPECT_EQ(cell.strField, "X");
@@ -270,12 +270,12 @@ TEST_F(InfoPanelTest, ColoursAndArrowsByTheFirstUsableReference) {
     auto texts = ResetTextLayer(items);
     BuildLayoutItems(CRect(0, 0, 300, 200), *calc, 0, "Au(T+D).SGE", "", nullptr, *texts, nullptr,
                      nullptr);
-    EXPECT_EQ(texts->vecTexts[1].strText, "-");
+    EXPECT_EQ(texts->vecTexts[1].strText, L"-");
     calc->set("Cur", 250.0);
     texts = ResetTextLayer(items);
     BuildLayoutItems(CRect(0, 0, 300, 200), *calc, 0, "Au(T+D).SGE", "", nullptr, *texts, nullptr,
                      nullptr);
-    EXPECT_EQ(texts->vecTexts[1].strText, "250.00");
+    EXPECT_EQ(texts->vecTexts[1].strText, L"250.00");
     EXPECT_EQ(texts->vecTexts[1].dValue, 250.0);
 }
 

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tzbase/CodePage.h>
+
 #include <cstdlib>
 #include <cwchar>
 #include <string>
@@ -273,18 +275,18 @@ TEST_F(QuotePanelTest, QuotesOrderBookAndTicksReachThePanels) {
     EXPECT_GE(Number(panel, "BuyPrice3"), 4294967295.0);
     const TextItemSpec* level3 = Cell(panel, "BuyPrice3");
     ASSERT_TRUE(level3);
-    EXPECT_EQ(level3->strText, "-");
+    EXPECT_EQ(level3->strText, L"-");
     // Its volume is no value either, and the imbalance counts only the levels there are.
     ASSERT_TRUE(Cell(panel, "BuyVolume3"));
-    EXPECT_EQ(Cell(panel, "BuyVolume3")->strText, "-");
-    EXPECT_EQ(Cell(panel, "BuyVolume4")->strText, "8");
+    EXPECT_EQ(Cell(panel, "BuyVolume3")->strText, L"-");
+    EXPECT_EQ(Cell(panel, "BuyVolume4")->strText, L"8");
     EXPECT_EQ(Number(panel, "CommitteePoor"), 12 + 30 + 8 + 51 - 5 * 20);
     // Filled again, the level shows its volume.
     tzproto::Response full = Mmp("Au(T+D).SGE");
     full.mutable_data(0)->mutable_mmps()->add_buyprice3(450.9);
     full.mutable_data(0)->mutable_mmps()->add_buyvolume3(7);
     Answer(ServiceMmp, "Au(T+D).SGE", full);
-    EXPECT_EQ(Cell(panel, "BuyVolume3")->strText, "7");
+    EXPECT_EQ(Cell(panel, "BuyVolume3")->strText, L"7");
     EXPECT_EQ(Number(panel, "CommitteePoor"), 12 + 30 + 7 + 8 + 51 - 5 * 20);
     Answer(ServiceMmp, "Au(T+D).SGE", Mmp("Au(T+D).SGE"));
 
@@ -305,12 +307,12 @@ TEST_F(QuotePanelTest, QuotesOrderBookAndTicksReachThePanels) {
     // Colours by the reference fields: above the settlement in T3, the change by its sign.
     const TextItemSpec* last = Cell(panel, "LastPrice");
     ASSERT_TRUE(last);
-    EXPECT_EQ(last->strText, "451.20");
+    EXPECT_EQ(last->strText, L"451.20");
     EXPECT_EQ(last->clrText, ChartArgb(TzCfg().GetColor("T3")));
     Answer(ServiceDyna, "Au(T+D).SGE", Dyna("Au(T+D).SGE", 440.0));
     EXPECT_EQ(Cell(panel, "LastPrice")->clrText, ChartArgb(TzCfg().GetColor("T2")));
     EXPECT_EQ(Cell(panel, "Change")->clrText, ChartArgb(TzCfg().GetColor("T2")));
-    EXPECT_EQ(Cell(panel, "InstrumentName")->strText, "黄金延期");
+    EXPECT_EQ(Cell(panel, "InstrumentName")->strText, L"黄金延期");
 }
 
 // The subscription answers with the latest 30 deals, then pushes each new deal alone: the list
@@ -557,9 +559,9 @@ TEST_F(QuotePanelTest, SetTickAloneShowsTheStaticValuesAndTheTickVolume) {
     st.PreSettlementPrice = 448.5;
     panel.SetStatic(st);
     panel.SetTick({0, 77});
-    EXPECT_EQ(Cell(&panel, "NowVolume")->strText, "77");
-    EXPECT_EQ(Cell(&panel, "LastPrice")->strText, "-");
-    EXPECT_EQ(Cell(&panel, "PreSettlementPrice")->strText, "448.50");
+    EXPECT_EQ(Cell(&panel, "NowVolume")->strText, L"77");
+    EXPECT_EQ(Cell(&panel, "LastPrice")->strText, L"-");
+    EXPECT_EQ(Cell(&panel, "PreSettlementPrice")->strText, L"448.50");
     // An empty record: no contract, only the background.
     panel.SetStatic(CQuoteWnd::tagIVStatic());
     EXPECT_EQ(Cell(&panel, "InstrumentName"), nullptr);
@@ -581,7 +583,7 @@ TEST_F(QuotePanelTest, Pictures) {
     CQuoteWnd* panel = wnd->GetQuoteWnd();
     const tztesting::WindowImage img = tztesting::RenderWindow(panel);
     const auto& texts = panel->GetItems().at(InfoLayerTexts)->vecTexts;
-    auto find = [&](const std::string& field, const std::string& text) -> const TextItemSpec* {
+    auto find = [&](const std::string& field, const std::wstring& text) -> const TextItemSpec* {
         for (const TextItemSpec& spec : texts)
             if (field.empty() ? spec.strField.empty() && spec.strText == text
                               : spec.strField == field)
@@ -611,11 +613,11 @@ TEST_F(QuotePanelTest, Pictures) {
                 {"振幅", {"Amplitude"}},
                 {"开盘", {"OpenPrice"}}};
     for (const auto& row : rows) {
-        const TextItemSpec* label = find("", row.label);
+        const TextItemSpec* label = find("", tzbase::Utf8ToWide(row.label));
         ASSERT_NE(label, nullptr) << row.label;
         const int labelFoot = lowestInk(*label);
         for (const char* field : row.fields) {
-            const TextItemSpec* value = find(field, "");
+            const TextItemSpec* value = find(field, L"");
             ASSERT_NE(value, nullptr) << field;
             const int foot = lowestInk(*value);
             EXPECT_GE(foot, labelFoot - 1) << field << " stands above " << row.label;

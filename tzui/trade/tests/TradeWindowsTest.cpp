@@ -3,6 +3,8 @@
 // their own threads.
 #include <gtest/gtest.h>
 
+#include <tzbase/CodePage.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -1330,7 +1332,8 @@ const TextItemSpec* BookCell(CTradeMmpWnd* book, const std::string& field,
     auto it = book->GetItems().find(InfoLayerTexts);
     if (it == book->GetItems().end()) return nullptr;
     for (const TextItemSpec& spec : it->second->vecTexts)
-        if (field.empty() ? spec.strText == text : spec.strField == field) return &spec;
+        if (field.empty() ? spec.strText == tzbase::Utf8ToWide(text) : spec.strField == field)
+            return &spec;
     return nullptr;
 }
 
@@ -1433,7 +1436,7 @@ TEST_F(TradeWindowsTest, BookShowsTheLayoutsCellsAndReportsTheClickedCell) {
     for (const Shown& e : shown) {
         const TextItemSpec* cell = BookCell(&book, e.field);
         ASSERT_NE(cell, nullptr) << e.field;
-        EXPECT_EQ(cell->strText, e.text) << e.field;
+        EXPECT_EQ(tzbase::WideToUtf8(cell->strText), e.text) << e.field;
         EXPECT_EQ(cell->clrText, e.colour) << e.field;
     }
     // The change sits on its own labelled row, not on the limit's.
@@ -1490,10 +1493,10 @@ TEST_F(TradeWindowsTest, BookShowsTheLayoutsCellsAndReportsTheClickedCell) {
     tztesting::RenderWindow(&host);
     const TextItemSpec* ratio = BookCell(&book, "ChangeRatio");
     ASSERT_NE(ratio, nullptr);
-    EXPECT_EQ(ratio->strText, "-10.00%");
+    EXPECT_EQ(ratio->strText, L"-10.00%");
     EXPECT_LE(ratio->rcText.x + ratio->rcText.width, 163.0f - 4) << "the ratio is cut";
-    EXPECT_EQ(BookCell(&book, "BuyPrice5")->strText, "545.00");
-    EXPECT_EQ(BookCell(&book, "BuyVolume5")->strText, "-") << "not a volume of 0 on offer";
+    EXPECT_EQ(BookCell(&book, "BuyPrice5")->strText, L"545.00");
+    EXPECT_EQ(BookCell(&book, "BuyVolume5")->strText, L"-") << "not a volume of 0 on offer";
 
     // A book weighed to the sell side: the imbalance and its ratio both whole inside the panel.
     for (int i = 0; i < 4; ++i) s.SellVolume[i] = 250;
@@ -1502,8 +1505,8 @@ TEST_F(TradeWindowsTest, BookShowsTheLayoutsCellsAndReportsTheClickedCell) {
     const TextItemSpec* committee = BookCell(&book, "CommitteeRatio");
     const TextItemSpec* poor = BookCell(&book, "CommitteePoor");
     ASSERT_TRUE(committee && poor);
-    EXPECT_EQ(committee->strText, "-78.57%");
-    EXPECT_EQ(poor->strText, "-880");
+    EXPECT_EQ(committee->strText, L"-78.57%");
+    EXPECT_EQ(poor->strText, L"-880");
     EXPECT_LE(committee->rcText.x + committee->rcText.width, poor->rcBack.x);
     EXPECT_LE(poor->rcText.x + poor->rcText.width, 163.0f - 4) << "the imbalance is cut";
 
@@ -1516,7 +1519,7 @@ TEST_F(TradeWindowsTest, BookShowsTheLayoutsCellsAndReportsTheClickedCell) {
                               "ChangeRatio", "BuyPrice1", "BuyVolume1", "CommitteeRatio"}) {
         const TextItemSpec* cell = BookCell(&book, field);
         ASSERT_NE(cell, nullptr) << field;
-        EXPECT_EQ(cell->strText, "-") << field;
+        EXPECT_EQ(cell->strText, L"-") << field;
     }
     clicked.clear();
     const TextItemSpec* last = BookCell(&book, "LastPrice");
