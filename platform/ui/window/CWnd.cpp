@@ -613,8 +613,12 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
                 break;
         }
         if (nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE && nCmdShow != SW_MINIMIZE &&
-            nCmdShow != SW_SHOWMINNOACTIVE && !(d->exStyle & WS_EX_NOACTIVATE))
+            nCmdShow != SW_SHOWMINNOACTIVE && !(d->exStyle & WS_EX_NOACTIVATE)) {
+            // An activated window comes to the top, as the window system brings it there; the
+            // X server alone maps a window where it stood, under every window made since.
+            w->raise();
             w->activateWindow();
+        }
     } else {
         w->show();
     }
