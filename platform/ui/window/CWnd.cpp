@@ -616,7 +616,7 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
             nCmdShow != SW_SHOWMINNOACTIVE && !(d->exStyle & WS_EX_NOACTIVATE)) {
             // An activated window comes to the top, as the window system brings it there; the
             // X server alone maps a window where it stood, under every window made since.
-            w->raise();
+            if (!tzwin::IsOffscreenPlatform()) w->raise();
             w->activateWindow();
         }
     } else {
