@@ -9,6 +9,10 @@
 #include <tztesting/MessagePump.h>
 #include <tztesting/XSessionTest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 namespace {
 
 constexpr COLORREF kOwner = RGB(90, 90, 90);
@@ -41,6 +45,66 @@ TEST_F(XSessionPopupStackTest, APopupShownAgainOverAWindowMadeSinceComesOnTop) {
 
     popup.DestroyWindow();
     later.DestroyWindow();
+    owner.DestroyWindow();
+}
+
+// Keeps the characters it is given.
+class KeyWnd : public FilledWnd {
+public:
+    using FilledWnd::FilledWnd;
+    std::vector<UINT> chars;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_CHAR) chars.push_back(static_cast<UINT>(wParam));
+        return FilledWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+// A popup that took the focus and is hidden again gives the keys back to the window that had
+// them, as the window system activates the owner again and the owner its focus.
+TEST_F(XSessionPopupStackTest, KeysGoBackToTheWindowBeforeOnceAPopupWithTheFocusHides) {
+    FilledWnd owner(kOwner);
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, L"owner", WS_POPUP | WS_VISIBLE,
+                               CRect(100, 100, 700, 500), nullptr, 0));
+    KeyWnd page(kLater);
+    ASSERT_TRUE(
+        page.Create(nullptr, L"page", WS_CHILD | WS_VISIBLE, CRect(10, 10, 300, 300), &owner, 1));
+    KeyWnd popup(kPopup);
+    ASSERT_TRUE(
+        popup.CreateEx(0, nullptr, L"popup", WS_POPUP, CRect(400, 250, 600, 450), &owner, 0));
+    KeyWnd field(RGB(250, 250, 250));
+    ASSERT_TRUE(
+        field.Create(nullptr, L"field", WS_CHILD | WS_VISIBLE, CRect(10, 10, 190, 40), &popup, 2));
+    page.SetFocus();
+    ASSERT_TRUE(ScreenShows(200, 200, kLater));
+
+    const std::string display = DisplayName();
+    auto type = [&](const char* key) {
+        std::thread person([&] {
+            tztesting::XTestDisplay x(display);
+            if (!x.IsOpen()) return;
+            x.Key(key);
+            x.Sync();
+        });
+        person.join();
+    };
+    popup.ShowWindow(SW_SHOW);
+    field.SetFocus();
+    ASSERT_TRUE(ScreenShows(500, 350, kPopup));
+    type("a");
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return !field.chars.empty(); }));
+
+    popup.ShowWindow(SW_HIDE);
+    ASSERT_TRUE(ScreenShows(500, 350, kOwner));
+    EXPECT_EQ(CWnd::GetFocus(), &page);
+    type("b");
+    EXPECT_TRUE(tztesting::PumpUntil([&] { return !page.chars.empty(); }))
+        << "the key went nowhere";
+    EXPECT_EQ(page.chars, std::vector<UINT>{'b'});
+    EXPECT_EQ(field.chars, std::vector<UINT>{'a'});
+
+    popup.DestroyWindow();
     owner.DestroyWindow();
 }
 
