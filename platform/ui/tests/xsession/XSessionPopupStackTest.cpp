@@ -19,15 +19,39 @@ constexpr COLORREF kOwner = RGB(90, 90, 90);
 constexpr COLORREF kLater = RGB(0, 0, 200);
 constexpr COLORREF kPopup = RGB(0, 200, 0);
 
-class XSessionPopupStackTest : public tztesting::XSessionTest {};
+// Keeps the characters it is given.
+class KeyWnd : public FilledWnd {
+public:
+    using FilledWnd::FilledWnd;
+    std::vector<UINT> chars;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_CHAR) chars.push_back(static_cast<UINT>(wParam));
+        return FilledWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+// The owner, and the popup it owns (hidden) over the owner's right half.
+class XSessionPopupStackTest : public tztesting::XSessionTest {
+protected:
+    void SetUp() override {
+        tztesting::XSessionTest::SetUp();
+        ASSERT_TRUE(owner.CreateEx(0, nullptr, L"owner", WS_POPUP | WS_VISIBLE,
+                                   CRect(100, 100, 700, 500), nullptr, 0));
+        ASSERT_TRUE(
+            popup.CreateEx(0, nullptr, L"popup", WS_POPUP, CRect(400, 250, 600, 450), &owner, 0));
+    }
+    void TearDown() override {
+        popup.DestroyWindow();
+        owner.DestroyWindow();
+        tztesting::XSessionTest::TearDown();
+    }
+    FilledWnd owner{kOwner};
+    KeyWnd popup{kPopup};
+};
 
 TEST_F(XSessionPopupStackTest, APopupShownAgainOverAWindowMadeSinceComesOnTop) {
-    FilledWnd owner(kOwner);
-    ASSERT_TRUE(owner.CreateEx(0, nullptr, L"owner", WS_POPUP | WS_VISIBLE,
-                               CRect(100, 100, 700, 500), nullptr, 0));
-    FilledWnd popup(kPopup);
-    ASSERT_TRUE(
-        popup.CreateEx(0, nullptr, L"popup", WS_POPUP, CRect(400, 250, 600, 450), &owner, 0));
     popup.ShowWindow(SW_SHOW);
     ASSERT_TRUE(ScreenShows(500, 350, kPopup));
     popup.ShowWindow(SW_HIDE);
@@ -43,36 +67,15 @@ TEST_F(XSessionPopupStackTest, APopupShownAgainOverAWindowMadeSinceComesOnTop) {
     EXPECT_TRUE(ScreenShows(500, 350, kPopup)) << "the popup stayed under the later window";
     EXPECT_TRUE(ScreenShows(320, 220, kLater));
 
-    popup.DestroyWindow();
     later.DestroyWindow();
-    owner.DestroyWindow();
 }
-
-// Keeps the characters it is given.
-class KeyWnd : public FilledWnd {
-public:
-    using FilledWnd::FilledWnd;
-    std::vector<UINT> chars;
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == WM_CHAR) chars.push_back(static_cast<UINT>(wParam));
-        return FilledWnd::WindowProc(message, wParam, lParam);
-    }
-};
 
 // A popup that took the focus and is hidden again gives the keys back to the window that had
 // them, as the window system activates the owner again and the owner its focus.
 TEST_F(XSessionPopupStackTest, KeysGoBackToTheWindowBeforeOnceAPopupWithTheFocusHides) {
-    FilledWnd owner(kOwner);
-    ASSERT_TRUE(owner.CreateEx(0, nullptr, L"owner", WS_POPUP | WS_VISIBLE,
-                               CRect(100, 100, 700, 500), nullptr, 0));
     KeyWnd page(kLater);
     ASSERT_TRUE(
         page.Create(nullptr, L"page", WS_CHILD | WS_VISIBLE, CRect(10, 10, 300, 300), &owner, 1));
-    KeyWnd popup(kPopup);
-    ASSERT_TRUE(
-        popup.CreateEx(0, nullptr, L"popup", WS_POPUP, CRect(400, 250, 600, 450), &owner, 0));
     KeyWnd field(RGB(250, 250, 250));
     ASSERT_TRUE(
         field.Create(nullptr, L"field", WS_CHILD | WS_VISIBLE, CRect(10, 10, 190, 40), &popup, 2));
@@ -103,9 +106,6 @@ TEST_F(XSessionPopupStackTest, KeysGoBackToTheWindowBeforeOnceAPopupWithTheFocus
         << "the key went nowhere";
     EXPECT_EQ(page.chars, std::vector<UINT>{'b'});
     EXPECT_EQ(field.chars, std::vector<UINT>{'a'});
-
-    popup.DestroyWindow();
-    owner.DestroyWindow();
 }
 
 }  // namespace
