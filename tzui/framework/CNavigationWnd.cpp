@@ -220,7 +220,8 @@ LRESULT CNavigationWnd::OnButtonDown(WPARAM, LPARAM lParam) {
 }
 
 LRESULT CNavigationWnd::OnStepChanged(WPARAM, LPARAM) {
-    int index = ButtonOfPage(AfxGetStepManager()->GetCurrentStep().m_PageType);
-    if (index >= 0) SetSelected(index);
+    // A page no button opens (a contract's chart) leaves none marked: a mark kept from the page
+    // before would name a page no longer shown.
+    SetSelected(ButtonOfPage(AfxGetStepManager()->GetCurrentStep().m_PageType));
     return 0;
 }

@@ -1,8 +1,9 @@
 // CNavigationWnd: the navigation bar on the left of the main window: seven CTZButton children
 // whose press (2152, the button's index in lParam) the bar posts on to its parent as
 // WM_NAV_BUTTON (2152): 0 自选, 1 行情, 2 直播, 3 资讯, 4 特色F10, 5 特色, 6 客服. The button of
-// the current page step stays marked. Command target "navigationWnd": Event=QuoteLoginEvent
-// (sent after every login) marks the button of the current step again.
+// the current page step stays marked (none on a page no button opens). Command target
+// "navigationWnd": Event=QuoteLoginEvent (sent after every login) marks the button of the current
+// step again.
 //
 // Each button shows its icon from the "navigation" images of img0.json above its caption (the
 // "down" image while marked); a button whose images the skin lacks shows its caption alone.

@@ -94,6 +94,16 @@ void CStatusbar::LoadImageW() {
     m_pImgBack = image("img0/statusbar.png");
 }
 
+class CStatusbar::SearchBox : public CEditEx {
+public:
+    void OnSetFocus(CWnd* pOldWnd) override {
+        CEditEx::OnSetFocus(pOldWnd);
+        if (pOldWnd && pOldWnd != this && ::IsWindow(pOldWnd->GetSafeHwnd()) &&
+            pOldWnd->IsWindowVisible() && pOldWnd->IsWindowEnabled())
+            pOldWnd->SetFocus();
+    }
+};
+
 int CStatusbar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
     {
@@ -102,7 +112,7 @@ int CStatusbar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     }
     m_font = TzCfg().GetFontStyle(static_cast<EmFontStyle>(5));
 
-    m_pSearch = new CEditEx();
+    m_pSearch = new SearchBox();
     m_pSearch->Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(0, 0, 0, 0), this,
                       m_nextCtrlId++);
     // On the skin's dark strip the box is a dark field with the skin's edit frame; on the plain

@@ -95,6 +95,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The search box: it only opens the wizard, so the keys stay with the window that had them
+    // (the focus a click gives it goes straight back there).
+    class SearchBox;
     // What the data callbacks reach; outlives the window while a callback runs.
     struct State {
         std::shared_ptr<ITzMarketSource> market;

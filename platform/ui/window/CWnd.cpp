@@ -567,7 +567,19 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
             if (focus && parent && (focus == this || IsChild(focus))) parent->SetFocus();
             if (!IsWindow(h)) return wasShown;
         }
+        CWnd* focus = topLevel ? GetFocus() : nullptr;
+        const bool focusInside = focus && (focus == this || IsChild(focus));
         w->hide();
+        // As the window system activates the owner again and the owner gives the focus back to
+        // the window that had it, the keys go back where they went before this window took them
+        // (without a window manager nothing else would give the display's keyboard back).
+        if (focusInside && IsWindow(h) && m_pPrivate) {
+            CWnd* back = FromHandle(m_pPrivate->focusBeforeShow);
+            m_pPrivate->focusBeforeShow = nullptr;
+            if (back && back != this && !IsChild(back) && back->IsWindowVisible() &&
+                back->IsWindowEnabled())
+                back->SetFocus();
+        }
     } else if (topLevel) {
         if (!wasShown) {
             MINMAXINFO mmi{};
@@ -613,8 +625,15 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
                 break;
         }
         if (nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE && nCmdShow != SW_MINIMIZE &&
-            nCmdShow != SW_SHOWMINNOACTIVE && !(d->exStyle & WS_EX_NOACTIVATE))
+            nCmdShow != SW_SHOWMINNOACTIVE && !(d->exStyle & WS_EX_NOACTIVATE)) {
+            // An activated window comes to the top, as the window system brings it there; the
+            // X server alone maps a window where it stood, under every window made since.
+            CWnd* focus = GetFocus();
+            if (!wasShown && focus && focus != this && !IsChild(focus))
+                d->focusBeforeShow = focus->m_hWnd;
+            if (!tzwin::IsOffscreenPlatform()) w->raise();
             w->activateWindow();
+        }
     } else {
         w->show();
     }

@@ -61,6 +61,9 @@ struct WndPrivate : DrawNotice {
     bool shownOnce = false;  // the first show invalidates the whole client
     // A top-level window's place before it was maximised; null while it is not maximised.
     QRect restoreRect;
+    // A top-level window's: the focus window outside it when it was last shown and activated,
+    // which gets the focus back when the window hides with the focus inside it.
+    HWND focusBeforeShow = nullptr;
     QRegion paintRegion;  // the region being painted (client coordinates)
     std::unique_ptr<QPainter> painter;
     int painterRefs = 0;

@@ -280,6 +280,17 @@ TEST_F(BarsTest, NavigationButtonsPostTheirIndexAndFollowTheStep) {
     EXPECT_EQ(nav.GetSelected(), 1);
     std::string other = "navigationWnd?Event=Other";
     EXPECT_FALSE(CCmdCenter::getInstance()->SendCmdToWnd(other));
+
+    // A step from anywhere (the wizard, the status bar's search) to a page of no button of its
+    // own leaves none marked, not the page before's.
+    const std::pair<int, int> steps[] = {{PAGE_CONTRACT_INFO, 4},
+                                         {PAGE_CONTRACT_DETAIL, -1},
+                                         {PAGE_OPTIONAL_LIST, 0},
+                                         {PAGE_MULTI_PERIOD, -1}};
+    for (const auto& [page, marked] : steps) {
+        AfxGetStepManager()->GoStep(Step(page));
+        EXPECT_TRUE(tztesting::PumpUntil([&] { return nav.GetSelected() == marked; })) << page;
+    }
     nav.DestroyWindow();
     EXPECT_FALSE(CCmdCenter::getInstance()->SendCmdToWnd(event)) << "unregistered with the bar";
 }

@@ -325,12 +325,21 @@ TEST_F(StatusbarTest, SearchBoxOpensTheWizard) {
         cmds.push_back(p);
         return true;
     }));
+    // The box only opens the wizard: the focus a click gives it goes back to the window that
+    // had it, where the keys come back once the wizard is gone.
+    CWnd page;
+    ASSERT_TRUE(page.Create(nullptr, L"page", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 28),
+                            m_bar.get(), 2000));
+    page.SetFocus();
     tztesting::Click(m_bar->GetSearchBox(), CPoint(20, 8));
+    m_bar->GetSearchBox()->SetFocus();
+    EXPECT_EQ(CWnd::GetFocus(), &page);
     tztesting::TypeText(L"au");
     tztesting::PumpUntilIdle();
     CCmdCenter::getInstance()->UnRegister("wizardWnd");
     EXPECT_EQ(cmds, (std::vector<std::string>{"Status=show"}));
     EXPECT_EQ(m_bar->GetSearchBox()->GetText(), CString());  // read-only
+    page.DestroyWindow();
 }
 
 TEST_F(StatusbarTest, RollingNewsHandsOwnLinksToItsOwner) {
