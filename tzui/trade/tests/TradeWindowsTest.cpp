@@ -1007,6 +1007,53 @@ TEST_F(TradeWindowsTest, BracketEditorSavesThePositionsBracketsAndClosesOnTheAns
     EXPECT_TRUE(actionsOn());
 }
 
+// The trading window along the bottom of a main window that fills the work area but for a band:
+// the editor, centred on the trading window, would hang below the main window.
+TEST_F(TradeWindowsTest, BracketEditorStaysOverTheMainWindowAndEndsBelowItsButtons) {
+    std::unique_ptr<CWinApp> ownApp;
+    CWinApp* app = AfxGetThread();
+    if (!app) ownApp = std::make_unique<CWinApp>(L"brackets"), app = ownApp.get();
+    CWnd* const mainBefore = app->m_pMainWnd;
+    CRect work;
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    const CRect mainRect(work.left, work.top, work.right, work.bottom - 40);
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, nullptr, L"Varesto", WS_POPUP | WS_VISIBLE, mainRect, nullptr, 0));
+    app->m_pMainWnd = &main;
+    CTradeSysWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    w->MoveWindow(mainRect.left, mainRect.bottom - 360, mainRect.Width(), 360);
+    CTabListArea* lists = Panel(w)->Lists();
+    trade.DeliverLast("PositionQuery",
+                      Positions({{"Au(T+D)", "long", 2, 2, 2, 0, 555, 555, 78000, 0}}));
+    ASSERT_TRUE(PumpUntil([&] { return lists->Grid(0)->GetRowCount() == 2; }));
+    int shown = 0;
+    tztesting::DialogDriverScope driver([&](CDialog* d) {
+        auto* box = dynamic_cast<CSurplusLossWnd*>(d);
+        ASSERT_NE(box, nullptr);
+        ++shown;
+        tztesting::PumpUntilIdle();
+        CRect r, inMain;
+        box->GetWindowRect(&r);
+        inMain.IntersectRect(&r, &mainRect);
+        EXPECT_TRUE(inMain == r) << r.top << " " << r.bottom << " in " << mainRect.bottom;
+        CWnd* cancel = nullptr;
+        for (CWnd* c = box->Editor()->GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
+            if (auto* b = dynamic_cast<CTZButton*>(c); b && b->GetIndex() == 1010) cancel = b;
+        ASSERT_NE(cancel, nullptr);
+        CRect button, client;
+        cancel->GetWindowRect(&button);
+        box->ScreenToClient(&button);
+        box->GetClientRect(&client);
+        EXPECT_EQ(client.bottom - button.bottom, 20) << "no empty band under the buttons";
+        d->EndDialog(IDCANCEL);
+    });
+    lists->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, CTabListArea::kBrackets);
+    EXPECT_EQ(shown, 1);
+    app->m_pMainWnd = mainBefore;
+    main.DestroyWindow();
+}
+
 // Both roads to the bracket editor, the toolbar's "止盈止损" and the row's "止损盈" cell, as a
 // trader takes them after a trade login: a row added, its fields typed, "确定" saves the bracket
 // under the account of the login.
