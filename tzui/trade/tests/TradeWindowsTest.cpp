@@ -1007,6 +1007,50 @@ TEST_F(TradeWindowsTest, BracketEditorSavesThePositionsBracketsAndClosesOnTheAns
     EXPECT_TRUE(actionsOn());
 }
 
+// The trading window keeps to the main window as it is maximised and restored, until the trader
+// puts it elsewhere.
+TEST_F(TradeWindowsTest, TradingWindowFollowsTheMainWindowUntilMoved) {
+    std::unique_ptr<CWinApp> ownApp;
+    CWinApp* app = AfxGetThread();
+    if (!app) ownApp = std::make_unique<CWinApp>(L"follow"), app = ownApp.get();
+    CWnd* const mainBefore = app->m_pMainWnd;
+    CRect work;
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    const CRect restored(work.left + 10, work.top + 10, work.left + 710, work.top + 410);
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, nullptr, L"Varesto", WS_POPUP | WS_VISIBLE, restored, nullptr, 0));
+    app->m_pMainWnd = &main;
+    CTradeSysWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    auto placed = [&] {
+        CRect r;
+        w->GetWindowRect(&r);
+        return r;
+    };
+    auto expected = [&](const CRect& mainRect) {
+        return CTradeSysWnd::FirstPlacement(work, &mainRect);
+    };
+    EXPECT_TRUE(placed() == expected(restored));
+    for (const CRect& m : {CRect(work), restored}) {
+        main.MoveWindow(&m);
+        ASSERT_TRUE(tztesting::FireTimer(w->GetSafeHwnd(), 1));
+        tztesting::PumpUntilIdle();
+        const CRect r = placed(), e = expected(m);
+        EXPECT_TRUE(r == e) << r.left << "," << r.top << " " << r.Width() << "x" << r.Height()
+                            << " for " << e.left << "," << e.top << " " << e.Width() << "x"
+                            << e.Height();
+    }
+    // Put elsewhere by the trader, it stays there.
+    const CRect own(work.left, work.top, work.left + 900, work.top + 300);
+    w->MoveWindow(&own);
+    main.MoveWindow(&work);
+    ASSERT_TRUE(tztesting::FireTimer(w->GetSafeHwnd(), 1));
+    tztesting::PumpUntilIdle();
+    EXPECT_TRUE(placed() == own);
+    app->m_pMainWnd = mainBefore;
+    main.DestroyWindow();
+}
+
 // The trading window along the bottom of a main window that fills the work area but for a band:
 // the editor, centred on the trading window, would hang below the main window.
 TEST_F(TradeWindowsTest, BracketEditorStaysOverTheMainWindowAndEndsBelowItsButtons) {
