@@ -83,7 +83,20 @@ void COrderBoardLogic::RebuildActionLines(bool& hasLong, bool& hasShort) {
     m_buttons.actionLine[1] = l2;
 }
 
+void COrderBoardLogic::FollowSelectedPosition() {
+    if (m_selected.OffsetFlag != "1" || (m_selected.Bs != "s" && m_selected.Bs != "b")) return;
+    // Selling closes a long position, buying a short one.
+    const bool closesLong = m_selected.Bs == "s";
+    m_selected.Amount = 0;
+    for (const PositionRecord& p : PositionTable::Rows())
+        if (p.ProdCode == m_selected.ProdCode && p.IsLong() == closesLong) {
+            m_selected.Amount = p.Amt;
+            return;
+        }
+}
+
 void COrderBoardLogic::Refresh() {
+    FollowSelectedPosition();
     m_haveQuote = !m_contract.empty() &&
                   m_quotes.Find(m_contract + "." + GetExchangeCode(), m_quote = TradeQuote());
     bool hasLong = false, hasShort = false;

@@ -44,7 +44,9 @@ public:
     const std::string& Contract() const { return m_contract; }
     void SetPriceText(const std::wstring& text) { m_priceText = text; }  // a number or a mode
     void SetLotsText(const std::wstring& text) { m_lotsText = text; }
-    // The position picked in the list: its closing side and lots (Amount -1: none picked).
+    // The position picked in the list: its closing side and lots (Amount -1: none picked). A
+    // position row's lots follow the position table: the row is the contract and direction
+    // picked, its lots those of the latest delivery (0 once the position is gone).
     void SetSelectedPosition(const OrderTemplate& t) { m_selected = t; }
     void SetCloseSide(const std::string& side) { m_closeSide = side; }
     void SetConfirm(bool confirm) { m_confirm = confirm; }
@@ -76,6 +78,7 @@ public:
 
 private:
     void RebuildActionLines(bool& hasLong, bool& hasShort);
+    void FollowSelectedPosition();
     void UpdateMaxLots();
     int64_t LotsFromQuantity(int64_t q) const;
     void SendOrder(const std::string& code, const std::string& side, const std::string& flag,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CPopupWindow.h"
+#include "TradeDraw.h"
 
 class CTZButton;
 
@@ -37,5 +38,5 @@ protected:
 private:
     CTZButton* m_ok = nullptr;
     CTZButton* m_cancel = nullptr;
-    COLORREF m_back = 0xFFFFFF;
+    COLORREF m_back = kConfirmationBack;
 };

@@ -1,5 +1,6 @@
 #include "CSurplusLossWnd.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include <tzwin/DialogTemplate.h>
@@ -23,8 +24,10 @@ UINT RegisteredTemplate() {
     static std::once_flag once;
     std::call_once(once, [] {
         tzwin::DialogTemplate t;
-        t.cx = 334;  // 500 x 505 pixels: the editor's 470 below the title band
-        t.cy = 311;
+        // 500 x 476 pixels: the title band, then the editor down to its buttons and the 20
+        // pixels it leaves above them.
+        t.cx = 334;
+        t.cy = 293;
         t.style = WS_POPUP | WS_VISIBLE;
         tzwin::RegisterDialogTemplate(kModule, CSurplusLossWnd::IDD, t);
     });
@@ -45,6 +48,29 @@ void CSurplusLossWnd::SetOrderData(const CString& contract, const CString& direc
                                    const std::map<std::string, std::vector<TStopOrderInfo>>& stored,
                                    int decimals, double latest) {
     m_editor->SetOrderData(contract, direction, lots, stored, decimals, latest);
+}
+
+CRect CSurplusLossWnd::PlaceInside(const CRect& box, const CRect& bounds) {
+    if (box.Width() > bounds.Width() || box.Height() > bounds.Height()) return box;
+    CRect r = box;
+    r.OffsetRect(std::clamp(r.left, bounds.left, bounds.right - r.Width()) - r.left,
+                 std::clamp(r.top, bounds.top, bounds.bottom - r.Height()) - r.top);
+    return r;
+}
+
+BOOL CSurplusLossWnd::OnInitDialog() {
+    CPopupWindow::OnInitDialog();
+    // Centred on the trading window along the main window's bottom, the box would hang below
+    // the main window: it stays over the main window where it fits there.
+    CWnd* main = AfxGetMainWnd();
+    if (main && main != this && main->GetSafeHwnd() && main->IsWindowVisible()) {
+        CRect box, bounds;
+        GetWindowRect(&box);
+        main->GetWindowRect(&bounds);
+        const CRect placed = PlaceInside(box, bounds);
+        if (placed != box) MoveWindow(&placed);
+    }
+    return TRUE;
 }
 
 int CSurplusLossWnd::OnCreate(LPCREATESTRUCT cs) {

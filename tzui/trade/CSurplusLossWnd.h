@@ -27,8 +27,11 @@ public:
     CSurplusLoss* Editor() const { return m_editor.get(); }
     // 0 when a save was attempted, 1 otherwise (read after the modal run).
     int Result() const { return m_result; }
+    // box moved the least way into bounds; unmoved when it is larger than bounds.
+    static CRect PlaceInside(const CRect& box, const CRect& bounds);
 
 protected:
+    BOOL OnInitDialog() override;
     int OnCreate(LPCREATESTRUCT cs) override;
     void OnSize(UINT type, int cx, int cy) override;
     void OnDestroy() override;

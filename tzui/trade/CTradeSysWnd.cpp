@@ -261,30 +261,53 @@ CRect CTradeSysWnd::FirstPlacement(const CRect& work, const CRect* mainClient,
     return CRect(left, top, left + w, top + h);
 }
 
+bool CTradeSysWnd::MainWindowArea(CRect& work, CRect& main, CRect& bar, bool& haveBar) {
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    haveBar = false;
+    CWnd* mainWnd = AfxGetMainWnd();
+    if (!mainWnd || mainWnd == this || !mainWnd->GetSafeHwnd() || !mainWnd->IsWindowVisible() ||
+        mainWnd->IsIconic())
+        return false;
+    mainWnd->GetClientRect(&main);
+    mainWnd->ClientToScreen(&main);
+    // The main dialog's status bar is its fourth child (control id 1003).
+    CWnd* status = mainWnd->GetDlgItem(kMainStatusBarId);
+    haveBar = status && status->GetSafeHwnd() && status->IsWindowVisible();
+    if (haveBar) status->GetWindowRect(&bar);
+    return true;
+}
+
 BOOL CTradeSysWnd::OnInitDialog() {
     CPopupWindow::OnInitDialog();
     ModifyStyleEx(0, WS_EX_APPWINDOW);
-    CRect work;
-    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
-    CRect main;
-    CWnd* mainWnd = AfxGetMainWnd();
-    const bool haveMain =
-        mainWnd && mainWnd != this && mainWnd->GetSafeHwnd() && mainWnd->IsWindowVisible();
-    CRect bar;
+    CRect work, main, bar;
     bool haveBar = false;
-    if (haveMain) {
-        mainWnd->GetClientRect(&main);
-        mainWnd->ClientToScreen(&main);
-        // The main dialog's status bar is its fourth child (control id 1003).
-        CWnd* status = mainWnd->GetDlgItem(kMainStatusBarId);
-        haveBar = status && status->GetSafeHwnd() && status->IsWindowVisible();
-        if (haveBar) status->GetWindowRect(&bar);
-    }
+    const bool haveMain = MainWindowArea(work, main, bar, haveBar);
     const CRect first = FirstPlacement(work, haveMain ? &main : nullptr, haveBar ? &bar : nullptr);
     MoveWindow(&first);
+    m_keepsToMain = haveMain;
+    GetWindowRect(&m_placed);
+    m_placedFor = main;
     m_ctx.globals->Set(GlobalKeyTradeIsLogin(), true, false);
     ReqQueryAccount();
     return TRUE;
+}
+
+void CTradeSysWnd::FollowMainWindow() {
+    if (!m_keepsToMain || !GetSafeHwnd() || IsIconic()) return;
+    CRect now;
+    GetWindowRect(&now);
+    if (now != m_placed || IsZoomed()) {
+        m_keepsToMain = false;  // placed by the trader: it stays where it is put
+        return;
+    }
+    CRect work, main, bar;
+    bool haveBar = false;
+    if (!MainWindowArea(work, main, bar, haveBar) || main == m_placedFor) return;
+    const CRect placed = FirstPlacement(work, &main, haveBar ? &bar : nullptr);
+    if (placed != now) MoveWindow(&placed);
+    GetWindowRect(&m_placed);
+    m_placedFor = main;
 }
 
 void CTradeSysWnd::ReqQueryAccount() {
@@ -424,7 +447,10 @@ LRESULT CTradeSysWnd::OnCloseOrderClearStopOrder(WPARAM, LPARAM lParam) {
 }
 
 void CTradeSysWnd::OnTimer(UINT_PTR id) {
-    if (id == 1) m_model->OnTimer(GetTickCount());
+    if (id == 1) {
+        m_model->OnTimer(GetTickCount());
+        FollowMainWindow();
+    }
     CPopupWindow::OnTimer(id);
 }
 

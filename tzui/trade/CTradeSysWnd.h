@@ -52,6 +52,12 @@ public:
     static CRect FirstPlacement(const CRect& workArea, const CRect* mainClient,
                                 const CRect* statusBar = nullptr);
 
+    // Where the window sits while it keeps to the main window (FirstPlacement for the main
+    // window as it is now): after the main window was resized, maximised, restored or moved,
+    // the window follows it, unless the trader has placed it elsewhere. Runs on the window's
+    // one-second timer.
+    void FollowMainWindow();
+
     // The command handler of "TradeSysWnd" (always false).
     bool GetMessageFromCenter(std::string target, std::string parameters);
     void DrawTitle(CTitleBar* pBar, CDC* pDC) override;
@@ -101,6 +107,9 @@ private:
     std::unique_ptr<CTraderPage> MakeView(int id);
     // What the views are made with: the window's neighbours, the window and its stop orders.
     TradeWndContext ViewContext();
+    // The main window's client area and status bar (screen coordinates) as FirstPlacement takes
+    // them; the work area in any case. False without a visible main window.
+    bool MainWindowArea(CRect& work, CRect& main, CRect& bar, bool& haveBar);
 
     TradeWndContext m_ctx;
     std::unique_ptr<CTradeSysModel> m_model;
@@ -115,4 +124,8 @@ private:
     CTZPicture* m_logo = nullptr;
     int m_helpLeft = 0, m_helpWidth = 0, m_helpHeight = 0;
     std::map<std::wstring, std::wstring> m_titleValues;
+    // Kept to the main window until the trader moves or sizes the window: where it was put and
+    // the main window's client area it was put for.
+    bool m_keepsToMain = false;
+    CRect m_placed, m_placedFor;
 };

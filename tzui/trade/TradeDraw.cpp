@@ -1,5 +1,7 @@
 #include "TradeDraw.h"
 
+#include <ReadableColour.h>
+
 #include "TzCfg.h"
 
 namespace {
@@ -21,7 +23,10 @@ COLORREF OrderActionColour(const std::wstring& action) {
     // The board's own action texts ("买多", "卖空") take the colours of opening long and short.
     if (action == L"开多" || action == L"买入" || action == L"买多") return TzCfg().GetColor("T3");
     if (action == L"开空" || action == L"卖出" || action == L"卖空") return TzCfg().GetColor("T2");
-    if (action == L"平仓" || action == L"卖平" || action == L"买平") return TzCfg().GetColor("T1");
+    // A close is drawn in the skin's text colour, which the dark skin makes a light grey: on the
+    // box's white it takes the box's own black text instead.
+    if (action == L"平仓" || action == L"卖平" || action == L"买平")
+        return ReadableOn(TzCfg().GetColor("T1"), kConfirmationBack, RGB(0, 0, 0));
     return RGB(255, 0, 0);
 }
 

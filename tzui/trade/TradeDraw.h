@@ -11,8 +11,10 @@
 
 // The lines of the order being confirmed: name, price, action, lots. UI thread only.
 std::vector<std::wstring>& ConfirmationLines();
-// The colour of an order's action line (opening long T3, opening short T2, closing T1, a lock
-// or anything else pure red).
+// The confirmation box's content background.
+constexpr COLORREF kConfirmationBack = 0xFFFFFF;
+// The colour of an order's action line (opening long T3, opening short T2, closing T1 where it
+// reads on the box's background and black where it does not, a lock or anything else pure red).
 COLORREF OrderActionColour(const std::wstring& action);
 
 // Content painters of the confirmation box (the box's content rectangle).

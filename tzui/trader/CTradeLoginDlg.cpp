@@ -208,6 +208,14 @@ int CTradeLoginDlg::OnCreate(LPCREATESTRUCT cs) {
     return 0;
 }
 
+BOOL CTradeLoginDlg::OnInitDialog() {
+    CPopupWindow::OnInitDialog();
+    // With a remembered account filled in, the password is what is left to type.
+    if (m_names.empty() || !m_password || !m_password->GetSafeHwnd()) return TRUE;
+    m_password->SetFocus();
+    return FALSE;
+}
+
 void CTradeLoginDlg::Layout() {
     const int H = GetTitleHeight();
     CRect rc;

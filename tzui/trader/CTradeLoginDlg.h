@@ -83,6 +83,7 @@ public:
 
 protected:
     int OnCreate(LPCREATESTRUCT cs) override;
+    BOOL OnInitDialog() override;
     void OnSize(UINT type, int cx, int cy) override;
     void OnOK() override { DoLogin(); }
     void OnPaint() override;

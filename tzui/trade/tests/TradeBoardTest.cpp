@@ -338,6 +338,51 @@ TEST_F(BoardFixture, ClosingUsesTheSelectedPosition) {
     EXPECT_DOUBLE_EQ(orders[0].price, 300.10);
 }
 
+// The row picked when the position held 1 lot; the lists have since delivered other lots.
+TEST_F(BoardFixture, TheSelectedPositionFollowsTheLists) {
+    OrderTemplate sel;
+    sel.ProdCode = "Au(T+D)", sel.Bs = "s", sel.OffsetFlag = "1", sel.Amount = 1;
+    struct Case {
+        int held;  // lots of the long position now, 0: gone
+        int wanted;
+        int sent;             // 0: nothing sent
+        const wchar_t* text;  // the last prompt, null: none
+    } cases[] = {
+        {2, 2, 2, nullptr},
+        {3, 4, 3, L"目前仅有3手持仓可用，是否按照当前持仓手数发出委托"},
+        {0, 1, 0, L"请选择要平仓的持仓！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.held);
+        trade.Forget();
+        prompt.texts.clear();
+        std::vector<PositionRecord> table;
+        PositionRecord other;
+        other.ProdCode = "Au(T+D)", other.LongOrShort = "short", other.Amt = other.CanUse = 7;
+        table.push_back(other);
+        if (c.held) {
+            PositionRecord p = other;
+            p.LongOrShort = "long", p.Amt = p.CanUse = c.held;
+            table.push_back(p);
+        }
+        PositionTable::Replace(table);
+        board->SetSelectedPosition(sel);
+        board->SetCloseSide(sel.Bs);
+        board->SetLotsText(std::to_wstring(c.wanted));
+        board->Press(COrderBoardLogic::kClose);
+        const auto orders = trade.Requests("Order");
+        if (c.text)
+            EXPECT_EQ(prompt.texts.back(), c.text);
+        else
+            EXPECT_TRUE(prompt.texts.empty());
+        ASSERT_EQ(orders.size(), c.sent ? 1u : 0u);
+        if (c.sent) {
+            EXPECT_EQ(orders[0].bs, "s");
+            EXPECT_EQ(orders[0].quantity, c.sent);
+        }
+    }
+}
+
 TEST_F(BoardFixture, AnswersReachTheUiThreadAndFailuresAreNeverSuccess) {
     struct Case {
         std::shared_ptr<tzproto::BaseMsg> answer;

@@ -6,6 +6,8 @@
 #include <tztesting/WindowImage.h>
 #include <tzwin/Afx.h>
 
+#include <ReadableColour.h>
+
 #include "TradeDraw.h"
 #include "TzCfg.h"
 
@@ -87,10 +89,16 @@ TEST_F(TradeDrawTest, ActionColours) {
     struct Case {
         const wchar_t* action;
         COLORREF colour;
-    } cases[] = {{L"买多", cfg.GetColor("T3")}, {L"开多", cfg.GetColor("T3")},
-                 {L"卖空", cfg.GetColor("T2")}, {L"卖平", cfg.GetColor("T1")},
-                 {L"锁仓", RGB(255, 0, 0)},     {L"", RGB(255, 0, 0)}};
+    } cases[] = {{L"买多", cfg.GetColor("T3")},
+                 {L"开多", cfg.GetColor("T3")},
+                 {L"卖空", cfg.GetColor("T2")},
+                 {L"锁仓", RGB(255, 0, 0)},
+                 {L"", RGB(255, 0, 0)}};
     for (const auto& c : cases) EXPECT_EQ(OrderActionColour(c.action), c.colour) << c.action;
+    // The closes read on the box's white whatever the skin's text colour (a light grey on the
+    // shipped dark skin).
+    for (const wchar_t* close : {L"卖平", L"买平", L"平仓"})
+        EXPECT_GE(ContrastRatio(OrderActionColour(close), kConfirmationBack), 4.5) << close;
 }
 
 TEST_F(TradeDrawTest, ConfirmationContentPicture) {

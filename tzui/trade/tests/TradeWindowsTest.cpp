@@ -222,6 +222,13 @@ protected:
         return wnd;
     }
     CTrade* Panel(CTradeSysWnd* w) { return dynamic_cast<CTrade*>(w->View(0)); }
+    // The lists of the window once they show one long position of 2 lots.
+    CTabListArea* ListsWithALongPosition(CTradeSysWnd* w) {
+        CTabListArea* lists = Panel(w)->Lists();
+        trade.DeliverLast("PositionQuery",
+                          Positions({{"Au(T+D)", "long", 2, 2, 2, 0, 555, 555, 78000, 0}}));
+        return PumpUntil([&] { return lists->Grid(0)->GetRowCount() == 2; }) ? lists : nullptr;
+    }
 
     FakeTrade trade;
     FakeConfig cfg_;
@@ -946,13 +953,39 @@ TEST_F(TradeWindowsTest, SettingsPageSavesTheBoxesWithTheCurrentAutomaticSwitch)
     TzCfg().SetDealInfo(saved);
 }
 
+// A main window of the test's own for the process while it lives, over the given screen area.
+struct MainWindowScope {
+    explicit MainWindowScope(const CRect& area) {
+        app = AfxGetThread();
+        if (!app) ownApp = std::make_unique<CWinApp>(L"trade"), app = ownApp.get();
+        before = app->m_pMainWnd;
+        created = main.CreateEx(0, nullptr, L"Varesto", WS_POPUP | WS_VISIBLE, area, nullptr, 0);
+        if (created) app->m_pMainWnd = &main;
+    }
+    ~MainWindowScope() {
+        app->m_pMainWnd = before;
+        main.DestroyWindow();
+    }
+    std::unique_ptr<CWinApp> ownApp;
+    CWinApp* app = nullptr;
+    CWnd* before = nullptr;
+    CWnd main;
+    bool created = false;
+};
+
+// The trading window along the bottom of a main window that fills the work area but for a band:
+// the editor, centred on the trading window, would hang below the main window.
 TEST_F(TradeWindowsTest, BracketEditorSavesThePositionsBracketsAndClosesOnTheAnswer) {
+    CRect work;
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    const CRect mainRect(work.left, work.top, work.right, work.bottom - 40);
+    MainWindowScope scope(mainRect);
+    ASSERT_TRUE(scope.created);
     CTradeSysWnd* w = Open();
     ASSERT_NE(w, nullptr);
-    CTabListArea* lists = Panel(w)->Lists();
-    trade.DeliverLast("PositionQuery",
-                      Positions({{"Au(T+D)", "long", 2, 2, 2, 0, 555, 555, 78000, 0}}));
-    ASSERT_TRUE(PumpUntil([&] { return lists->Grid(0)->GetRowCount() == 2; }));
+    w->MoveWindow(mainRect.left, mainRect.bottom - 360, mainRect.Width(), 360);
+    CTabListArea* lists = ListsWithALongPosition(w);
+    ASSERT_NE(lists, nullptr);
 
     int shown = 0;
     tztesting::DialogDriverScope driver([&](CDialog* d) {
@@ -961,6 +994,20 @@ TEST_F(TradeWindowsTest, BracketEditorSavesThePositionsBracketsAndClosesOnTheAns
         ++shown;
         EXPECT_EQ(W(box->GetTitleText()), L"止盈止损");
         CSurplusLoss* editor = box->Editor();
+        tztesting::PumpUntilIdle();
+        CRect r, inMain;
+        box->GetWindowRect(&r);
+        inMain.IntersectRect(&r, &mainRect);
+        EXPECT_TRUE(inMain == r) << r.top << " " << r.bottom << " in " << mainRect.bottom;
+        CWnd* cancel = nullptr;
+        for (CWnd* c = editor->GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
+            if (auto* b = dynamic_cast<CTZButton*>(c); b && b->GetIndex() == 1010) cancel = b;
+        ASSERT_NE(cancel, nullptr);
+        CRect button, client;
+        cancel->GetWindowRect(&button);
+        box->ScreenToClient(&button);
+        box->GetClientRect(&client);
+        EXPECT_EQ(client.bottom - button.bottom, 20) << "no empty band under the buttons";
         editor->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1003);  // "新增"
         ASSERT_EQ(editor->List()->Rows().size(), 1u);
         const BracketOrderRow& row = editor->List()->Rows()[0];
@@ -1007,6 +1054,44 @@ TEST_F(TradeWindowsTest, BracketEditorSavesThePositionsBracketsAndClosesOnTheAns
     tztesting::PumpUntilIdle();
     EXPECT_EQ(lists->Model().SelectedPosition(), 1);
     EXPECT_TRUE(actionsOn());
+}
+
+// The trading window keeps to the main window as it is maximised and restored, until the trader
+// puts it elsewhere.
+TEST_F(TradeWindowsTest, TradingWindowFollowsTheMainWindowUntilMoved) {
+    CRect work;
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    const CRect restored(work.left + 10, work.top + 10, work.left + 710, work.top + 410);
+    MainWindowScope scope(restored);
+    ASSERT_TRUE(scope.created);
+    CWnd& main = scope.main;
+    CTradeSysWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    auto placed = [&] {
+        CRect r;
+        w->GetWindowRect(&r);
+        return r;
+    };
+    auto expected = [&](const CRect& mainRect) {
+        return CTradeSysWnd::FirstPlacement(work, &mainRect);
+    };
+    EXPECT_TRUE(placed() == expected(restored));
+    for (const CRect& m : {CRect(work), restored}) {
+        main.MoveWindow(&m);
+        ASSERT_TRUE(tztesting::FireTimer(w->GetSafeHwnd(), 1));
+        tztesting::PumpUntilIdle();
+        const CRect r = placed(), e = expected(m);
+        EXPECT_TRUE(r == e) << r.left << "," << r.top << " " << r.Width() << "x" << r.Height()
+                            << " for " << e.left << "," << e.top << " " << e.Width() << "x"
+                            << e.Height();
+    }
+    // Put elsewhere by the trader, it stays there.
+    const CRect own(work.left, work.top, work.left + 900, work.top + 300);
+    w->MoveWindow(&own);
+    main.MoveWindow(&work);
+    ASSERT_TRUE(tztesting::FireTimer(w->GetSafeHwnd(), 1));
+    tztesting::PumpUntilIdle();
+    EXPECT_TRUE(placed() == own);
 }
 
 // Both roads to the bracket editor, the toolbar's "止盈止损" and the row's "止损盈" cell, as a

@@ -311,6 +311,7 @@ TEST_F(TraderSessionTest, TheDialogLogsInAndEndsWithOk) {
         for (const CString& n : dlg->RememberedNames()) names.push_back(n.GetString());
         ASSERT_TRUE(PumpUntil([&] { return !dlg->AccountEdit()->GetText().IsEmpty(); }));
         firstAccount = dlg->AccountEdit()->GetText().GetString();
+        EXPECT_EQ(CWnd::GetFocus(), dlg->PasswordEdit()) << "the remembered account is filled in";
         CRect rc;
         dlg->LoginButton()->GetWindowRect(&rc);
         dlg->ScreenToClient(&rc);
