@@ -35,6 +35,7 @@ void MarketFixture::SetUp() {
     SimMarketModel::Options opt;
     opt.markets = {"SGE", "SHFE"};
     opt.historyDays = 3;
+    opt.clock = SimMarketModel::TradingHoursClock();  // deals at any hour the tests run
     m_model = std::make_shared<SimMarketModel>(opt);
     m_market = std::make_unique<SimMarketServer>(m_model);
     ASSERT_TRUE(m_market->Start(0));
