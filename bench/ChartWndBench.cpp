@@ -17,7 +17,7 @@
 #include "TzCfg.h"
 #include "TzGlobal.h"
 #include "TzGlobalKey.h"
-#include "../tzui/chartwin/tests/FakeChartSource.h"
+#include "FakeMarketSource.h"
 
 #include <tztesting/MessagePump.h>
 #include <tzwin/Afx.h>
@@ -161,7 +161,7 @@ struct Filled {
         fake.DeliverResponse(id, rsp);
         tztesting::PumpUntilIdle();
     }
-    FakeChartSource fake;
+    FakeMarketSource fake;
     std::unique_ptr<CKLineWnd> wnd;
     tzproto::QuoteKline bars;
 };

@@ -38,15 +38,17 @@ constexpr int kWidth = 1260;
 constexpr int kHeight = 740;
 
 // Keeps every callback; answers only when the bench says so, on its own thread.
-class BenchMarket : public ITzMarketSource {
+class BenchMarket : public IMarketDataSource {
 public:
-    int ReqQuote(tzproto::Request req, TzDataCallback cb) override {
+    int ReqQuote(tzproto::Request req, DataCallback cb) override {
         const int id = m_next++;
         if (req.objs_size() == 1) m_subs[{req.service(), req.objs(0)}] = {id, std::move(cb)};
         return id;
     }
     void ReqCancel(int, tzproto::ServiceType) override {}
-    int ReqPushData(tzproto::PushSubReq, TzDataCallback) override { return -1; }
+    int ReqIndicator(tzproto::IndiReq, DataCallback) override { return -1; }
+    void CancelIndicator(int) override {}
+    int ReqPushData(tzproto::PushSubReq, DataCallback) override { return -1; }
 
     void Answer(tzproto::ServiceType service, const std::string& obj,
                 const tzproto::Response& rsp) {
@@ -61,7 +63,7 @@ public:
 
 private:
     int m_next = 1;
-    std::map<std::pair<int, std::string>, std::pair<int, TzDataCallback>> m_subs;
+    std::map<std::pair<int, std::string>, std::pair<int, DataCallback>> m_subs;
 };
 
 std::string Code(int i) {

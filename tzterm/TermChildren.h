@@ -13,8 +13,7 @@
 #include <memory>
 #include <string>
 
-class IChartDataSource;
-class ITzMarketSource;
+class IMarketDataSource;
 
 namespace tzterm {
 
@@ -43,8 +42,8 @@ inline constexpr UINT kFirstChildId = 1000;
 
 // Where the data windows take their data: null for the process's data centre.
 struct TermDataSources {
-    std::shared_ptr<ITzMarketSource> market;  // the quote list
-    IChartDataSource* chart = nullptr;        // the chart and deal-detail windows; outlives them
+    std::shared_ptr<IMarketDataSource> market;  // the quote list
+    IMarketDataSource* chart = nullptr;         // the chart and deal-detail windows; outlives them
     // The market connection's state the status bar shows (CDataCenter::GetConStatus).
     std::function<int()> connection;
 };

@@ -29,6 +29,7 @@
 #include "CConsumerThread.h"
 
 #include "CSockError.h"
+#include "IMarketDataSource.h"
 #include "indicator.pb.h"
 #include "push.pb.h"
 #include "service.pb.h"
@@ -41,10 +42,6 @@ class CZmqTransport;
 namespace tzproto {
 class BaseMsg;
 }
-
-// reqId is the caller's own id; msg is the whole envelope (a tzproto::BaseMsg), valid during the
-// call.
-using DataCallback = std::function<void(int reqId, google::protobuf::Message* msg)>;
 
 class CDataCenter {
 public:

@@ -11,8 +11,7 @@
 #include "CStepManager.h"
 #include "CUrlParameter.h"
 #include "CWarner.h"
-#include "FakeChartSource.h"
-#include "FakeMarket.h"
+#include "FakeMarketSource.h"
 #include "TermMessages.h"
 #include "TermTestSupport.h"
 #include "TzCfg.h"
@@ -127,8 +126,8 @@ protected:
         user.cascookie = cookie;
         cfg.SetUserInfo(user);
     }
-    std::shared_ptr<FakeMarket> market = std::make_shared<FakeMarket>();
-    FakeChartSource chart;
+    std::shared_ptr<FakeMarketSource> market = std::make_shared<FakeMarketSource>();
+    FakeMarketSource chart;
     TermDataSources sources;
     FakeWarnStore warnStore;
     FakeWarnWindows warnWindows;

@@ -14,8 +14,7 @@
 #include "CTZMessageBoxWnd.h"
 #include "CTitleWnd.h"
 #include "CZoomCtrlWnd.h"
-#include "FakeChartSource.h"
-#include "FakeMarket.h"
+#include "FakeMarketSource.h"
 #include "TermMessages.h"
 #include "TermResources.h"
 #include "TermTestSupport.h"
@@ -46,8 +45,8 @@ protected:
             if (dlg->GetChild(i)->IsWindowVisible()) shown.insert(i);
         return shown;
     }
-    std::shared_ptr<FakeMarket> market = std::make_shared<FakeMarket>();
-    FakeChartSource chart;
+    std::shared_ptr<FakeMarketSource> market = std::make_shared<FakeMarketSource>();
+    FakeMarketSource chart;
     TermDataSources sources;
 };
 

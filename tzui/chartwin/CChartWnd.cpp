@@ -14,7 +14,7 @@
 
 #include <tzbase/CodePage.h>
 
-CChartWnd::CChartWnd(IChartDataSource* source, const Kinds& kinds)
+CChartWnd::CChartWnd(IMarketDataSource* source, const Kinds& kinds)
     : m_source(source ? source : CDataCenterSource::Instance()),
       m_pacer(kinds.pacerMessage, kinds.pacerIntervalMs),
       m_panes(kinds.maxPanes),

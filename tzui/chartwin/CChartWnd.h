@@ -14,7 +14,7 @@
 #include "CDrawMulti.h"
 #include "CLayerDC.h"
 #include "DrawContext.h"
-#include "IChartDataSource.h"
+#include "ChartAnswerBox.h"
 
 #include "base.pb.h"
 #include "service.pb.h"
@@ -61,7 +61,7 @@ protected:
         bool crossRedraw;  // a redraw asked for repaints the cross-hair also while it is off
     };
     // source: null for the process's data centre.
-    CChartWnd(IChartDataSource* source, const Kinds& kinds);
+    CChartWnd(IMarketDataSource* source, const Kinds& kinds);
 
     // After creation: the window's DC with layers over it; the mailbox wakes the window.
     void CreateSurface(int layers);
@@ -132,7 +132,7 @@ protected:
     BOOL OnEraseBkgnd(CDC* pDC) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    IChartDataSource* m_source;
+    IMarketDataSource* m_source;
     std::shared_ptr<ChartAnswerBox> m_answers = std::make_shared<ChartAnswerBox>();
     CChartPacer m_pacer;
 

@@ -59,7 +59,7 @@ ON_MESSAGE(SSWM_SSBUTTONEX_BUTTONUP, &CKLineMainWnd::OnTitleButtonDown)
 ON_MESSAGE(WM_STEP_CHANGED, &CKLineMainWnd::OnStepManager)
 END_MESSAGE_MAP()
 
-CKLineMainWnd::CKLineMainWnd(const std::string& contract, IChartDataSource* source)
+CKLineMainWnd::CKLineMainWnd(const std::string& contract, IMarketDataSource* source)
     : m_source(source), m_strContract(contract) {}
 
 CKLineMainWnd::~CKLineMainWnd() {

@@ -9,7 +9,7 @@
 
 #include "CKLineWnd.h"
 #include "CQuoteMinLineWnd.h"
-#include "IChartDataSource.h"
+#include "ChartAnswerBox.h"
 
 #include <tzwin/Afx.h>
 
@@ -25,7 +25,7 @@ public:
     static constexpr int kCycleRequest = 17;  // "the K-line": keep the K-line cycle or the day
 
     explicit CKLineMainWnd(const std::string& contract = "Au(T+D).SHG",
-                           IChartDataSource* source = nullptr);
+                           IMarketDataSource* source = nullptr);
     ~CKLineMainWnd() override;
 
     bool GetMessageFromCenter(const std::string& target, const std::string& params);
@@ -78,7 +78,7 @@ private:
     void SetMinuteButtonLook(bool selected);
     void CreateControls();
 
-    IChartDataSource* m_source;
+    IMarketDataSource* m_source;
     std::unique_ptr<CKLineWnd> m_pKline;
     std::unique_ptr<CQuoteMinLineWnd> m_pMin;
     std::string m_strContract;

@@ -67,9 +67,9 @@ ON_MESSAGE(SSWM_CUSTOMTAB_CLICK, &CKLineWnd::OnTabClick)
 ON_MESSAGE(SSWM_SSBUTTONEX_BUTTONUP, &CKLineWnd::OnCloseButton)
 END_MESSAGE_MAP()
 
-CKLineWnd::CKLineWnd(int, IChartDataSource* source) : CKLineWnd(Variant{}, source) {}
+CKLineWnd::CKLineWnd(int, IMarketDataSource* source) : CKLineWnd(Variant{}, source) {}
 
-CKLineWnd::CKLineWnd(Variant variant, IChartDataSource* source)
+CKLineWnd::CKLineWnd(Variant variant, IMarketDataSource* source)
     : CChartWnd(source, Kinds{WM_CHART_REDRAW, WM_CHART_DATA_QUEUED, WM_CHART_REQ_INDICATORS,
                               kIndicatorIntervalMs, DrawContext::KlineCross, 6, true}),
       m_variant(std::move(variant)) {

@@ -36,7 +36,7 @@ public:
     static constexpr int kInitialShowCount = 70;
 
     // source: null for the process's data centre.
-    explicit CKLineWnd(int unused = 0, IChartDataSource* source = nullptr);
+    explicit CKLineWnd(int unused = 0, IMarketDataSource* source = nullptr);
     ~CKLineWnd() override;
 
     // Before Create: the pause between two paced indicator requests.
@@ -99,7 +99,7 @@ protected:
         int showCount = kInitialShowCount;
         bool standalone = true;
     };
-    CKLineWnd(Variant variant, IChartDataSource* source);
+    CKLineWnd(Variant variant, IMarketDataSource* source);
 
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnDestroy() override;

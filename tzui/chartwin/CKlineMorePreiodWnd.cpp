@@ -47,7 +47,7 @@ ON_MESSAGE(SSWM_CUSTOMTAB_CLICK, &CKlineMorePreiodWnd::OnNotifyPeroidTableMessag
 ON_MESSAGE(WM_MORE_CHILD_FOCUS, &CKlineMorePreiodWnd::OnChildWndFocusChange)
 END_MESSAGE_MAP()
 
-CKlineMorePreiodWnd::CKlineMorePreiodWnd(IChartDataSource* source) : m_source(source) {}
+CKlineMorePreiodWnd::CKlineMorePreiodWnd(IMarketDataSource* source) : m_source(source) {}
 
 CKlineMorePreiodWnd::~CKlineMorePreiodWnd() {
     for (Gdiplus::Image* img : m_vecBtnImages) CImageOpt::DelImage(img);

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "CMorePreiodMainWnd.h"
-#include "IChartDataSource.h"
+#include "ChartAnswerBox.h"
 
 #include <tzwin/Afx.h>
 
@@ -28,7 +28,7 @@ class CKlineMorePreiodWnd : public CWnd {
 public:
     static constexpr int kCellCount = 9;
 
-    explicit CKlineMorePreiodWnd(IChartDataSource* source = nullptr);
+    explicit CKlineMorePreiodWnd(IMarketDataSource* source = nullptr);
     ~CKlineMorePreiodWnd() override;
 
     // Every cell back to its default period for the contract; the first call gives the focus to
@@ -78,7 +78,7 @@ private:
     // Pixel width of a label in the labels' font.
     int LabelWidth(const wchar_t* text);
 
-    IChartDataSource* m_source;
+    IMarketDataSource* m_source;
     std::vector<Gdiplus::Image*> m_vecBtnImages;
     std::unique_ptr<CTZButton> m_pF10Btn;
     CRect m_rcF10Btn;

@@ -10,7 +10,7 @@ BEGIN_MESSAGE_MAP(CMoreKlineWnd, CKLineWnd)
 ON_MESSAGE(SSWM_CUSTOMTAB_CLICK, &CMoreKlineWnd::OnIndicatorForward)
 END_MESSAGE_MAP()
 
-CMoreKlineWnd::CMoreKlineWnd(int period, int index, bool, IChartDataSource* source)
+CMoreKlineWnd::CMoreKlineWnd(int period, int index, bool, IMarketDataSource* source)
     : CKLineWnd(Variant{{DrawContext::Kline, DrawContext::KlineMa, DrawContext::DateAxis,
                          DrawContext::Vol},
                         kShowCount,

@@ -14,7 +14,7 @@ public:
     static constexpr int kShowCount = 35;
 
     // period: the cell's default PeriodType; index: the cell's place in the grid (0-8).
-    CMoreKlineWnd(int period, int index, bool active, IChartDataSource* source = nullptr);
+    CMoreKlineWnd(int period, int index, bool active, IMarketDataSource* source = nullptr);
 
     // Shows the contract in the period; the same contract and period only repaint.
     void SetPeriodContract(int period, const std::string& code);

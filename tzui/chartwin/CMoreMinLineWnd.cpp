@@ -2,7 +2,7 @@
 
 #include "MorePeriodMessages.h"
 
-CMoreMinLineWnd::CMoreMinLineWnd(int period, int index, int, IChartDataSource* source)
+CMoreMinLineWnd::CMoreMinLineWnd(int period, int index, int, IMarketDataSource* source)
     : CQuoteMinLineWnd(Variant{false, 20}, source), m_nIndex(index) {
     (void)period;  // a click names this chart's own period, 0, whatever the cell's default is
 }

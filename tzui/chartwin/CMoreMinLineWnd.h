@@ -12,7 +12,7 @@
 class CMoreMinLineWnd : public CQuoteMinLineWnd {
 public:
     // period: the cell's default period; index: the cell's place (0-8).
-    CMoreMinLineWnd(int period, int index, int unused = 0, IChartDataSource* source = nullptr);
+    CMoreMinLineWnd(int period, int index, int unused = 0, IMarketDataSource* source = nullptr);
 
     // Shows the contract's trading day; a contract already shown keeps its requests.
     void SetContract(const std::string& objId);

@@ -12,7 +12,7 @@ ON_MESSAGE(WM_MORE_CELL_ACTIVE, &CMorePreiodMainWnd::OnCellActive)
 END_MESSAGE_MAP()
 
 CMorePreiodMainWnd::CMorePreiodMainWnd(const std::string& code, int period, int index, bool active,
-                                       IChartDataSource* source)
+                                       IMarketDataSource* source)
     : m_source(source),
       m_strContractCode(code),
       m_nPeriod(period),

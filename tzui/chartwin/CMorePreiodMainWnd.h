@@ -17,7 +17,7 @@ class CMorePreiodMainWnd : public CWnd {
 public:
     // period: the cell's default period (0 the minute chart); index: its place in the grid.
     CMorePreiodMainWnd(const std::string& code, int period, int index, bool active,
-                       IChartDataSource* source = nullptr);
+                       IMarketDataSource* source = nullptr);
     ~CMorePreiodMainWnd() override;
 
     // A period below 1 shows the minute chart of the code, another the K-line chart.
@@ -53,7 +53,7 @@ protected:
 private:
     bool KlineShown() const;
 
-    IChartDataSource* m_source;
+    IMarketDataSource* m_source;
     int m_nCtrlId = 1000;
     std::unique_ptr<CMoreKlineWnd> m_pKlineWnd;
     CRect m_rcKline;

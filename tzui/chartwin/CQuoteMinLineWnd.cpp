@@ -47,10 +47,10 @@ ON_WM_MOUSEMOVE()
 ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
 
-CQuoteMinLineWnd::CQuoteMinLineWnd(IChartDataSource* source)
+CQuoteMinLineWnd::CQuoteMinLineWnd(IMarketDataSource* source)
     : CQuoteMinLineWnd(Variant{}, source) {}
 
-CQuoteMinLineWnd::CQuoteMinLineWnd(Variant variant, IChartDataSource* source)
+CQuoteMinLineWnd::CQuoteMinLineWnd(Variant variant, IMarketDataSource* source)
     : CChartWnd(source, Kinds{WM_MINCHART_REDRAW, WM_MINCHART_DATA_QUEUED, WM_MINCHART_REDRAW,
                               kRedrawIntervalMs, DrawContext::MinCross, 4, false}),
       m_variant(variant) {

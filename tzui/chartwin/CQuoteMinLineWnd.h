@@ -26,7 +26,7 @@ public:
     static constexpr int kRedrawIntervalMs = 5000;
 
     // source: null for the process's data centre.
-    explicit CQuoteMinLineWnd(IChartDataSource* source = nullptr);
+    explicit CQuoteMinLineWnd(IMarketDataSource* source = nullptr);
     ~CQuoteMinLineWnd() override;
 
     // Before Create: the pause between two paced repaints.
@@ -82,7 +82,7 @@ protected:
         bool standalone = true;
         int reserveTop = 0;
     };
-    CQuoteMinLineWnd(Variant variant, IChartDataSource* source);
+    CQuoteMinLineWnd(Variant variant, IMarketDataSource* source);
 
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnDestroy() override;

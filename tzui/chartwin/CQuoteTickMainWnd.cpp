@@ -33,7 +33,7 @@ BEGIN_MESSAGE_MAP(CQuoteTickMainWnd, CWnd)
 ON_MESSAGE(WM_STEP_CHANGED, &CQuoteTickMainWnd::OnStepManager)
 END_MESSAGE_MAP()
 
-CQuoteTickMainWnd::CQuoteTickMainWnd(IChartDataSource* source)
+CQuoteTickMainWnd::CQuoteTickMainWnd(IMarketDataSource* source)
     : m_source(source ? source : CDataCenterSource::Instance()) {
     m_strTitle[0] = L"-";
     m_strTitle[1] = L"Up/PageUp:上翻 Down/PageDown:下翻";

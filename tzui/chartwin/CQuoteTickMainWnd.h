@@ -9,7 +9,7 @@
 #pragma once
 
 #include "CQuoteTickWnd.h"
-#include "IChartDataSource.h"
+#include "ChartAnswerBox.h"
 
 #include <tzwin/Afx.h>
 
@@ -21,7 +21,7 @@ public:
     static constexpr UINT_PTR kTimerId = 1;
 
     // source: null for the process's data centre.
-    explicit CQuoteTickMainWnd(IChartDataSource* source = nullptr);
+    explicit CQuoteTickMainWnd(IMarketDataSource* source = nullptr);
     ~CQuoteTickMainWnd() override;
 
     bool GetMsgFromCenter(const std::string& target, const std::string& params);
@@ -54,7 +54,7 @@ private:
     void Dump(const std::string& block);
     void DrawTitle(CDC* dc, const CRect& band);
 
-    IChartDataSource* m_source;
+    IMarketDataSource* m_source;
     // Drained by the window's timer: a push wakes nothing.
     std::shared_ptr<ChartAnswerBox> m_answers = std::make_shared<ChartAnswerBox>();
     std::unique_ptr<CQuoteTickWnd> m_pTick;

@@ -45,7 +45,7 @@ void CContractStore::ReqStatic() {
 
 void CContractStore::Subscribe(const std::string& key, tzproto::ServiceType service) {
     if (key.empty()) return;
-    std::shared_ptr<ITzMarketSource> market = m_links.Market();
+    std::shared_ptr<IMarketDataSource> market = m_links.Market();
     {
         std::lock_guard<std::mutex> g(m_lock);
         auto& subs = service == tzproto::ServiceDyna ? m_dynaSubs : m_mmpSubs;

@@ -96,7 +96,7 @@ CDataStorage::CDataStorage()
       m_tradeSettings(m_links),
       m_ullActiveContractSerial(m_contracts.m_activeSerial) {}
 
-void CDataStorage::SetSources(std::shared_ptr<ITzMarketSource> market,
+void CDataStorage::SetSources(std::shared_ptr<IMarketDataSource> market,
                               std::shared_ptr<ITzConfigSource> config) {
     m_links.SetSources(std::move(market), std::move(config));
 }

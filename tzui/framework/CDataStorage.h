@@ -59,7 +59,7 @@ public:
     CTradeSettingStore& TradeSettings() { return m_tradeSettings; }
 
     // The sources the store talks to (nullptr: the tzdatahub singletons). Set before Init.
-    void SetSources(std::shared_ptr<ITzMarketSource> market,
+    void SetSources(std::shared_ptr<IMarketDataSource> market,
                     std::shared_ptr<ITzConfigSource> config);
 
     // ---- Life cycle ----------------------------------------------------------------------

@@ -30,7 +30,7 @@ std::shared_ptr<CStoreInbox::State> CStoreInbox::Current() {
     return m_state;
 }
 
-TzDataCallback CStoreInbox::QuoteCallback() {
+DataCallback CStoreInbox::QuoteCallback() {
     auto state = Current();
     return [state](int, google::protobuf::Message* m) {
         auto* msg = static_cast<BaseMsg*>(m);
@@ -40,7 +40,7 @@ TzDataCallback CStoreInbox::QuoteCallback() {
     };
 }
 
-TzDataCallback CStoreInbox::PushCallback() {
+DataCallback CStoreInbox::PushCallback() {
     auto state = Current();
     return [state](int reqId, google::protobuf::Message* m) {
         auto* msg = static_cast<BaseMsg*>(m);

@@ -37,9 +37,9 @@ public:
     static bool IsWarningReply(int msgId);
 
     // Market-data answers, every one queued.
-    TzDataCallback QuoteCallback();
+    DataCallback QuoteCallback();
     // Pushed data of the push subscription under way (SetPushRequest); others are dropped.
-    TzDataCallback PushCallback();
+    DataCallback PushCallback();
     // Configuration answers of the current login (NextLogin): failures, trade settings (202,
     // 204), warnings, active contracts and the watch list; answers of a guest are dropped.
     TzMsgCallback CfgCallback();

@@ -4,17 +4,18 @@
 #include "CTZMessageBox.h"
 #include "CUrlParameter.h"
 #include "TzCfg.h"
+#include "CDataCenterSource.h"
 
-void CStoreLinks::SetSources(std::shared_ptr<ITzMarketSource> market,
+void CStoreLinks::SetSources(std::shared_ptr<IMarketDataSource> market,
                              std::shared_ptr<ITzConfigSource> config) {
     std::lock_guard<std::mutex> g(m_lock);
     m_market = std::move(market);
     m_config = std::move(config);
 }
 
-std::shared_ptr<ITzMarketSource> CStoreLinks::Market() {
+std::shared_ptr<IMarketDataSource> CStoreLinks::Market() {
     std::lock_guard<std::mutex> g(m_lock);
-    if (!m_market) m_market = std::make_shared<CTzDataCenterSource>();
+    if (!m_market) m_market = std::make_shared<CDataCenterSource>();
     return m_market;
 }
 
@@ -24,7 +25,7 @@ std::shared_ptr<ITzConfigSource> CStoreLinks::Config() {
     return m_config;
 }
 
-std::shared_ptr<ITzMarketSource> CStoreLinks::MarketIfAny() {
+std::shared_ptr<IMarketDataSource> CStoreLinks::MarketIfAny() {
     std::lock_guard<std::mutex> g(m_lock);
     return m_market;
 }

@@ -18,12 +18,12 @@
 class CStoreLinks {
 public:
     // nullptr: the tzdatahub singletons.
-    void SetSources(std::shared_ptr<ITzMarketSource> market,
+    void SetSources(std::shared_ptr<IMarketDataSource> market,
                     std::shared_ptr<ITzConfigSource> config);
-    std::shared_ptr<ITzMarketSource> Market();
+    std::shared_ptr<IMarketDataSource> Market();
     std::shared_ptr<ITzConfigSource> Config();
     // The market source as it stands, without making one.
-    std::shared_ptr<ITzMarketSource> MarketIfAny();
+    std::shared_ptr<IMarketDataSource> MarketIfAny();
 
     // Reads the saved user record and tells the inbox whether it is a guest; true for a user.
     bool ReadUser(std::string* id, std::string* token = nullptr);
@@ -34,7 +34,7 @@ public:
 
 private:
     std::mutex m_lock;
-    std::shared_ptr<ITzMarketSource> m_market;
+    std::shared_ptr<IMarketDataSource> m_market;
     std::shared_ptr<ITzConfigSource> m_config;
     CStoreInbox m_inbox;
 };

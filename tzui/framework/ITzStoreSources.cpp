@@ -1,17 +1,6 @@
 #include "ITzStoreSources.h"
 
-#include "market/CDataCenter.h"
 #include "trade/CTradeCfgApi.h"
-
-int CTzDataCenterSource::ReqQuote(tzproto::Request req, TzDataCallback cb) {
-    return CDataCenter::getInstance()->ReqQuote(std::move(req), std::move(cb));
-}
-void CTzDataCenterSource::ReqCancel(int reqId, tzproto::ServiceType service) {
-    CDataCenter::getInstance()->ReqCancel(reqId, service);
-}
-int CTzDataCenterSource::ReqPushData(tzproto::PushSubReq req, TzDataCallback cb) {
-    return CDataCenter::getInstance()->ReqPushData(std::move(req), std::move(cb));
-}
 
 namespace {
 CTradeCfgApi* Cfg() {

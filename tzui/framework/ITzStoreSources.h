@@ -1,6 +1,6 @@
-// What the UI data store asks of the market-data centre and of the configuration client. The
-// real ones (CTzDataCenterSource, CTzTradeCfgSource) forward to the tzdatahub singletons; tests put
-// fakes in their place that record requests and answer on any thread.
+// What the UI data store asks of the configuration client (its market data comes through
+// IMarketDataSource). The real one, CTzTradeCfgSource, forwards to the tzdatahub singleton; tests
+// put fakes in its place that record requests and answer on any thread.
 //
 // Every call may come from any thread; callbacks run on the source's own threads (or at once on
 // the caller's), never under a lock of the store.
@@ -14,21 +14,13 @@
 
 #include <google/protobuf/message.h>
 
+#include "IMarketDataSource.h"
 #include "base.pb.h"
 #include "config.pb.h"
 #include "push.pb.h"
 #include "service.pb.h"
 
-using TzDataCallback = std::function<void(int reqId, google::protobuf::Message* msg)>;
 using TzMsgCallback = std::function<void(std::shared_ptr<tzproto::BaseMsg>)>;
-
-class ITzMarketSource {
-public:
-    virtual ~ITzMarketSource() = default;
-    virtual int ReqQuote(tzproto::Request req, TzDataCallback cb) = 0;
-    virtual void ReqCancel(int reqId, tzproto::ServiceType service) = 0;
-    virtual int ReqPushData(tzproto::PushSubReq req, TzDataCallback cb) = 0;
-};
 
 class ITzConfigSource {
 public:
@@ -59,14 +51,6 @@ public:
     virtual uint64_t CfgOptionalShareGet(TzMsgCallback cb) = 0;
     virtual uint64_t CfgOptionalShareDelete(const std::vector<tzproto::CommonOptionalShare>& list,
                                             TzMsgCallback cb) = 0;
-};
-
-// The data centre singleton (CDataCenter::getInstance on first use).
-class CTzDataCenterSource : public ITzMarketSource {
-public:
-    int ReqQuote(tzproto::Request req, TzDataCallback cb) override;
-    void ReqCancel(int reqId, tzproto::ServiceType service) override;
-    int ReqPushData(tzproto::PushSubReq req, TzDataCallback cb) override;
 };
 
 // The configuration client singleton (CTradeCfgApi::GetInstance on first use).

@@ -10,6 +10,7 @@
 #include "quote.pb.h"
 #include "service.pb.h"
 #include "static.pb.h"
+#include "CDataCenterSource.h"
 
 namespace {
 
@@ -51,9 +52,9 @@ const std::string kScriptOutputs[] = {"Change", "ChangeRatio", "Amplitude"};
 
 }  // namespace
 
-CExchange::CExchange(const std::string& marketId, std::shared_ptr<ITzMarketSource> market,
+CExchange::CExchange(const std::string& marketId, std::shared_ptr<IMarketDataSource> market,
                      const std::string& scriptPath)
-    : m_market(market ? std::move(market) : std::make_shared<CTzDataCenterSource>()),
+    : m_market(market ? std::move(market) : std::make_shared<CDataCenterSource>()),
       m_scriptPath(scriptPath.empty() ? TzCfg().GetCfgDirectory() + "skin/modules/lua/quote.lua"
                                       : scriptPath),
       m_marketId(marketId),

@@ -33,7 +33,7 @@ public:
     // market: nullptr talks to the data centre singleton. scriptPath: empty takes the skin's
     // "skin/modules/lua/quote.lua" under the configuration folder.
     explicit CExchange(const std::string& marketId,
-                       std::shared_ptr<ITzMarketSource> market = nullptr,
+                       std::shared_ptr<IMarketDataSource> market = nullptr,
                        const std::string& scriptPath = std::string());
     virtual ~CExchange();
     CExchange(const CExchange&) = delete;
@@ -67,7 +67,7 @@ private:
     void MergeResponse(const tzproto::Response& rsp, Merged& merged);
     std::shared_ptr<lua_calculator> Row(const std::string& objId) const;
 
-    std::shared_ptr<ITzMarketSource> m_market;
+    std::shared_ptr<IMarketDataSource> m_market;
     std::string m_scriptPath;
     std::map<std::string, std::shared_ptr<lua_calculator>> m_objMap;
     int64_t m_nextIndex = 0;

@@ -27,6 +27,7 @@
 #include "WidgetMessages.h"
 #include "quote.pb.h"
 #include "service.pb.h"
+#include "CDataCenterSource.h"
 
 namespace {
 
@@ -58,10 +59,10 @@ ON_MESSAGE(SSWM_GRIDCTRL_RESIZECOL, &CQuotListWnd::OnSswmGridctrlResizecol)
 ON_MESSAGE(SSWM_SSBUTTONEX_BUTTONUP, &CQuotListWnd::OnSswmSsbuttonexButtonup)
 END_MESSAGE_MAP()
 
-CQuotListWnd::CQuotListWnd(std::shared_ptr<ITzMarketSource> market,
+CQuotListWnd::CQuotListWnd(std::shared_ptr<IMarketDataSource> market,
                            std::vector<TMarketsInfo> markets)
     : m_markets(std::move(markets)),
-      m_market(market ? std::move(market) : std::make_shared<CTzDataCenterSource>()),
+      m_market(market ? std::move(market) : std::make_shared<CDataCenterSource>()),
       m_inbox(std::make_shared<Inbox>()) {
     TzCfg cfg;
     m_borderColor = cfg.GetColor("L1");

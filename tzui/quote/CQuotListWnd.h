@@ -47,7 +47,7 @@ public:
     static constexpr UINT WM_QUOTELIST_QUOTES = WM_USER + 103;
 
     // market: nullptr talks to the data centre; markets: empty takes the shown markets.
-    explicit CQuotListWnd(std::shared_ptr<ITzMarketSource> market = nullptr,
+    explicit CQuotListWnd(std::shared_ptr<IMarketDataSource> market = nullptr,
                           std::vector<TMarketsInfo> markets = {});
     ~CQuotListWnd() override;
 
@@ -132,6 +132,6 @@ private:
     int m_staticReqId = -1;
     int m_zxpzRegId = -1;
     std::vector<TMarketsInfo> m_markets;
-    std::shared_ptr<ITzMarketSource> m_market;
+    std::shared_ptr<IMarketDataSource> m_market;
     std::shared_ptr<Inbox> m_inbox;
 };

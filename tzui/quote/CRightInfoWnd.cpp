@@ -25,6 +25,7 @@
 #include "XXXMS_MEMDC.h"
 #include "quote.pb.h"
 #include "service.pb.h"
+#include "CDataCenterSource.h"
 
 namespace {
 
@@ -46,9 +47,9 @@ ON_MESSAGE(CRightInfoWnd::WM_RIGHTINFO_UPDATE, &CRightInfoWnd::OnRightInfoUpdate
 ON_MESSAGE(SSWM_SSBUTTONEX_BUTTONDOWN, &CRightInfoWnd::OnSswmSsbuttonexButtondown)
 END_MESSAGE_MAP()
 
-CRightInfoWnd::CRightInfoWnd(std::shared_ptr<ITzMarketSource> market)
+CRightInfoWnd::CRightInfoWnd(std::shared_ptr<IMarketDataSource> market)
     : m_strTitle(L"逐笔成交"),
-      m_market(market ? std::move(market) : std::make_shared<CTzDataCenterSource>()),
+      m_market(market ? std::move(market) : std::make_shared<CDataCenterSource>()),
       m_inbox(std::make_shared<Inbox>()),
       m_now([] { return std::time(nullptr); }) {
     TzCfg cfg;

@@ -35,7 +35,7 @@ public:
     static constexpr int kTickCount = 30;
 
     // market: nullptr talks to the data centre; warnings (for the quote panel) as CQuoteWnd's.
-    explicit CRightInfoWnd(std::shared_ptr<ITzMarketSource> market = nullptr);
+    explicit CRightInfoWnd(std::shared_ptr<IMarketDataSource> market = nullptr);
     ~CRightInfoWnd() override;
 
     // The moment of a session bound (hhmm, -hhmm the day before, 2400 midnight) on a trading
@@ -105,7 +105,7 @@ private:
     int m_nTickReq = -1;
     int m_nStaticReq = -1;
     int m_nInfoReq = -1;
-    std::shared_ptr<ITzMarketSource> m_market;
+    std::shared_ptr<IMarketDataSource> m_market;
     std::shared_ptr<Inbox> m_inbox;
     int64_t m_llLastQuoteTime = 0;
     tzproto::TradeTime m_tradeTime;

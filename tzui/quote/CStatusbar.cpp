@@ -29,6 +29,7 @@
 #include "quote.pb.h"
 #include "service.pb.h"
 #include "static.pb.h"
+#include "CDataCenterSource.h"
 
 namespace {
 
@@ -62,13 +63,14 @@ ON_WM_DESTROY()
 ON_MESSAGE(CStatusbar::WM_STATUSBAR_UPDATE, &CStatusbar::OnStatusUpdate)
 END_MESSAGE_MAP()
 
-CStatusbar::CStatusbar(CWnd* owner, std::shared_ptr<ITzMarketSource> market, ConStatusFn conStatus)
+CStatusbar::CStatusbar(CWnd* owner, std::shared_ptr<IMarketDataSource> market,
+                       ConStatusFn conStatus)
     : m_bkColor(RGB(233, 235, 238)),
       m_pOwner(owner),
       m_conStatus(conStatus ? std::move(conStatus)
                             : [] { return CDataCenter::getInstance()->GetConStatus(); }),
       m_state(std::make_shared<State>()) {
-    m_state->market = market ? std::move(market) : std::make_shared<CTzDataCenterSource>();
+    m_state->market = market ? std::move(market) : std::make_shared<CDataCenterSource>();
     LoadImageW();
 }
 

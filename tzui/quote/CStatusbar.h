@@ -57,7 +57,7 @@ public:
 
     // owner: the browser popup manager that opens the news strip's own links. market and
     // conStatus: nullptr talks to the data centre.
-    explicit CStatusbar(CWnd* owner, std::shared_ptr<ITzMarketSource> market = nullptr,
+    explicit CStatusbar(CWnd* owner, std::shared_ptr<IMarketDataSource> market = nullptr,
                         ConStatusFn conStatus = nullptr);
     ~CStatusbar() override;
 
@@ -100,7 +100,7 @@ private:
     class SearchBox;
     // What the data callbacks reach; outlives the window while a callback runs.
     struct State {
-        std::shared_ptr<ITzMarketSource> market;
+        std::shared_ptr<IMarketDataSource> market;
         mutable std::recursive_mutex lock;  // guards everything below
         std::map<std::string, tagMarketInfo> infos;
         std::vector<std::pair<int, int>> requests;

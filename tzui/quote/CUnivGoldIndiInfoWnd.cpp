@@ -12,6 +12,7 @@
 #include "TzCfg.h"
 #include "quote.pb.h"
 #include "service.pb.h"
+#include "CDataCenterSource.h"
 
 namespace {
 
@@ -36,8 +37,8 @@ ON_WM_PAINT()
 ON_WM_TIMER()
 END_MESSAGE_MAP()
 
-CUnivGoldIndiInfoWnd::CUnivGoldIndiInfoWnd(std::shared_ptr<ITzMarketSource> market)
-    : m_market(market ? std::move(market) : std::make_shared<CTzDataCenterSource>()),
+CUnivGoldIndiInfoWnd::CUnivGoldIndiInfoWnd(std::shared_ptr<IMarketDataSource> market)
+    : m_market(market ? std::move(market) : std::make_shared<CDataCenterSource>()),
       m_inbox(std::make_shared<Inbox>()) {
     TzCfg cfg;
     m_bkColor = cfg.GetColor("bg8");

@@ -30,7 +30,7 @@ public:
     };
     enum { kHeight = 30, kSlots = 6 };
 
-    explicit CUnivGoldIndiInfoWnd(std::shared_ptr<ITzMarketSource> market = nullptr);
+    explicit CUnivGoldIndiInfoWnd(std::shared_ptr<IMarketDataSource> market = nullptr);
     ~CUnivGoldIndiInfoWnd() override;
 
     void SetBorderStyle(EmBorderStyle style) { m_borderStyle = style; }
@@ -58,7 +58,7 @@ private:
     COLORREF m_lineColor;
     COLORREF m_textColor;
     EmBorderStyle m_borderStyle = BorderNone;
-    std::shared_ptr<ITzMarketSource> m_market;
+    std::shared_ptr<IMarketDataSource> m_market;
     std::shared_ptr<Inbox> m_inbox;
     std::vector<int> m_reqIds;
     Slot m_slots[kSlots];

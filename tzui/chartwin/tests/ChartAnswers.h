@@ -1,4 +1,4 @@
-// Answers of the market service the chart windows' tests deliver through FakeChartSource.
+// Answers of the market service the chart windows' tests deliver through FakeMarketSource.
 #pragma once
 
 #include <string>

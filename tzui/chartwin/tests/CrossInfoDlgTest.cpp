@@ -19,7 +19,7 @@
 #include "CKLineWnd.h"
 #include "CTrackingCrossInfoDlg.h"
 #include "ChartWndMessages.h"
-#include "FakeChartSource.h"
+#include "FakeMarketSource.h"
 #include "ChartCrossInfo.h"
 #include "ChartFixture.h"
 #include "InfoLayoutRegistry.h"
@@ -278,7 +278,7 @@ TEST_F(CrossInfoDlgTest, CloseButtonTellsTheChartOfTheShownItem) {
 
 // The whole road: a K-line chart's cross-hair hands the bar under it to the dialog.
 TEST_F(CrossInfoDlgTest, TheChartsCrossHairFillsTheDialog) {
-    FakeChartSource fake;
+    FakeMarketSource fake;
     CWnd host;
     ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600),
                               nullptr, 0));

@@ -21,7 +21,7 @@
 #include "CAccelerators.h"
 #include "CStepManager.h"
 #include "ChartFixture.h"
-#include "FakeChartSource.h"
+#include "FakeMarketSource.h"
 #include "SimIndicatorServer.h"
 #include "TzCfg.h"
 #include "TzGlobal.h"
@@ -63,7 +63,7 @@ protected:
     }
     const tzproto::Request& LastRequest() { return fake.sent.back().req; }
 
-    FakeChartSource fake;
+    FakeMarketSource fake;
     std::unique_ptr<CKLineMainWnd> wnd;
 };
 

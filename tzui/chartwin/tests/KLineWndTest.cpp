@@ -27,7 +27,7 @@
 #include "ChartWndMessages.h"
 #include "ChartColors.h"
 #include "ChartFixture.h"
-#include "FakeChartSource.h"
+#include "FakeMarketSource.h"
 #include "TzGlobal.h"
 #include "TzGlobalKey.h"
 #include "proto/CIndicatorMsg.h"
@@ -126,7 +126,7 @@ protected:
         tztesting::PumpUntilIdle();
     }
 
-    FakeChartSource fake;
+    FakeMarketSource fake;
     std::unique_ptr<CWnd> host;
     std::unique_ptr<CKLineWnd> wnd;
     STEP_CONF m_savedStep;
@@ -281,14 +281,14 @@ TEST_F(KLineWndTest, AnswersOfOldRequestsAreDropped) {
     wnd->SetObject(5, kObj);
     fake.DeliverResponse(LastId(tzproto::ServiceStaticCode), StaticAnswer("SGE"));
     tztesting::PumpUntilIdle();
-    auto late = FakeChartSource::Envelope(
+    auto late = FakeMarketSource::Envelope(
         tzproto::Msg_Response,
         BarsAnswer(tzproto::ServiceHistKline, *charttest::WaveBars(5)).SerializeAsString());
     late.mutable_head()->set_reqid(oldHist);
     oldHistCb(oldHist, &late);
     const auto& [id, req] = fake.indicators.back();
-    auto lateIndi = FakeChartSource::Envelope(tzproto::Msg_IndiRsp,
-                                              SimIndicatorServer::Compute(req).SerializeAsString());
+    auto lateIndi = FakeMarketSource::Envelope(
+        tzproto::Msg_IndiRsp, SimIndicatorServer::Compute(req).SerializeAsString());
     lateIndi.mutable_head()->set_reqid(oldIndi);
     oldIndiCb(oldIndi, &lateIndi);
     tztesting::PumpUntilIdle();
@@ -440,7 +440,7 @@ TEST_F(KLineWndTest, DestroyedWhileAnswersArrive) {
             while (!stop) fake.DeliverResponse(kl, BarsAnswer(tzproto::ServiceKline, Bar(last, 1)));
         });
         std::thread late([&, cb] {
-            auto msg = FakeChartSource::Envelope(
+            auto msg = FakeMarketSource::Envelope(
                 tzproto::Msg_Response,
                 BarsAnswer(tzproto::ServiceKline, Bar(last, 2)).SerializeAsString());
             while (!stop) cb(kl, &msg);

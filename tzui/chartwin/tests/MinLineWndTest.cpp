@@ -22,7 +22,7 @@
 #include "CUrlParameter.h"
 #include "ChartColors.h"
 #include "ChartFixture.h"
-#include "FakeChartSource.h"
+#include "FakeMarketSource.h"
 #include "TzGlobal.h"
 #include "TzGlobalKey.h"
 #include "WidgetMessages.h"
@@ -172,7 +172,7 @@ protected:
         tztesting::PumpUntilIdle();
     }
 
-    FakeChartSource fake;
+    FakeMarketSource fake;
     CWnd host;
     std::unique_ptr<CQuoteMinLineWnd> wnd;
 };
@@ -204,7 +204,7 @@ TEST_F(MinLineWndTest, OneDayChainAndMinuteMerge) {
     EXPECT_EQ(mins->mins().price(3), 9);
 
     // A socket error in a head drops the day's minutes; an IFClear information too.
-    tzproto::BaseMsg broken = FakeChartSource::Envelope(tzproto::Msg_Response, "");
+    tzproto::BaseMsg broken = FakeMarketSource::Envelope(tzproto::Msg_Response, "");
     broken.mutable_head()->mutable_error()->set_code(105);
     fake.Deliver(LastId(tzproto::ServiceMin), broken);
     tztesting::PumpUntilIdle();
@@ -291,7 +291,7 @@ TEST_F(MinLineWndTest, TwoDayChainSubscribesTheMinutesOnce) {
     fake.cancels.clear();
     wnd->ShowWindow(SW_HIDE);
     EXPECT_EQ(fake.cancels, expected);
-    auto msg = FakeChartSource::Envelope(tzproto::Msg_Response, prev.SerializeAsString());
+    auto msg = FakeMarketSource::Envelope(tzproto::Msg_Response, prev.SerializeAsString());
     msg.mutable_head()->set_reqid(expected[2].first);
     stale(expected[2].first, &msg);
     tztesting::PumpUntilIdle();

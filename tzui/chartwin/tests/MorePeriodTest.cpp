@@ -21,7 +21,7 @@
 #include "CStepManager.h"
 #include "CTZButton.h"
 #include "ChartFixture.h"
-#include "FakeChartSource.h"
+#include "FakeMarketSource.h"
 #include "TzCfg.h"
 #include "WidgetMessages.h"
 
@@ -83,7 +83,7 @@ protected:
         EXPECT_TRUE(wnd->PreTranslateMessage(&m));
     }
 
-    FakeChartSource fake;
+    FakeMarketSource fake;
     CWnd host;
     std::unique_ptr<CMoreKlineWnd> wnd;
 };
@@ -229,7 +229,7 @@ protected:
 };
 
 TEST_F(MoreMinLineTest, ChartsStartTwentyPixelsLowerAndSuspendKeepsTheContract) {
-    FakeChartSource fake;
+    FakeMarketSource fake;
     CWnd host;
     ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 308),
                               nullptr, 0));
@@ -303,7 +303,7 @@ protected:
         return open;
     }
 
-    FakeChartSource fake;
+    FakeMarketSource fake;
     KeyHost host;
     std::unique_ptr<CKlineMorePreiodWnd> page;
 };
@@ -441,7 +441,8 @@ TEST_F(MorePeriodPageTest, HidingThePageCancelsEverythingShowingAsksAgain) {
     page->DestroyWindow();
     page.reset();
     EXPECT_TRUE(Open().empty());
-    auto msg = FakeChartSource::Envelope(tzproto::Msg_Response, StaticAnswer().SerializeAsString());
+    auto msg =
+        FakeMarketSource::Envelope(tzproto::Msg_Response, StaticAnswer().SerializeAsString());
     late(fake.sent.back().id, &msg);
     tztesting::PumpUntilIdle();
 }

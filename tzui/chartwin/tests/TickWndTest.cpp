@@ -19,7 +19,7 @@
 #include "CStepManager.h"
 #include "ChartColors.h"
 #include "ChartFixture.h"
-#include "FakeChartSource.h"
+#include "FakeMarketSource.h"
 #include "TzCfg.h"
 #include "TzGlobal.h"
 #include "TzGlobalKey.h"
@@ -86,7 +86,7 @@ protected:
     void Tick() { wnd->UpdateData(); }
 
     std::string dir;
-    FakeChartSource fake;
+    FakeMarketSource fake;
     std::unique_ptr<CQuoteTickMainWnd> wnd;
 };
 
@@ -116,7 +116,7 @@ TEST_F(TickWndTest, StepThenStaticThenTicks) {
     tzproto::Response empty = TickAnswer({});
     empty.clear_data();
     fake.DeliverResponse(fake.sent[1].id, empty);
-    fake.Deliver(fake.sent[1].id, FakeChartSource::Envelope(tzproto::Msg_Response, "\x08"));
+    fake.Deliver(fake.sent[1].id, FakeMarketSource::Envelope(tzproto::Msg_Response, "\x08"));
     fake.DeliverResponse(fake.sent[1].id, TickAnswer({{1000, 600}, {1001, 601}}));
     Tick();
     EXPECT_EQ(wnd->GetTickWnd()->GetRows().size(), 2u);

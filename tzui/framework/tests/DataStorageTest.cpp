@@ -79,7 +79,7 @@ protected:
         SetUser(false);
         tzbase::SetTimersManual(true);
         ASSERT_TRUE(CMsgDipatch::GetInstance()->Init());
-        market = std::make_shared<FakeMarket>();
+        market = std::make_shared<FakeMarketSource>();
         config = std::make_shared<FakeConfig>();
         S()->SetSources(market, config);
         answerer = std::make_unique<CTZMessageBoxAnswerer>([this](CTZMessageBoxWnd& box) {
@@ -193,7 +193,7 @@ protected:
         return out;
     }
     std::string m_root;
-    std::shared_ptr<FakeMarket> market;
+    std::shared_ptr<FakeMarketSource> market;
     std::shared_ptr<FakeConfig> config;
     std::unique_ptr<Observer> observer;
     std::unique_ptr<CTZMessageBoxAnswerer> answerer;
@@ -233,7 +233,7 @@ TEST_F(DataStorageTest, StartForAUserAsksForItsDataAndStopSwitchesPushesOff) {
     EXPECT_EQ(config->Names(),
               (std::vector<std::string>{"SetQuoteUser", "223", "227", "207", "211"}));
     EXPECT_EQ(config->Calls()[0].text, "u-7 tk-7") << "each start takes the user's own token";
-    auto calls = market->Calls();
+    auto calls = market->Sents();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_TRUE(calls[0].push);
     EXPECT_EQ(calls[0].pushReq.type(), PushSubReqOn);
@@ -241,7 +241,7 @@ TEST_F(DataStorageTest, StartForAUserAsksForItsDataAndStopSwitchesPushesOff) {
 
     EXPECT_TRUE(S()->UnInit());
     ASSERT_TRUE(WaitNotify(8));
-    calls = market->Calls();
+    calls = market->Sents();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1].pushReq.type(), PushSubReqOff);
     EXPECT_NE(calls[1].id, calls[0].id) << "switched off under a new request id";
@@ -729,7 +729,7 @@ TEST_F(DataStorageTest, WatchListChangesGoToTheService) {
 
 TEST_F(DataStorageTest, APushKeepsTheTipAsksForTheWarningsAndRaisesNine) {
     StartUser();
-    int pushId = market->Calls()[0].id;
+    int pushId = market->Sents()[0].id;
     PushData push;
     push.set_msg(
         R"js({"contractCode":"Au(T+D)","directionFlag":"1","score":"600","userI":"u-7"})js");

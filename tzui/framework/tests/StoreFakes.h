@@ -1,5 +1,6 @@
-// Fakes of the data centre and the configuration client for the UI data store: they record every
-// request and answer it when the test says so, from a thread of their own.
+// A fake of the configuration client for the UI data store: it records every request and
+// answers it when the test says so, from a thread of its own (the market data comes from
+// FakeMarketSource).
 #pragma once
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "FakeMarketSource.h"
 #include "ITzStoreSources.h"
 #include "msgid.pb.h"
 
@@ -125,76 +127,4 @@ private:
     uint64_t m_serial = 100;
     std::vector<CfgCall> m_calls;
     std::map<uint64_t, TzMsgCallback> m_callbacks;
-};
-
-class FakeMarket : public ITzMarketSource {
-public:
-    struct Call {
-        int id;
-        tzproto::Request req;
-        bool push = false;
-        tzproto::PushSubReq pushReq;
-    };
-    std::vector<Call> Calls() {
-        std::lock_guard<std::mutex> g(m_lock);
-        return m_calls;
-    }
-    std::vector<std::pair<int, int>> Cancels() {
-        std::lock_guard<std::mutex> g(m_lock);
-        return m_cancels;
-    }
-    // Answers request id with a Response (or a push with the envelope given) from another thread.
-    void Answer(int id, int msgId, const google::protobuf::Message& body) {
-        TzDataCallback cb;
-        {
-            std::lock_guard<std::mutex> g(m_lock);
-            auto it = m_callbacks.find(id);
-            if (it == m_callbacks.end()) return;
-            cb = it->second;
-        }
-        tzproto::BaseMsg msg;
-        msg.mutable_head()->set_msgid((tzproto::EnumMsgID)msgId);
-        msg.mutable_head()->set_reqid(id);
-        msg.mutable_body()->set_msgdata(body.SerializePartialAsString());
-        std::thread([cb, id, msg]() mutable { cb(id, &msg); }).join();
-    }
-    // The id of the first request for service and object, 0 when none.
-    int IdOf(tzproto::ServiceType service, const std::string& obj) {
-        for (auto& c : Calls())
-            if (!c.push && c.req.service() == service && c.req.objs_size() && c.req.objs(0) == obj)
-                return c.id;
-        return 0;
-    }
-    int Count(tzproto::ServiceType service, const std::string& obj) {
-        int n = 0;
-        for (auto& c : Calls())
-            n += !c.push && c.req.service() == service && c.req.objs_size() && c.req.objs(0) == obj;
-        return n;
-    }
-
-    int ReqQuote(tzproto::Request req, TzDataCallback cb) override {
-        std::lock_guard<std::mutex> g(m_lock);
-        int id = ++m_id;
-        m_calls.push_back({id, req, false, {}});
-        m_callbacks[id] = cb;
-        return id;
-    }
-    void ReqCancel(int reqId, tzproto::ServiceType service) override {
-        std::lock_guard<std::mutex> g(m_lock);
-        m_cancels.push_back({reqId, (int)service});
-    }
-    int ReqPushData(tzproto::PushSubReq req, TzDataCallback cb) override {
-        std::lock_guard<std::mutex> g(m_lock);
-        int id = ++m_id;
-        m_calls.push_back({id, {}, true, req});
-        m_callbacks[id] = cb;
-        return id;
-    }
-
-private:
-    std::mutex m_lock;
-    int m_id = 0;
-    std::vector<Call> m_calls;
-    std::vector<std::pair<int, int>> m_cancels;
-    std::map<int, TzDataCallback> m_callbacks;
 };

@@ -1,7 +1,7 @@
 // The instrument model: its subscriptions, the merge of answers delivered from another thread,
 // the order of its sort and its cancellations.
 #include "CExchange.h"
-#include "FakeMarket.h"
+#include "FakeMarketSource.h"
 
 #include "base.pb.h"
 #include "quote.pb.h"
@@ -72,7 +72,7 @@ protected:
                                    "'number' then Change = LastPrice - PreClosePrice end\n"
                                    "Amplitude = (type(Amplitude) == 'number' and Amplitude or 0)"
                                    " + 1\n";
-        m_market = std::make_shared<FakeMarket>();
+        m_market = std::make_shared<FakeMarketSource>();
     }
     void TearDown() override { fs::remove_all(m_dir); }
 
@@ -87,7 +87,7 @@ protected:
 
     std::string m_dir;
     std::string m_script;
-    std::shared_ptr<FakeMarket> m_market;
+    std::shared_ptr<FakeMarketSource> m_market;
 };
 
 TEST_F(ExchangeTest, SubscribesEachExchangeOnceAndEachObjectOnce) {
@@ -110,9 +110,9 @@ TEST_F(ExchangeTest, SubscribesEachExchangeOnceAndEachObjectOnce) {
         {tzproto::ServiceDyna, "USD"},         {tzproto::ServiceTick, "EUR"},
         {tzproto::ServiceMmp, "EUR"},          {tzproto::ServiceDyna, "EUR"},
     };
-    ASSERT_EQ(m_market->reqs.size(), want.size());
+    ASSERT_EQ(m_market->sent.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {
-        const auto& r = m_market->reqs[i].req;
+        const auto& r = m_market->sent[i].req;
         SCOPED_TRACE(i);
         EXPECT_EQ(r.service(), want[i].service);
         EXPECT_EQ(r.sub(), tzproto::SubOn);
@@ -133,10 +133,10 @@ TEST_F(ExchangeTest, SubscribesEachExchangeOnceAndEachObjectOnce) {
     // With the tick and order-book switches off only the dynamic quote is asked for.
     auto y = Make();
     y->m_bReqTick = y->m_bReqMmp = false;
-    const size_t before = m_market->reqs.size();
+    const size_t before = m_market->sent.size();
     y->AddObj("Au(T+D).SGE");
-    ASSERT_EQ(m_market->reqs.size(), before + 2);
-    EXPECT_EQ(m_market->reqs.back().req.service(), tzproto::ServiceDyna);
+    ASSERT_EQ(m_market->sent.size(), before + 2);
+    EXPECT_EQ(m_market->sent.back().req.service(), tzproto::ServiceDyna);
 }
 
 TEST_F(ExchangeTest, MergesTheLatestAnswersFromAnotherThreadOnUpdate) {
@@ -256,7 +256,7 @@ TEST_F(ExchangeTest, DestroyingCancelsEachSubscriptionOnceAndDropsLateAnswers) {
     auto x = Make();
     x->AddObj("Au(T+D).SGE");
     x->AddObj("XAU.GOLD");
-    const auto reqs = m_market->reqs;
+    const auto reqs = m_market->sent;
     x.reset();
     ASSERT_EQ(m_market->cancels.size(), reqs.size());
     for (const auto& r : reqs) {

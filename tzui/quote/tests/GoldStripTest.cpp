@@ -1,7 +1,7 @@
 // The gold ratio strip: its subscriptions, the figures from answers of another thread, the
 // cancels when it goes, and its picture.
 #include "CUnivGoldIndiInfoWnd.h"
-#include "FakeMarket.h"
+#include "FakeMarketSource.h"
 #include "TzCfg.h"
 
 #include "quote.pb.h"
@@ -35,17 +35,17 @@ protected:
 };
 
 TEST_F(GoldStripTest, FiguresFromTheLatestPrices) {
-    auto market = std::make_shared<FakeMarket>();
+    auto market = std::make_shared<FakeMarketSource>();
     auto strip = std::make_unique<CUnivGoldIndiInfoWnd>(market);
     strip->SetBorderStyle(CUnivGoldIndiInfoWnd::BorderBottom);
     ASSERT_TRUE(strip->CreateEx(0, nullptr, L"gold", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 30),
                                 nullptr, 0));
     const std::vector<std::string> objs = {"XAU.GOLD", "XAG.GOLD",    "XPD.GOLD",
                                            "XAP.GOLD", "Ag(T+D).SGE", "USDCNY.FOREX"};
-    ASSERT_EQ(market->reqs.size(), objs.size());
+    ASSERT_EQ(market->sent.size(), objs.size());
     for (size_t i = 0; i < objs.size(); ++i) {
-        EXPECT_EQ(market->reqs[i].req.service(), tzproto::ServiceDyna);
-        EXPECT_EQ(market->reqs[i].req.objs(0), objs[i]);
+        EXPECT_EQ(market->sent[i].req.service(), tzproto::ServiceDyna);
+        EXPECT_EQ(market->sent[i].req.objs(0), objs[i]);
     }
     EXPECT_EQ(strip->GetFigures(), (std::vector<std::string>{"-", "-", "-", "-"}));
 
@@ -88,7 +88,7 @@ TEST_F(GoldStripTest, FiguresFromTheLatestPrices) {
     ASSERT_GT(lastDigit, 0);
     EXPECT_NEAR(foot(lastDigit - 5, lastDigit + 1), foot(18, 28), 1);
 
-    const auto reqs = market->reqs;
+    const auto reqs = market->sent;
     strip.reset();
     ASSERT_EQ(market->cancels.size(), reqs.size());
     for (size_t i = 0; i < reqs.size(); ++i) EXPECT_EQ(market->cancels[i].first, reqs[i].id);

@@ -1,4 +1,4 @@
-// Market answers the quote windows' tests deliver through FakeMarket.
+// Market answers the quote windows' tests deliver through FakeMarketSource.
 #pragma once
 
 #include <string>

@@ -1,7 +1,7 @@
 // The quote list's tab-scroll buttons when the market tabs do not fit, the list a step names
 // brought into view, and the grid's keyboard focus: the arrow keys walk the instruments.
 #include "CQuotListWnd.h"
-#include "FakeMarket.h"
+#include "FakeMarketSource.h"
 #include "FakeZXPZStore.h"
 
 #include "CCmdCenter.h"
@@ -27,7 +27,7 @@ protected:
         static bool loaded = TzCfg().LoadLayOutFile("layout.json") && TzCfg().LoadOtherFile();
         ASSERT_TRUE(loaded);
         CZXPZ::getInstance()->SetStore(std::make_shared<FakeStore>());  // a guest
-        m_market = std::make_shared<FakeMarket>();
+        m_market = std::make_shared<FakeMarketSource>();
         std::vector<TMarketsInfo> markets;
         for (int i = 0; i < 12; ++i)  // 12 tabs of 108 pixels: 1296
             markets.push_back(
@@ -59,7 +59,7 @@ protected:
         return out;
     }
 
-    std::shared_ptr<FakeMarket> m_market;
+    std::shared_ptr<FakeMarketSource> m_market;
     std::unique_ptr<CQuotListWnd> m_wnd;
     std::vector<std::string> m_switched;
 };

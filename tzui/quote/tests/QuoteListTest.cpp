@@ -2,7 +2,7 @@
 // merged on the timer, clicks, header sorting, the gold strip and the cancels when it goes.
 #include "CQuotListWnd.h"
 #include "CStepManager.h"
-#include "FakeMarket.h"
+#include "FakeMarketSource.h"
 #include "QuoteAnswers.h"
 #include "FakeZXPZStore.h"
 
@@ -59,7 +59,7 @@ protected:
         static bool loaded = TzCfg().LoadLayOutFile("layout.json") && TzCfg().LoadOtherFile();
         ASSERT_TRUE(loaded);
         CZXPZ::getInstance()->SetStore(std::make_shared<FakeStore>());  // a guest
-        m_market = std::make_shared<FakeMarket>();
+        m_market = std::make_shared<FakeMarketSource>();
         std::vector<TMarketsInfo> markets = {{"SGE", "上海黄金", true, true, true},
                                              {"GOLD", "国际贵金属", true, true, false},
                                              {"ZXPZ", "自选", true, false, true}};
@@ -98,7 +98,7 @@ protected:
     }
     // Answers, from another thread, the window's static request and the model's own.
     void AnswerStatic() {
-        const auto reqs = m_market->reqs;
+        const auto reqs = m_market->sent;
         std::thread feed([&] {
             tzproto::BaseMsg msg;
             msg.mutable_head()->set_msgid(tzproto::Msg_Response);
@@ -130,7 +130,7 @@ protected:
         return ids;
     }
 
-    std::shared_ptr<FakeMarket> m_market;
+    std::shared_ptr<FakeMarketSource> m_market;
     std::unique_ptr<CQuotListWnd> m_wnd;
     std::vector<std::string> m_switched;
 };
@@ -377,7 +377,7 @@ TEST_F(QuoteListTest, GoneWindowCancelsAndDropsLateAnswers) {
     const int id = m_market->Find(tzproto::ServiceStaticCode, "SGE").id;
     // A list change cancels the previous static subscription.
     m_wnd->ShowList("SGE");
-    const int second = m_market->reqs.back().id;
+    const int second = m_market->sent.back().id;
     m_wnd.reset();
     bool first = false, last = false;
     for (const auto& [reqId, service] : m_market->cancels) {
@@ -438,7 +438,7 @@ TEST_F(QuoteListTest, FavouritesSelectTheCurrentInstrumentOrTheFirst) {
         EXPECT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObjID()), c.selected);
     }
     // Favourites are not a market with static data: the window asks for none.
-    for (const auto& r : m_market->reqs) {
+    for (const auto& r : m_market->sent) {
         if (r.req.service() == tzproto::ServiceStaticCode) {
             EXPECT_NE(r.req.objs(0), "ZXPZ");
         }

@@ -4,7 +4,7 @@
 #include "CQuoteTickWnd.h"
 #include "CQuoteWnd.h"
 #include "CRightInfoWnd.h"
-#include "FakeMarket.h"
+#include "FakeMarketSource.h"
 #include "FakeZXPZStore.h"
 
 #include "CCmdCenter.h"
@@ -154,7 +154,7 @@ protected:
         tztesting::UiTest::SetUp();
         m_store = std::make_shared<FakeStore>();  // a guest: the six default favourites
         CZXPZ::getInstance()->SetStore(m_store);
-        m_market = std::make_shared<FakeMarket>();
+        m_market = std::make_shared<FakeMarketSource>();
         CCmdCenter::getInstance()->Register("TradeSysWnd", [this](std::string, std::string p) {
             m_trade.push_back(p);
             return true;
@@ -176,14 +176,14 @@ protected:
     // window take the posted message.
     void Answer(tzproto::ServiceType service, const std::string& obj,
                 const tzproto::Response& rsp) {
-        const FakeMarket::Req* last = nullptr;
-        for (const auto& r : m_market->reqs)
+        const FakeMarketSource::Sent* last = nullptr;
+        for (const auto& r : m_market->sent)
             if (r.req.service() == service && r.req.objs_size() == 1 && r.req.objs(0) == obj)
                 last = &r;
         ASSERT_NE(last, nullptr) << "no request " << service << " " << obj;
         AnswerId(*last, rsp);
     }
-    void AnswerId(FakeMarket::Req req, const tzproto::Response& rsp) {
+    void AnswerId(FakeMarketSource::Sent req, const tzproto::Response& rsp) {
         std::thread feed([&] {
             tzproto::BaseMsg msg;
             msg.mutable_head()->set_reqid(req.id);
@@ -196,8 +196,8 @@ protected:
     }
     std::vector<std::pair<tzproto::ServiceType, std::string>> Requests(size_t from = 0) {
         std::vector<std::pair<tzproto::ServiceType, std::string>> out;
-        for (size_t i = from; i < m_market->reqs.size(); ++i)
-            out.emplace_back(m_market->reqs[i].req.service(), m_market->reqs[i].req.objs(0));
+        for (size_t i = from; i < m_market->sent.size(); ++i)
+            out.emplace_back(m_market->sent[i].req.service(), m_market->sent[i].req.objs(0));
         return out;
     }
     static std::shared_ptr<lua_calculator> Values(CQuoteWnd* panel) {
@@ -219,7 +219,7 @@ protected:
     }
 
     std::shared_ptr<FakeStore> m_store;
-    std::shared_ptr<FakeMarket> m_market;
+    std::shared_ptr<FakeMarketSource> m_market;
     std::vector<std::string> m_trade;
 };
 
@@ -231,9 +231,9 @@ TEST_F(QuotePanelTest, FollowsTheFirstFavouriteAndRenewsItsQuotesOnEveryStaticAn
                          {ServiceDyna, "Au(T+D).SGE"},
                          {ServiceMmp, "Au(T+D).SGE"},
                          {ServiceTick, "Au(T+D).SGE"}}));
-    for (const auto& r : m_market->reqs) EXPECT_EQ(r.req.sub(), tzproto::SubOn);
-    EXPECT_EQ(m_market->reqs[3].req.start(), -1);
-    EXPECT_EQ(m_market->reqs[3].req.count(), 30);
+    for (const auto& r : m_market->sent) EXPECT_EQ(r.req.sub(), tzproto::SubOn);
+    EXPECT_EQ(m_market->sent[3].req.start(), -1);
+    EXPECT_EQ(m_market->sent[3].req.count(), 30);
     EXPECT_EQ(wnd->GetCurObj(), "Au(T+D).SGE");
 
     Answer(ServiceStaticCode, "SGE", Static("SGE"));
@@ -243,7 +243,7 @@ TEST_F(QuotePanelTest, FollowsTheFirstFavouriteAndRenewsItsQuotesOnEveryStaticAn
                                {ServiceMmp, "Au(T+D).SGE"},
                                {ServiceTick, "Au(T+D).SGE"}}));
     ASSERT_EQ(m_market->cancels.size(), 3u);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(m_market->cancels[i].first, m_market->reqs[i + 1].id);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(m_market->cancels[i].first, m_market->sent[i + 1].id);
     CQuoteWnd* panel = wnd->GetQuoteWnd();
     std::string name;
     EXPECT_TRUE(Values(panel)->get("InstrumentName", name));
@@ -372,11 +372,11 @@ TEST_F(QuotePanelTest, TheObjCommandMovesToAnotherInstrument) {
     auto wnd = MakeWindow();
     Answer(ServiceStaticCode, "SGE", Static("SGE"));
     Answer(ServiceDyna, "Au(T+D).SGE", Dyna("Au(T+D).SGE", 451.2));
-    const FakeMarket::Req oldDyna = m_market->reqs.back().req.service() == ServiceTick
-                                        ? m_market->reqs[m_market->reqs.size() - 3]
-                                        : m_market->reqs.back();
+    const FakeMarketSource::Sent oldDyna = m_market->sent.back().req.service() == ServiceTick
+                                               ? m_market->sent[m_market->sent.size() - 3]
+                                               : m_market->sent.back();
     ASSERT_EQ(oldDyna.req.service(), ServiceDyna);
-    const size_t before = m_market->reqs.size();
+    const size_t before = m_market->sent.size();
 
     struct Case {
         std::string cmd;
@@ -387,7 +387,7 @@ TEST_F(QuotePanelTest, TheObjCommandMovesToAnotherInstrument) {
                             {"rightinfoWnd?Obj=", false},
                             {"rightinfoWnd?Other=1", false}};
     for (Case c : refused) EXPECT_EQ(CCmdCenter::getInstance()->SendCmdToWnd(c.cmd), c.handled);
-    EXPECT_EQ(m_market->reqs.size(), before);
+    EXPECT_EQ(m_market->sent.size(), before);
     EXPECT_TRUE(m_trade.empty());
 
     std::string cmd = "rightinfoWnd?Obj=Ag%28T%2BD%29.SGE";
@@ -413,7 +413,7 @@ TEST_F(QuotePanelTest, TheObjCommandMovesToAnotherInstrument) {
     EXPECT_FALSE(Values(panel)->has("LastPrice"));
     EXPECT_EQ(Number(panel, "PreSettlementPrice"), 5800.0);
     EXPECT_EQ(
-        Requests(m_market->reqs.size() - 3),
+        Requests(m_market->sent.size() - 3),
         (std::vector<std::pair<tzproto::ServiceType, std::string>>{{ServiceDyna, "Ag(T+D).SGE"},
                                                                    {ServiceMmp, "Ag(T+D).SGE"},
                                                                    {ServiceTick, "Ag(T+D).SGE"}}));
@@ -448,7 +448,7 @@ TEST_F(QuotePanelTest, GoingAwayCancelsEverythingAndDropsLateAnswers) {
     auto wnd = MakeWindow();
     Answer(ServiceStaticCode, "SGE", Static("SGE"));
     m_market->cancels.clear();
-    const auto reqs = m_market->reqs;
+    const auto reqs = m_market->sent;
     wnd.reset();
     // Dynamic quote, order book, ticks, static codes: each held id once.
     ASSERT_EQ(m_market->cancels.size(), 4u);
@@ -457,7 +457,7 @@ TEST_F(QuotePanelTest, GoingAwayCancelsEverythingAndDropsLateAnswers) {
         EXPECT_EQ(m_market->cancels[i].second, order[i]);
         const int id = m_market->cancels[i].first;
         EXPECT_TRUE(std::any_of(reqs.begin() + 4, reqs.end(),
-                                [&](const FakeMarket::Req& r) {
+                                [&](const FakeMarketSource::Sent& r) {
                                     return r.id == id && r.req.service() == order[i];
                                 }) ||
                     (order[i] == ServiceStaticCode && id == reqs[0].id));

@@ -2,7 +2,7 @@
 // the clock and connection state, the layout's news cut-off, the search box opening the wizard,
 // the rolling news handing own links to its owner, the cancels when it goes, and its picture.
 #include "CStatusbar.h"
-#include "FakeMarket.h"
+#include "FakeMarketSource.h"
 #include "QuoteAnswers.h"
 
 #include "CCmdCenter.h"
@@ -88,7 +88,7 @@ protected:
         });
         ASSERT_TRUE(
             m_owner.CreateEx(0, nullptr, L"owner", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
-        m_market = std::make_shared<FakeMarket>();
+        m_market = std::make_shared<FakeMarketSource>();
         m_bar = std::make_unique<CStatusbar>(&m_owner, m_market, [this] { return m_con.load(); });
         ASSERT_TRUE(m_bar->CreateEx(0, nullptr, L"statusbar", WS_POPUP | WS_VISIBLE,
                                     CRect(0, 0, 1280, 28), nullptr, 0));
@@ -110,7 +110,7 @@ protected:
     }
     int DynaRequests() {
         int n = 0;
-        for (const auto& r : m_market->reqs) n += r.req.service() == tzproto::ServiceDyna;
+        for (const auto& r : m_market->sent) n += r.req.service() == tzproto::ServiceDyna;
         return n;
     }
     std::vector<std::wstring> Shown(const std::string& code) {
@@ -121,14 +121,14 @@ protected:
     CFakeBrowserBackend* m_fake = nullptr;
     PopupOwner m_owner;
     std::atomic<int> m_con{0};
-    std::shared_ptr<FakeMarket> m_market;
+    std::shared_ptr<FakeMarketSource> m_market;
     std::unique_ptr<CStatusbar> m_bar;
 };
 
 TEST_F(StatusbarTest, TickerFromStaticAndDynamicAnswers) {
-    ASSERT_EQ(m_market->reqs.size(), 2u);
-    EXPECT_EQ(m_market->reqs[0].req.objs(0), "SGE");
-    EXPECT_EQ(m_market->reqs[1].req.objs(0), "FOREX");
+    ASSERT_EQ(m_market->sent.size(), 2u);
+    EXPECT_EQ(m_market->sent[0].req.objs(0), "SGE");
+    EXPECT_EQ(m_market->sent[1].req.objs(0), "FOREX");
     // No data yet: names and zeros.
     EXPECT_EQ(m_bar->GetStatusBarInfo("Au(T+D)").name, CString(L"黄金延期"));
     EXPECT_EQ(Shown("Au(T+D)"), (std::vector<std::wstring>{L"0.00", L"+0.00", L"+0.00%"}));
@@ -206,13 +206,13 @@ TEST_F(StatusbarTest, CancelsEveryRequestOnceAndDropsLateAnswers) {
         EXPECT_EQ(m_market->cancels[i].second, open[i].second);
     }
     // A static answer after the bar is gone subscribes nothing and touches nothing.
-    const size_t before = m_market->reqs.size();
+    const size_t before = m_market->sent.size();
     std::thread late([&] {
         m_market->Answer(tzproto::ServiceStaticCode, "SGE", Static("SGE", {{"Au(T+D)", 0, 1}}));
         m_market->Answer(tzproto::ServiceDyna, "Au(T+D).SGE", Last("Au(T+D).SGE", 1));
     });
     late.join();
-    EXPECT_EQ(m_market->reqs.size(), before);
+    EXPECT_EQ(m_market->sent.size(), before);
 }
 
 TEST_F(StatusbarTest, ClockConnectionAndLayout) {

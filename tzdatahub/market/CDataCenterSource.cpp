@@ -1,5 +1,7 @@
 #include "CDataCenterSource.h"
 
+#include "CDataCenter.h"
+
 CDataCenterSource* CDataCenterSource::Instance() {
     static CDataCenterSource source;
     return &source;
@@ -19,4 +21,8 @@ int CDataCenterSource::ReqIndicator(tzproto::IndiReq req, DataCallback cb) {
 
 void CDataCenterSource::CancelIndicator(int reqId) {
     if (reqId != -1) CDataCenter::getInstance()->CloseReq(reqId);
+}
+
+int CDataCenterSource::ReqPushData(tzproto::PushSubReq req, DataCallback cb) {
+    return CDataCenter::getInstance()->ReqPushData(std::move(req), std::move(cb));
 }
