@@ -495,13 +495,8 @@ TEST(CrossHairTest, MinuteCrossUsesTheLaidOutSlots) {
     charttest::EnsureChartEnvironment();
     DialogProbe dialog;
     charttest::MinuteChart chart;
-    chart.Layout(900, 500);
+    LoadGoldDay(chart);
     auto ctx = chart.Ctx(1);
-    ctx->strObjId = "Au(T+D).SGE";
-    ctx->staticCode = charttest::ServiceStatic("SGE");
-    ctx->display.nSlotCount = 660;
-    ctx->display.llStartTime = charttest::ServiceDayStart();
-    ctx->slot.SetData(charttest::ServiceMinutes("Au(T+D).SGE", false));
     Canvas base(900, 500, GetChartColorBg8()), lines(900, 500, CLayerDC::kKeyColor);
     CDrawEngine engine;
     RECT pane = chart.layout.GetFirstRect();
