@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
@@ -12,92 +13,85 @@ using google::protobuf::Reflection;
 
 namespace {
 
+// The reflection calls that read, overwrite and append one entry of a repeated column of a scalar
+// or string type T.
+template <typename T>
+struct ScalarColumn {
+    T (Reflection::*get)(const Message&, const FieldDescriptor*, int) const;
+    void (Reflection::*set)(Message*, const FieldDescriptor*, int, T) const;
+    void (Reflection::*add)(Message*, const FieldDescriptor*, T) const;
+
+    T Get(const Message& m, const FieldDescriptor* f, int i) const {
+        return (m.GetReflection()->*get)(m, f, i);
+    }
+    // Overwrites entry j, or appends when j is -1.
+    void Put(Message* m, const FieldDescriptor* f, int j, T v) const {
+        const Reflection* r = m->GetReflection();
+        j < 0 ? (r->*add)(m, f, v) : (r->*set)(m, f, j, v);
+    }
+    static bool Same(const T& a, const T& b) { return a == b; }
+};
+
+// The same for a column of records: an entry is copied whole and compared by its bytes.
+struct MessageColumn {
+    const Message& Get(const Message& m, const FieldDescriptor* f, int i) const {
+        return m.GetReflection()->GetRepeatedMessage(m, f, i);
+    }
+    void Put(Message* m, const FieldDescriptor* f, int j, const Message& v) const {
+        const Reflection* r = m->GetReflection();
+        (j < 0 ? r->AddMessage(m, f) : r->MutableRepeatedMessage(m, f, j))->CopyFrom(v);
+    }
+    static bool Same(const Message& a, const Message& b) {
+        return a.SerializePartialAsString() == b.SerializePartialAsString();
+    }
+};
+
+// Calls fn with the accessor of the type of column f.
+template <typename Fn>
+auto WithColumn(const FieldDescriptor* f, Fn fn) {
+    using R = Reflection;
+    switch (f->cpp_type()) {
+        case FieldDescriptor::CPPTYPE_INT32:
+            return fn(
+                ScalarColumn<int32_t>{&R::GetRepeatedInt32, &R::SetRepeatedInt32, &R::AddInt32});
+        case FieldDescriptor::CPPTYPE_INT64:
+            return fn(
+                ScalarColumn<int64_t>{&R::GetRepeatedInt64, &R::SetRepeatedInt64, &R::AddInt64});
+        case FieldDescriptor::CPPTYPE_UINT32:
+            return fn(ScalarColumn<uint32_t>{&R::GetRepeatedUInt32, &R::SetRepeatedUInt32,
+                                             &R::AddUInt32});
+        case FieldDescriptor::CPPTYPE_UINT64:
+            return fn(ScalarColumn<uint64_t>{&R::GetRepeatedUInt64, &R::SetRepeatedUInt64,
+                                             &R::AddUInt64});
+        case FieldDescriptor::CPPTYPE_DOUBLE:
+            return fn(
+                ScalarColumn<double>{&R::GetRepeatedDouble, &R::SetRepeatedDouble, &R::AddDouble});
+        case FieldDescriptor::CPPTYPE_FLOAT:
+            return fn(
+                ScalarColumn<float>{&R::GetRepeatedFloat, &R::SetRepeatedFloat, &R::AddFloat});
+        case FieldDescriptor::CPPTYPE_BOOL:
+            return fn(ScalarColumn<bool>{&R::GetRepeatedBool, &R::SetRepeatedBool, &R::AddBool});
+        case FieldDescriptor::CPPTYPE_ENUM:
+            return fn(ScalarColumn<int>{&R::GetRepeatedEnumValue, &R::SetRepeatedEnumValue,
+                                        &R::AddEnumValue});
+        case FieldDescriptor::CPPTYPE_STRING:
+            return fn(ScalarColumn<std::string>{&R::GetRepeatedString, &R::SetRepeatedString,
+                                                &R::AddString});
+        case FieldDescriptor::CPPTYPE_MESSAGE:
+            break;
+    }
+    return fn(MessageColumn{});
+}
+
 // Copies entry i of field f of src into entry j of dst, or appends it when j is -1.
 void CopyEntry(Message* dst, const Message& src, const FieldDescriptor* f, int i, int j) {
-    const Reflection* rs = src.GetReflection();
-    const Reflection* rd = dst->GetReflection();
-    switch (f->cpp_type()) {
-        case FieldDescriptor::CPPTYPE_INT32: {
-            auto v = rs->GetRepeatedInt32(src, f, i);
-            j < 0 ? rd->AddInt32(dst, f, v) : rd->SetRepeatedInt32(dst, f, j, v);
-            break;
-        }
-        case FieldDescriptor::CPPTYPE_INT64: {
-            auto v = rs->GetRepeatedInt64(src, f, i);
-            j < 0 ? rd->AddInt64(dst, f, v) : rd->SetRepeatedInt64(dst, f, j, v);
-            break;
-        }
-        case FieldDescriptor::CPPTYPE_UINT32: {
-            auto v = rs->GetRepeatedUInt32(src, f, i);
-            j < 0 ? rd->AddUInt32(dst, f, v) : rd->SetRepeatedUInt32(dst, f, j, v);
-            break;
-        }
-        case FieldDescriptor::CPPTYPE_UINT64: {
-            auto v = rs->GetRepeatedUInt64(src, f, i);
-            j < 0 ? rd->AddUInt64(dst, f, v) : rd->SetRepeatedUInt64(dst, f, j, v);
-            break;
-        }
-        case FieldDescriptor::CPPTYPE_DOUBLE: {
-            auto v = rs->GetRepeatedDouble(src, f, i);
-            j < 0 ? rd->AddDouble(dst, f, v) : rd->SetRepeatedDouble(dst, f, j, v);
-            break;
-        }
-        case FieldDescriptor::CPPTYPE_FLOAT: {
-            auto v = rs->GetRepeatedFloat(src, f, i);
-            j < 0 ? rd->AddFloat(dst, f, v) : rd->SetRepeatedFloat(dst, f, j, v);
-            break;
-        }
-        case FieldDescriptor::CPPTYPE_BOOL: {
-            auto v = rs->GetRepeatedBool(src, f, i);
-            j < 0 ? rd->AddBool(dst, f, v) : rd->SetRepeatedBool(dst, f, j, v);
-            break;
-        }
-        case FieldDescriptor::CPPTYPE_ENUM: {
-            auto v = rs->GetRepeatedEnumValue(src, f, i);
-            j < 0 ? rd->AddEnumValue(dst, f, v) : rd->SetRepeatedEnumValue(dst, f, j, v);
-            break;
-        }
-        case FieldDescriptor::CPPTYPE_STRING: {
-            auto v = rs->GetRepeatedString(src, f, i);
-            j < 0 ? rd->AddString(dst, f, v) : rd->SetRepeatedString(dst, f, j, v);
-            break;
-        }
-        case FieldDescriptor::CPPTYPE_MESSAGE: {
-            const Message& v = rs->GetRepeatedMessage(src, f, i);
-            Message* to = j < 0 ? rd->AddMessage(dst, f) : rd->MutableRepeatedMessage(dst, f, j);
-            to->CopyFrom(v);
-            break;
-        }
-    }
+    WithColumn(f, [&](const auto& column) { column.Put(dst, f, j, column.Get(src, f, i)); });
 }
 
 bool EntriesEqual(const Message& a, int i, const Message& b, int j, const FieldDescriptor* f) {
-    const Reflection* ra = a.GetReflection();
-    const Reflection* rb = b.GetReflection();
-    switch (f->cpp_type()) {
-        case FieldDescriptor::CPPTYPE_INT32:
-            return ra->GetRepeatedInt32(a, f, i) == rb->GetRepeatedInt32(b, f, j);
-        case FieldDescriptor::CPPTYPE_INT64:
-            return ra->GetRepeatedInt64(a, f, i) == rb->GetRepeatedInt64(b, f, j);
-        case FieldDescriptor::CPPTYPE_UINT32:
-            return ra->GetRepeatedUInt32(a, f, i) == rb->GetRepeatedUInt32(b, f, j);
-        case FieldDescriptor::CPPTYPE_UINT64:
-            return ra->GetRepeatedUInt64(a, f, i) == rb->GetRepeatedUInt64(b, f, j);
-        case FieldDescriptor::CPPTYPE_DOUBLE:
-            return ra->GetRepeatedDouble(a, f, i) == rb->GetRepeatedDouble(b, f, j);
-        case FieldDescriptor::CPPTYPE_FLOAT:
-            return ra->GetRepeatedFloat(a, f, i) == rb->GetRepeatedFloat(b, f, j);
-        case FieldDescriptor::CPPTYPE_BOOL:
-            return ra->GetRepeatedBool(a, f, i) == rb->GetRepeatedBool(b, f, j);
-        case FieldDescriptor::CPPTYPE_ENUM:
-            return ra->GetRepeatedEnumValue(a, f, i) == rb->GetRepeatedEnumValue(b, f, j);
-        case FieldDescriptor::CPPTYPE_STRING:
-            return ra->GetRepeatedString(a, f, i) == rb->GetRepeatedString(b, f, j);
-        case FieldDescriptor::CPPTYPE_MESSAGE:
-            return ra->GetRepeatedMessage(a, f, i).SerializePartialAsString() ==
-                   rb->GetRepeatedMessage(b, f, j).SerializePartialAsString();
-    }
-    return false;
+    return WithColumn(f, [&](const auto& column) {
+        return column.Same(column.Get(a, f, i), column.Get(b, f, j));
+    });
 }
 
 template <typename Fn>
