@@ -4,13 +4,9 @@
 
 namespace tzproto {
 
-namespace {
-
-const google::protobuf::FileDescriptor* ConfigFile() {
+const google::protobuf::FileDescriptor* ConfigMsgTable::File() {
     return ReqConfigHead::descriptor()->file();
 }
-
-}  // namespace
 
 const std::vector<ConfigMsgTable::Entry>& ConfigMsgTable::Entries() {
     static const std::vector<Entry> entries = {
@@ -66,43 +62,6 @@ const std::vector<ConfigMsgTable::Entry>& ConfigMsgTable::Entries() {
         {"RspOptionalShareDelete", Config_RspOptionalShareDelete, 0, Group::WatchList},
     };
     return entries;
-}
-
-const ConfigMsgTable::Entry* ConfigMsgTable::Find(int id) {
-    for (const Entry& e : Entries()) {
-        if (e.id == id) return &e;
-    }
-    return nullptr;
-}
-
-const ConfigMsgTable::Entry* ConfigMsgTable::FindByName(const std::string& name) {
-    for (const Entry& e : Entries()) {
-        if (name == e.name) return &e;
-    }
-    return nullptr;
-}
-
-bool ConfigMsgTable::IsRequest(int id) {
-    const Entry* e = Find(id);
-    return e != nullptr && e->answeredBy != 0;
-}
-
-int ConfigMsgTable::ReplyIdOf(int requestId) {
-    const Entry* e = Find(requestId);
-    return e != nullptr ? e->answeredBy : 0;
-}
-
-const google::protobuf::Descriptor* ConfigMsgTable::DescriptorOf(int id) {
-    const Entry* e = Find(id);
-    return e != nullptr ? ConfigFile()->FindMessageTypeByName(e->name) : nullptr;
-}
-
-std::unique_ptr<google::protobuf::Message> ConfigMsgTable::NewMessage(int id) {
-    const google::protobuf::Descriptor* d = DescriptorOf(id);
-    if (d == nullptr) return nullptr;
-    const google::protobuf::Message* proto =
-        google::protobuf::MessageFactory::generated_factory()->GetPrototype(d);
-    return std::unique_ptr<google::protobuf::Message>(proto != nullptr ? proto->New() : nullptr);
 }
 
 bool ConfigMsgTable::IsDataStoreReply(int replyId) {

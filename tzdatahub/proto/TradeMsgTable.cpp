@@ -4,13 +4,9 @@
 
 namespace tzproto {
 
-namespace {
-
-const google::protobuf::FileDescriptor* TradeFile() {
+const google::protobuf::FileDescriptor* TradeMsgTable::File() {
     return ReqHead::descriptor()->file();
 }
-
-}  // namespace
 
 const std::vector<TradeMsgTable::Entry>& TradeMsgTable::Entries() {
     static const std::vector<Entry> entries = {
@@ -63,43 +59,6 @@ const std::vector<TradeMsgTable::Entry>& TradeMsgTable::Entries() {
         {"TradeRspFundHisQuery", Msg_RspFundHisQuery, 0, false},
     };
     return entries;
-}
-
-const TradeMsgTable::Entry* TradeMsgTable::Find(int id) {
-    for (const Entry& e : Entries()) {
-        if (e.id == id) return &e;
-    }
-    return nullptr;
-}
-
-const TradeMsgTable::Entry* TradeMsgTable::FindByName(const std::string& name) {
-    for (const Entry& e : Entries()) {
-        if (name == e.name) return &e;
-    }
-    return nullptr;
-}
-
-bool TradeMsgTable::IsRequest(int id) {
-    const Entry* e = Find(id);
-    return e != nullptr && e->answeredBy != 0;
-}
-
-int TradeMsgTable::ReplyIdOf(int requestId) {
-    const Entry* e = Find(requestId);
-    return e != nullptr ? e->answeredBy : 0;
-}
-
-const google::protobuf::Descriptor* TradeMsgTable::DescriptorOf(int id) {
-    const Entry* e = Find(id);
-    return e != nullptr ? TradeFile()->FindMessageTypeByName(e->name) : nullptr;
-}
-
-std::unique_ptr<google::protobuf::Message> TradeMsgTable::NewMessage(int id) {
-    const google::protobuf::Descriptor* d = DescriptorOf(id);
-    if (d == nullptr) return nullptr;
-    const google::protobuf::Message* proto =
-        google::protobuf::MessageFactory::generated_factory()->GetPrototype(d);
-    return std::unique_ptr<google::protobuf::Message>(proto != nullptr ? proto->New() : nullptr);
 }
 
 }  // namespace tzproto
