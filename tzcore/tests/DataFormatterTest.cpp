@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TempCfgDir.h"
+#include "tztesting/ScopedTimeZone.h"
 
 namespace {
 class DataFormatterTest : public TempCfgDir {};
@@ -105,10 +106,7 @@ TEST_F(DataFormatterTest, DoubleFormatsOfTheDefaultObject) {
 
 TEST_F(DataFormatterTest, IntegerFormatsScaleByWanAndYi) {
     // Dates and times in the exchange's zone, whatever the environment gives.
-    const char* oldTz = std::getenv("TZ");
-    std::string savedTz = oldTz ? oldTz : "";
-    setenv("TZ", "Asia/Shanghai", 1);
-    tzset();
+    tztesting::ScopedTimeZone zone("Asia/Shanghai");
     auto f = TzCoreTestAccess::NewFormatter();
     struct Case {
         const char* name;
@@ -136,11 +134,6 @@ TEST_F(DataFormatterTest, IntegerFormatsScaleByWanAndYi) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(f->Format(c.name, c.value), c.text) << c.name << " " << c.value;
-    if (oldTz)
-        setenv("TZ", savedTz.c_str(), 1);
-    else
-        unsetenv("TZ");
-    tzset();
 }
 
 TEST_F(DataFormatterTest, SelectsDigitsByInstrumentThenExchangeDefault) {

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <string>
 
 #include "proto/CTradeTimes.h"
 #include "static.pb.h"
+#include "tztesting/ScopedTimeZone.h"
 
 namespace {
 
@@ -14,23 +13,7 @@ constexpr int64_t kDay = 1710432000;
 
 class TradeTimesTest : public ::testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override {
-        const char* old = std::getenv("TZ");
-        saved_ = old ? old : "";
-        hadTz_ = old != nullptr;
-        setenv("TZ", GetParam(), 1);
-        tzset();
-    }
-    void TearDown() override {
-        if (hadTz_) {
-            setenv("TZ", saved_.c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-    std::string saved_;
-    bool hadTz_ = false;
+    tztesting::ScopedTimeZone zone_{GetParam()};
 };
 
 // The computer's zone does not matter: the exchange keeps UTC+8.
