@@ -1,27 +1,18 @@
 // Reading configuration replies, and the texts of the configuration messages.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-
 #include "base.pb.h"
 #include "config.pb.h"
 #include "msgid.pb.h"
 #include "proto/ConfigReply.h"
 #include "proto/ConfigText.h"
 #include "TradeConfigFill.h"
+#include "TestEnvelope.h"
+#include "tztesting/ScopedTimeZone.h"
 
 using namespace tzproto;
 
 namespace {
-
-BaseMsg Envelope(int msgId, const std::string& body) {
-    BaseMsg msg;
-    msg.mutable_head()->set_reqid(7);
-    msg.mutable_head()->set_msgid(static_cast<EnumMsgID>(msgId));
-    msg.mutable_body()->set_msgdata(body);
-    return msg;
-}
 
 RspConfigHead Head(HRspCodeEnum code, const std::string& text = "") {
     RspConfigHead head;
@@ -33,23 +24,7 @@ RspConfigHead Head(HRspCodeEnum code, const std::string& text = "") {
 
 class ShanghaiTime : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* tz = std::getenv("TZ");
-        saved_ = tz != nullptr ? tz : "";
-        hadTz_ = tz != nullptr;
-        setenv("TZ", "Asia/Shanghai", 1);
-        tzset();
-    }
-    void TearDown() override {
-        if (hadTz_) {
-            setenv("TZ", saved_.c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-    std::string saved_;
-    bool hadTz_ = false;
+    tztesting::ScopedTimeZone zone_{"Asia/Shanghai"};
 };
 
 }  // namespace

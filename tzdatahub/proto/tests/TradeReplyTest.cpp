@@ -6,6 +6,7 @@
 #include "trade.pb.h"
 #include "proto/TradeEnumText.h"
 #include "proto/TradeReply.h"
+#include "TestEnvelope.h"
 
 using namespace tzproto;
 
@@ -18,14 +19,6 @@ RspHead Head(int64_t code, const std::string& text = "") {
     head.set_hrspmsg(text);
     head.set_hrspcode(code);
     return head;
-}
-
-BaseMsg Envelope(int msgId, const std::string& body) {
-    BaseMsg msg;
-    msg.mutable_head()->set_reqid(42);
-    msg.mutable_head()->set_msgid(static_cast<EnumMsgID>(msgId));
-    msg.mutable_body()->set_msgdata(body);
-    return msg;
 }
 
 BaseMsg OrderReply(int64_t code, const std::string& text, const char* localOrderNo) {
