@@ -29,6 +29,10 @@ protected:
         }
         return action;
     }
+    // Records the steps A and B: B is the current one.
+    static void RecordAB(CBackCmdMenager& history) {
+        for (auto step : {Step({"A"}), Step({"B"})}) history.AddCmdAction(step);
+    }
     std::vector<std::string> sent;
     std::function<void(const std::string&)> onCmd;
 };
@@ -104,9 +108,7 @@ TEST_F(BackTest, HistoryKeepsTheLatestStepsOnly) {
 
 TEST_F(BackTest, RecordingFromAReplayedCommandDoesNotDeadlock) {
     CBackCmdMenager history(20);
-    CCmdAction a = Step({"A"}), b = Step({"B"});
-    history.AddCmdAction(a);
-    history.AddCmdAction(b);
+    RecordAB(history);
     onCmd = [&](const std::string& p) {
         if (p != "A") return;
         CCmdAction n = Step({"N"});
@@ -131,9 +133,7 @@ TEST_F(BackTest, ComKeyStyleActionsFromList) {
 
 TEST_F(BackTest, ThrowingCommandKeepsPosition) {
     CBackCmdMenager history(20);
-    CCmdAction a = Step({"A"}), b = Step({"B"});
-    history.AddCmdAction(a);
-    history.AddCmdAction(b);
+    RecordAB(history);
     onCmd = [](const std::string&) { throw std::runtime_error("fail"); };
     EXPECT_THROW(history.CmdBack(), std::runtime_error);
     onCmd = nullptr;
@@ -145,9 +145,7 @@ TEST_F(BackTest, ThrowingCommandKeepsPosition) {
 
 TEST_F(BackTest, RecordingOnAnotherThreadWaitsForTheReplay) {
     CBackCmdMenager history(20);
-    CCmdAction a = Step({"A"}), b = Step({"B"});
-    history.AddCmdAction(a);
-    history.AddCmdAction(b);
+    RecordAB(history);
     std::promise<void> entered, release;
     std::shared_future<void> released = release.get_future().share();
     onCmd = [&](const std::string& p) {
