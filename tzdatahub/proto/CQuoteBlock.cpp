@@ -46,37 +46,36 @@ struct MessageColumn {
     }
 };
 
+template <typename T>
+ScalarColumn<T> Column(T (Reflection::*get)(const Message&, const FieldDescriptor*, int) const,
+                       void (Reflection::*set)(Message*, const FieldDescriptor*, int, T) const,
+                       void (Reflection::*add)(Message*, const FieldDescriptor*, T) const) {
+    return {get, set, add};
+}
+
 // Calls fn with the accessor of the type of column f.
 template <typename Fn>
 auto WithColumn(const FieldDescriptor* f, Fn fn) {
     using R = Reflection;
     switch (f->cpp_type()) {
         case FieldDescriptor::CPPTYPE_INT32:
-            return fn(
-                ScalarColumn<int32_t>{&R::GetRepeatedInt32, &R::SetRepeatedInt32, &R::AddInt32});
+            return fn(Column(&R::GetRepeatedInt32, &R::SetRepeatedInt32, &R::AddInt32));
         case FieldDescriptor::CPPTYPE_INT64:
-            return fn(
-                ScalarColumn<int64_t>{&R::GetRepeatedInt64, &R::SetRepeatedInt64, &R::AddInt64});
+            return fn(Column(&R::GetRepeatedInt64, &R::SetRepeatedInt64, &R::AddInt64));
         case FieldDescriptor::CPPTYPE_UINT32:
-            return fn(ScalarColumn<uint32_t>{&R::GetRepeatedUInt32, &R::SetRepeatedUInt32,
-                                             &R::AddUInt32});
+            return fn(Column(&R::GetRepeatedUInt32, &R::SetRepeatedUInt32, &R::AddUInt32));
         case FieldDescriptor::CPPTYPE_UINT64:
-            return fn(ScalarColumn<uint64_t>{&R::GetRepeatedUInt64, &R::SetRepeatedUInt64,
-                                             &R::AddUInt64});
+            return fn(Column(&R::GetRepeatedUInt64, &R::SetRepeatedUInt64, &R::AddUInt64));
         case FieldDescriptor::CPPTYPE_DOUBLE:
-            return fn(
-                ScalarColumn<double>{&R::GetRepeatedDouble, &R::SetRepeatedDouble, &R::AddDouble});
+            return fn(Column(&R::GetRepeatedDouble, &R::SetRepeatedDouble, &R::AddDouble));
         case FieldDescriptor::CPPTYPE_FLOAT:
-            return fn(
-                ScalarColumn<float>{&R::GetRepeatedFloat, &R::SetRepeatedFloat, &R::AddFloat});
+            return fn(Column(&R::GetRepeatedFloat, &R::SetRepeatedFloat, &R::AddFloat));
         case FieldDescriptor::CPPTYPE_BOOL:
-            return fn(ScalarColumn<bool>{&R::GetRepeatedBool, &R::SetRepeatedBool, &R::AddBool});
+            return fn(Column(&R::GetRepeatedBool, &R::SetRepeatedBool, &R::AddBool));
         case FieldDescriptor::CPPTYPE_ENUM:
-            return fn(ScalarColumn<int>{&R::GetRepeatedEnumValue, &R::SetRepeatedEnumValue,
-                                        &R::AddEnumValue});
+            return fn(Column(&R::GetRepeatedEnumValue, &R::SetRepeatedEnumValue, &R::AddEnumValue));
         case FieldDescriptor::CPPTYPE_STRING:
-            return fn(ScalarColumn<std::string>{&R::GetRepeatedString, &R::SetRepeatedString,
-                                                &R::AddString});
+            return fn(Column(&R::GetRepeatedString, &R::SetRepeatedString, &R::AddString));
         case FieldDescriptor::CPPTYPE_MESSAGE:
             break;
     }
