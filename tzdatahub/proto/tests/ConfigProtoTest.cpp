@@ -6,18 +6,11 @@
 #include "config.pb.h"
 #include "msgid.pb.h"
 #include "proto/ConfigMsgTable.h"
-#include "TradeConfigFill.h"
+#include "MessageFill.h"
+#include "TestBytes.h"
 
 using google::protobuf::util::MessageDifferencer;
 using namespace tzproto;
-
-namespace {
-
-std::string Hex(const google::protobuf::Message& m) {
-    return TradeConfigFill::Hex(m.SerializePartialAsString());
-}
-
-}  // namespace
 
 TEST(ConfigProto, ResultCodesEncodeAsVarints) {
     RspConfigHead head;
@@ -28,8 +21,7 @@ TEST(ConfigProto, ResultCodesEncodeAsVarints) {
     EXPECT_EQ(Hex(head), "10 01");
 
     RspConfigHead back;
-    ASSERT_TRUE(
-        back.ParsePartialFromString(TradeConfigFill::Bytes("10 ff ff ff ff ff ff ff ff ff 01")));
+    ASSERT_TRUE(back.ParsePartialFromString(Bytes("10 ff ff ff ff ff ff ff ff ff 01")));
     EXPECT_EQ(back.hrspcode(), FAILURE);
 }
 
@@ -41,7 +33,7 @@ TEST(ConfigProto, EmptyTokenIsWrittenAsPresentField) {
 }
 
 TEST(ConfigProto, UnknownResultCodeSurvivesAmongUnknownFields) {
-    const std::string wire = TradeConfigFill::Bytes("0a 01 75 10 02 1a 02 6f 6b");
+    const std::string wire = Bytes("0a 01 75 10 02 1a 02 6f 6b");
     RspConfigHead head;
     ASSERT_TRUE(head.ParsePartialFromString(wire));
     EXPECT_FALSE(head.IsInitialized());  // HRspCode is absent
@@ -60,10 +52,10 @@ TEST(ConfigProto, UnknownResultCodeSurvivesAmongUnknownFields) {
 
     // The same in a bracket record: 5 in bracketActionSetEnum leaves the field absent.
     TradeReqBracketsOrderSet_ReqBracketsOrderSet only;
-    ASSERT_TRUE(only.ParsePartialFromString(TradeConfigFill::Bytes("40 05")));
+    ASSERT_TRUE(only.ParsePartialFromString(Bytes("40 05")));
     EXPECT_FALSE(only.has_bracketactionsetenum());
     EXPECT_EQ(only.bracketactionsetenum(), BRACKETACTION_NEW);
-    EXPECT_EQ(TradeConfigFill::Hex(only.SerializePartialAsString()), "40 05");
+    EXPECT_EQ(Hex(only.SerializePartialAsString()), "40 05");
 }
 
 TEST(ConfigProto, BracketRecordsPlaceOrderPriceAtNineAndTen) {
@@ -100,7 +92,7 @@ TEST(ConfigProto, DefaultsOfMinusOne) {
     EXPECT_EQ(back.orderid(), "-1");
     // Clearing a stored record restores "-1", enumerations to 1, the rest to empty.
     TradeRspBracketsOrderGet_RspBracketsOrderGet stored;
-    TradeConfigFill::FillAll(stored);
+    MessageFill::FillAll(stored);
     stored.Clear();
     EXPECT_EQ(stored.orderid(), "-1");
     EXPECT_EQ(stored.bracketsetenum(), B);
@@ -131,7 +123,7 @@ TEST(ConfigProto, TradeSettingSwitchDefaults) {
 
 TEST(ConfigProto, WarningRecordsAreNotInterchangeable) {
     TradeReqGoldPriceWarningSet_ReqGoldPriceWarningSet req;
-    TradeConfigFill::FillAll(req);
+    MessageFill::FillAll(req);
     TradeRspGoldPriceWarningGet_ReqGoldPriceWarningGet rsp;
     ASSERT_TRUE(rsp.ParsePartialFromString(req.SerializeAsString()));
     EXPECT_EQ(rsp.contractcode(), req.contractcode());
@@ -145,7 +137,7 @@ TEST(ConfigProto, WarningRecordsAreNotInterchangeable) {
 
 TEST(ConfigProto, AutomaticBracketRecordsShareTheirBytes) {
     TradeReqBracketsSet_ReqBracketsSet set;
-    TradeConfigFill::FillAll(set);
+    MessageFill::FillAll(set);
     TradeRspBracketsGet_RspBracketsGet get;
     ASSERT_TRUE(get.ParseFromString(set.SerializeAsString()));
     EXPECT_EQ(get.SerializeAsString(), set.SerializeAsString());
@@ -193,7 +185,7 @@ TEST(ConfigProto, CompletenessOfWatchListAndContracts) {
     EXPECT_TRUE(get.IsInitialized());  // modifyTime is optional here
 
     TradeRspActiveContractCodeGet_RspActiveContractCodeGet contract;
-    TradeConfigFill::FillAll(contract);
+    MessageFill::FillAll(contract);
     contract.clear_remark();
     EXPECT_TRUE(contract.IsInitialized());
     contract.clear_contractmechanismcode();
@@ -202,12 +194,12 @@ TEST(ConfigProto, CompletenessOfWatchListAndContracts) {
 
 TEST(ConfigProto, EveryTypeSurvivesARoundTrip) {
     const auto* file = ReqConfigHead::descriptor()->file();
-    const auto types = TradeConfigFill::AllTypes(file);
+    const auto types = MessageFill::AllTypes(file);
     EXPECT_EQ(file->message_type_count(), 33);  // two heads, 30 messages, one shared record
     for (const auto* d : types) {
         std::unique_ptr<google::protobuf::Message> msg(
             google::protobuf::MessageFactory::generated_factory()->GetPrototype(d)->New());
-        TradeConfigFill::FillAll(*msg);
+        MessageFill::FillAll(*msg);
         EXPECT_TRUE(msg->IsInitialized()) << d->full_name();
         const std::string bytes = msg->SerializeAsString();
         EXPECT_EQ(bytes.size(), msg->ByteSizeLong());

@@ -6,7 +6,7 @@
 #include "msgid.pb.h"
 #include "proto/ConfigReply.h"
 #include "proto/ConfigText.h"
-#include "TradeConfigFill.h"
+#include "TestBytes.h"
 #include "TestEnvelope.h"
 #include "tztesting/ScopedTimeZone.h"
 
@@ -38,7 +38,7 @@ TEST(ConfigReply, ResultCodeDecidesAndItsAbsenceIsAFailure) {
     *noCode.mutable_head() = Head(SUCCESS);
     noCode.mutable_head()->clear_hrspcode();
     // HRspCode 2 lies outside HRspCodeEnum: it parses as absent.
-    const std::string outOfRange = TradeConfigFill::Bytes("0a 05 0a 01 75 10 02");
+    const std::string outOfRange = Bytes("0a 05 0a 01 75 10 02");
 
     BaseMsg local = Envelope(Config_RspTradeBaseConfigSet, ok.SerializeAsString());
     local.mutable_head()->mutable_error()->set_code(6001);

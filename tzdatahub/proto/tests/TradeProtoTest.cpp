@@ -8,16 +8,13 @@
 #include "msgid.pb.h"
 #include "trade.pb.h"
 #include "proto/TradeMsgTable.h"
-#include "TradeConfigFill.h"
+#include "MessageFill.h"
+#include "TestBytes.h"
 
 using google::protobuf::util::MessageDifferencer;
 using namespace tzproto;
 
 namespace {
-
-std::string Hex(const google::protobuf::Message& m) {
-    return TradeConfigFill::Hex(m.SerializePartialAsString());
-}
 
 ReqHead Head() {
     ReqHead head;
@@ -128,7 +125,7 @@ TEST(TradeProto, DayAndHistoryQueriesNumberTheirFieldsApart) {
 TEST(TradeProto, RequiredFieldChecks) {
     auto filled = [](const google::protobuf::Message& proto, const char* clear) {
         std::unique_ptr<google::protobuf::Message> m(proto.New());
-        TradeConfigFill::FillAll(*m);
+        MessageFill::FillAll(*m);
         if (*clear != 0) {
             const auto* f = m->GetDescriptor()->FindFieldByName(clear);
             EXPECT_NE(f, nullptr) << clear;
@@ -195,10 +192,10 @@ TEST(TradeProto, ReplyWithoutItsRecordStillYieldsItsHead) {
 TEST(TradeProto, EveryTypeSurvivesARoundTrip) {
     const auto* file = ReqHead::descriptor()->file();
     EXPECT_EQ(file->message_type_count(), 48);
-    for (const auto* d : TradeConfigFill::AllTypes(file)) {
+    for (const auto* d : MessageFill::AllTypes(file)) {
         std::unique_ptr<google::protobuf::Message> msg(
             google::protobuf::MessageFactory::generated_factory()->GetPrototype(d)->New());
-        TradeConfigFill::FillAll(*msg);
+        MessageFill::FillAll(*msg);
         std::vector<const google::protobuf::FieldDescriptor*> set;
         msg->GetReflection()->ListFields(*msg, &set);
         EXPECT_EQ(static_cast<int>(set.size()), d->field_count()) << d->full_name();

@@ -1,7 +1,4 @@
-#include "TradeConfigFill.h"
-
-#include <cstdio>
-#include <cstdlib>
+#include "MessageFill.h"
 
 using google::protobuf::Descriptor;
 using google::protobuf::FieldDescriptor;
@@ -10,10 +7,16 @@ using google::protobuf::Reflection;
 
 namespace {
 
+void FillFields(Message& msg, int seed, int depth);
+
+// Sets the field, or adds one entry to a list, with a value made of the field's number and seed.
 void FillField(Message& msg, const FieldDescriptor* f, int seed, int depth) {
     const Reflection* r = msg.GetReflection();
     const int n = f->number() * 7 + seed;
-    const std::string text = "v" + std::to_string(n) + "金";
+    // Bytes carry a NUL and bytes that are no UTF-8.
+    const std::string text = f->type() == FieldDescriptor::TYPE_BYTES
+                                 ? std::string("\0\xff\x80", 3) + std::to_string(n)
+                                 : "v" + std::to_string(n) + "金";
     switch (f->cpp_type()) {
         case FieldDescriptor::CPPTYPE_INT32:
             f->is_repeated() ? r->AddInt32(&msg, f, -n) : r->SetInt32(&msg, f, -n);
@@ -52,19 +55,18 @@ void FillField(Message& msg, const FieldDescriptor* f, int seed, int depth) {
             break;
         case FieldDescriptor::CPPTYPE_MESSAGE: {
             Message* sub = f->is_repeated() ? r->AddMessage(&msg, f) : r->MutableMessage(&msg, f);
-            if (depth < 4) {
-                const Descriptor* d = sub->GetDescriptor();
-                for (int i = 0; i < d->field_count(); ++i)
-                    FillField(*sub, d->field(i), n, depth + 1);
-                if (f->is_repeated()) {
-                    Message* second = r->AddMessage(&msg, f);
-                    for (int i = 0; i < d->field_count(); ++i) {
-                        FillField(*second, d->field(i), n + 1, depth + 1);
-                    }
-                }
-            }
-            return;
+            if (depth < 5) FillFields(*sub, n, depth + 1);
+            break;
         }
+    }
+}
+
+// Every field once, every list twice: the second entry with the next seed.
+void FillFields(Message& msg, int seed, int depth) {
+    const Descriptor* d = msg.GetDescriptor();
+    for (int i = 0; i < d->field_count(); ++i) {
+        FillField(msg, d->field(i), seed, depth);
+        if (d->field(i)->is_repeated()) FillField(msg, d->field(i), seed + 1, depth);
     }
 }
 
@@ -75,38 +77,12 @@ void Collect(const Descriptor* d, std::vector<const Descriptor*>& out) {
 
 }  // namespace
 
-void TradeConfigFill::FillAll(Message& msg, int seed) {
-    const Descriptor* d = msg.GetDescriptor();
-    for (int i = 0; i < d->field_count(); ++i) FillField(msg, d->field(i), seed, 0);
+void MessageFill::FillAll(Message& msg, int seed) {
+    FillFields(msg, seed, 0);
 }
 
-std::vector<const Descriptor*> TradeConfigFill::AllTypes(
-    const google::protobuf::FileDescriptor* file) {
+std::vector<const Descriptor*> MessageFill::AllTypes(const google::protobuf::FileDescriptor* file) {
     std::vector<const Descriptor*> out;
     for (int i = 0; i < file->message_type_count(); ++i) Collect(file->message_type(i), out);
-    return out;
-}
-
-std::string TradeConfigFill::Hex(const std::string& bytes) {
-    std::string out;
-    char buf[4];
-    for (unsigned char c : bytes) {
-        std::snprintf(buf, sizeof buf, "%02x", c);
-        if (!out.empty()) out += ' ';
-        out += buf;
-    }
-    return out;
-}
-
-std::string TradeConfigFill::Bytes(const std::string& hex) {
-    std::string out;
-    for (size_t i = 0; i + 1 < hex.size();) {
-        if (hex[i] == ' ') {
-            ++i;
-            continue;
-        }
-        out += static_cast<char>(std::strtol(hex.substr(i, 2).c_str(), nullptr, 16));
-        i += 2;
-    }
     return out;
 }
