@@ -10,7 +10,7 @@
 #include <CGridItemMgr.h>
 #include <CQuotListWnd.h>
 #include <CZXPZ.h>
-#include <ITzStoreSources.h>
+#include <IMarketDataSource.h>
 #include <TzCfg.h>
 #include <WidgetMessages.h>
 #include <quote.pb.h>

@@ -55,7 +55,28 @@ private:
     std::deque<std::function<void()>> m_queue;
 };
 
-struct NoConfig : ITradeConfigService {
+// Sends nothing: every request answers kNoRequest.
+struct NoConfig : IConfigSource {
+    void SetQuoteUser(const std::string&, const std::string&) override {}
+    bool DelCallback(uint64_t) override { return false; }
+    uint64_t TradeReqBaseConfigSet(bool, bool, bool, bool, bool, bool, MsgCallback) override {
+        return kNoRequest;
+    }
+    uint64_t TradeReqBaseConfigGet(MsgCallback) override { return kNoRequest; }
+    uint64_t TradeReqGoldPriceWarningSet(const std::vector<WarningRecord>&, MsgCallback) override {
+        return kNoRequest;
+    }
+    uint64_t TradeReqGoldPriceWarningGet(MsgCallback) override { return kNoRequest; }
+    uint64_t TradeReqGoldPriceWarningDelete(const std::string&, const std::string&,
+                                            MsgCallback) override {
+        return kNoRequest;
+    }
+    uint64_t TradeReqGoldPriceWarningDeleteAll(const std::vector<WarningDelete>&,
+                                               MsgCallback) override {
+        return kNoRequest;
+    }
+    uint64_t TradeReqWarningResultGet(MsgCallback) override { return kNoRequest; }
+    uint64_t TradeReqWarningResultClearAll(MsgCallback) override { return kNoRequest; }
     uint64_t TradeReqBracketsOrderSet(const std::string&, const std::string&,
                                       const std::vector<BracketRecord>&, MsgCallback) override {
         return kNoRequest;
@@ -64,15 +85,20 @@ struct NoConfig : ITradeConfigService {
                                       MsgCallback) override {
         return kNoRequest;
     }
-    uint64_t TradeReqBaseConfigSet(bool, bool, bool, bool, bool, bool, MsgCallback) override {
-        return kNoRequest;
-    }
     uint64_t TradeReqBracketsGet(MsgCallback) override { return kNoRequest; }
     uint64_t TradeReqBracketsSet(const std::vector<CfgApiBrackets>&, MsgCallback) override {
         return kNoRequest;
     }
     uint64_t TradeReqActiveContractCodeGet(MsgCallback) override { return kNoRequest; }
-    bool DelCallback(uint64_t) override { return false; }
+    uint64_t CfgOptionalShareSet(const std::vector<tzproto::CommonOptionalShare>&,
+                                 MsgCallback) override {
+        return kNoRequest;
+    }
+    uint64_t CfgOptionalShareGet(MsgCallback) override { return kNoRequest; }
+    uint64_t CfgOptionalShareDelete(const std::vector<tzproto::CommonOptionalShare>&,
+                                    MsgCallback) override {
+        return kNoRequest;
+    }
 };
 
 struct Quotes : ITradeQuotes {

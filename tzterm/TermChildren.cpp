@@ -131,7 +131,7 @@ CWnd* CreateTermChild(int index, CWnd* parent, UINT id, const TermDataSources& s
                                  sources.market, sources.connection);
             break;
         case kChildKLineMain:
-            wnd = new CKLineMainWnd("Au(T+D).SGE", sources.chart);
+            wnd = new CKLineMainWnd("Au(T+D).SGE", sources.market.get());
             break;
         case kChildZoomDown:
             wnd = new CZoomCtrlWnd(CZoomCtrlWnd::ZOOM_DOWN);
@@ -140,7 +140,7 @@ CWnd* CreateTermChild(int index, CWnd* parent, UINT id, const TermDataSources& s
             wnd = new CQuotListWnd(sources.market);
             break;
         case kChildTickMain:
-            wnd = new CQuoteTickMainWnd(sources.chart);
+            wnd = new CQuoteTickMainWnd(sources.market.get());
             break;
         case kChildZoomRight:
             wnd = new CZoomCtrlWnd(CZoomCtrlWnd::ZOOM_RIGHT);
@@ -149,7 +149,7 @@ CWnd* CreateTermChild(int index, CWnd* parent, UINT id, const TermDataSources& s
             wnd = new CRightInfoWnd(sources.market);
             break;
         case kChildMorePeriod:
-            wnd = new CKlineMorePreiodWnd(sources.chart);
+            wnd = new CKlineMorePreiodWnd(sources.market.get());
             break;
         default:  // the six browser panels
             wnd = new CTzCefBrowser();

@@ -42,8 +42,9 @@ inline constexpr UINT kFirstChildId = 1000;
 
 // Where the data windows take their data: null for the process's data centre.
 struct TermDataSources {
-    std::shared_ptr<IMarketDataSource> market;  // the quote list
-    IMarketDataSource* chart = nullptr;         // the chart and deal-detail windows; outlives them
+    // The market data of the quote list, the status bar, the right-hand information, the chart
+    // and deal-detail windows; the dialog keeps it while its children live.
+    std::shared_ptr<IMarketDataSource> market;
     // The market connection's state the status bar shows (CDataCenter::GetConStatus).
     std::function<int()> connection;
 };

@@ -6,30 +6,22 @@
 #include <vector>
 
 #include "config.pb.h"
+#include "trade/IConfigSource.h"
 #include "trade/MsgCallback.h"
 
 class CConfigCenter;
 
-// One automatic bracket of the list form of the bracket setting.
-struct CfgApiBrackets {
-    std::string ContractCode;
-    double EarnMinPrice = 0;
-    double DeficitMinPrice = 0;
-    bool isShow = false;
-    std::string ContractMechanismCode;
-};
-
 // The configuration service facade: a user's trade settings, price warnings and their results,
 // brackets and bracket orders, active contracts and watch list on the configuration server.
 // Every request returns its serial at once; its one answer reaches the callback on the
-// configuration client's reply worker.
+// configuration client's reply worker; a request is always sent (its serial is never
+// IConfigSource::kNoRequest). The UI data store and the trade windows reach it through
+// CTradeCfgApiSource.
 class CTradeCfgApi {
 public:
     static CTradeCfgApi* GetInstance();
     static void DestoryInstance();
     static CTradeCfgApi* m_pInstance;
-
-    static constexpr uint64_t kNoRequest = ~0ULL;
 
     void SetQuoteUserId(const std::string& userId);
     // The market-data login token the requests carry (read from the user record at

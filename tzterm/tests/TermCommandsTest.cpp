@@ -97,7 +97,6 @@ protected:
     void SetUp() override {
         TermDlgFixture::SetUp();
         sources.market = market;
-        sources.chart = &chart;
         CWarner::AfxGetWarnManager().SetSeams(&warnStore, nullptr, &warnWindows);
         CWarner::AfxGetWarnManager().SetGuestCheck([] { return false; });
         ASSERT_TRUE(CMsgDipatch::GetInstance()->Init());
@@ -127,7 +126,6 @@ protected:
         cfg.SetUserInfo(user);
     }
     std::shared_ptr<FakeMarketSource> market = std::make_shared<FakeMarketSource>();
-    FakeMarketSource chart;
     TermDataSources sources;
     FakeWarnStore warnStore;
     FakeWarnWindows warnWindows;

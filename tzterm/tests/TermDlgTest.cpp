@@ -37,7 +37,6 @@ protected:
     void SetUp() override {
         TermDlgFixture::SetUp();
         sources.market = market;
-        sources.chart = &chart;
     }
     static std::set<int> Shown(CTzTermDlg* dlg) {
         std::set<int> shown;
@@ -46,7 +45,6 @@ protected:
         return shown;
     }
     std::shared_ptr<FakeMarketSource> market = std::make_shared<FakeMarketSource>();
-    FakeMarketSource chart;
     TermDataSources sources;
 };
 

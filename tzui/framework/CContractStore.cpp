@@ -127,7 +127,7 @@ void CContractStore::Clear() {
         for (auto& s : mmp) market->ReqCancel(s.second, tzproto::ServiceMmp);
         for (int id : statics) market->ReqCancel(id, tzproto::ServiceStaticCode);
     }
-    m_activeSerial = ~0ULL;
+    m_activeSerial = IConfigSource::kNoRequest;
 }
 
 // ---- Market-data answers ------------------------------------------------------------------

@@ -39,7 +39,7 @@ public:
 
     // The serial of the pending active-contract request; the trading window writes the serial
     // of the request it sends with the store's callback, so that the store takes the answer.
-    std::atomic<uint64_t> m_activeSerial{~0ULL};
+    std::atomic<uint64_t> m_activeSerial{IConfigSource::kNoRequest};
 
     // Merges the market-data answers into the records and raises 1, 0 and 2 for what changed.
     void TakeQuotes(const CStoreInbox::Answers& quotes);

@@ -97,7 +97,7 @@ CDataStorage::CDataStorage()
       m_ullActiveContractSerial(m_contracts.m_activeSerial) {}
 
 void CDataStorage::SetSources(std::shared_ptr<IMarketDataSource> market,
-                              std::shared_ptr<ITzConfigSource> config) {
+                              std::shared_ptr<IConfigSource> config) {
     m_links.SetSources(std::move(market), std::move(config));
 }
 

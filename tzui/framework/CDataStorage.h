@@ -33,7 +33,7 @@
 #include "CTzCmdTarget.h"
 #include "CWarningStore.h"
 #include "CWatchListStore.h"
-#include "ITzStoreSources.h"
+#include "trade/IConfigSource.h"
 #include "TzUiData.h"
 
 class CDataStorage : public CTzCmdTarget {
@@ -48,7 +48,7 @@ private:
     CTradeSettingStore m_tradeSettings;
 
 public:
-    using WarningRecord = ITzConfigSource::WarningRecord;
+    using WarningRecord = IConfigSource::WarningRecord;
 
     static CDataStorage* GetInstance();
 
@@ -60,7 +60,7 @@ public:
 
     // The sources the store talks to (nullptr: the tzdatahub singletons). Set before Init.
     void SetSources(std::shared_ptr<IMarketDataSource> market,
-                    std::shared_ptr<ITzConfigSource> config);
+                    std::shared_ptr<IConfigSource> config);
 
     // ---- Life cycle ----------------------------------------------------------------------
     // Starts the logged-in user's data: configuration user id, active contracts (223), watch
@@ -157,7 +157,7 @@ public:
     tzui_data::TradeSettingData GetTradeSetting() { return m_tradeSettings.GetTradeSetting(); }
 
     // ---- Answers ---------------------------------------------------------------------------
-    TzMsgCallback CreateCfgTradeCallBack() { return m_links.Inbox().CfgCallback(); }
+    MsgCallback CreateCfgTradeCallBack() { return m_links.Inbox().CfgCallback(); }
     void OutputCfgSvrErr();
     void ProceTradeSettingData(const tzproto::BaseMsg& msg) {
         m_tradeSettings.ProceTradeSettingData(msg);

@@ -51,7 +51,7 @@ DataCallback CStoreInbox::PushCallback() {
     };
 }
 
-TzMsgCallback CStoreInbox::CfgCallback() {
+MsgCallback CStoreInbox::CfgCallback() {
     auto state = Current();
     uint64_t generation = state->generation.load();
     return [state, generation](std::shared_ptr<BaseMsg> msg) {

@@ -23,7 +23,8 @@
 
 #include <tzwin/CMailbox.h>
 
-#include "ITzStoreSources.h"
+#include "IMarketDataSource.h"
+#include "trade/MsgCallback.h"
 #include "proto/ConfigReply.h"
 #include "TzUiData.h"
 
@@ -42,7 +43,7 @@ public:
     DataCallback PushCallback();
     // Configuration answers of the current login (NextLogin): failures, trade settings (202,
     // 204), warnings, active contracts and the watch list; answers of a guest are dropped.
-    TzMsgCallback CfgCallback();
+    MsgCallback CfgCallback();
     // A failure found while reading an answer, shown like the service's own.
     void AddError(int64_t code, int64_t reqId, int64_t msgId, const std::string& text);
     // The same for an answer the service refused or that could not be read: the reply's own

@@ -5,9 +5,10 @@
 #include "CUrlParameter.h"
 #include "TzCfg.h"
 #include "CDataCenterSource.h"
+#include "trade/CTradeCfgApiSource.h"
 
 void CStoreLinks::SetSources(std::shared_ptr<IMarketDataSource> market,
-                             std::shared_ptr<ITzConfigSource> config) {
+                             std::shared_ptr<IConfigSource> config) {
     std::lock_guard<std::mutex> g(m_lock);
     m_market = std::move(market);
     m_config = std::move(config);
@@ -19,9 +20,9 @@ std::shared_ptr<IMarketDataSource> CStoreLinks::Market() {
     return m_market;
 }
 
-std::shared_ptr<ITzConfigSource> CStoreLinks::Config() {
+std::shared_ptr<IConfigSource> CStoreLinks::Config() {
     std::lock_guard<std::mutex> g(m_lock);
-    if (!m_config) m_config = std::make_shared<CTzTradeCfgSource>();
+    if (!m_config) m_config = std::make_shared<CTradeCfgApiSource>();
     return m_config;
 }
 

@@ -13,15 +13,16 @@
 #include <string>
 
 #include "CStoreInbox.h"
-#include "ITzStoreSources.h"
+#include "IMarketDataSource.h"
+#include "trade/IConfigSource.h"
 
 class CStoreLinks {
 public:
     // nullptr: the tzdatahub singletons.
     void SetSources(std::shared_ptr<IMarketDataSource> market,
-                    std::shared_ptr<ITzConfigSource> config);
+                    std::shared_ptr<IConfigSource> config);
     std::shared_ptr<IMarketDataSource> Market();
-    std::shared_ptr<ITzConfigSource> Config();
+    std::shared_ptr<IConfigSource> Config();
     // The market source as it stands, without making one.
     std::shared_ptr<IMarketDataSource> MarketIfAny();
 
@@ -35,6 +36,6 @@ public:
 private:
     std::mutex m_lock;
     std::shared_ptr<IMarketDataSource> m_market;
-    std::shared_ptr<ITzConfigSource> m_config;
+    std::shared_ptr<IConfigSource> m_config;
     CStoreInbox m_inbox;
 };

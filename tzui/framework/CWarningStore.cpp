@@ -208,11 +208,11 @@ bool CWarningStore::WarningDelete(const std::string& code) {
 
 bool CWarningStore::WarningDeleteAll() {
     if (!m_links.IsLogin(true)) return false;
-    std::vector<ITzConfigSource::WarningDelete> list;
+    std::vector<IConfigSource::WarningDelete> list;
     {
         std::lock_guard<std::mutex> g(m_lock);
         for (const auto& w : m_warnVec) {
-            ITzConfigSource::WarningDelete d;
+            IConfigSource::WarningDelete d;
             std::string plain, exchange;
             if (!ConfigText::SplitInstrumentKey(w->ContractCode, plain, exchange))
                 plain = w->ContractCode;

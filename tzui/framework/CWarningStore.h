@@ -21,7 +21,7 @@
 
 class CWarningStore {
 public:
-    using WarningRecord = ITzConfigSource::WarningRecord;
+    using WarningRecord = IConfigSource::WarningRecord;
 
     CWarningStore(CStoreLinks& links, CContractStore& contracts);
 

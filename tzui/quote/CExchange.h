@@ -16,7 +16,8 @@
 #include <tzbase/WinTypes.h>
 #include <tzwin/CMailbox.h>
 
-#include "ITzStoreSources.h"
+#include "IMarketDataSource.h"
+#include "base.pb.h"
 #include "lua_calculator.h"
 
 class CExchange {

@@ -20,7 +20,8 @@
 #include "CExchange.h"
 #include "CGridItemMgr.h"
 #include "CGridLayout.h"
-#include "ITzStoreSources.h"
+#include "IMarketDataSource.h"
+#include "base.pb.h"
 #include "TzCfg.h"
 
 class CGridCtrlEx;

@@ -21,7 +21,8 @@
 #include <tzwin/CMailbox.h>
 
 #include "CQuoteTickWnd.h"
-#include "ITzStoreSources.h"
+#include "IMarketDataSource.h"
+#include "base.pb.h"
 #include "static.pb.h"
 
 class CQuoteWnd;

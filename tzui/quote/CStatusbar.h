@@ -24,7 +24,7 @@
 #include <tzwin/Afx.h>
 #include <tzwin/Gdiplus.h>
 
-#include "ITzStoreSources.h"
+#include "IMarketDataSource.h"
 
 class CEditEx;
 class CRollNews;

@@ -14,7 +14,8 @@
 #include <tzwin/Afx.h>
 #include <tzwin/CMailbox.h>
 
-#include "ITzStoreSources.h"
+#include "IMarketDataSource.h"
+#include "base.pb.h"
 
 class CUnivGoldIndiInfoWnd : public CWnd {
 public:

@@ -2,7 +2,7 @@
 
 #include <tzbase/CodePage.h>
 
-CAutoBracketModel::CAutoBracketModel(ITradeConfigService& cfg, TradeUiPoster post, Hooks hooks)
+CAutoBracketModel::CAutoBracketModel(IConfigSource& cfg, TradeUiPoster post, Hooks hooks)
     : m_cfg(cfg),
       m_post(std::move(post)),
       m_hooks(std::move(hooks)),
@@ -25,10 +25,10 @@ MsgCallback CAutoBracketModel::Handler() {
 void CAutoBracketModel::RefreshView() {
     m_contractsArrived = false;
     uint64_t serial = m_cfg.TradeReqActiveContractCodeGet(Handler());
-    if (serial != ITradeConfigService::kNoRequest) m_pending.push_back(serial);
+    if (serial != IConfigSource::kNoRequest) m_pending.push_back(serial);
     m_settingsArrived = false;
     serial = m_cfg.TradeReqBracketsGet(Handler());
-    if (serial != ITradeConfigService::kNoRequest) m_pending.push_back(serial);
+    if (serial != IConfigSource::kNoRequest) m_pending.push_back(serial);
 }
 
 std::vector<AutoBracketItem> CAutoBracketModel::Merge(const std::vector<AutoBracketItem>& active,
@@ -135,6 +135,6 @@ bool CAutoBracketModel::Save() {
     if (records.empty()) return false;
     m_saving = std::move(saving);
     const uint64_t serial = m_cfg.TradeReqBracketsSet(records, Handler());
-    if (serial != ITradeConfigService::kNoRequest) m_pending.push_back(serial);
+    if (serial != IConfigSource::kNoRequest) m_pending.push_back(serial);
     return true;
 }

@@ -32,7 +32,7 @@ public:
         std::function<void()> saved;         // WM_TRADE_AUTO_STOPS_SAVED to the trading window
     };
 
-    CAutoBracketModel(ITradeConfigService& cfg, TradeUiPoster post, Hooks hooks);
+    CAutoBracketModel(IConfigSource& cfg, TradeUiPoster post, Hooks hooks);
     ~CAutoBracketModel();
     CAutoBracketModel(const CAutoBracketModel&) = delete;
     CAutoBracketModel& operator=(const CAutoBracketModel&) = delete;
@@ -58,7 +58,7 @@ private:
     MsgCallback Handler();
     void OnAnswer(const std::shared_ptr<tzproto::BaseMsg>& answer);
 
-    ITradeConfigService& m_cfg;
+    IConfigSource& m_cfg;
     TradeUiPoster m_post;
     Hooks m_hooks;
     std::shared_ptr<CAutoBracketModel*> m_alive;

@@ -48,7 +48,7 @@ std::wstring NowText() {
 
 }  // namespace
 
-CBracketEditorLogic::CBracketEditorLogic(ITradeConfigService& cfg, ITradePrompt& prompt,
+CBracketEditorLogic::CBracketEditorLogic(IConfigSource& cfg, ITradePrompt& prompt,
                                          TradeUiPoster post, Hooks hooks)
     : m_cfg(cfg),
       m_prompt(prompt),
@@ -213,7 +213,7 @@ void CBracketEditorLogic::Save(const std::wstring& stopTicks, const std::wstring
                                                    (*self)->OnSaveAnswer(answer);
                                            });
                                        });
-    if (serial != ITradeConfigService::kNoRequest) m_pending.push_back(serial);
+    if (serial != IConfigSource::kNoRequest) m_pending.push_back(serial);
 }
 
 void CBracketEditorLogic::OnSaveAnswer(const std::shared_ptr<tzproto::BaseMsg>& answer) {

@@ -29,8 +29,7 @@ public:
         std::function<void()> close;                           // close the popup
     };
 
-    CBracketEditorLogic(ITradeConfigService& cfg, ITradePrompt& prompt, TradeUiPoster post,
-                        Hooks hooks);
+    CBracketEditorLogic(IConfigSource& cfg, ITradePrompt& prompt, TradeUiPoster post, Hooks hooks);
     ~CBracketEditorLogic();
     CBracketEditorLogic(const CBracketEditorLogic&) = delete;
     CBracketEditorLogic& operator=(const CBracketEditorLogic&) = delete;
@@ -68,7 +67,7 @@ public:
 private:
     void OnSaveAnswer(const std::shared_ptr<tzproto::BaseMsg>& answer);
 
-    ITradeConfigService& m_cfg;
+    IConfigSource& m_cfg;
     ITradePrompt& m_prompt;
     TradeUiPoster m_post;
     Hooks m_hooks;

@@ -7,7 +7,7 @@
 #include <ctime>
 #include <random>
 
-CStopOrders::CStopOrders(ITradeConfigService& cfg, TradeUiPoster post)
+CStopOrders::CStopOrders(IConfigSource& cfg, TradeUiPoster post)
     : m_cfg(cfg), m_post(std::move(post)), m_alive(std::make_shared<CStopOrders*>(this)) {}
 
 CStopOrders::~CStopOrders() {
@@ -15,7 +15,7 @@ CStopOrders::~CStopOrders() {
 }
 
 void CStopOrders::Track(uint64_t serial) {
-    if (serial != ITradeConfigService::kNoRequest) m_pending.push_back(serial);
+    if (serial != IConfigSource::kNoRequest) m_pending.push_back(serial);
 }
 
 void CStopOrders::ReqAllInstrumentStop() {

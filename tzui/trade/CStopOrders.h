@@ -33,7 +33,7 @@ using StopOrderMap = std::map<std::string, std::map<std::string, std::vector<TSt
 
 class CStopOrders {
 public:
-    CStopOrders(ITradeConfigService& cfg, TradeUiPoster post);
+    CStopOrders(IConfigSource& cfg, TradeUiPoster post);
     ~CStopOrders();
     CStopOrders(const CStopOrders&) = delete;
     CStopOrders& operator=(const CStopOrders&) = delete;
@@ -66,7 +66,7 @@ public:
 private:
     void Track(uint64_t serial);
 
-    ITradeConfigService& m_cfg;
+    IConfigSource& m_cfg;
     TradeUiPoster m_post;
     std::shared_ptr<CStopOrders*> m_alive;  // the answers' weak handle to this store
     StopOrderMap m_map;

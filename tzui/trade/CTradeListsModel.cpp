@@ -99,9 +99,9 @@ struct CTradeListsModel::CancelBatch {
     bool reported = false;
 };
 
-CTradeListsModel::CTradeListsModel(ITradeService& trade, ITradeConfigService& cfg,
-                                   ITradeQuotes& quotes, ITradePrompt& prompt, CStopOrders& stops,
-                                   TradeUiPoster post, Hooks hooks)
+CTradeListsModel::CTradeListsModel(ITradeService& trade, IConfigSource& cfg, ITradeQuotes& quotes,
+                                   ITradePrompt& prompt, CStopOrders& stops, TradeUiPoster post,
+                                   Hooks hooks)
     : m_trade(trade),
       m_cfg(cfg),
       m_quotes(quotes),
@@ -121,7 +121,7 @@ void CTradeListsModel::Track(uint64_t serial) {
 }
 
 void CTradeListsModel::TrackCfg(uint64_t serial) {
-    if (serial != ITradeConfigService::kNoRequest) m_pendingCfg.push_back(serial);
+    if (serial != IConfigSource::kNoRequest) m_pendingCfg.push_back(serial);
 }
 
 MsgCallback CTradeListsModel::Handler(int expected) {

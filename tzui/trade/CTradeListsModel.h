@@ -41,7 +41,7 @@ public:
         std::function<void(const std::wstring& text)> notice;
     };
 
-    CTradeListsModel(ITradeService& trade, ITradeConfigService& cfg, ITradeQuotes& quotes,
+    CTradeListsModel(ITradeService& trade, IConfigSource& cfg, ITradeQuotes& quotes,
                      ITradePrompt& prompt, CStopOrders& stops, TradeUiPoster post, Hooks hooks);
     ~CTradeListsModel();
     CTradeListsModel(const CTradeListsModel&) = delete;
@@ -103,7 +103,7 @@ private:
     void ReportBatch(CancelBatch& batch);
 
     ITradeService& m_trade;
-    ITradeConfigService& m_cfg;
+    IConfigSource& m_cfg;
     ITradeQuotes& m_quotes;
     ITradePrompt& m_prompt;
     CStopOrders& m_stops;

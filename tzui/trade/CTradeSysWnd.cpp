@@ -49,6 +49,7 @@
 #include "TzGlobalKey.h"
 #include "TzNotifyIds.h"
 #include "trade/CTradeCfgApi.h"
+#include "trade/CTradeCfgApiSource.h"
 
 IMPLEMENT_DYNAMIC(CTradeSysWnd, CPopupWindow)
 
@@ -165,8 +166,7 @@ CTradeSysWnd::~CTradeSysWnd() {
     m_model.reset();
     // The trading login ends with the window.
     m_ctx.traderApi->DeleteTradeApi();
-    if (!m_ctx.cfg || dynamic_cast<CTradeCfgApiService*>(m_ctx.cfg))
-        CTradeCfgApi::DestoryInstance();
+    if (!m_ctx.cfg || dynamic_cast<CTradeCfgApiSource*>(m_ctx.cfg)) CTradeCfgApi::DestoryInstance();
     m_ctx.trader->UnInit();
     TradeSession::Clear();
     CMsgDipatch::GetInstance()->Dispatch(tzui_data::notify_proc_trade_logout);

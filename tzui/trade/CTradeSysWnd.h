@@ -114,7 +114,7 @@ private:
     TradeWndContext m_ctx;
     std::unique_ptr<CTradeSysModel> m_model;
     std::unique_ptr<CStopOrders> m_stops;
-    uint64_t m_activeSerial = ~0ULL;
+    uint64_t m_activeSerial = IConfigSource::kNoRequest;
     CTabTreeBar* m_tree = nullptr;
     std::map<int, std::unique_ptr<CTraderPage>> m_views;
     CTraderPage* m_view = nullptr;

@@ -3,7 +3,6 @@
 #include <tzwin/UiThread.h>
 
 #include "trade/CTradeApi.h"
-#include "trade/CTradeCfgApi.h"
 
 uint64_t CTradeApiService::Order(const std::string& prodCode, const std::string& bs,
                                  const std::string& offsetFlag, double price, int quantity,
@@ -31,40 +30,6 @@ uint64_t CTradeApiService::RiskQuery(MsgCallback cb) {
 }
 bool CTradeApiService::DelCallback(uint64_t serial) {
     return AfxGetTradeApi()->DelCallback(serial);
-}
-
-uint64_t CTradeCfgApiService::TradeReqBracketsOrderSet(const std::string& userId,
-                                                       const std::string& token,
-                                                       const std::vector<BracketRecord>& list,
-                                                       MsgCallback cb) {
-    return CTradeCfgApi::GetInstance()->TradeReqBracketsOrderSet(userId, token, list,
-                                                                 std::move(cb));
-}
-uint64_t CTradeCfgApiService::TradeReqBracketsOrderGet(const std::string& userId,
-                                                       const std::string& token, MsgCallback cb) {
-    return CTradeCfgApi::GetInstance()->TradeReqBracketsOrderGet(userId, token, std::move(cb));
-}
-uint64_t CTradeCfgApiService::TradeReqBaseConfigSet(bool isShowFundsColumn, bool isOrdersConfirm,
-                                                    bool isFastPcFsConfirm,
-                                                    bool isOrderRemoveConfirm,
-                                                    bool isOrderAllRemoveConfirm,
-                                                    bool isAutoBrackets, MsgCallback cb) {
-    return CTradeCfgApi::GetInstance()->TradeReqBaseConfigSet(
-        isShowFundsColumn, isOrdersConfirm, isFastPcFsConfirm, isOrderRemoveConfirm,
-        isOrderAllRemoveConfirm, isAutoBrackets, std::move(cb));
-}
-uint64_t CTradeCfgApiService::TradeReqBracketsGet(MsgCallback cb) {
-    return CTradeCfgApi::GetInstance()->TradeReqBracketsGet(std::move(cb));
-}
-uint64_t CTradeCfgApiService::TradeReqBracketsSet(const std::vector<CfgApiBrackets>& list,
-                                                  MsgCallback cb) {
-    return CTradeCfgApi::GetInstance()->TradeReqBracketsSet(list, std::move(cb));
-}
-uint64_t CTradeCfgApiService::TradeReqActiveContractCodeGet(MsgCallback cb) {
-    return CTradeCfgApi::GetInstance()->TradeReqActiveContractCodeGet(std::move(cb));
-}
-bool CTradeCfgApiService::DelCallback(uint64_t serial) {
-    return CTradeCfgApi::GetInstance()->DelCallback(serial);
 }
 
 TradeUiPoster DefaultTradeUiPoster() {

@@ -1,6 +1,7 @@
 // What the trade windows need of the trade and configuration clients, as interfaces, so that the
-// windows and their logic run against the real clients (CTradeApiService, CTradeCfgApiService)
-// or against fakes whose answers come from another thread.
+// windows and their logic run against the real clients (CTradeApiService, and CTradeCfgApiSource
+// of the data library for the configuration) or against fakes whose answers come from another
+// thread.
 //
 // Threads: requests are made on the UI thread; callbacks run on the clients' delivery threads
 // (never on the caller's, except error 141 of a trade request made without a key). Answers
@@ -13,7 +14,7 @@
 #include <vector>
 
 #include "config.pb.h"
-#include "trade/CTradeCfgApi.h"
+#include "trade/IConfigSource.h"
 #include "trade/MsgCallback.h"
 
 class ITradeService {
@@ -33,29 +34,9 @@ public:
     virtual bool DelCallback(uint64_t serial) = 0;
 };
 
-using BracketRecord = tzproto::TradeReqBracketsOrderSet_ReqBracketsOrderSet;
+using BracketRecord = IConfigSource::BracketRecord;
 
-class ITradeConfigService {
-public:
-    static constexpr uint64_t kNoRequest = ~0ULL;
-    virtual ~ITradeConfigService() = default;
-    virtual uint64_t TradeReqBracketsOrderSet(const std::string& userId, const std::string& token,
-                                              const std::vector<BracketRecord>& list,
-                                              MsgCallback cb) = 0;
-    virtual uint64_t TradeReqBracketsOrderGet(const std::string& userId, const std::string& token,
-                                              MsgCallback cb) = 0;
-    virtual uint64_t TradeReqBaseConfigSet(bool isShowFundsColumn, bool isOrdersConfirm,
-                                           bool isFastPcFsConfirm, bool isOrderRemoveConfirm,
-                                           bool isOrderAllRemoveConfirm, bool isAutoBrackets,
-                                           MsgCallback cb) = 0;
-    virtual uint64_t TradeReqBracketsGet(MsgCallback cb) = 0;
-    virtual uint64_t TradeReqBracketsSet(const std::vector<CfgApiBrackets>& list,
-                                         MsgCallback cb) = 0;
-    virtual uint64_t TradeReqActiveContractCodeGet(MsgCallback cb) = 0;
-    virtual bool DelCallback(uint64_t serial) = 0;
-};
-
-// The real clients (AfxGetTradeApi, CTradeCfgApi::GetInstance).
+// The real client (AfxGetTradeApi).
 class CTradeApiService : public ITradeService {
 public:
     uint64_t Order(const std::string& prodCode, const std::string& bs,
@@ -68,23 +49,6 @@ public:
     uint64_t PositionQuery(MsgCallback cb) override;
     uint64_t FundQuery(MsgCallback cb) override;
     uint64_t RiskQuery(MsgCallback cb) override;
-    bool DelCallback(uint64_t serial) override;
-};
-
-class CTradeCfgApiService : public ITradeConfigService {
-public:
-    uint64_t TradeReqBracketsOrderSet(const std::string& userId, const std::string& token,
-                                      const std::vector<BracketRecord>& list,
-                                      MsgCallback cb) override;
-    uint64_t TradeReqBracketsOrderGet(const std::string& userId, const std::string& token,
-                                      MsgCallback cb) override;
-    uint64_t TradeReqBaseConfigSet(bool isShowFundsColumn, bool isOrdersConfirm,
-                                   bool isFastPcFsConfirm, bool isOrderRemoveConfirm,
-                                   bool isOrderAllRemoveConfirm, bool isAutoBrackets,
-                                   MsgCallback cb) override;
-    uint64_t TradeReqBracketsGet(MsgCallback cb) override;
-    uint64_t TradeReqBracketsSet(const std::vector<CfgApiBrackets>& list, MsgCallback cb) override;
-    uint64_t TradeReqActiveContractCodeGet(MsgCallback cb) override;
     bool DelCallback(uint64_t serial) override;
 };
 

@@ -8,7 +8,7 @@ const std::vector<TradeSettingOption>& TradeSettingOptions() {
     return options;
 }
 
-uint64_t SaveTradeSettings(ITradeConfigService& cfg, const std::array<bool, 5>& boxes,
+uint64_t SaveTradeSettings(IConfigSource& cfg, const std::array<bool, 5>& boxes,
                            bool currentAutoBrackets, MsgCallback cb) {
     return cfg.TradeReqBaseConfigSet(boxes[0], boxes[1], boxes[2], boxes[3], boxes[4],
                                      currentAutoBrackets, std::move(cb));

@@ -19,7 +19,7 @@ const std::vector<TradeSettingOption>& TradeSettingOptions();
 
 // What OK sends: the boxes' states and the automatic-bracket switch as it is now (no box
 // stands for it, so it travels unchanged).
-uint64_t SaveTradeSettings(ITradeConfigService& cfg, const std::array<bool, 5>& boxes,
+uint64_t SaveTradeSettings(IConfigSource& cfg, const std::array<bool, 5>& boxes,
                            bool currentAutoBrackets, MsgCallback cb);
 
 // The stored switches into the local settings; StopLoss is left as it was.

@@ -10,6 +10,7 @@
 #include "CHttpClient.h"
 #include "CTradeWndPrompt.h"
 #include "TzCfg.h"
+#include "trade/CTradeCfgApiSource.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ TradeWndServices& Installed() {
 
 const TradeWndServices& GetTradeWndServices() {
     static CTradeApiService trade;
-    static CTradeCfgApiService cfg;
+    static CTradeCfgApiSource cfg;
     static CDataStorageQuotes quotes;
     static CTradeWndPrompt prompt;
     static TradeWndServices current;

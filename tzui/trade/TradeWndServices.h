@@ -10,7 +10,7 @@
 
 struct TradeWndServices {
     ITradeService* trade = nullptr;
-    ITradeConfigService* cfg = nullptr;
+    IConfigSource* cfg = nullptr;
     ITradeQuotes* quotes = nullptr;
     ITradePrompt* prompt = nullptr;
     TradeUiPoster post;

@@ -17,7 +17,8 @@
 #include "CTZMessageBoxAnswerer.h"
 #include "CTZMessageBoxWnd.h"
 #include "NotifyRecorder.h"
-#include "StoreFakes.h"
+#include "FakeConfigSource.h"
+#include "FakeMarketSource.h"
 #include "TzCfg.h"
 #include "lua_calculator_imp.h"
 #include "config.pb.h"
@@ -59,7 +60,7 @@ RspConfigHead* Head(google::protobuf::Message& reply, bool ok, const std::string
 
 class DataStorageTest : public tztesting::UiTest {
 protected:
-    using WarningRecord = ITzConfigSource::WarningRecord;
+    using WarningRecord = IConfigSource::WarningRecord;
 
     void SetUp() override {
         tztesting::UiTest::SetUp();
@@ -80,7 +81,7 @@ protected:
         tzbase::SetTimersManual(true);
         ASSERT_TRUE(CMsgDipatch::GetInstance()->Init());
         market = std::make_shared<FakeMarketSource>();
-        config = std::make_shared<FakeConfig>();
+        config = std::make_shared<FakeConfigSource>();
         S()->SetSources(market, config);
         answerer = std::make_unique<CTZMessageBoxAnswerer>([this](CTZMessageBoxWnd& box) {
             boxes.push_back(TzCfg::UNICODEtoUTF8(box.GetText().GetString()) + "|" +
@@ -138,7 +139,8 @@ protected:
             rec->set_subisactive(active);
         }
         int before = observer->Count(3);
-        config->Answer(config->Last("207").serial, Config_RspTradeRspGoldPriceWarningGet, &reply);
+        config->Answer(config->Last("GoldPriceWarningGet").serial,
+                       Config_RspTradeRspGoldPriceWarningGet, &reply);
         ASSERT_TRUE(WaitNotify(3, before + 1));
     }
     // The static codes of SGE with these instruments, waiting for the timer.
@@ -183,18 +185,12 @@ protected:
         AnswerDyna({555.0, 561.0}, 552);
         ASSERT_TRUE(WaitNotify(1));
     }
-    std::vector<WarningRecord> SentRecords(const std::string& name = "205") {
-        std::vector<WarningRecord> out;
-        for (auto& s : config->Last(name).records) {
-            WarningRecord r;
-            r.ParsePartialFromString(s);
-            out.push_back(r);
-        }
-        return out;
+    std::vector<WarningRecord> SentRecords(const std::string& name = "GoldPriceWarningSet") {
+        return config->Last(name).Records<WarningRecord>();
     }
     std::string m_root;
     std::shared_ptr<FakeMarketSource> market;
-    std::shared_ptr<FakeConfig> config;
+    std::shared_ptr<FakeConfigSource> config;
     std::unique_ptr<Observer> observer;
     std::unique_ptr<CTZMessageBoxAnswerer> answerer;
     std::vector<std::string> boxes;
@@ -231,8 +227,10 @@ TEST_F(DataStorageTest, TheDaysChangeIsTheSkinsFigureAsInTheQuoteList) {
 TEST_F(DataStorageTest, StartForAUserAsksForItsDataAndStopSwitchesPushesOff) {
     StartUser();
     EXPECT_EQ(config->Names(),
-              (std::vector<std::string>{"SetQuoteUser", "223", "227", "207", "211"}));
-    EXPECT_EQ(config->Calls()[0].text, "u-7 tk-7") << "each start takes the user's own token";
+              (std::vector<std::string>{"SetQuoteUser", "ActiveContractCodeGet", "OptionalShareGet",
+                                        "GoldPriceWarningGet", "WarningResultGet"}));
+    EXPECT_EQ(config->Calls()[0].userId, "u-7");
+    EXPECT_EQ(config->Calls()[0].token, "tk-7") << "each start takes the user's own token";
     auto calls = market->Sents();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_TRUE(calls[0].push);
@@ -282,7 +280,8 @@ TEST_F(DataStorageTest, ConfigurationRepliesFillTheStoreAndRaiseTheirNotificatio
              add("1", 600, true, ONLY_ONE);
              add("3", 2.5, true, EVERYDAY_ONE_TIME);
              add("5", 999, true, EVERYDAY_ONE_TIME);
-             config->Answer(config->Last("207").serial, Config_RspTradeRspGoldPriceWarningGet, &r);
+             config->Answer(config->Last("GoldPriceWarningGet").serial,
+                            Config_RspTradeRspGoldPriceWarningGet, &r);
          },
          3,
          {},
@@ -311,7 +310,8 @@ TEST_F(DataStorageTest, ConfigurationRepliesFillTheStoreAndRaiseTheirNotificatio
              rec->set_warningtime("20260105093000");
              rec->set_warningreason("not an object");
              rec->set_updatetime("1");
-             config->Answer(config->Last("211").serial, Config_RspTradeReqWarningResultGet, &r);
+             config->Answer(config->Last("WarningResultGet").serial,
+                            Config_RspTradeReqWarningResultGet, &r);
          },
          4,
          {},
@@ -326,17 +326,19 @@ TEST_F(DataStorageTest, ConfigurationRepliesFillTheStoreAndRaiseTheirNotificatio
          [&] {
              TradeRspGoldPriceWarningSet r;
              Head(r, true);
-             config->Answer(config->Last("207").serial, Config_RspTradeRspGoldPriceWarningSet, &r);
+             config->Answer(config->Last("GoldPriceWarningGet").serial,
+                            Config_RspTradeRspGoldPriceWarningSet, &r);
          },
          -1,
-         {"207", "211"},
+         {"GoldPriceWarningGet", "WarningResultGet"},
          "",
          nullptr},
         {"206 failure is reported",
          [&] {
              TradeRspGoldPriceWarningSet r;
              Head(r, false, "预警数量超限");
-             config->Answer(config->Last("207").serial, Config_RspTradeRspGoldPriceWarningSet, &r);
+             config->Answer(config->Last("GoldPriceWarningGet").serial,
+                            Config_RspTradeRspGoldPriceWarningSet, &r);
          },
          -1,
          {},
@@ -353,7 +355,8 @@ TEST_F(DataStorageTest, ConfigurationRepliesFillTheStoreAndRaiseTheirNotificatio
                  s->set_contractname(code);
                  s->set_orderby(r.common_size() - 1);
              }
-             config->Answer(config->Last("227").serial, Config_RspOptionalShareGet, &r);
+             config->Answer(config->Last("OptionalShareGet").serial, Config_RspOptionalShareGet,
+                            &r);
          },
          6,
          {},
@@ -373,10 +376,11 @@ TEST_F(DataStorageTest, ConfigurationRepliesFillTheStoreAndRaiseTheirNotificatio
              RspOptionalShareSet r;
              Head(r, true);
              r.set_dealtype(1);
-             config->Answer(config->Last("227").serial, Config_RspOptionalShareSet, &r);
+             config->Answer(config->Last("OptionalShareGet").serial, Config_RspOptionalShareSet,
+                            &r);
          },
          6,
-         {"227"},
+         {"OptionalShareGet"},
          "",
          nullptr},
         {"226 failure is reported and the list read again",
@@ -384,10 +388,11 @@ TEST_F(DataStorageTest, ConfigurationRepliesFillTheStoreAndRaiseTheirNotificatio
              RspOptionalShareSet r;
              Head(r, false, "自选已满");
              r.set_dealtype(0);
-             config->Answer(config->Last("227").serial, Config_RspOptionalShareSet, &r);
+             config->Answer(config->Last("OptionalShareGet").serial, Config_RspOptionalShareSet,
+                            &r);
          },
          6,
-         {"227"},
+         {"OptionalShareGet"},
          "配置服务器:自选已满|提示",
          nullptr},
         {"224 of the store's request",
@@ -428,13 +433,13 @@ TEST_F(DataStorageTest, ConfigurationRepliesFillTheStoreAndRaiseTheirNotificatio
         {"202 failure is reported and the settings read again",
          [&] {
              S()->SetTradeSeting({true, false, true, false, true, false});
-             EXPECT_EQ(config->Last("201").text, "101010");
+             EXPECT_EQ(config->Last("BaseConfigSet").text, "101010");
              TradeRspBaseConfigSet r;
              Head(r, false, "保存失败");
-             config->Answer(config->Last("201").serial, Config_RspTradeBaseConfigSet, &r);
+             config->Answer(config->Last("BaseConfigSet").serial, Config_RspTradeBaseConfigSet, &r);
          },
          -1,
-         {"203"},
+         {"BaseConfigGet"},
          "配置服务器:保存失败|提示",
          nullptr},
         {"204 success stores the switches",
@@ -448,7 +453,7 @@ TEST_F(DataStorageTest, ConfigurationRepliesFillTheStoreAndRaiseTheirNotificatio
              b->set_isorderremoveconfirm(true);
              b->set_isorderallremoveconfirm(false);
              b->set_isautobrackets(true);
-             config->Answer(config->Last("203").serial, Config_RspTradeBaseConfigGet, &r);
+             config->Answer(config->Last("BaseConfigGet").serial, Config_RspTradeBaseConfigGet, &r);
          },
          12,
          {},
@@ -466,8 +471,8 @@ TEST_F(DataStorageTest, ConfigurationRepliesFillTheStoreAndRaiseTheirNotificatio
          }},
         {"an envelope error is reported",
          [&] {
-             config->Answer(config->Last("227").serial, Config_RspOptionalShareGet, nullptr, 5,
-                            "连接中断");
+             config->Answer(config->Last("OptionalShareGet").serial, Config_RspOptionalShareGet,
+                            nullptr, 5, "连接中断");
          },
          -1,
          {},
@@ -494,7 +499,7 @@ TEST_F(DataStorageTest, ConfigurationRepliesFillTheStoreAndRaiseTheirNotificatio
         tztesting::PumpUntilIdle();
         auto names = config->Names();
         std::vector<std::string> sent(names.begin() + std::min(calls, names.size()), names.end());
-        sent.erase(std::remove(sent.begin(), sent.end(), "201"), sent.end());
+        sent.erase(std::remove(sent.begin(), sent.end(), "BaseConfigSet"), sent.end());
         EXPECT_EQ(sent, r.followUps);
         if (r.check) r.check();
     }
@@ -503,7 +508,7 @@ TEST_F(DataStorageTest, ConfigurationRepliesFillTheStoreAndRaiseTheirNotificatio
 
 TEST_F(DataStorageTest, AnswersOfAnotherLoginAGuestOrAnotherRequestAreDropped) {
     StartUser();
-    TzMsgCallback old = config->CallbackOf(config->Last("227").serial);
+    MsgCallback old = config->CallbackOf(config->Last("OptionalShareGet").serial);
     uint64_t oldActive = S()->m_ullActiveContractSerial.load();
     S()->UnInit();
     StartUser();
@@ -514,7 +519,8 @@ TEST_F(DataStorageTest, AnswersOfAnotherLoginAGuestOrAnotherRequestAreDropped) {
     s->set_contractcode("Au(T+D)");
     s->set_contractname("黄金延期");
     s->set_orderby(0);
-    FakeConfig::Deliver(old, 1, Config_RspOptionalShareGet, &list);  // the earlier login's
+    // The earlier login's.
+    FakeConfigSource::Play(old, FakeConfigSource::Envelope(1, Config_RspOptionalShareGet, &list));
 
     TradeRspActiveContractCodeGet active;
     Head(active, true);
@@ -526,12 +532,12 @@ TEST_F(DataStorageTest, AnswersOfAnotherLoginAGuestOrAnotherRequestAreDropped) {
 
     SetUser(true);
     S()->IsLogin(false);  // the store learns that the user is a guest now
-    config->Answer(config->Last("227").serial, Config_RspOptionalShareGet, &list);
+    config->Answer(config->Last("OptionalShareGet").serial, Config_RspOptionalShareGet, &list);
     SetUser(false);
     S()->IsLogin(false);
 
     // A last answer that is taken shows the queue ran past the dropped ones.
-    config->Answer(config->Last("227").serial, Config_RspOptionalShareGet, &list);
+    config->Answer(config->Last("OptionalShareGet").serial, Config_RspOptionalShareGet, &list);
     ASSERT_TRUE(WaitNotify(6));
     EXPECT_EQ(observer->Count(6), 1);
     EXPECT_TRUE(S()->GetActiveContractCodes().empty());
@@ -604,7 +610,7 @@ TEST_F(DataStorageTest, WarningRequestsCarryTheSixRecords) {
     add.ContractCode = "Au(T+D).SGE";
     EXPECT_FALSE(S()->WarningAdd(add));
     EXPECT_EQ(boxes, std::vector<std::string>{"该合约已设置预警|提示"});
-    EXPECT_EQ(config->Last("205").serial, 0u);
+    EXPECT_EQ(config->Last("GoldPriceWarningSet").serial, 0u);
 
     add.ContractCode = "Ag(T+D).SGE";
     add.DownPriceOn = true;
@@ -662,16 +668,16 @@ TEST_F(DataStorageTest, WarningRequestsCarryTheSixRecords) {
     EXPECT_EQ(config->Calls().size(), calls);
 
     ASSERT_TRUE(S()->WarningDelete("Au(T+D).SGE"));
-    EXPECT_EQ(config->Last("209").text, "Au(T+D)|id-au");
+    EXPECT_EQ(config->Last("GoldPriceWarningDelete").text, "Au(T+D)|id-au");
     ASSERT_TRUE(S()->WarningDeleteAll());
-    auto all = config->Last("209all").records;
+    auto all = config->Last("GoldPriceWarningDeleteAll").records;
     ASSERT_EQ(all.size(), 1u);
-    ITzConfigSource::WarningDelete del;
+    IConfigSource::WarningDelete del;
     del.ParseFromString(all[0]);
     EXPECT_EQ(del.contractcode(), "Au(T+D)");
     EXPECT_EQ(del.idnum(), "id-au");
     ASSERT_TRUE(S()->WaringClearHistory());
-    EXPECT_NE(config->Last("213").serial, 0u);
+    EXPECT_NE(config->Last("WarningResultClearAll").serial, 0u);
 }
 
 TEST_F(DataStorageTest, AGuestIsAskedToLogInAndTheLoginWindowRuns) {
@@ -709,7 +715,7 @@ TEST_F(DataStorageTest, WatchListChangesGoToTheService) {
     oc.code = "Ag(T+D)";
     ASSERT_TRUE(S()->AddOptionalContract(oc));
     CommonOptionalShare sent;
-    sent.ParseFromString(config->Last("225").records.at(0));
+    sent.ParseFromString(config->Last("OptionalShareSet").records.at(0));
     EXPECT_EQ(sent.contractcode(), "Ag(T+D)");
     EXPECT_EQ(sent.contractname(), "白银延期");
     EXPECT_EQ(sent.orderby(), 1) << "the count held before";
@@ -719,7 +725,7 @@ TEST_F(DataStorageTest, WatchListChangesGoToTheService) {
 
     ASSERT_TRUE(S()->DeleteOptionalContract("Au(T+D).SGE"));
     CommonOptionalShare gone;
-    gone.ParseFromString(config->Last("229").records.at(0));
+    gone.ParseFromString(config->Last("OptionalShareDelete").records.at(0));
     EXPECT_EQ(gone.contractcode(), "Au(T+D)");
     EXPECT_EQ(gone.contractname(), "黄金延期");
     EXPECT_EQ(gone.orderby(), 0);
@@ -743,7 +749,7 @@ TEST_F(DataStorageTest, APushKeepsTheTipAsksForTheWarningsAndRaisesNine) {
     EXPECT_TRUE(tip.idNum.IsEmpty());
     auto names = config->Names();
     EXPECT_EQ(std::vector<std::string>(names.begin() + calls, names.end()),
-              (std::vector<std::string>{"207", "211"}));
+              (std::vector<std::string>{"GoldPriceWarningGet", "WarningResultGet"}));
     EXPECT_TRUE(observer->allOnUi);
 }
 

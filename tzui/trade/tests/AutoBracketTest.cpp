@@ -3,6 +3,7 @@
 
 #include "CAutoBracketModel.h"
 #include "TradeSettings.h"
+#include "FakeConfigSource.h"
 #include "TradeFakes.h"
 
 using namespace tradetest;
@@ -77,7 +78,7 @@ TEST(AutoBrackets, MergeKeepsActiveContractsInOrder) {
 }
 
 TEST(AutoBrackets, SavingSendsChangedItemsAndKeepsWhatWasSaved) {
-    FakeConfig cfg;
+    FakeConfigSource cfg;
     UiQueue ui;
     std::vector<std::wstring> notices;
     int saved = 0;
@@ -139,11 +140,10 @@ TEST(AutoBrackets, SavingSendsChangedItemsAndKeepsWhatWasSaved) {
 TEST(TradeSettingsPage, OkSendsTheBoxesAndKeepsTheAutomaticBrackets) {
     ASSERT_EQ(TradeSettingOptions().size(), 5u);
     EXPECT_EQ(std::wstring(TradeSettingOptions()[1].text), L"下单确认");
-    FakeConfig cfg;
+    FakeConfigSource cfg;
     for (bool autoBrackets : {true, false}) {
         SaveTradeSettings(cfg, {true, false, true, true, true}, autoBrackets, [](auto) {});
-        EXPECT_EQ(cfg.Last("BaseConfigSet").switches,
-                  (std::vector<bool>{true, false, true, true, true, autoBrackets}));
+        EXPECT_EQ(cfg.Last("BaseConfigSet").text, autoBrackets ? "101111" : "101110");
     }
     TDealInfo before;
     before.StopLoss = true;

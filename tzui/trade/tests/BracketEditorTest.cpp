@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CBracketEditorLogic.h"
+#include "FakeConfigSource.h"
 #include "TradeFakes.h"
 
 using namespace tradetest;
@@ -34,7 +35,7 @@ protected:
         editor.reset();
         TradeSession::Clear();
     }
-    FakeConfig cfg;
+    FakeConfigSource cfg;
     FakePrompt prompt;
     UiQueue ui;
     std::unique_ptr<CBracketEditorLogic> editor;
@@ -112,7 +113,7 @@ TEST_F(EditorFixture, RowsThatAreNoBracketAreRefused) {
     editor->SetOrderData("Au(T+D)", L"多", 5, {}, 2, 300);
     editor->AddRow();
     editor->Save(L"", L"");
-    EXPECT_TRUE(cfg.Requests("BracketsOrderSet").empty());
+    EXPECT_TRUE(cfg.Calls("BracketsOrderSet").empty());
     EXPECT_EQ(closed, 0);
 
     // Nothing to save asks whether to leave.
@@ -130,9 +131,10 @@ TEST_F(EditorFixture, SaveClosesOnItsAnswerWithoutWaiting) {
     EXPECT_TRUE(editor->Saving());
     EXPECT_EQ(closed, 0);
     const auto sent = cfg.Last("BracketsOrderSet");
-    ASSERT_EQ(sent.brackets.size(), 2u);
-    EXPECT_EQ(sent.brackets[0].orderprice(), 5);  // take-profit ticks
-    EXPECT_EQ(sent.brackets[1].orderprice(), 3);
+    const auto records = sent.Records<BracketRecord>();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].orderprice(), 5);  // take-profit ticks
+    EXPECT_EQ(records[1].orderprice(), 3);
     EXPECT_EQ(sent.userId, "1000000001");
 
     struct Case {

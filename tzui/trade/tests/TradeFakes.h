@@ -1,5 +1,6 @@
-// Fakes of the trade and configuration clients whose answers come from another thread, a UI
-// queue standing in for the UI thread, a data store and a user who answers the boxes.
+// A fake of the trade client whose answers come from another thread (the configuration's is
+// FakeConfigSource), a UI queue standing in for the UI thread, a data store and a user who
+// answers the boxes.
 #pragma once
 
 #include <deque>
@@ -47,10 +48,6 @@ struct Request {
     double price = 0;
     int quantity = 0;
     uint64_t serial = 0;
-    std::vector<BracketRecord> brackets;
-    std::vector<CfgApiBrackets> autoBrackets;
-    std::vector<bool> switches;
-    std::string userId, token;
 };
 
 inline Request Kind(const char* kind) {
@@ -135,41 +132,6 @@ public:
     uint64_t PositionQuery(MsgCallback cb) override { return Add(Kind("PositionQuery"), cb); }
     uint64_t FundQuery(MsgCallback cb) override { return Add(Kind("FundQuery"), cb); }
     uint64_t RiskQuery(MsgCallback cb) override { return Add(Kind("RiskQuery"), cb); }
-    bool DelCallback(uint64_t serial) override { return Del(serial); }
-};
-
-class FakeConfig : public ITradeConfigService, public CallbackBook {
-public:
-    uint64_t TradeReqBracketsOrderSet(const std::string& userId, const std::string& token,
-                                      const std::vector<BracketRecord>& list,
-                                      MsgCallback cb) override {
-        Request r;
-        r.kind = "BracketsOrderSet", r.brackets = list, r.userId = userId, r.token = token;
-        return Add(r, std::move(cb));
-    }
-    uint64_t TradeReqBracketsOrderGet(const std::string& userId, const std::string& token,
-                                      MsgCallback cb) override {
-        Request r;
-        r.kind = "BracketsOrderGet", r.userId = userId, r.token = token;
-        return Add(r, std::move(cb));
-    }
-    uint64_t TradeReqBaseConfigSet(bool a, bool b, bool c, bool d, bool e, bool f,
-                                   MsgCallback cb) override {
-        Request r = Kind("BaseConfigSet");
-        r.switches = {a, b, c, d, e, f};
-        return Add(r, std::move(cb));
-    }
-    uint64_t TradeReqBracketsGet(MsgCallback cb) override {
-        return Add(Kind("BracketsGet"), std::move(cb));
-    }
-    uint64_t TradeReqBracketsSet(const std::vector<CfgApiBrackets>& list, MsgCallback cb) override {
-        Request r = Kind("BracketsSet");
-        r.autoBrackets = list;
-        return Add(r, std::move(cb));
-    }
-    uint64_t TradeReqActiveContractCodeGet(MsgCallback cb) override {
-        return Add(Kind("ActiveContractCodeGet"), std::move(cb));
-    }
     bool DelCallback(uint64_t serial) override { return Del(serial); }
 };
 

@@ -21,6 +21,7 @@
 #include "msgid.pb.h"
 #include "trade/CTradeApi.h"
 #include "trade/CTradeCfgApi.h"
+#include "trade/CTradeCfgApiSource.h"
 
 using namespace tradetest;
 using Form = SimFaults::Form;
@@ -294,7 +295,7 @@ protected:
     }
 
     CountingTrade trade;
-    CTradeCfgApiService cfg;
+    CTradeCfgApiSource cfg;
     FakeQuotes quotes;
     FakePrompt prompt;
     UiQueue ui;

@@ -6,6 +6,7 @@
 
 #include "CStopOrders.h"
 #include "CTradeListsModel.h"
+#include "FakeConfigSource.h"
 #include "TradeFakes.h"
 #include "TradeListCells.h"
 #include "TradeTexts.h"
@@ -120,7 +121,7 @@ protected:
     }
 
     FakeTrade trade;
-    FakeConfig cfg;
+    FakeConfigSource cfg;
     FakeQuotes quotes;
     FakePrompt prompt;
     UiQueue ui;
@@ -271,7 +272,7 @@ TEST_F(ListsFixture, FailedPositionAnswersKeepTheTableAndTheBrackets) {
     model->RefreshLists();
     DeliverPositions(Positions({{"Au(T+D)", "long", 2}, {"Ag(T+D)", "short", 3}}));
     ASSERT_EQ(PositionTable::Rows().size(), 2u);
-    cfg.Forget();
+    cfg.Clear();
 
     struct Case {
         const char* what;
@@ -303,7 +304,7 @@ TEST_F(ListsFixture, FailedPositionAnswersKeepTheTableAndTheBrackets) {
         trade.DeliverLast("PositionQuery", c.answer);
         ui.Drain();
         EXPECT_EQ(PositionTable::Rows().size(), 2u) << c.what;
-        EXPECT_TRUE(cfg.Requests("BracketsOrderSet").empty()) << c.what;
+        EXPECT_TRUE(cfg.Calls("BracketsOrderSet").empty()) << c.what;
         EXPECT_EQ((int)errors.size(), c.errors) << c.what;
         ASSERT_EQ((int)notices.size(), c.notices) << c.what;
         if (c.notices) {
@@ -378,7 +379,7 @@ TEST_F(ListsFixture, StopOrderStoreReadsOnlySuccessfulAnswers) {
 
     // Withdrawing a key cancels each of its halves and forgets it.
     stops->UpdateStopOrderList("Au(T+D)", "b");
-    const auto sent = cfg.Last("BracketsOrderSet").brackets;
+    const auto sent = cfg.Last("BracketsOrderSet").Records<BracketRecord>();
     ASSERT_EQ(sent.size(), 2u);
     for (const auto& r : sent) {
         EXPECT_EQ(r.bracketactionsetenum(), tzproto::BRACKETACTION_CANCEL);
@@ -397,11 +398,12 @@ TEST_F(ListsFixture, PositionsDeliveryWithdrawsTheBracketsOfGoneSides) {
     LoadStops(Brackets({{"Au(T+D)", 2, "long1", 1}, {"Au(T+D)", 1, "short1", 2}}));
     model->RefreshLists();
     DeliverPositions(Positions({{"Au(T+D)", "short", 1}}));
-    auto set = cfg.Requests("BracketsOrderSet");
+    auto set = cfg.Calls("BracketsOrderSet");
     ASSERT_EQ(set.size(), 1u);
-    ASSERT_EQ(set[0].brackets.size(), 1u);
-    EXPECT_EQ(set[0].brackets[0].idnum(), "long1");
-    EXPECT_EQ(set[0].brackets[0].bracketactionsetenum(), tzproto::BRACKETACTION_CANCEL);
+    const auto cancelled = set[0].Records<BracketRecord>();
+    ASSERT_EQ(cancelled.size(), 1u);
+    EXPECT_EQ(cancelled[0].idnum(), "long1");
+    EXPECT_EQ(cancelled[0].bracketactionsetenum(), tzproto::BRACKETACTION_CANCEL);
     EXPECT_EQ(set[0].userId, "1000000001");
     EXPECT_EQ(set[0].token, "tok");
 
@@ -416,17 +418,17 @@ TEST_F(ListsFixture, PositionsDeliveryWithdrawsTheBracketsOfGoneSides) {
 
     // Without brackets the request still goes out, empty; without a login nothing goes out.
     stops->Clear();
-    cfg.Forget();
+    cfg.Clear();
     model->RefreshLists();
     DeliverPositions(Positions({}));
-    set = cfg.Requests("BracketsOrderSet");
+    set = cfg.Calls("BracketsOrderSet");
     ASSERT_EQ(set.size(), 1u);
-    EXPECT_TRUE(set[0].brackets.empty());
+    EXPECT_TRUE(set[0].Records<BracketRecord>().empty());
     TradeSession::Clear();
-    cfg.Forget();
+    cfg.Clear();
     model->RefreshLists();
     DeliverPositions(Positions({}));
-    EXPECT_TRUE(cfg.Requests("BracketsOrderSet").empty());
+    EXPECT_TRUE(cfg.Calls("BracketsOrderSet").empty());
 }
 
 TEST_F(ListsFixture, ClosingAtTheBestOppositePrice) {

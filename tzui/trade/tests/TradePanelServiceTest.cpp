@@ -10,6 +10,7 @@
 #include "TradeTestService.h"
 #include "trade/CTradeApi.h"
 #include "trade/CTradeCfgApi.h"
+#include "trade/CTradeCfgApiSource.h"
 
 using namespace tradetest;
 
@@ -77,7 +78,7 @@ protected:
     }
 
     CTradeApiService trade;
-    CTradeCfgApiService cfg;
+    CTradeCfgApiSource cfg;
     FakeQuotes quotes;
     FakePrompt prompt;
     UiQueue ui;

@@ -55,6 +55,7 @@
 #include "CTrader.h"
 #include "CTzCmdTarget.h"
 #include "TradeDraw.h"
+#include "FakeConfigSource.h"
 #include "TradeFakes.h"
 #include "TradeImages.h"
 #include "TradeListCells.h"
@@ -231,7 +232,7 @@ protected:
     }
 
     FakeTrade trade;
-    FakeConfig cfg_;
+    FakeConfigSource cfg_;
     FakeQuotes quotes;
     // The title's funds as a logged-in trader sees them over every page.
     void ShowFunds(CTradeSysWnd* w) {
@@ -259,7 +260,7 @@ TEST_F(TradeWindowsTest, WindowShowsFundsSwitchesViewsAndEndsTheLoginWhenClosed)
     EXPECT_EQ(wr.Size(), CSize(1280, 360));
     EXPECT_EQ(trade.Requests("FundQuery").size(), 1u);
     EXPECT_EQ(trade.Requests("RiskQuery").size(), 1u);
-    EXPECT_EQ(cfg_.Requests("ActiveContractCodeGet").size(), 1u);
+    EXPECT_EQ(cfg_.Calls("ActiveContractCodeGet").size(), 1u);
     ASSERT_NE(Panel(w), nullptr) << "the trade panel is the first view";
     EXPECT_EQ(w->CurrentView(), w->View(0));
 
@@ -936,12 +937,12 @@ TEST_F(TradeWindowsTest, SettingsPageSavesTheBoxesWithTheCurrentAutomaticSwitch)
 
     page->CheckBoxes()[1]->SetValue(0);  // "下单确认"
     page->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1005);
-    EXPECT_TRUE(cfg_.Requests("BaseConfigSet").empty()) << "only the OK button saves";
+    EXPECT_TRUE(cfg_.Calls("BaseConfigSet").empty()) << "only the OK button saves";
     page->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1006);
     auto set = cfg_.Last("BaseConfigSet");
     TDealInfo deal;
     TzCfg().GetDealInfo(deal);
-    EXPECT_EQ(set.switches, (std::vector<bool>{true, false, true, true, true, deal.StopLoss}));
+    EXPECT_EQ(set.text, deal.StopLoss ? "101111" : "101110");
 
     // The stored settings come back through the data store's notification.
     const TDealInfo saved = deal;
@@ -1019,13 +1020,13 @@ TEST_F(TradeWindowsTest, BracketEditorSavesThePositionsBracketsAndClosesOnTheAns
         EXPECT_TRUE(tztesting::RenderWindowToPng(
             box, tztesting::GalleryDir() + "trade_bracket_editor.png"));
         editor->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1011);  // "确定"
-        auto sent = cfg_.Last("BracketsOrderSet");
-        ASSERT_EQ(sent.brackets.size(), 2u);
-        EXPECT_EQ(sent.brackets[0].bracketflagsetenum(), tzproto::BRACKETFLAG_EARN);
-        EXPECT_DOUBLE_EQ(sent.brackets[0].oneventprice(), 570);
-        EXPECT_DOUBLE_EQ(sent.brackets[1].oneventprice(), 550);
-        EXPECT_EQ(sent.brackets[0].bracketsetenum(), tzproto::S) << "a long closes by selling";
-        EXPECT_EQ(sent.brackets[0].bracketactionsetenum(), tzproto::BRACKETACTION_NEW);
+        auto sent = cfg_.Last("BracketsOrderSet").Records<BracketRecord>();
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_EQ(sent[0].bracketflagsetenum(), tzproto::BRACKETFLAG_EARN);
+        EXPECT_DOUBLE_EQ(sent[0].oneventprice(), 570);
+        EXPECT_DOUBLE_EQ(sent[1].oneventprice(), 550);
+        EXPECT_EQ(sent[0].bracketsetenum(), tzproto::S) << "a long closes by selling";
+        EXPECT_EQ(sent[0].bracketactionsetenum(), tzproto::BRACKETACTION_NEW);
         EXPECT_TRUE(box->GetSafeHwnd()) << "the box waits for the answer, without blocking";
         tzproto::TradeRspBracketsOrderSet rsp;
         rsp.mutable_head()->set_huserid("u");
@@ -1033,13 +1034,13 @@ TEST_F(TradeWindowsTest, BracketEditorSavesThePositionsBracketsAndClosesOnTheAns
         rsp.mutable_head()->set_hrspmsg("");
         cfg_.DeliverLast("BracketsOrderSet", Answer(216, rsp));
     });
-    cfg_.Forget();
+    cfg_.Clear();
     lists->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, CTabListArea::kBrackets);
     EXPECT_EQ(shown, 1);
     EXPECT_NE(std::find(prompt.asked.begin(), prompt.asked.end(), L"止盈止损订单成功!"),
               prompt.asked.end());
     // The saved brackets are read again by the trading window.
-    ASSERT_TRUE(PumpUntil([&] { return !cfg_.Requests("BracketsOrderGet").empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !cfg_.Calls("BracketsOrderGet").empty(); }));
     // Saved from the row's cell as well: the row stays selected and so do its actions.
     auto actionsOn = [&] {
         for (int b : {CTabListArea::kBrackets, CTabListArea::kClose, CTabListArea::kCloseHalf,
@@ -1143,20 +1144,21 @@ TEST_F(TradeWindowsTest, BracketTypedInTheEditorIsSavedByBothRoads) {
             field->SetFocus();
             tztesting::TypeText(text);
         }
-        cfg_.Forget();
+        cfg_.Clear();
         prompt.asked.clear();
         CTZButton* ok = button(editor, 1011);
         ASSERT_NE(ok, nullptr);
         tztesting::Click(ok, centre(ok));
         tztesting::PumpUntilIdle();
-        const auto sent = cfg_.Requests("BracketsOrderSet");
+        const auto sent = cfg_.Calls("BracketsOrderSet");
         ASSERT_EQ(sent.size(), 1u) << (prompt.asked.empty() ? L"" : prompt.asked.back());
         EXPECT_EQ(sent[0].userId, "8800000001");
         EXPECT_EQ(sent[0].token, "user-token");
-        ASSERT_EQ(sent[0].brackets.size(), 2u);
-        EXPECT_DOUBLE_EQ(sent[0].brackets[0].oneventprice(), 570);
-        EXPECT_DOUBLE_EQ(sent[0].brackets[1].oneventprice(), 550);
-        EXPECT_EQ(sent[0].brackets[0].countnumber(), 1);
+        const auto records = sent[0].Records<BracketRecord>();
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_DOUBLE_EQ(records[0].oneventprice(), 570);
+        EXPECT_DOUBLE_EQ(records[1].oneventprice(), 550);
+        EXPECT_EQ(records[0].countnumber(), 1);
         tzproto::TradeRspBracketsOrderSet rsp;
         rsp.mutable_head()->set_huserid("u");
         rsp.mutable_head()->set_hrspcode(tzproto::SUCCESS);
@@ -1255,13 +1257,13 @@ TEST_F(TradeWindowsTest, BracketCellOpensTheEditorOfItsRowWhoseRowsScroll) {
         EXPECT_TRUE(ShownBelow(list->Rows()[0].lotsEdit, list, header));
         editor->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1010);  // "取消"
     });
-    const size_t saves = cfg_.Requests("BracketsOrderSet").size();  // the clean-up's
+    const size_t saves = cfg_.Calls("BracketsOrderSet").size();  // the clean-up's
     lists->SendMessage(SSWM_GRIDCTRL_CLICKONCELL, MakeGridCellParam(2, 7),
                        CTabListArea::kPositionsGrid);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(lists->Model().SelectedPosition(), 2);
     EXPECT_EQ(cell(2)->GetImage(), enabled) << "back to its look once the editor is closed";
-    EXPECT_EQ(cfg_.Requests("BracketsOrderSet").size(), saves) << "cancelled";
+    EXPECT_EQ(cfg_.Calls("BracketsOrderSet").size(), saves) << "cancelled";
     // Other cells, the header and rows past the positions open nothing.
     for (auto [row, col] : {std::pair{1, 0}, std::pair{0, 7}, std::pair{3, 7}})
         lists->SendMessage(SSWM_GRIDCTRL_CLICKONCELL, MakeGridCellParam(row, col),
@@ -1291,7 +1293,7 @@ TEST_F(TradeWindowsTest, AutomaticBracketsListScrollsUnderItsHeader) {
     CTradeSysWnd* w = Open();
     ASSERT_NE(w, nullptr);
     ShowFunds(w);
-    cfg_.Forget();
+    cfg_.Clear();
     w->SendMessage(WM_TRADE_SHOW_VIEW, kViewAutoBrackets, 0);
     auto* page = dynamic_cast<CAutoTradeSellWnd*>(w->CurrentView());
     ASSERT_NE(page, nullptr);
@@ -1328,7 +1330,7 @@ TEST_F(TradeWindowsTest, AutomaticBracketsPageShowsTheMergeAndSendsWhatChanged) 
     CTradeSysWnd* w = Open();
     ASSERT_NE(w, nullptr);
     ShowFunds(w);
-    cfg_.Forget();
+    cfg_.Clear();
     w->SendMessage(WM_TRADE_SHOW_VIEW, kViewAutoBrackets, 0);
     auto* page = dynamic_cast<CAutoTradeSellWnd*>(w->CurrentView());
     ASSERT_NE(page, nullptr);
