@@ -1,5 +1,5 @@
 // What the trade windows need of the trade and configuration clients, as interfaces, so that the
-// windows and their logic run against the real clients (CTradeApiService, CTradeCfgApiService)
+// windows and their logic run against the real clients (CTradeApiSource, CTradeCfgApiService)
 // or against fakes whose answers come from another thread.
 //
 // Threads: requests are made on the UI thread; callbacks run on the clients' delivery threads
@@ -14,24 +14,8 @@
 
 #include "config.pb.h"
 #include "trade/CTradeCfgApi.h"
+#include "trade/ITradeSource.h"
 #include "trade/MsgCallback.h"
-
-class ITradeService {
-public:
-    static constexpr uint64_t kNoRequest = ~0ULL;
-    virtual ~ITradeService() = default;
-    virtual uint64_t Order(const std::string& prodCode, const std::string& bs,
-                           const std::string& offsetFlag, double price, int quantity,
-                           MsgCallback cb) = 0;
-    virtual uint64_t CancelOrder(const std::string& prodCode, const std::string& orderNo,
-                                 MsgCallback cb) = 0;
-    virtual uint64_t OrderQuery(int pageSize, int page, MsgCallback cb) = 0;
-    virtual uint64_t MatchQuery(int pageSize, int page, MsgCallback cb) = 0;
-    virtual uint64_t PositionQuery(MsgCallback cb) = 0;
-    virtual uint64_t FundQuery(MsgCallback cb) = 0;
-    virtual uint64_t RiskQuery(MsgCallback cb) = 0;
-    virtual bool DelCallback(uint64_t serial) = 0;
-};
 
 using BracketRecord = tzproto::TradeReqBracketsOrderSet_ReqBracketsOrderSet;
 
@@ -55,22 +39,7 @@ public:
     virtual bool DelCallback(uint64_t serial) = 0;
 };
 
-// The real clients (AfxGetTradeApi, CTradeCfgApi::GetInstance).
-class CTradeApiService : public ITradeService {
-public:
-    uint64_t Order(const std::string& prodCode, const std::string& bs,
-                   const std::string& offsetFlag, double price, int quantity,
-                   MsgCallback cb) override;
-    uint64_t CancelOrder(const std::string& prodCode, const std::string& orderNo,
-                         MsgCallback cb) override;
-    uint64_t OrderQuery(int pageSize, int page, MsgCallback cb) override;
-    uint64_t MatchQuery(int pageSize, int page, MsgCallback cb) override;
-    uint64_t PositionQuery(MsgCallback cb) override;
-    uint64_t FundQuery(MsgCallback cb) override;
-    uint64_t RiskQuery(MsgCallback cb) override;
-    bool DelCallback(uint64_t serial) override;
-};
-
+// The real client (CTradeCfgApi::GetInstance).
 class CTradeCfgApiService : public ITradeConfigService {
 public:
     uint64_t TradeReqBracketsOrderSet(const std::string& userId, const std::string& token,

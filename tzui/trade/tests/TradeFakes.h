@@ -1,5 +1,6 @@
-// Fakes of the trade and configuration clients whose answers come from another thread, a UI
-// queue standing in for the UI thread, a data store and a user who answers the boxes.
+// A fake of the configuration client whose answers come from another thread (the trade client's
+// is FakeTradeSource), a UI queue standing in for the UI thread, a data store and a user who
+// answers the boxes.
 #pragma once
 
 #include <deque>
@@ -11,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "FakeTradeSource.h"
 #include "TradeServices.h"
 #include "base.pb.h"
 #include "config.pb.h"
@@ -113,29 +115,6 @@ private:
     uint64_t m_next = 100;
     std::vector<Request> m_requests;
     std::map<uint64_t, MsgCallback> m_callbacks;
-};
-
-class FakeTrade : public ITradeService, public CallbackBook {
-public:
-    uint64_t Order(const std::string& code, const std::string& bs, const std::string& flag,
-                   double price, int quantity, MsgCallback cb) override {
-        Request r;
-        r.kind = "Order", r.code = code, r.bs = bs, r.flag = flag, r.price = price;
-        r.quantity = quantity;
-        return Add(r, std::move(cb));
-    }
-    uint64_t CancelOrder(const std::string& code, const std::string& orderNo,
-                         MsgCallback cb) override {
-        Request r;
-        r.kind = "CancelOrder", r.code = code, r.orderNo = orderNo;
-        return Add(r, std::move(cb));
-    }
-    uint64_t OrderQuery(int, int, MsgCallback cb) override { return Add(Kind("OrderQuery"), cb); }
-    uint64_t MatchQuery(int, int, MsgCallback cb) override { return Add(Kind("MatchQuery"), cb); }
-    uint64_t PositionQuery(MsgCallback cb) override { return Add(Kind("PositionQuery"), cb); }
-    uint64_t FundQuery(MsgCallback cb) override { return Add(Kind("FundQuery"), cb); }
-    uint64_t RiskQuery(MsgCallback cb) override { return Add(Kind("RiskQuery"), cb); }
-    bool DelCallback(uint64_t serial) override { return Del(serial); }
 };
 
 class FakeConfig : public ITradeConfigService, public CallbackBook {

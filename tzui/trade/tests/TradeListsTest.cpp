@@ -119,7 +119,7 @@ protected:
         ui.Drain();
     }
 
-    FakeTrade trade;
+    FakeTradeSource trade;
     FakeConfig cfg;
     FakeQuotes quotes;
     FakePrompt prompt;

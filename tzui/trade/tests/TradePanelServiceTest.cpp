@@ -9,6 +9,7 @@
 #include "TradeTexts.h"
 #include "TradeTestService.h"
 #include "trade/CTradeApi.h"
+#include "trade/CTradeApiSource.h"
 #include "trade/CTradeCfgApi.h"
 
 using namespace tradetest;
@@ -76,7 +77,7 @@ protected:
         return n;
     }
 
-    CTradeApiService trade;
+    CTradeApiSource trade;
     CTradeCfgApiService cfg;
     FakeQuotes quotes;
     FakePrompt prompt;
