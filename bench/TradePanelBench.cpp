@@ -19,6 +19,7 @@
 #include "CTradeListsModel.h"
 #include "BenchTradeSession.h"
 #include "trade/CReplyWait.h"
+#include "trade/CTradeApiSource.h"
 
 namespace {
 constexpr const char* kAccount = "8800009998";
@@ -119,7 +120,7 @@ struct Confirming : ITradePrompt {
 };
 
 struct Env : BenchTradeSession {
-    CTradeApiService trade;
+    CTradeApiSource trade;
     NoConfig cfg;
     Quotes quotes;
     Confirming prompt;

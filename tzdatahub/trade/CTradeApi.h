@@ -6,22 +6,22 @@
 #include <mutex>
 #include <string>
 
+#include "trade/ITradeSource.h"
 #include "trade/MsgCallback.h"
 
 class tz_trade_api;
 
-// The trade service facade: one process-wide object reached through AfxGetTradeApi. Every
-// operation returns the 64-bit serial of its request at once (0 when no usable key and vector
-// are set: the callback has then already received error 141; all bits set without an
-// implementation); the answer reaches the callback later, on the trade client's reply worker.
-// A new query withdraws the callback of the previous query of the same kind; orders, cancels,
-// transfers, password changes and logins never withdraw another request's callback.
+// The trade service facade: one process-wide object reached through AfxGetTradeApi, ended by
+// DeleteTradeApi. Its operations keep ITradeSource's contract (the serials, the callbacks'
+// threads, the withdrawn queries); windows and pages reach it through CTradeApiSource, which
+// outlives each instance.
 class CTradeApi {
 public:
     static CTradeApi* GetTradeApi();
     static void DeleteTradeApi();
 
-    static constexpr uint64_t kNoRequest = ~0ULL;
+    // Without an implementation.
+    static constexpr uint64_t kNoRequest = ITradeSource::kNoRequest;
 
     // Key and vector must be 16 bytes each; anything else counts as no key.
     void SetKeyAndIvparameter(std::string key, std::string iv);

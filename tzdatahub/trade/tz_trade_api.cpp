@@ -3,6 +3,7 @@
 #include "CLog.h"
 #include "DataHubLog.h"
 #include "trade/CReqSerial.h"
+#include "trade/ITradeSource.h"
 #include "trade/TradeCrypto.h"
 
 using namespace tzproto;
@@ -123,7 +124,7 @@ uint64_t tz_trade_api::SendRequest(int msgId, google::protobuf::Message& request
     }
     if (session.key.empty()) {
         if (cb) cb(MakeNoKeyError());
-        return 0;
+        return ITradeSource::kNoKey;
     }
     const RequestSerial serial = MakeRequestSerial(session.userId);
     RegisterCallback(serial.serial, cb, session);

@@ -43,7 +43,7 @@ std::wstring Plain(double value) {
 
 }  // namespace
 
-COrderBoardLogic::COrderBoardLogic(ITradeService& trade, ITradeQuotes& quotes, ITradePrompt& prompt,
+COrderBoardLogic::COrderBoardLogic(ITradeSource& trade, ITradeQuotes& quotes, ITradePrompt& prompt,
                                    TradeUiPoster post, Hooks hooks)
     : m_trade(trade),
       m_quotes(quotes),
@@ -292,7 +292,7 @@ void COrderBoardLogic::SendOrder(const std::string& code, const std::string& sid
                 if (auto self = weak.lock()) (*self)->OnOrderAnswer(outcome);
             });
         });
-    if (serial != ITradeService::kNoRequest) m_pending.push_back(serial);
+    if (ITradeSource::IsSent(serial)) m_pending.push_back(serial);
 }
 
 void COrderBoardLogic::OnOrderAnswer(const TradeOutcome& outcome) {

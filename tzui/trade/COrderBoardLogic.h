@@ -33,7 +33,7 @@ public:
         std::function<void(const std::wstring& text)> notice;  // the order result box
     };
 
-    COrderBoardLogic(ITradeService& trade, ITradeQuotes& quotes, ITradePrompt& prompt,
+    COrderBoardLogic(ITradeSource& trade, ITradeQuotes& quotes, ITradePrompt& prompt,
                      TradeUiPoster post, Hooks hooks);
     ~COrderBoardLogic();
     COrderBoardLogic(const COrderBoardLogic&) = delete;
@@ -93,7 +93,7 @@ private:
     // The decimals an order's price is shown and sent with.
     int PriceDecimals() const;
 
-    ITradeService& m_trade;
+    ITradeSource& m_trade;
     ITradeQuotes& m_quotes;
     ITradePrompt& m_prompt;
     TradeUiPoster m_post;

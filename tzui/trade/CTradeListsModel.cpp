@@ -99,7 +99,7 @@ struct CTradeListsModel::CancelBatch {
     bool reported = false;
 };
 
-CTradeListsModel::CTradeListsModel(ITradeService& trade, IConfigSource& cfg, ITradeQuotes& quotes,
+CTradeListsModel::CTradeListsModel(ITradeSource& trade, IConfigSource& cfg, ITradeQuotes& quotes,
                                    ITradePrompt& prompt, CStopOrders& stops, TradeUiPoster post,
                                    Hooks hooks)
     : m_trade(trade),
@@ -117,7 +117,7 @@ CTradeListsModel::~CTradeListsModel() {
 }
 
 void CTradeListsModel::Track(uint64_t serial) {
-    if (serial != ITradeService::kNoRequest && serial != 0) m_pendingTrade.push_back(serial);
+    if (ITradeSource::IsSent(serial)) m_pendingTrade.push_back(serial);
 }
 
 void CTradeListsModel::TrackCfg(uint64_t serial) {
@@ -393,7 +393,7 @@ void CTradeListsModel::CancelAllOrders() {
             continue;
         }
         const uint64_t serial = SendCancel(o, batch);
-        if (serial == ITradeService::kNoRequest) {
+        if (serial == ITradeSource::kNoRequest) {
             batch->lines.back().outcome = L"撤单未发出";
             batch->lines.back().answered = true;
         }

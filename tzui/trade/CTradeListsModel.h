@@ -41,7 +41,7 @@ public:
         std::function<void(const std::wstring& text)> notice;
     };
 
-    CTradeListsModel(ITradeService& trade, IConfigSource& cfg, ITradeQuotes& quotes,
+    CTradeListsModel(ITradeSource& trade, IConfigSource& cfg, ITradeQuotes& quotes,
                      ITradePrompt& prompt, CStopOrders& stops, TradeUiPoster post, Hooks hooks);
     ~CTradeListsModel();
     CTradeListsModel(const CTradeListsModel&) = delete;
@@ -102,7 +102,7 @@ private:
     // The one notice of a "cancel all", once every line has its outcome.
     void ReportBatch(CancelBatch& batch);
 
-    ITradeService& m_trade;
+    ITradeSource& m_trade;
     IConfigSource& m_cfg;
     ITradeQuotes& m_quotes;
     ITradePrompt& m_prompt;

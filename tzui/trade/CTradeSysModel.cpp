@@ -36,7 +36,7 @@ struct Delivery {
 
 }  // namespace
 
-CTradeSysModel::CTradeSysModel(ITradeService& trade, ITradePrompt& prompt, TradeUiPoster post,
+CTradeSysModel::CTradeSysModel(ITradeSource& trade, ITradePrompt& prompt, TradeUiPoster post,
                                KeyFetcher fetcher, Hooks hooks)
     : m_trade(trade),
       m_prompt(prompt),
@@ -62,7 +62,7 @@ MsgCallback CTradeSysModel::Handler(int expected) {
 void CTradeSysModel::ReqQueryAccount() {
     for (uint64_t serial : {m_trade.FundQuery(Handler(tzproto::Msg_RspFundQuery)),
                             m_trade.RiskQuery(Handler(tzproto::Msg_RspRiskQuery))})
-        if (serial != ITradeService::kNoRequest && serial != 0) m_pending.push_back(serial);
+        if (ITradeSource::IsSent(serial)) m_pending.push_back(serial);
 }
 
 void CTradeSysModel::OnRefreshMoney(uint32_t now) {

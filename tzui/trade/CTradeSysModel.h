@@ -43,7 +43,7 @@ public:
         std::function<void(const std::wstring& text)> notice;
     };
 
-    CTradeSysModel(ITradeService& trade, ITradePrompt& prompt, TradeUiPoster post,
+    CTradeSysModel(ITradeSource& trade, ITradePrompt& prompt, TradeUiPoster post,
                    KeyFetcher fetcher, Hooks hooks);
     ~CTradeSysModel();
     CTradeSysModel(const CTradeSysModel&) = delete;
@@ -77,7 +77,7 @@ private:
     void FundsFailed(const TradeReply& reply);
     void OnKeyAnswer(const std::string& body);
 
-    ITradeService& m_trade;
+    ITradeSource& m_trade;
     ITradePrompt& m_prompt;
     TradeUiPoster m_post;
     KeyFetcher m_fetcher;

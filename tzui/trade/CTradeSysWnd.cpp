@@ -142,7 +142,7 @@ void CTradeSysWnd::Init() {
     hooks.close = [this] {
         if (GetSafeHwnd()) PostMessage(WM_COMMAND, IDCANCEL, 0);
     };
-    ITraderTradeApi* api = m_ctx.traderApi;
+    ITradeSource* api = m_ctx.traderApi;
     hooks.setKey = [api](const std::string& key, const std::string& iv) {
         api->SetKeyAndIvparameter(key, iv);
     };

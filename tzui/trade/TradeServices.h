@@ -1,7 +1,6 @@
 // What the trade windows need of the trade and configuration clients, as interfaces, so that the
-// windows and their logic run against the real clients (CTradeApiService, and CTradeCfgApiSource
-// of the data library for the configuration) or against fakes whose answers come from another
-// thread.
+// windows and their logic run against the real clients (the data library's CTradeApiSource and
+// CTradeCfgApiSource) or against fakes whose answers come from another thread.
 //
 // Threads: requests are made on the UI thread; callbacks run on the clients' delivery threads
 // (never on the caller's, except error 141 of a trade request made without a key). Answers
@@ -15,42 +14,10 @@
 
 #include "config.pb.h"
 #include "trade/IConfigSource.h"
+#include "trade/ITradeSource.h"
 #include "trade/MsgCallback.h"
 
-class ITradeService {
-public:
-    static constexpr uint64_t kNoRequest = ~0ULL;
-    virtual ~ITradeService() = default;
-    virtual uint64_t Order(const std::string& prodCode, const std::string& bs,
-                           const std::string& offsetFlag, double price, int quantity,
-                           MsgCallback cb) = 0;
-    virtual uint64_t CancelOrder(const std::string& prodCode, const std::string& orderNo,
-                                 MsgCallback cb) = 0;
-    virtual uint64_t OrderQuery(int pageSize, int page, MsgCallback cb) = 0;
-    virtual uint64_t MatchQuery(int pageSize, int page, MsgCallback cb) = 0;
-    virtual uint64_t PositionQuery(MsgCallback cb) = 0;
-    virtual uint64_t FundQuery(MsgCallback cb) = 0;
-    virtual uint64_t RiskQuery(MsgCallback cb) = 0;
-    virtual bool DelCallback(uint64_t serial) = 0;
-};
-
 using BracketRecord = IConfigSource::BracketRecord;
-
-// The real client (AfxGetTradeApi).
-class CTradeApiService : public ITradeService {
-public:
-    uint64_t Order(const std::string& prodCode, const std::string& bs,
-                   const std::string& offsetFlag, double price, int quantity,
-                   MsgCallback cb) override;
-    uint64_t CancelOrder(const std::string& prodCode, const std::string& orderNo,
-                         MsgCallback cb) override;
-    uint64_t OrderQuery(int pageSize, int page, MsgCallback cb) override;
-    uint64_t MatchQuery(int pageSize, int page, MsgCallback cb) override;
-    uint64_t PositionQuery(MsgCallback cb) override;
-    uint64_t FundQuery(MsgCallback cb) override;
-    uint64_t RiskQuery(MsgCallback cb) override;
-    bool DelCallback(uint64_t serial) override;
-};
 
 // What the trade windows read of a contract in the UI data store.
 struct TradeQuote {

@@ -22,12 +22,12 @@ class CDataStorage;
 class CStopOrders;
 class CTradeSysWnd;
 class CTrader;
-class ITraderTradeApi;
+class ITradeSource;
 class ITraderUi;
 class TzGlobal;
 
 struct TradeWndContext : TradeWndServices {
-    ITraderTradeApi* traderApi = nullptr;
+    ITradeSource* traderApi = nullptr;
     ITraderUi* ui = nullptr;
     CDataStorage* store = nullptr;
     CCmdCenter* commands = nullptr;

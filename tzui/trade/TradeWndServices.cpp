@@ -10,6 +10,7 @@
 #include "CHttpClient.h"
 #include "CTradeWndPrompt.h"
 #include "TzCfg.h"
+#include "trade/CTradeApiSource.h"
 #include "trade/CTradeCfgApiSource.h"
 
 namespace {
@@ -22,13 +23,12 @@ TradeWndServices& Installed() {
 }  // namespace
 
 const TradeWndServices& GetTradeWndServices() {
-    static CTradeApiService trade;
     static CTradeCfgApiSource cfg;
     static CDataStorageQuotes quotes;
     static CTradeWndPrompt prompt;
     static TradeWndServices current;
     const TradeWndServices& in = Installed();
-    current.trade = in.trade ? in.trade : &trade;
+    current.trade = in.trade ? in.trade : CTradeApiSource::Instance();
     current.cfg = in.cfg ? in.cfg : &cfg;
     current.quotes = in.quotes ? in.quotes : &quotes;
     current.prompt = in.prompt ? in.prompt : &prompt;

@@ -9,7 +9,7 @@
 #include "TradeServices.h"
 
 struct TradeWndServices {
-    ITradeService* trade = nullptr;
+    ITradeSource* trade = nullptr;
     IConfigSource* cfg = nullptr;
     ITradeQuotes* quotes = nullptr;
     ITradePrompt* prompt = nullptr;

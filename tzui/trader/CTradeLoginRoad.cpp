@@ -153,7 +153,7 @@ bool CTradeLoginRoad::DoLogin(const CString& account, CString& password) {
     m_view->EnableInputs(false);
     m_view->SetStatusText(kLoggingIn);
 
-    ITraderTradeApi* api = GetTraderSeams().api;
+    ITradeSource* api = GetTraderSeams().api;
     api->DelCallback(m_loginSerial);
     HWND self = GetSafeHwnd();
     m_loginSerial = api->Login(m_account, pwd, [self](std::shared_ptr<tzproto::BaseMsg> msg) {

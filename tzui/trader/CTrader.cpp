@@ -103,7 +103,7 @@ void CTrader::Init() {
 }
 
 void CTrader::UnInit() {
-    ITraderTradeApi* api = GetTraderSeams().api;
+    ITradeSource* api = GetTraderSeams().api;
     api->DelCallback(m_riskSerial);
     api->DelCallback(m_fundSerial);
     api->DeleteTradeApi();

@@ -47,7 +47,7 @@ BOOL CTraderPage::PreTranslateMessage(MSG* msg) {
 }
 
 void CTraderPage::Keep(uint64_t serial) {
-    if (IsSentSerial(serial)) m_pending.push_back(serial);
+    if (ITradeSource::IsSent(serial)) m_pending.push_back(serial);
 }
 
 void CTraderPage::DropPending() {

@@ -60,7 +60,7 @@ protected:
     static Answer TakeAnswer(LPARAM lParam);
     void Keep(uint64_t serial);
     void DropPending();
-    ITraderTradeApi* Api() const { return GetTraderSeams().api; }
+    ITradeSource* Api() const { return GetTraderSeams().api; }
     int ShowBox(const CString& text, const CString& caption = L"提示", UINT type = 0) const;
 
     // The font of the date edits: that of the filters and labels beside them, 12 pixels.

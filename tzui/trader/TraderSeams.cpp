@@ -9,72 +9,9 @@
 #include "CTZMessageBox.h"
 
 #include "CHttpClient.h"
-#include "trade/CTradeApi.h"
+#include "trade/CTradeApiSource.h"
 
 namespace {
-
-class RealTradeApi : public ITraderTradeApi {
-public:
-    void SetKeyAndIvparameter(const std::string& key, const std::string& iv) override {
-        CTradeApi::GetTradeApi()->SetKeyAndIvparameter(key, iv);
-    }
-    bool DelCallback(uint64_t serial) override { return Api()->DelCallback(serial); }
-    void DeleteTradeApi() override { CTradeApi::DeleteTradeApi(); }
-    uint64_t Login(const std::string& a, const std::string& p, MsgCallback cb) override {
-        return Api()->Login(a, p, std::move(cb));
-    }
-    uint64_t UpExchPwd(const std::string& o, const std::string& n, MsgCallback cb) override {
-        return Api()->UpExchPwd(o, n, std::move(cb));
-    }
-    uint64_t UpFundPwd(const std::string& o, const std::string& n, MsgCallback cb) override {
-        return Api()->UpFundPwd(o, n, std::move(cb));
-    }
-    uint64_t OrderQuery(int size, int page, MsgCallback cb) override {
-        return Api()->OrderQuery(size, page, std::move(cb));
-    }
-    uint64_t MatchQuery(int size, int page, MsgCallback cb) override {
-        return Api()->MatchQuery(size, page, std::move(cb));
-    }
-    uint64_t PositionQuery(MsgCallback cb) override { return Api()->PositionQuery(std::move(cb)); }
-    uint64_t FundDetailQuery(int size, int page, const std::string& way, MsgCallback cb) override {
-        return Api()->FundDetailQuery(size, page, way, std::move(cb));
-    }
-    uint64_t NoticeQuery(const std::string& s, const std::string& e, const std::string& id,
-                         const std::string& title, MsgCallback cb) override {
-        return Api()->NoticeQuery(s, e, id, title, std::move(cb));
-    }
-    uint64_t OrderHisQuery(const std::string& s, const std::string& e, int size, int page,
-                           MsgCallback cb, const std::string& prod, const std::string& type,
-                           const std::string& offset) override {
-        return Api()->OrderHisQuery(s, e, size, page, std::move(cb), prod, type, offset);
-    }
-    uint64_t MatchHisQuery(const std::string& s, const std::string& e, int size, int page,
-                           MsgCallback cb, const std::string& prod, const std::string& type,
-                           const std::string& offset) override {
-        return Api()->MatchHisQuery(s, e, size, page, std::move(cb), prod, type, offset);
-    }
-    uint64_t FundDetailHisQuery(const std::string& s, const std::string& e, int size, int page,
-                                const std::string& way, MsgCallback cb) override {
-        return Api()->FundDetailHisQuery(s, e, size, page, way, std::move(cb));
-    }
-    uint64_t FundHistoryQuery(const std::string& s, const std::string& e, int size, int page,
-                              MsgCallback cb) override {
-        return Api()->FundHistoryQuery(s, e, size, page, std::move(cb));
-    }
-    uint64_t FundTransfer(const std::string& way, double amount, const std::string& exchPwd,
-                          const std::string& fundPwd, MsgCallback cb) override {
-        return Api()->FundTransfer(way, amount, exchPwd, fundPwd, std::move(cb));
-    }
-    uint64_t FundQuery(MsgCallback cb) override { return Api()->FundQuery(std::move(cb)); }
-    uint64_t RiskQuery(MsgCallback cb) override { return Api()->RiskQuery(std::move(cb)); }
-    uint64_t ReqAccountInfoQuery(const std::string& no, const std::string& type,
-                                 const std::string& num, MsgCallback cb) override {
-        return Api()->ReqAccountInfoQuery(no, type, num, std::move(cb));
-    }
-
-private:
-    static CTradeApi* Api() { return AfxGetTradeApi(); }
-};
 
 class RealKeyHttp : public ITraderKeyHttp {
 public:
@@ -127,10 +64,9 @@ public:
 };
 
 TraderSeams RealSeams() {
-    static RealTradeApi api;
     static RealKeyHttp http;
     static RealUi ui;
-    return TraderSeams{&api, &http, &ui};
+    return TraderSeams{CTradeApiSource::Instance(), &http, &ui};
 }
 
 TraderSeams& Current() {

@@ -1,10 +1,9 @@
 // The neighbours of the trade session and its pages, reached through interfaces so that tests can
-// put fakes in their place: the trade client, the key service's HTTP call and the user-facing
-// services (message box, clipboard, clock). The real ones are installed by default.
+// put fakes in their place: the trade client (ITradeSource), the key service's HTTP call and the
+// user-facing services (message box, clipboard, clock). The real ones are installed by default.
 //
-// Threads: the trade client's operations may be called from any thread; their callbacks run on
-// the client's delivery thread. The key service's call blocks its caller. ITraderUi is used on
-// the UI thread only.
+// Threads: the trade client keeps ITradeSource's contract. The key service's call blocks its
+// caller. ITraderUi is used on the UI thread only.
 #pragma once
 
 #include <cstdint>
@@ -13,51 +12,9 @@
 #include <tzbase/CString.h>
 
 #include "TraderTexts.h"
-#include "trade/MsgCallback.h"
+#include "trade/ITradeSource.h"
 
-// What the trade pages use of CTradeApi. A serial of 0 or all bits set means nothing was sent.
 class CWnd;
-
-class ITraderTradeApi {
-public:
-    virtual ~ITraderTradeApi() = default;
-    virtual void SetKeyAndIvparameter(const std::string& key, const std::string& iv) = 0;
-    virtual bool DelCallback(uint64_t serial) = 0;
-    // Destroys the client and its connection; the next call makes a new one.
-    virtual void DeleteTradeApi() = 0;
-    virtual uint64_t Login(const std::string& account, const std::string& password,
-                           MsgCallback cb) = 0;
-    virtual uint64_t UpExchPwd(const std::string& oldPwd, const std::string& newPwd,
-                               MsgCallback cb) = 0;
-    virtual uint64_t UpFundPwd(const std::string& oldPwd, const std::string& newPwd,
-                               MsgCallback cb) = 0;
-    virtual uint64_t OrderQuery(int pageSize, int page, MsgCallback cb) = 0;
-    virtual uint64_t MatchQuery(int pageSize, int page, MsgCallback cb) = 0;
-    virtual uint64_t PositionQuery(MsgCallback cb) = 0;
-    virtual uint64_t FundDetailQuery(int pageSize, int page, const std::string& accessWay,
-                                     MsgCallback cb) = 0;
-    virtual uint64_t NoticeQuery(const std::string& start, const std::string& end,
-                                 const std::string& bulletinId, const std::string& title,
-                                 MsgCallback cb) = 0;
-    virtual uint64_t OrderHisQuery(const std::string& start, const std::string& end, int pageSize,
-                                   int page, MsgCallback cb, const std::string& prodCode,
-                                   const std::string& exchType, const std::string& offsetFlag) = 0;
-    virtual uint64_t MatchHisQuery(const std::string& start, const std::string& end, int pageSize,
-                                   int page, MsgCallback cb, const std::string& prodCode,
-                                   const std::string& exchType, const std::string& offsetFlag) = 0;
-    virtual uint64_t FundDetailHisQuery(const std::string& start, const std::string& end,
-                                        int pageSize, int page, const std::string& accessWay,
-                                        MsgCallback cb) = 0;
-    virtual uint64_t FundHistoryQuery(const std::string& start, const std::string& end,
-                                      int pageSize, int page, MsgCallback cb) = 0;
-    virtual uint64_t FundTransfer(const std::string& accessWay, double amount,
-                                  const std::string& exchPwd, const std::string& fundPwd,
-                                  MsgCallback cb) = 0;
-    virtual uint64_t FundQuery(MsgCallback cb) = 0;
-    virtual uint64_t RiskQuery(MsgCallback cb) = 0;
-    virtual uint64_t ReqAccountInfoQuery(const std::string& acctNo, const std::string& certType,
-                                         const std::string& certNum, MsgCallback cb) = 0;
-};
 
 // The key service's HTTP POST (empty body); 0 when the whole reply was read.
 class ITraderKeyHttp {
@@ -86,7 +43,7 @@ public:
 };
 
 struct TraderSeams {
-    ITraderTradeApi* api = nullptr;
+    ITradeSource* api = nullptr;
     ITraderKeyHttp* http = nullptr;
     ITraderUi* ui = nullptr;
 };
@@ -95,7 +52,3 @@ struct TraderSeams {
 TraderSeams& GetTraderSeams();
 // Replaces the seams; a null member puts the real one back. Returns the previous set.
 TraderSeams SetTraderSeams(const TraderSeams& seams);
-
-inline bool IsSentSerial(uint64_t serial) {
-    return serial != 0 && serial != ~0ULL;
-}

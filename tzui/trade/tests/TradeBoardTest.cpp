@@ -54,7 +54,7 @@ protected:
         PositionTable::Replace({});
     }
 
-    FakeTrade trade;
+    FakeTradeSource trade;
     FakeQuotes quotes;
     FakePrompt prompt;
     UiQueue ui;

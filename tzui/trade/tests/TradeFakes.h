@@ -1,6 +1,5 @@
-// A fake of the trade client whose answers come from another thread (the configuration's is
-// FakeConfigSource), a UI queue standing in for the UI thread, a data store and a user who
-// answers the boxes.
+// The UI thread of the tests, a data store and a user who answers the boxes; the trade and
+// configuration clients are stood in for by FakeTradeSource and FakeConfigSource.
 #pragma once
 
 #include <deque>
@@ -12,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "FakeConfigSource.h"
+#include "FakeTradeSource.h"
 #include "TradeServices.h"
 #include "base.pb.h"
 #include "config.pb.h"
@@ -42,98 +43,6 @@ void SetHead(T& rsp, int64_t code, const std::string& text = "") {
     rsp.mutable_head()->set_hrspmsg(text);
     rsp.mutable_head()->set_hrspcode(code);
 }
-
-struct Request {
-    std::string kind, code, bs, flag, orderNo;
-    double price = 0;
-    int quantity = 0;
-    uint64_t serial = 0;
-};
-
-inline Request Kind(const char* kind) {
-    Request r;
-    r.kind = kind;
-    return r;
-}
-
-// Records requests; answers are delivered on a thread of their own, like the client's worker.
-class CallbackBook {
-public:
-    uint64_t Add(Request r, MsgCallback cb) {
-        std::lock_guard<std::mutex> lock(m_mu);
-        r.serial = ++m_next;
-        m_requests.push_back(r);
-        m_callbacks[r.serial] = std::move(cb);
-        return r.serial;
-    }
-    bool Del(uint64_t serial) {
-        std::lock_guard<std::mutex> lock(m_mu);
-        return m_callbacks.erase(serial) > 0;
-    }
-    std::vector<Request> Requests(const std::string& kind = "") {
-        std::lock_guard<std::mutex> lock(m_mu);
-        std::vector<Request> out;
-        for (const auto& r : m_requests)
-            if (kind.empty() || r.kind == kind) out.push_back(r);
-        return out;
-    }
-    Request Last(const std::string& kind) {
-        auto all = Requests(kind);
-        return all.empty() ? Request{} : all.back();
-    }
-    // Answers the request on another thread and waits for that thread.
-    void Deliver(uint64_t serial, std::shared_ptr<tzproto::BaseMsg> answer) {
-        MsgCallback cb;
-        {
-            std::lock_guard<std::mutex> lock(m_mu);
-            auto it = m_callbacks.find(serial);
-            if (it == m_callbacks.end()) return;
-            cb = std::move(it->second);
-            m_callbacks.erase(it);
-        }
-        std::thread([cb, answer] { cb(answer); }).join();
-    }
-    void DeliverLast(const std::string& kind, std::shared_ptr<tzproto::BaseMsg> answer) {
-        Deliver(Last(kind).serial, std::move(answer));
-    }
-    size_t Waiting() {
-        std::lock_guard<std::mutex> lock(m_mu);
-        return m_callbacks.size();
-    }
-    void Forget() {
-        std::lock_guard<std::mutex> lock(m_mu);
-        m_requests.clear();
-    }
-
-private:
-    std::mutex m_mu;
-    uint64_t m_next = 100;
-    std::vector<Request> m_requests;
-    std::map<uint64_t, MsgCallback> m_callbacks;
-};
-
-class FakeTrade : public ITradeService, public CallbackBook {
-public:
-    uint64_t Order(const std::string& code, const std::string& bs, const std::string& flag,
-                   double price, int quantity, MsgCallback cb) override {
-        Request r;
-        r.kind = "Order", r.code = code, r.bs = bs, r.flag = flag, r.price = price;
-        r.quantity = quantity;
-        return Add(r, std::move(cb));
-    }
-    uint64_t CancelOrder(const std::string& code, const std::string& orderNo,
-                         MsgCallback cb) override {
-        Request r;
-        r.kind = "CancelOrder", r.code = code, r.orderNo = orderNo;
-        return Add(r, std::move(cb));
-    }
-    uint64_t OrderQuery(int, int, MsgCallback cb) override { return Add(Kind("OrderQuery"), cb); }
-    uint64_t MatchQuery(int, int, MsgCallback cb) override { return Add(Kind("MatchQuery"), cb); }
-    uint64_t PositionQuery(MsgCallback cb) override { return Add(Kind("PositionQuery"), cb); }
-    uint64_t FundQuery(MsgCallback cb) override { return Add(Kind("FundQuery"), cb); }
-    uint64_t RiskQuery(MsgCallback cb) override { return Add(Kind("RiskQuery"), cb); }
-    bool DelCallback(uint64_t serial) override { return Del(serial); }
-};
 
 // The UI thread of the tests: posted work waits here until the test runs it.
 class UiQueue {

@@ -20,6 +20,7 @@
 #include "TradeTexts.h"
 #include "msgid.pb.h"
 #include "trade/CTradeApi.h"
+#include "trade/CTradeApiSource.h"
 #include "trade/CTradeCfgApi.h"
 #include "trade/CTradeCfgApiSource.h"
 
@@ -32,7 +33,7 @@ namespace {
 // the answer is on the UI queue): a test waits until every answer is in, never for a time. A query
 // withdraws the callback of the earlier one of its kind still open (the client's rule): that one
 // counts as answered.
-class CountingTrade : public ITradeService {
+class CountingTrade : public CTradeApiSource {
 public:
     std::atomic<int> sent{0}, done{0}, fundQueries{0};
 
@@ -40,37 +41,38 @@ public:
                    const std::string& offsetFlag, double price, int quantity,
                    MsgCallback cb) override {
         return Send(nullptr, std::move(cb), [&](MsgCallback c) {
-            return m_real.Order(prodCode, bs, offsetFlag, price, quantity, std::move(c));
+            return CTradeApiSource::Order(prodCode, bs, offsetFlag, price, quantity, std::move(c));
         });
     }
     uint64_t CancelOrder(const std::string& prodCode, const std::string& orderNo,
                          MsgCallback cb) override {
         return Send(nullptr, std::move(cb), [&](MsgCallback c) {
-            return m_real.CancelOrder(prodCode, orderNo, std::move(c));
+            return CTradeApiSource::CancelOrder(prodCode, orderNo, std::move(c));
         });
     }
     uint64_t OrderQuery(int pageSize, int page, MsgCallback cb) override {
-        return Send("orders", std::move(cb),
-                    [&](MsgCallback c) { return m_real.OrderQuery(pageSize, page, std::move(c)); });
+        return Send("orders", std::move(cb), [&](MsgCallback c) {
+            return CTradeApiSource::OrderQuery(pageSize, page, std::move(c));
+        });
     }
     uint64_t MatchQuery(int pageSize, int page, MsgCallback cb) override {
-        return Send("deals", std::move(cb),
-                    [&](MsgCallback c) { return m_real.MatchQuery(pageSize, page, std::move(c)); });
+        return Send("deals", std::move(cb), [&](MsgCallback c) {
+            return CTradeApiSource::MatchQuery(pageSize, page, std::move(c));
+        });
     }
     uint64_t PositionQuery(MsgCallback cb) override {
         return Send("positions", std::move(cb),
-                    [&](MsgCallback c) { return m_real.PositionQuery(std::move(c)); });
+                    [&](MsgCallback c) { return CTradeApiSource::PositionQuery(std::move(c)); });
     }
     uint64_t FundQuery(MsgCallback cb) override {
         ++fundQueries;
         return Send("funds", std::move(cb),
-                    [&](MsgCallback c) { return m_real.FundQuery(std::move(c)); });
+                    [&](MsgCallback c) { return CTradeApiSource::FundQuery(std::move(c)); });
     }
     uint64_t RiskQuery(MsgCallback cb) override {
         return Send("risk", std::move(cb),
-                    [&](MsgCallback c) { return m_real.RiskQuery(std::move(c)); });
+                    [&](MsgCallback c) { return CTradeApiSource::RiskQuery(std::move(c)); });
     }
-    bool DelCallback(uint64_t serial) override { return m_real.DelCallback(serial); }
 
 private:
     using State = std::shared_ptr<std::atomic<bool>>;
@@ -81,7 +83,8 @@ private:
                   const std::function<uint64_t(MsgCallback)>& send) {
         if (query) {
             auto it = m_last.find(query);
-            if (it != m_last.end() && !*it->second.second && m_real.DelCallback(it->second.first))
+            if (it != m_last.end() && !*it->second.second &&
+                CTradeApiSource::DelCallback(it->second.first))
                 Settle(it->second.second);
         }
         ++sent;
@@ -93,7 +96,6 @@ private:
         if (query) m_last[query] = {serial, state};
         return serial;
     }
-    CTradeApiService m_real;
     std::map<std::string, std::pair<uint64_t, State>> m_last;  // UI thread only
 };
 

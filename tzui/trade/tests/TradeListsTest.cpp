@@ -120,7 +120,7 @@ protected:
         ui.Drain();
     }
 
-    FakeTrade trade;
+    FakeTradeSource trade;
     FakeConfigSource cfg;
     FakeQuotes quotes;
     FakePrompt prompt;

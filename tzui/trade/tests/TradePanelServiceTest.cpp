@@ -9,6 +9,7 @@
 #include "TradeTexts.h"
 #include "TradeTestService.h"
 #include "trade/CTradeApi.h"
+#include "trade/CTradeApiSource.h"
 #include "trade/CTradeCfgApi.h"
 #include "trade/CTradeCfgApiSource.h"
 
@@ -77,7 +78,7 @@ protected:
         return n;
     }
 
-    CTradeApiService trade;
+    CTradeApiSource trade;
     CTradeCfgApiSource cfg;
     FakeQuotes quotes;
     FakePrompt prompt;

@@ -25,7 +25,7 @@ protected:
             trade, prompt, ui.Poster(),
             [this](std::function<void(std::string)> answer) { fetches.push_back(answer); }, hooks);
     }
-    FakeTrade trade;
+    FakeTradeSource trade;
     FakePrompt prompt;
     UiQueue ui;
     std::unique_ptr<CTradeSysModel> model;

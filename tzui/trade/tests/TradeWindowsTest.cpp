@@ -231,7 +231,7 @@ protected:
         return PumpUntil([&] { return lists->Grid(0)->GetRowCount() == 2; }) ? lists : nullptr;
     }
 
-    FakeTrade trade;
+    FakeTradeSource trade;
     FakeConfigSource cfg_;
     FakeQuotes quotes;
     // The title's funds as a logged-in trader sees them over every page.
@@ -427,10 +427,10 @@ TEST_F(TradeWindowsTest, TabsAndPagesSendEachQueryOnce) {
         tztesting::PumpUntilIdle();
     };
     press(21);  // 资金明细, made now
-    EXPECT_EQ(seams->api.Calls("FundDetailQuery").size(), 1u);
+    EXPECT_EQ(seams->api.Requests("FundDetailQuery").size(), 1u);
     press(0);
     press(21);  // shown again: asked again
-    EXPECT_EQ(seams->api.Calls("FundDetailQuery").size(), 2u);
+    EXPECT_EQ(seams->api.Requests("FundDetailQuery").size(), 2u);
 }
 
 TEST_F(TradeWindowsTest, SkinHoldsTheImagesOfTheTradeWindowsAtTheirDrawnSizes) {

@@ -1,6 +1,6 @@
-// Fakes of the trade pages' neighbours: a trade client that records each request and answers it
-// from a thread of its own, a key service, the user services (message box, clipboard, clock) and
-// a stand-in trading window that records what the pages post to it.
+// Fakes of the trade pages' neighbours (the trade client's is FakeTradeSource): a key service,
+// the user services (message box, clipboard, clock) and a stand-in trading window that records
+// what the pages post to it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include <tzwin/UiThread.h>
 
 #include "CTradeHostLink.h"
+#include "FakeTradeSource.h"
 #include "TraderMessages.h"
 #include "TraderSeams.h"
 #include "trade.pb.h"
@@ -46,140 +47,6 @@ void SetOkHead(Rsp* rsp, int64_t code = 0, const std::string& text = "") {
     h->set_hrspmsg(text);
     h->set_hrspcode(code);
 }
-
-class FakeTradeApi : public ITraderTradeApi {
-public:
-    struct Call {
-        std::string kind;
-        std::vector<std::string> args;
-        MsgCallback cb;
-        uint64_t serial = 0;
-        bool dropped = false;
-    };
-
-    // Answers the call from another thread (the delivery thread of the real client), unless its
-    // callback was removed.
-    void Answer(size_t i, std::shared_ptr<tzproto::BaseMsg> msg) {
-        MsgCallback cb;
-        {
-            std::lock_guard<std::mutex> g(m_lock);
-            ASSERT_LT(i, m_calls.size());
-            if (m_calls[i].dropped) return;
-            cb = m_calls[i].cb;
-        }
-        std::thread t([cb, msg] { cb(msg); });
-        t.join();
-    }
-    void AnswerLast(const std::string& kind, std::shared_ptr<tzproto::BaseMsg> msg) {
-        Answer(Last(kind), std::move(msg));
-    }
-    // Answers every request of the kind still waiting.
-    void AnswerAll(const std::string& kind, std::shared_ptr<tzproto::BaseMsg> msg) {
-        size_t n;
-        {
-            std::lock_guard<std::mutex> g(m_lock);
-            n = m_calls.size();
-        }
-        for (size_t i = 0; i < n; ++i)
-            if (Calls()[i].kind == kind) Answer(i, msg);
-    }
-    size_t Last(const std::string& kind) {
-        std::lock_guard<std::mutex> g(m_lock);
-        for (size_t i = m_calls.size(); i-- > 0;)
-            if (m_calls[i].kind == kind) return i;
-        ADD_FAILURE() << "no " << kind;
-        return 0;
-    }
-    std::vector<Call> Calls(const std::string& kind = "") {
-        std::lock_guard<std::mutex> g(m_lock);
-        std::vector<Call> out;
-        for (auto& c : m_calls)
-            if (kind.empty() || c.kind == kind) out.push_back(c);
-        return out;
-    }
-    std::vector<std::pair<std::string, std::string>> keys;
-    int deletes = 0;
-
-    void SetKeyAndIvparameter(const std::string& key, const std::string& iv) override {
-        std::lock_guard<std::mutex> g(m_lock);
-        keys.emplace_back(key, iv);
-    }
-    bool DelCallback(uint64_t serial) override {
-        std::lock_guard<std::mutex> g(m_lock);
-        for (auto& c : m_calls)
-            if (c.serial == serial && !c.dropped) return c.dropped = true;
-        return false;
-    }
-    void DeleteTradeApi() override { ++deletes; }
-    uint64_t Login(const std::string& a, const std::string& p, MsgCallback cb) override {
-        return Add("Login", {a, p}, std::move(cb));
-    }
-    uint64_t UpExchPwd(const std::string& o, const std::string& n, MsgCallback cb) override {
-        return Add("UpExchPwd", {o, n}, std::move(cb));
-    }
-    uint64_t UpFundPwd(const std::string& o, const std::string& n, MsgCallback cb) override {
-        return Add("UpFundPwd", {o, n}, std::move(cb));
-    }
-    uint64_t OrderQuery(int size, int page, MsgCallback cb) override {
-        return Add("OrderQuery", {std::to_string(size), std::to_string(page)}, std::move(cb));
-    }
-    uint64_t MatchQuery(int size, int page, MsgCallback cb) override {
-        return Add("MatchQuery", {std::to_string(size), std::to_string(page)}, std::move(cb));
-    }
-    uint64_t PositionQuery(MsgCallback cb) override { return Add("PositionQuery", {}, cb); }
-    uint64_t FundDetailQuery(int size, int page, const std::string& way, MsgCallback cb) override {
-        return Add("FundDetailQuery", {std::to_string(size), std::to_string(page), way}, cb);
-    }
-    uint64_t NoticeQuery(const std::string& s, const std::string& e, const std::string& id,
-                         const std::string& t, MsgCallback cb) override {
-        return Add("NoticeQuery", {s, e, id, t}, std::move(cb));
-    }
-    uint64_t OrderHisQuery(const std::string& s, const std::string& e, int size, int page,
-                           MsgCallback cb, const std::string& prod, const std::string& type,
-                           const std::string& off) override {
-        return Add("OrderHisQuery",
-                   {s, e, std::to_string(size), std::to_string(page), prod, type, off},
-                   std::move(cb));
-    }
-    uint64_t MatchHisQuery(const std::string& s, const std::string& e, int size, int page,
-                           MsgCallback cb, const std::string& prod, const std::string& type,
-                           const std::string& off) override {
-        return Add("MatchHisQuery",
-                   {s, e, std::to_string(size), std::to_string(page), prod, type, off},
-                   std::move(cb));
-    }
-    uint64_t FundDetailHisQuery(const std::string& s, const std::string& e, int size, int page,
-                                const std::string& way, MsgCallback cb) override {
-        return Add("FundDetailHisQuery", {s, e, std::to_string(size), std::to_string(page), way},
-                   std::move(cb));
-    }
-    uint64_t FundHistoryQuery(const std::string& s, const std::string& e, int size, int page,
-                              MsgCallback cb) override {
-        return Add("FundHistoryQuery", {s, e, std::to_string(size), std::to_string(page)},
-                   std::move(cb));
-    }
-    uint64_t FundTransfer(const std::string& way, double amount, const std::string& exch,
-                          const std::string& fund, MsgCallback cb) override {
-        return Add("FundTransfer", {way, std::to_string(amount), exch, fund}, std::move(cb));
-    }
-    uint64_t FundQuery(MsgCallback cb) override { return Add("FundQuery", {}, std::move(cb)); }
-    uint64_t RiskQuery(MsgCallback cb) override { return Add("RiskQuery", {}, std::move(cb)); }
-    uint64_t ReqAccountInfoQuery(const std::string& no, const std::string& type,
-                                 const std::string& num, MsgCallback cb) override {
-        return Add("ReqAccountInfoQuery", {no, type, num}, std::move(cb));
-    }
-
-private:
-    uint64_t Add(const std::string& kind, std::vector<std::string> args, MsgCallback cb) {
-        std::lock_guard<std::mutex> g(m_lock);
-        Call c{kind, std::move(args), std::move(cb), ++m_serial, false};
-        m_calls.push_back(c);
-        return c.serial;
-    }
-    std::mutex m_lock;
-    std::vector<Call> m_calls;
-    uint64_t m_serial = 100;
-};
 
 class FakeKeyHttp : public ITraderKeyHttp {
 public:
@@ -275,7 +142,7 @@ public:
         tztesting::PumpUntilIdle();
         SetTraderSeams(m_old);
     }
-    FakeTradeApi api;
+    FakeTradeSource api;
     FakeKeyHttp http;
     FakeUi ui;
     StandInTradeWindow host;

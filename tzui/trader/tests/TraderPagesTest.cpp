@@ -94,9 +94,9 @@ TEST_F(TraderPagesTest, SameDayViewAsksTwiceAndFillsOnTheUiThreadOnly) {
     CDetailPositionView view;
     ASSERT_TRUE(view.CreatePage(&seams->host));
     view.RefreshView();  // the trading window's first choice
-    auto calls = seams->api.Calls("PositionQuery");
+    auto calls = seams->api.Requests("PositionQuery");
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_TRUE(seams->api.Calls()[0].dropped) << "the creation's request is withdrawn";
+    EXPECT_TRUE(seams->api.Requests()[0].dropped) << "the creation's request is withdrawn";
     EXPECT_EQ(view.Table().Rows(), 1u) << "header only before an answer";
 
     tzproto::TradeRspPositionSplitQuery rsp;
@@ -116,7 +116,7 @@ TEST_F(TraderPagesTest, SameDayViewAsksTwiceAndFillsOnTheUiThreadOnly) {
         p->set_canuse(r.amt);
         p->set_posiprice(300);
     }
-    seams->api.AnswerLast("PositionQuery", MakeAnswer(tzproto::Msg_RspPositionSplitQuery, &rsp));
+    seams->api.DeliverLast("PositionQuery", MakeAnswer(tzproto::Msg_RspPositionSplitQuery, &rsp));
     EXPECT_EQ(view.Table().Rows(), 1u) << "nothing is touched from the delivery thread";
     ASSERT_TRUE(PumpUntil([&] { return view.Table().Rows() == 3; }));
     for (size_t i = 0; i < 2; ++i) {
@@ -130,17 +130,17 @@ TEST_F(TraderPagesTest, SameDayViewAsksTwiceAndFillsOnTheUiThreadOnly) {
 
     // An error goes to the trading window; the list stays.
     view.RefreshView();
-    seams->api.AnswerLast("PositionQuery", MakeError(0x100000007LL, "服务忙"));
+    seams->api.DeliverLast("PositionQuery", MakeError(0x100000007LL, "服务忙"));
     ASSERT_TRUE(PumpUntil([&] { return !seams->host.errors.empty(); }));
     EXPECT_EQ(seams->host.errors[0].code, 7u);
     EXPECT_EQ(seams->host.errors[0].text, L"服务忙");
     EXPECT_EQ(view.Table().Rows(), 3u);
 
     // A resize rebuilds from the last answer without asking again.
-    size_t asked = seams->api.Calls("PositionQuery").size();
+    size_t asked = seams->api.Requests("PositionQuery").size();
     view.MoveWindow(0, 0, 800, 300);
     tztesting::PumpUntilIdle();
-    EXPECT_EQ(seams->api.Calls("PositionQuery").size(), asked);
+    EXPECT_EQ(seams->api.Requests("PositionQuery").size(), asked);
     EXPECT_EQ(view.Table().Rows(), 3u);
     view.DestroyWindow();
 }
@@ -148,7 +148,7 @@ TEST_F(TraderPagesTest, SameDayViewAsksTwiceAndFillsOnTheUiThreadOnly) {
 TEST_F(TraderPagesTest, AnAnswerAfterThePageIsGoneReachesNothing) {
     auto view = std::make_unique<CEntrustedOrderView>();
     ASSERT_TRUE(view->CreatePage(&seams->host));
-    auto call = seams->api.Calls("OrderQuery").back();
+    auto call = seams->api.Requests("OrderQuery").back();
     view->DestroyWindow();
     tztesting::PumpUntilIdle();
     view.reset();
@@ -169,7 +169,7 @@ TEST_F(TraderPagesTest, HistoryViewsAskForTheirFiltersAndShowTheirCells) {
     EXPECT_EQ(W(orders.EndText()), L"2016.02.29");
     orders.RefreshView();
     orders.SelectFilter(1, L"延期平空仓");
-    auto calls = seams->api.Calls("OrderHisQuery");
+    auto calls = seams->api.Requests("OrderHisQuery");
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].args,
               (std::vector<std::string>{"20160223", "20160229", "100", "1", "", "", ""}));
@@ -184,7 +184,7 @@ TEST_F(TraderPagesTest, HistoryViewsAskForTheirFiltersAndShowTheirCells) {
     o->set_unmatchamt(2);
     o->set_entrprice(301.5);
     o->set_entrstat("p");
-    seams->api.AnswerLast("OrderHisQuery", MakeAnswer(tzproto::Msg_RspOrderHisQuery, &rsp));
+    seams->api.DeliverLast("OrderHisQuery", MakeAnswer(tzproto::Msg_RspOrderHisQuery, &rsp));
     ASSERT_TRUE(PumpUntil([&] { return orders.Table().Rows() == 2; }));
     const auto& row = orders.Table().cells[1];
     EXPECT_EQ(W(row[0]), L"2016-01-05");
@@ -198,7 +198,7 @@ TEST_F(TraderPagesTest, HistoryViewsAskForTheirFiltersAndShowTheirCells) {
     orders.SetRange(L"2016.01.01", L"2016.02.03");
     EXPECT_FALSE(orders.OnQuery());
     EXPECT_EQ(seams->ui.boxes.back().text, tztrader::kRangeTooLong);
-    EXPECT_EQ(seams->api.Calls("OrderHisQuery").size(), 2u);
+    EXPECT_EQ(seams->api.Requests("OrderHisQuery").size(), 2u);
 
     CHistoryTradeQueryWnd deals;
     ASSERT_TRUE(deals.CreatePage(&seams->host));
@@ -214,7 +214,7 @@ TEST_F(TraderPagesTest, HistoryViewsAskForTheirFiltersAndShowTheirCells) {
     } dirs[] = {{L"存入", "1"}, {L"取出", "2"}, {L"全部", ""}};
     for (const Dir& d : dirs) {
         transfers.SelectFilter(0, d.text);
-        EXPECT_EQ(seams->api.Calls("FundDetailHisQuery").back().args[4], d.code) << d.text;
+        EXPECT_EQ(seams->api.Requests("FundDetailHisQuery").back().args[4], d.code) << d.text;
     }
     // The fund-changes view reads the fund history answer (146).
     CHistoryMoneyChangeWnd changes;
@@ -224,7 +224,7 @@ TEST_F(TraderPagesTest, HistoryViewsAskForTheirFiltersAndShowTheirCells) {
     SetOkHead(&his);
     auto* f = his.add_fundhisquery();
     f->set_exchdate("20160226");
-    seams->api.AnswerLast("FundHistoryQuery", MakeAnswer(tzproto::Msg_RspFundHisQuery, &his));
+    seams->api.DeliverLast("FundHistoryQuery", MakeAnswer(tzproto::Msg_RspFundHisQuery, &his));
     ASSERT_TRUE(PumpUntil([&] { return changes.Table().Rows() == 2; }));
     EXPECT_EQ(W(changes.Table().At(1, 0)), L"2016-02-26");
     for (CWnd* w : std::initializer_list<CWnd*>{&orders, &deals, &transfers, &changes})
@@ -236,7 +236,7 @@ TEST_F(TraderPagesTest, NoticesListAndOpenDecoded) {
     ASSERT_TRUE(notices.CreatePage(&seams->host));
     notices.MoveWindow(0, 0, 600, 300);
     notices.RefreshView();
-    auto call = seams->api.Calls("NoticeQuery").back();
+    auto call = seams->api.Requests("NoticeQuery").back();
     EXPECT_EQ(call.args, (std::vector<std::string>{"20160223", "20160229", "", ""}));
     tzproto::TradeRspNoticeQuery rsp;
     SetOkHead(&rsp);
@@ -245,7 +245,7 @@ TEST_F(TraderPagesTest, NoticesListAndOpenDecoded) {
     a->set_content("line1%0Aline2+end");
     a->set_pdate("2016-02-24");
     rsp.add_noticequery()->set_title("t2");
-    seams->api.AnswerLast("NoticeQuery", MakeAnswer(tzproto::Msg_RspNoticeQuery, &rsp));
+    seams->api.DeliverLast("NoticeQuery", MakeAnswer(tzproto::Msg_RspNoticeQuery, &rsp));
     ASSERT_TRUE(PumpUntil([&] { return notices.Table().Rows() == 2; }));
     EXPECT_EQ(W(notices.Table().At(1, 0)), L"· t2");
     EXPECT_EQ(W(notices.Table().At(1, 1)), L"-");
@@ -259,7 +259,7 @@ TEST_F(TraderPagesTest, NoticesListAndOpenDecoded) {
     notices.RefreshView();
     tzproto::TradeRspNoticeQuery none;
     SetOkHead(&none);
-    seams->api.AnswerLast("NoticeQuery", MakeAnswer(tzproto::Msg_RspNoticeQuery, &none));
+    seams->api.DeliverLast("NoticeQuery", MakeAnswer(tzproto::Msg_RspNoticeQuery, &none));
     tztesting::PumpUntilIdle();
     EXPECT_EQ(notices.Table().Rows(), 2u);
     notices.DestroyWindow();
@@ -281,21 +281,22 @@ TEST_F(TraderPagesTest, PasswordChecksRequestAndResultOnTheUiThread) {
         EXPECT_FALSE(fund.OnOk(o, n, c));
         EXPECT_EQ(seams->ui.boxes.back().text, r.message);
     }
-    EXPECT_TRUE(seams->api.Calls("UpFundPwd").empty());
-    CString o = L"111111", n = L"222222", c = L"222222";
-    ASSERT_TRUE(fund.OnOk(o, n, c));
-    EXPECT_TRUE(o.IsEmpty() && n.IsEmpty() && c.IsEmpty()) << "no copy of a password stays";
-    EXPECT_EQ(seams->api.Calls("UpFundPwd").back().args,
-              (std::vector<std::string>{"111111", "222222"}));
+    EXPECT_TRUE(seams->api.Requests("UpFundPwd").empty());
+    CString o, n, c;
     struct Answer {
         int64_t code;
         const wchar_t* text;
     } answers[] = {{0, L"密码修改成功!"}, {3, L"密码修改失败，请确认原密码!"}};
     for (const Answer& a : answers) {
+        o = L"111111", n = L"222222", c = L"222222";
+        ASSERT_TRUE(fund.OnOk(o, n, c));
+        EXPECT_TRUE(o.IsEmpty() && n.IsEmpty() && c.IsEmpty()) << "no copy of a password stays";
+        EXPECT_EQ(seams->api.Requests("UpFundPwd").back().args,
+                  (std::vector<std::string>{"111111", "222222"}));
         size_t before = seams->ui.boxes.size();
         tzproto::TradeRspUpFundPwd rsp;
         SetOkHead(&rsp, a.code, "x");
-        seams->api.AnswerLast("UpFundPwd", MakeAnswer(tzproto::Msg_RspUpFundPwd, &rsp));
+        seams->api.DeliverLast("UpFundPwd", MakeAnswer(tzproto::Msg_RspUpFundPwd, &rsp));
         ASSERT_TRUE(PumpUntil([&] { return seams->ui.boxes.size() == before + 1; }));
         EXPECT_EQ(seams->ui.boxes.back().text, a.text);
         EXPECT_TRUE(seams->ui.boxes.back().onUi);
@@ -308,7 +309,7 @@ TEST_F(TraderPagesTest, PasswordChecksRequestAndResultOnTheUiThread) {
     tzproto::TradeRspUpExchPwd rsp;
     SetOkHead(&rsp, 5, "");
     size_t before = seams->ui.boxes.size();
-    seams->api.AnswerLast("UpExchPwd", MakeAnswer(tzproto::Msg_RspUpExchPwd, &rsp));
+    seams->api.DeliverLast("UpExchPwd", MakeAnswer(tzproto::Msg_RspUpExchPwd, &rsp));
     ASSERT_TRUE(PumpUntil([&] { return seams->ui.boxes.size() == before + 1; }));
     EXPECT_EQ(seams->ui.boxes.back().text, L"密码修改失败，请确认原密码!")
         << "a refusal without a text never reads as a success";
@@ -356,8 +357,8 @@ TEST_F(TraderPagesTest, PasswordFormsSendWhatTheEditsHoldAndEmptyThem) {
         EXPECT_EQ(W(view->Edit(0)->GetOriginalPsw()), L"111111");
         view->Edit(2)->SetInputString(L"654321");
         view->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1001);
-        ASSERT_FALSE(seams->api.Calls(c.call).empty());
-        EXPECT_EQ(seams->api.Calls(c.call).back().args,
+        ASSERT_FALSE(seams->api.Requests(c.call).empty());
+        EXPECT_EQ(seams->api.Requests(c.call).back().args,
                   (std::vector<std::string>{"111111", "654321"}));
         for (int i = 0; i < 3; ++i) EXPECT_TRUE(view->Edit(i)->GetOriginalPsw().IsEmpty()) << i;
         view->DestroyWindow();
@@ -500,7 +501,7 @@ TEST_F(TraderPagesTest, TransferFormChecksConfirmsAndShowsTheResult) {
         else
             EXPECT_EQ(seams->ui.boxes.size(), before);
     }
-    EXPECT_TRUE(seams->api.Calls("FundTransfer").empty());
+    EXPECT_TRUE(seams->api.Requests("FundTransfer").empty());
 
     // Cancel at the confirmation, then OK: the session's trade password goes with the request.
     AfxGetTrader()->SetSessionPassword("123456");
@@ -511,21 +512,22 @@ TEST_F(TraderPagesTest, TransferFormChecksConfirmsAndShowsTheResult) {
     EXPECT_EQ(seams->ui.boxes.back().text, L"是否转入到您的资金账号？");
     EXPECT_EQ(seams->ui.boxes.back().caption, L"资金划转确认");
     ASSERT_TRUE(form.OnButtonDown(1005));
-    EXPECT_EQ(seams->api.Calls("FundTransfer").back().args,
+    EXPECT_EQ(seams->api.Requests("FundTransfer").back().args,
               (std::vector<std::string>{"1", "1005.500000", "123456", "654321"}));
 
     // Success: both the trading window and the capital panel fetch the funds again, the amount
     // and its capitals are emptied.
-    const size_t fundQueries = seams->api.Calls("FundQuery").size();
+    const size_t fundQueries = seams->api.Requests("FundQuery").size();
     tzproto::TradeRspFundTransfer ok;
     SetOkHead(&ok);
-    seams->api.AnswerLast("FundTransfer", MakeAnswer(tzproto::Msg_RspFundTransfer, &ok));
+    seams->api.DeliverLast("FundTransfer", MakeAnswer(tzproto::Msg_RspFundTransfer, &ok));
     ASSERT_TRUE(PumpUntil([&] { return seams->ui.boxes.back().text == L"资金划转成功!"; }));
     EXPECT_TRUE(form.AmountText().IsEmpty() && form.FundPassword().IsEmpty());
     EXPECT_EQ(W(form.CapitalText()), L"零元整");
     ASSERT_TRUE(PumpUntil([&] { return seams->host.refreshes == 1; }));
-    ASSERT_TRUE(PumpUntil([&] { return seams->api.Calls("FundQuery").size() == fundQueries + 1; }))
-        << "the capital panel asks for the funds after the transfer";
+    ASSERT_TRUE(PumpUntil([&] {
+        return seams->api.Requests("FundQuery").size() == fundQueries + 1;
+    })) << "the capital panel asks for the funds after the transfer";
 
     // The answers that did not move money, and those whose fate is not known.
     struct Reply {
@@ -551,17 +553,17 @@ TEST_F(TraderPagesTest, TransferFormChecksConfirmsAndShowsTheResult) {
         form.SetAmountText(L"20");
         form.SetFundPassword(L"654321");
         const int refreshes = seams->host.refreshes;
-        const size_t asked = seams->api.Calls("FundQuery").size();
+        const size_t asked = seams->api.Requests("FundQuery").size();
         ASSERT_TRUE(form.OnButtonDown(1005));
         EXPECT_EQ(seams->ui.boxes.back().text, L"是否转出您的银行账号？");
-        EXPECT_EQ(seams->api.Calls("FundTransfer").back().args[0], "2");
-        seams->api.AnswerLast("FundTransfer", r.answer());
+        EXPECT_EQ(seams->api.Requests("FundTransfer").back().args[0], "2");
+        seams->api.DeliverLast("FundTransfer", r.answer());
         ASSERT_TRUE(PumpUntil([&] { return seams->ui.boxes.back().text == r.box; }));
         EXPECT_EQ(W(form.AmountText()), r.amountKept ? L"20" : L"");
         EXPECT_TRUE(form.FundPassword().IsEmpty());
         tztesting::PumpUntilIdle();
         EXPECT_EQ(seams->host.refreshes, refreshes + (r.fundsAgain ? 1 : 0));
-        EXPECT_EQ(seams->api.Calls("FundQuery").size(), asked + (r.fundsAgain ? 1 : 0));
+        EXPECT_EQ(seams->api.Requests("FundQuery").size(), asked + (r.fundsAgain ? 1 : 0));
     }
     ASSERT_TRUE(PumpUntil([&] { return !seams->host.errors.empty(); }));
     EXPECT_EQ(seams->host.errors[0].code, 141u);
@@ -646,14 +648,14 @@ TEST_F(TraderPagesTest, TransferFormTakesInputThroughItsControls) {
     tztesting::MouseUp(caption, {5, 5});
     tztesting::PumpUntilIdle();
     EXPECT_EQ(seams->ui.boxes.size(), shown);
-    EXPECT_TRUE(seams->api.Calls("FundTransfer").empty());
+    EXPECT_TRUE(seams->api.Requests("FundTransfer").empty());
     // Enter in the fund password edit asks as OK does, for the direction chosen.
     seams->ui.answers = {IDOK};
     tztesting::Click(form.FundEdit(), {10, 10});
     tztesting::PressKey(VK_RETURN);
-    ASSERT_TRUE(PumpUntil([&] { return !seams->api.Calls("FundTransfer").empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !seams->api.Requests("FundTransfer").empty(); }));
     EXPECT_EQ(seams->ui.boxes.back().text, L"是否转出您的银行账号？");
-    EXPECT_EQ(seams->api.Calls("FundTransfer").back().args[0], "2");
+    EXPECT_EQ(seams->api.Requests("FundTransfer").back().args[0], "2");
 
     // Pastes: digits with one point into the amount; nothing into a password edit.
     seams->ui.clipboardOpen = true;
@@ -691,14 +693,15 @@ TEST_F(TraderPagesTest, PanelsShowFundsAndCustomerAndThePagePicture) {
     f->set_exchfare(0);
     f->set_floatsurplus(-234567.89);
     funds.add_fundquery()->set_currencyid("USD");
-    seams->api.AnswerLast("FundQuery", MakeAnswer(tzproto::Msg_RspFundQuery, &funds));
+    seams->api.DeliverLast("FundQuery", MakeAnswer(tzproto::Msg_RspFundQuery, &funds));
     tzproto::TradeRspAcctNoInfoQuery acct;
     SetOkHead(&acct);
     acct.add_acctnoinfoquery()->set_acctno("first");
     auto* a = acct.add_acctnoinfoquery();
     a->set_acctno("8800000001");
     a->set_custname("张三");
-    seams->api.AnswerAll("ReqAccountInfoQuery", MakeAnswer(tzproto::Msg_RspAcctNoInfoQuery, &acct));
+    seams->api.DeliverAll("ReqAccountInfoQuery",
+                          MakeAnswer(tzproto::Msg_RspAcctNoInfoQuery, &acct));
     CInOutCapitalInfo& cap = *page.Capital();
     ASSERT_TRUE(PumpUntil([&] { return cap.Texts().size() == 9; }));
     EXPECT_EQ(W(cap.Texts()[1]), L"1234567.89");
@@ -781,7 +784,7 @@ TEST_F(TraderPagesTest, PanelsShowFundsAndCustomerAndThePagePicture) {
     for (const Surplus& s : surpluses) {
         page.RefreshView();
         f->set_floatsurplus(s.value);
-        seams->api.AnswerLast("FundQuery", MakeAnswer(tzproto::Msg_RspFundQuery, &funds));
+        seams->api.DeliverLast("FundQuery", MakeAnswer(tzproto::Msg_RspFundQuery, &funds));
         ASSERT_TRUE(PumpUntil([&] { return surplus->GetCurTextColor() == s.colour; })) << s.value;
     }
 
@@ -947,7 +950,7 @@ TEST_F(TraderPagesTest, ListsShowTheirTablesOnTheGrid) {
         page->MoveWindow(0, 0, 1100, 200);
         page->RefreshView();
         tztesting::PumpUntilIdle();
-        seams->api.AnswerLast(c.call, TwoRecords(c.call));
+        seams->api.DeliverLast(c.call, TwoRecords(c.call));
         CGridCtrlEx* grid = dynamic_cast<CGridCtrlEx*>(page->GetDlgItem(1000));
         ASSERT_NE(grid, nullptr);
         ASSERT_TRUE(PumpUntil([&] { return grid->GetRowCount() == 3; }));
@@ -1053,7 +1056,7 @@ TEST_F(TraderPagesTest, HistoryDateEditsHoldTheRangeAndTheButtonQueriesIt) {
     view.EndEdit()->GetWindowText(text);
     EXPECT_EQ(W(text), L"2016.01.05");
     view.SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 0);
-    auto calls = seams->api.Calls("FundDetailHisQuery");
+    auto calls = seams->api.Requests("FundDetailHisQuery");
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().args[0], "20160102");
     EXPECT_EQ(calls.back().args[1], "20160105");
@@ -1073,7 +1076,7 @@ TEST_F(TraderPagesTest, HistoryDateEditsHoldTheRangeAndTheButtonQueriesIt) {
     EXPECT_EQ(rc, CRect(345, 11, 525, 36));
     orders.Filter(1)->SetCurSel(4);  // as the user's pick shows it, then its notice
     orders.SendMessage(SSWM_COMBOXEX_SELCHANGE, 4, 1);
-    EXPECT_EQ(seams->api.Calls("OrderHisQuery").back().args[5], "4044") << "延期平空仓";
+    EXPECT_EQ(seams->api.Requests("OrderHisQuery").back().args[5], "4044") << "延期平空仓";
     tztesting::PumpUntilIdle();
     // All eleven columns are in sight there: no horizontal scroll bar.
     CRect client;
@@ -1128,7 +1131,7 @@ TEST_F(TraderPagesTest, NoticeGridListsAndADoubleClickOpens) {
     a->set_content("text%0Aline2");
     a->set_pdate("2016-02-24");
     rsp.add_noticequery()->set_title("t2");
-    seams->api.AnswerLast("NoticeQuery", MakeAnswer(tzproto::Msg_RspNoticeQuery, &rsp));
+    seams->api.DeliverLast("NoticeQuery", MakeAnswer(tzproto::Msg_RspNoticeQuery, &rsp));
     CGridCtrlEx* grid = notices.Grid();
     ASSERT_NE(grid, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return grid->GetRowCount() == 2; }));
@@ -1199,7 +1202,7 @@ TEST_F(TraderPagesTest, NoticeGridListsAndADoubleClickOpens) {
     // The query button asks for what the edits hold.
     notices.StartEdit()->SetInputString(L"2016.02.01");
     notices.SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 0);
-    EXPECT_EQ(seams->api.Calls("NoticeQuery").back().args[0], "20160201");
+    EXPECT_EQ(seams->api.Requests("NoticeQuery").back().args[0], "20160201");
     tztesting::PumpUntilIdle();
     tztesting::WindowImage img = tztesting::RenderWindow(&notices);
     ASSERT_FALSE(img.IsNull());

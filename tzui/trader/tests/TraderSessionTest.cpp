@@ -154,7 +154,7 @@ TEST_F(TraderSessionTest, KeyFetchAndChecksSayWhatWentWrong) {
         EXPECT_EQ(seams->api.keys.size(), r.keySet ? 1u : 0u);
         EXPECT_TRUE(pwd.IsEmpty());
     }
-    EXPECT_TRUE(seams->api.Calls("Login").empty());
+    EXPECT_TRUE(seams->api.Requests("Login").empty());
     EXPECT_EQ(seams->api.keys.back(), (std::pair<std::string, std::string>{"k", "v"}));
 
     // The token travels encoded; plain HTTP goes to this machine only.
@@ -195,11 +195,11 @@ TEST_F(TraderSessionTest, TheLoginAnswerKeepsTheRecordAndStartsTheSession) {
     EXPECT_EQ(view.status, CTradeLoginRoad::kLoggingIn);
     EXPECT_FALSE(view.enabled);
     EXPECT_TRUE(pwd.IsEmpty()) << "the typed password is gone once the request is built";
-    EXPECT_EQ(seams->api.Calls("Login").back().args,
+    EXPECT_EQ(seams->api.Requests("Login").back().args,
               (std::vector<std::string>{"8800000001", "secret1"}));
     tzproto::TradeRspLogin no;
     SetOkHead(&no, 5, "密码错误");
-    seams->api.AnswerLast("Login", MakeAnswer(tzproto::Msg_LoginRsp, &no));
+    seams->api.DeliverLast("Login", MakeAnswer(tzproto::Msg_LoginRsp, &no));
     ASSERT_TRUE(PumpUntil([&] { return view.status == L"密码错误"; }));
     EXPECT_TRUE(view.enabled);
     EXPECT_EQ(view.successes, 0);
@@ -212,7 +212,7 @@ TEST_F(TraderSessionTest, TheLoginAnswerKeepsTheRecordAndStartsTheSession) {
     ok.mutable_login()->set_username("张三");
     ok.mutable_login()->set_branchid("B01");
     ok.mutable_login()->set_exchdate("20160301");
-    seams->api.AnswerLast("Login", MakeAnswer(tzproto::Msg_LoginRsp, &ok));
+    seams->api.DeliverLast("Login", MakeAnswer(tzproto::Msg_LoginRsp, &ok));
     ASSERT_TRUE(PumpUntil([&] { return view.successes == 1; }));
     EXPECT_EQ(view.status, L"");
     TzCfg cfg;
@@ -234,9 +234,9 @@ TEST_F(TraderSessionTest, TheLoginAnswerKeepsTheRecordAndStartsTheSession) {
     // running posts to a window that is gone.
     pwd = L"secret3";
     road.DoLogin(L"8800000001", pwd);
-    auto late = seams->api.Calls("Login").back();
+    auto late = seams->api.Requests("Login").back();
     owned.reset();
-    EXPECT_TRUE(seams->api.Calls("Login").back().dropped);
+    EXPECT_TRUE(seams->api.Requests("Login").back().dropped);
     std::thread([&] { late.cb(MakeAnswer(tzproto::Msg_LoginRsp, &ok)); }).join();
     tztesting::PumpUntilIdle();
     EXPECT_EQ(view.successes, 1);
@@ -430,7 +430,7 @@ TEST_F(TraderSessionTest, TheDialogLogsInAndEndsWithOk) {
         EXPECT_FALSE(dlg->InputsEnabled()) << "while the login is under way";
         tzproto::TradeRspLogin ok;
         SetOkHead(&ok);
-        seams->api.AnswerLast("Login", MakeAnswer(tzproto::Msg_LoginRsp, &ok));
+        seams->api.DeliverLast("Login", MakeAnswer(tzproto::Msg_LoginRsp, &ok));
     });
     EXPECT_TRUE(AfxGetTrader()->Login());
     tzbase::SetUrlOpener(nullptr);
@@ -484,14 +484,14 @@ TEST_F(TraderSessionTest, FundRefreshThenRiskAndOneTimer) {
         return MakeAnswer(tzproto::Msg_RspFundQuery, &rsp);
     };
     // Two answers before the UI thread runs: both are kept, in order, and one risk query goes.
-    auto call = seams->api.Calls("FundQuery").back();
+    auto call = seams->api.Requests("FundQuery").back();
     std::thread([&] {
         call.cb(fund("CNY", 100, -10));
         call.cb(fund("USD", 5, 1));
     }).join();
-    ASSERT_TRUE(PumpUntil([&] { return seams->api.Calls("RiskQuery").size() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return seams->api.Requests("RiskQuery").size() == 1; }));
     tztesting::PumpUntilIdle();
-    EXPECT_EQ(seams->api.Calls("RiskQuery").size(), 1u);
+    EXPECT_EQ(seams->api.Requests("RiskQuery").size(), 1u);
     const auto& funds = AfxGetTrader()->GetFundDataVec();
     ASSERT_EQ(funds.size(), 2u);
     EXPECT_EQ(funds[0]->CurrencyId, "CNY");
@@ -501,7 +501,7 @@ TEST_F(TraderSessionTest, FundRefreshThenRiskAndOneTimer) {
     tzproto::TradeRspRiskQuery risk;
     SetOkHead(&risk);
     for (const char* degree : {"1", "2", "3"}) risk.add_riskquery()->set_riskdegree(degree);
-    seams->api.AnswerLast("RiskQuery", MakeAnswer(tzproto::Msg_RspRiskQuery, &risk));
+    seams->api.DeliverLast("RiskQuery", MakeAnswer(tzproto::Msg_RspRiskQuery, &risk));
     ASSERT_TRUE(PumpUntil([&] { return funds[1]->RiskDegree == "3"; }));
     EXPECT_EQ(funds[0]->RiskDegree, "3");
     ASSERT_TRUE(
@@ -509,7 +509,7 @@ TEST_F(TraderSessionTest, FundRefreshThenRiskAndOneTimer) {
 
     // An error answer raises 28 and changes nothing.
     AfxGetTrader()->ReqFundInfo();
-    seams->api.AnswerLast("FundQuery", MakeError(141, "未设置加密密钥"));
+    seams->api.DeliverLast("FundQuery", MakeError(141, "未设置加密密钥"));
     tztesting::PumpUntilIdle();
     EXPECT_EQ(AfxGetTrader()->GetFundDataVec().size(), 2u);
 
