@@ -13,6 +13,7 @@
 #include <tzwin/Afx.h>
 
 #include "CCmdCenter.h"
+#include "ChartWndSupport.h"
 #include "CKLineMainWnd.h"
 #include "WidgetMessages.h"
 #include "CSSCustomTab.h"
@@ -152,11 +153,7 @@ TEST_F(KLineMainWndTest, Commands) {
 TEST_F(KLineMainWndTest, EnterTogglesTimeShareAndDayKline) {
     Step(0, false);
     for (int expected : {2, 0, 2}) {
-        MSG m{};
-        m.hwnd = wnd->GetSafeHwnd();
-        m.message = WM_KEYDOWN;
-        m.wParam = expected == 0 ? VK_F5 : VK_RETURN;
-        EXPECT_TRUE(wnd->PreTranslateMessage(&m));
+        EXPECT_TRUE(charttest::PreTranslateKey(wnd.get(), expected == 0 ? VK_F5 : VK_RETURN));
         tztesting::PumpUntilIdle();
         EXPECT_EQ(wnd->GetCurrentCycle(), expected);
     }
@@ -178,11 +175,7 @@ TEST_F(KLineMainWndTest, ArrowKeysReachTheMinuteChart) {
             d->set_obj("SGE");
             *d->mutable_staticcodes() = charttest::ServiceStatic("SGE");
         }
-        for (auto it = fake.sent.rbegin(); it != fake.sent.rend(); ++it)
-            if (it->req.service() == service) {
-                ASSERT_TRUE(fake.DeliverResponse(it->id, rsp));
-                break;
-            }
+        ASSERT_TRUE(fake.DeliverResponse(charttest::LastSentId(fake, service), rsp));
         tztesting::PumpUntilIdle();
     };
     answer(tzproto::ServiceStaticCode, nullptr);
@@ -192,11 +185,7 @@ TEST_F(KLineMainWndTest, ArrowKeysReachTheMinuteChart) {
     CPoint left(0, 300);
     min->ClientToScreen(&left);
     SetCursorPos(left.x, left.y);
-    MSG m{};
-    m.hwnd = wnd->GetSafeHwnd();
-    m.message = WM_KEYDOWN;
-    m.wParam = VK_RIGHT;
-    EXPECT_TRUE(wnd->PreTranslateMessage(&m));
+    EXPECT_TRUE(charttest::PreTranslateKey(wnd.get(), VK_RIGHT));
     EXPECT_TRUE(min->IsCrossShown());
     EXPECT_EQ(min->GetCrossIndex(), 0);
 }
@@ -207,11 +196,7 @@ TEST_F(KLineMainWndTest, GalleryEveryPeriodTab) {
         rsp.set_result(tzproto::ErrServiceOK);
         rsp.set_service(service);
         fill(rsp.add_data());
-        for (auto it = fake.sent.rbegin(); it != fake.sent.rend(); ++it)
-            if (it->req.service() == service) {
-                fake.DeliverResponse(it->id, rsp);
-                break;
-            }
+        fake.DeliverResponse(charttest::LastSentId(fake, service), rsp);
         tztesting::PumpUntilIdle();
     };
     auto staticCode = [](tzproto::QuoteData* d) {

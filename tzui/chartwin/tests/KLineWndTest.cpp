@@ -16,6 +16,7 @@
 #include <tzwin/Afx.h>
 
 #include "ChartAnswers.h"
+#include "ChartWndSupport.h"
 #include "CCmdCenter.h"
 #include "CKLineWnd.h"
 #include "CSSCustomTab.h"
@@ -88,19 +89,9 @@ protected:
                                 host.get(), 1000));
     }
 
-    void Key(UINT vk) {
-        MSG m{};
-        m.hwnd = wnd->GetSafeHwnd();
-        m.message = WM_KEYDOWN;
-        m.wParam = vk;
-        EXPECT_TRUE(wnd->PreTranslateMessage(&m));
-    }
+    void Key(UINT vk) { EXPECT_TRUE(charttest::PreTranslateKey(wnd.get(), vk)); }
 
-    int LastId(tzproto::ServiceType service) {
-        for (auto it = fake.sent.rbegin(); it != fake.sent.rend(); ++it)
-            if (it->req.service() == service) return it->id;
-        return -1;
-    }
+    int LastId(tzproto::ServiceType service) { return charttest::LastSentId(fake, service); }
 
     // Static data, a history of the bars and the first live answer.
     void Fill(const tzproto::QuoteKline& bars, int period = 9) {

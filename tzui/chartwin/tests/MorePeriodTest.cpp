@@ -16,6 +16,7 @@
 #include <tzwin/Afx.h>
 
 #include "ChartAnswers.h"
+#include "ChartWndSupport.h"
 #include "CKlineMorePreiodWnd.h"
 #include "CSSCustomTab.h"
 #include "CStepManager.h"
@@ -65,23 +66,9 @@ protected:
         host.DestroyWindow();
         tztesting::UiTest::TearDown();
     }
-    int LastId(tzproto::ServiceType service) {
-        for (auto it = fake.sent.rbegin(); it != fake.sent.rend(); ++it)
-            if (it->req.service() == service) return it->id;
-        return -1;
-    }
-    size_t Count(tzproto::ServiceType service) {
-        size_t n = 0;
-        for (const auto& s : fake.sent) n += s.req.service() == service;
-        return n;
-    }
-    void Key(UINT vk) {
-        MSG m{};
-        m.hwnd = wnd->GetSafeHwnd();
-        m.message = WM_KEYDOWN;
-        m.wParam = vk;
-        EXPECT_TRUE(wnd->PreTranslateMessage(&m));
-    }
+    int LastId(tzproto::ServiceType service) { return charttest::LastSentId(fake, service); }
+    size_t Count(tzproto::ServiceType service) { return charttest::SentCount(fake, service); }
+    void Key(UINT vk) { EXPECT_TRUE(charttest::PreTranslateKey(wnd.get(), vk)); }
 
     FakeMarketSource fake;
     CWnd host;
@@ -150,11 +137,7 @@ TEST_F(MoreKlineTest, ZoomKeysAreBoundedAndOtherKeysPass) {
     EXPECT_GT(d.nShowCount, 17);
     EXPECT_LE(d.nShowCount, 100);
     // Left and Right move no cross-hair here: they go on to the windows above.
-    MSG m{};
-    m.hwnd = wnd->GetSafeHwnd();
-    m.message = WM_KEYDOWN;
-    m.wParam = VK_LEFT;
-    EXPECT_FALSE(wnd->PreTranslateMessage(&m));
+    EXPECT_FALSE(charttest::PreTranslateKey(wnd.get(), VK_LEFT));
     EXPECT_FALSE(wnd->IsCrossShown());
 }
 

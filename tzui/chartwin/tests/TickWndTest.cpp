@@ -12,6 +12,7 @@
 #include <tzwin/Afx.h>
 
 #include "ChartAnswers.h"
+#include "ChartWndSupport.h"
 #include "CCmdCenter.h"
 #include "CDataFormatter.h"
 #include "CGridCtrlEx.h"
@@ -78,11 +79,7 @@ protected:
         AfxGetStepManager()->GoStep(step);
         tztesting::PumpUntilIdle();
     }
-    int LastId(tzproto::ServiceType service) {
-        for (auto it = fake.sent.rbegin(); it != fake.sent.rend(); ++it)
-            if (it->req.service() == service) return it->id;
-        return -1;
-    }
+    int LastId(tzproto::ServiceType service) { return charttest::LastSentId(fake, service); }
     void Tick() { wnd->UpdateData(); }
 
     std::string dir;
@@ -155,13 +152,7 @@ TEST_F(TickWndTest, PagesOfFourGrids) {
         EXPECT_EQ(grid->GetShownRows(0), c.lastPageGrid0) << c.rows;
     }
     // Paging keys: Up to the first page, Up again stays; Down back to the last.
-    auto key = [&](UINT vk) {
-        MSG m{};
-        m.hwnd = grid->GetSafeHwnd();
-        m.message = WM_KEYDOWN;
-        m.wParam = vk;
-        return grid->PreTranslateMessage(&m);
-    };
+    auto key = [&](UINT vk) { return charttest::PreTranslateKey(grid, vk); };
     grid->SetStatic(st);
     grid->SetTicks(std::vector<CQuoteTickWnd::tagGVTick>(57, {1000, 600, 1}));
     key(VK_PRIOR);
