@@ -14,6 +14,7 @@
 #include "CKlineMorePreiodWnd.h"
 #include "CSSCustomTab.h"
 #include "ChartFixture.h"
+#include "ChartWndSupport.h"
 #include "ChartServiceEnv.h"
 #include "SimMarketModel.h"
 #include "WidgetMessages.h"
@@ -34,8 +35,7 @@ protected:
         opt.markets = {"SGE"};
         opt.historyDays = 200;
         ASSERT_NO_FATAL_FAILURE(m_env.Start(opt, true, "/tmp/tzchartwin-XXXXXX"));
-        ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600),
-                                  nullptr, 0));
+        ASSERT_TRUE(charttest::CreateHost(&host, 800, 600));
     }
     void TearDown() override {
         if (wnd && wnd->GetSafeHwnd()) wnd->DestroyWindow();

@@ -282,8 +282,7 @@ TEST_F(CrossInfoDlgTest, CloseButtonTellsTheChartOfTheShownItem) {
 TEST_F(CrossInfoDlgTest, TheChartsCrossHairFillsTheDialog) {
     FakeMarketSource fake;
     CWnd host;
-    ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600),
-                              nullptr, 0));
+    ASSERT_TRUE(charttest::CreateHost(&host, 800, 600));
     CKLineWnd chart(0, &fake);
     chart.SetIndicatorInterval(60000);
     ASSERT_TRUE(

@@ -13,6 +13,7 @@
 #include <tzwin/Afx.h>
 
 #include "CCmdCenter.h"
+#include "ChartAnswers.h"
 #include "ChartWndSupport.h"
 #include "CKLineMainWnd.h"
 #include "WidgetMessages.h"

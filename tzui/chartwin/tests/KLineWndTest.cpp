@@ -81,8 +81,7 @@ protected:
 
     void Open(int width = 800, int height = 600, int intervalMs = 60000) {
         host = std::make_unique<CWnd>();
-        ASSERT_TRUE(host->CreateEx(0, nullptr, L"host", WS_POPUP | WS_VISIBLE,
-                                   CRect(0, 0, width, height), nullptr, 0));
+        ASSERT_TRUE(charttest::CreateHost(host.get(), width, height));
         wnd = std::make_unique<CKLineWnd>(0, &fake);
         wnd->SetIndicatorInterval(intervalMs);
         ASSERT_TRUE(wnd->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, width, height),

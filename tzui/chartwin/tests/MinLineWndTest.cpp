@@ -142,8 +142,7 @@ protected:
         tztesting::UiTest::TearDown();
     }
     void Open(int width = 800, int height = 500) {
-        ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", WS_POPUP | WS_VISIBLE,
-                                  CRect(0, 0, width, height), nullptr, 0));
+        ASSERT_TRUE(charttest::CreateHost(&host, width, height));
         wnd = std::make_unique<CQuoteMinLineWnd>(&fake);
         ASSERT_TRUE(wnd->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, width, height),
                                 &host, 1001));
@@ -155,6 +154,14 @@ protected:
     void Deliver(tzproto::ServiceType service, const tzproto::Response& rsp) {
         ASSERT_TRUE(fake.DeliverResponse(LastId(service), rsp));
         tztesting::PumpUntilIdle();
+    }
+    // The contract's static data and the local service's minutes of the day, drawn.
+    void ShowServiceDay() {
+        wnd->SetObject(kObj, 0);
+        Deliver(tzproto::ServiceStaticCode, StaticAnswer());
+        Deliver(tzproto::ServiceMin,
+                MinutesAnswer(tzproto::ServiceMin, *charttest::ServiceMinutes(kObj, false)));
+        wnd->SendMessage(WM_MINCHART_REDRAW);
     }
 
     FakeMarketSource fake;
@@ -428,11 +435,7 @@ TEST(MinLineCross, StepCrossIndex) {
 
 TEST_F(MinLineWndTest, LowerPaneTabsArrowKeysAndEscape) {
     Open();
-    wnd->SetObject(kObj, 0);
-    Deliver(tzproto::ServiceStaticCode, StaticAnswer());
-    Deliver(tzproto::ServiceMin,
-            MinutesAnswer(tzproto::ServiceMin, *charttest::ServiceMinutes(kObj, false)));
-    wnd->SendMessage(WM_MINCHART_REDRAW);
+    ShowServiceDay();
 
     const struct {
         WPARAM w;
@@ -674,11 +677,7 @@ TEST_F(MinLineWndTest, DoubleClickTogglesTheCrossHairInsideTheChartOnly) {
             return true;
         }));
     Open(800, 500);
-    wnd->SetObject(kObj, 0);
-    Deliver(tzproto::ServiceStaticCode, StaticAnswer());
-    Deliver(tzproto::ServiceMin,
-            MinutesAnswer(tzproto::ServiceMin, *charttest::ServiceMinutes(kObj, false)));
-    wnd->SendMessage(WM_MINCHART_REDRAW);
+    ShowServiceDay();
     const struct {
         int x, y;
         bool shown;

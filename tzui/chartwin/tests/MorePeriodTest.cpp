@@ -54,8 +54,7 @@ protected:
     void SetUp() override {
         tztesting::UiTest::SetUp();
         charttest::EnsureChartEnvironment();
-        ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300),
-                                  nullptr, 0));
+        ASSERT_TRUE(charttest::CreateHost(&host, 400, 300));
         wnd = std::make_unique<CMoreKlineWnd>(2, 2, false, &fake);
         ASSERT_TRUE(
             wnd->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &host, 1000));
@@ -214,8 +213,7 @@ protected:
 TEST_F(MoreMinLineTest, ChartsStartTwentyPixelsLowerAndSuspendKeepsTheContract) {
     FakeMarketSource fake;
     CWnd host;
-    ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 308),
-                              nullptr, 0));
+    ASSERT_TRUE(charttest::CreateHost(&host, 400, 308));
     CMoreMinLineWnd wnd(0, 0, 0, &fake);
     ASSERT_TRUE(
         wnd.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 308), &host, 1000));
@@ -251,8 +249,7 @@ protected:
     void SetUp() override {
         tztesting::UiTest::SetUp();
         charttest::EnsureChartEnvironment();
-        ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 900, 600),
-                                  nullptr, 0));
+        ASSERT_TRUE(charttest::CreateHost(&host, 900, 600));
         *AfxGetStepManager() = CStepManager();
         page = std::make_unique<CKlineMorePreiodWnd>(&fake);
         ASSERT_TRUE(
