@@ -26,23 +26,18 @@ extern "C" const char* __tsan_default_suppressions() {
 
 namespace {
 
-class ChartWndServiceTest : public tztesting::UiTest {
+class ChartWndServiceTest : public charttest::ChartServiceTest {
 protected:
     void SetUp() override {
-        tztesting::UiTest::SetUp();
-        charttest::EnsureChartEnvironment();
-        SimMarketModel::Options opt;
-        opt.markets = {"SGE"};
-        opt.historyDays = 200;
-        ASSERT_NO_FATAL_FAILURE(m_env.Start(opt, true, "/tmp/tzchartwin-XXXXXX"));
+        charttest::ChartServiceTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(m_env.Start(200, true, "/tmp/tzchartwin-XXXXXX"));
         ASSERT_TRUE(charttest::CreateHost(&host, 800, 600));
     }
     void TearDown() override {
         if (wnd && wnd->GetSafeHwnd()) wnd->DestroyWindow();
         wnd.reset();
         host.DestroyWindow();
-        m_env.Stop();
-        tztesting::UiTest::TearDown();
+        charttest::ChartServiceTest::TearDown();
     }
 
     // The server's open minute subscriptions of the contract.
@@ -63,7 +58,6 @@ protected:
         return n;
     }
 
-    charttest::ChartServiceEnv m_env;
     CWnd host;
     std::unique_ptr<CKLineWnd> wnd;
 };

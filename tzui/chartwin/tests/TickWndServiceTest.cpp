@@ -22,27 +22,21 @@
 
 namespace {
 
-class TickWndServiceTest : public tztesting::UiTest {
+class TickWndServiceTest : public charttest::ChartServiceTest {
 protected:
     void SetUp() override {
-        tztesting::UiTest::SetUp();
-        charttest::EnsureChartEnvironment();
-        SimMarketModel::Options opt;
-        opt.markets = {"SGE"};
-        opt.historyDays = 2;
+        charttest::ChartServiceTest::SetUp();
         // Inside the day session, whatever the hour: the day holds deals since the night's open.
-        opt.clock = SimMarketModel::TradingHoursClock();
-        ASSERT_NO_FATAL_FAILURE(m_env.Start(opt, false, "/tmp/tztickpage-XXXXXX"));
+        ASSERT_NO_FATAL_FAILURE(
+            m_env.Start(2, false, "/tmp/tztickpage-XXXXXX", SimMarketModel::TradingHoursClock()));
     }
     void TearDown() override {
         if (wnd && wnd->GetSafeHwnd()) wnd->DestroyWindow();
         wnd.reset();
         *AfxGetStepManager() = CStepManager();
-        m_env.Stop();
-        tztesting::UiTest::TearDown();
+        charttest::ChartServiceTest::TearDown();
     }
 
-    charttest::ChartServiceEnv m_env;
     std::unique_ptr<CQuoteTickMainWnd> wnd;
 };
 
