@@ -418,14 +418,6 @@ void CQuoteMinLineWnd::DrawPanes() {
     }
 }
 
-void CQuoteMinLineWnd::PresentChart() {
-    CRect c;
-    GetClientRect(&c);
-    LayoutPanes();
-    DrawPanes();
-    if (m_layers) m_layers->Present(c.left, c.top, c.right, c.bottom);
-}
-
 void CQuoteMinLineWnd::OnSize(UINT nType, int cx, int cy) {
     CWnd::OnSize(nType, cx, cy);
     MarkAllUpdated(m_bCrossShown);
