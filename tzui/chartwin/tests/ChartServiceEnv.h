@@ -22,6 +22,8 @@
 
 #include <tztesting/UiTestApp.h>
 
+#include "ChartWndSupport.h"
+
 #include "CDataCenter.h"
 #include "ChartFixture.h"
 #include "SimIndicatorServer.h"
@@ -83,15 +85,11 @@ public:
 
 // A chart window's test against the local service: the test's SetUp starts m_env after this
 // SetUp; its TearDown closes its windows before this TearDown stops the service.
-class ChartServiceTest : public tztesting::UiTest {
+class ChartServiceTest : public ChartWndTest {
 protected:
-    void SetUp() override {
-        tztesting::UiTest::SetUp();
-        EnsureChartEnvironment();
-    }
     void TearDown() override {
         m_env.Stop();
-        tztesting::UiTest::TearDown();
+        ChartWndTest::TearDown();
     }
 
     ChartServiceEnv m_env;

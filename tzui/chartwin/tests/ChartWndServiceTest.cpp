@@ -34,8 +34,7 @@ protected:
         ASSERT_TRUE(charttest::CreateHost(&host, 800, 600));
     }
     void TearDown() override {
-        if (wnd && wnd->GetSafeHwnd()) wnd->DestroyWindow();
-        wnd.reset();
+        Close(wnd);
         host.DestroyWindow();
         charttest::ChartServiceTest::TearDown();
     }

@@ -1,9 +1,29 @@
-// The chart windows' tests' host windows and keys.
+// The chart windows' tests' fixture, host windows and keys.
 #pragma once
 
+#include <memory>
+
+#include <tztesting/UiTestApp.h>
 #include <tzwin/Afx.h>
 
+#include "ChartFixture.h"
+
 namespace charttest {
+
+// A chart window's test: the application, then the chart environment (the skin, the fonts and the
+// current instrument). Close destroys a window the test made, if it still lives, and drops it.
+class ChartWndTest : public tztesting::UiTest {
+protected:
+    void SetUp() override {
+        tztesting::UiTest::SetUp();
+        EnsureChartEnvironment();
+    }
+    template <class Wnd>
+    static void Close(std::unique_ptr<Wnd>& wnd) {
+        if (wnd && wnd->GetSafeHwnd()) wnd->DestroyWindow();
+        wnd.reset();
+    }
+};
 
 // A visible top-level window of the size given, at the screen's origin, for a chart to live in.
 inline BOOL CreateHost(CWnd* host, int width, int height) {

@@ -79,11 +79,10 @@ bool TextsInside(CInfoItem* item) {
     return true;
 }
 
-class CrossInfoDlgTest : public tztesting::UiTest {
+class CrossInfoDlgTest : public charttest::ChartWndTest {
 protected:
     void SetUp() override {
-        tztesting::UiTest::SetUp();
-        charttest::EnsureChartEnvironment();
+        charttest::ChartWndTest::SetUp();
         period = TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurKlinePreiod());
         dlg = std::make_unique<CTrackingCrossInfoDlg>();
         ASSERT_TRUE(dlg->Create(CTrackingCrossInfoDlg::IDD, nullptr));
@@ -98,12 +97,11 @@ protected:
     }
     void TearDown() override {
         for (const char* t : {"klineWnd", "quoteMinWnd"}) CCmdCenter::getInstance()->UnRegister(t);
-        if (dlg->GetSafeHwnd()) dlg->DestroyWindow();
-        dlg.reset();
+        Close(dlg);
         CrossInfoBar.reset();
         CrossInfoMinute.reset();
         SetPeriod(period);
-        tztesting::UiTest::TearDown();
+        charttest::ChartWndTest::TearDown();
     }
     static int LayoutHeight(int id, const std::string& condition) {
         auto layout = InfoLayoutRegistry::GetInstance().Find(id);

@@ -31,11 +31,10 @@
 
 namespace {
 
-class KLineMainWndTest : public tztesting::UiTest {
+class KLineMainWndTest : public charttest::ChartWndTest {
 protected:
     void SetUp() override {
-        tztesting::UiTest::SetUp();
-        charttest::EnsureChartEnvironment();
+        charttest::ChartWndTest::SetUp();
         *AfxGetStepManager() = CStepManager();
         TzGlobal::GetInstance()->Set(GlobalKeyQuoteCurObjID(), "Au(T+D).SGE", false);
         wnd = std::make_unique<CKLineMainWnd>("Au(T+D).SGE", &fake);
@@ -43,10 +42,9 @@ protected:
                                   nullptr, 0));
     }
     void TearDown() override {
-        wnd->DestroyWindow();
-        wnd.reset();
+        Close(wnd);
         *AfxGetStepManager() = CStepManager();
-        tztesting::UiTest::TearDown();
+        charttest::ChartWndTest::TearDown();
     }
     void Step(int cycle, bool kline, const wchar_t* contract = L"Au(T+D).SGE") {
         STEP_CONF s = AfxGetStepManager()->GetCurrentStep();

@@ -61,11 +61,10 @@ tzproto::QuoteKline Bar(int64_t time, double close) {
     return k;
 }
 
-class KLineWndTest : public tztesting::UiTest {
+class KLineWndTest : public charttest::ChartWndTest {
 protected:
     void SetUp() override {
-        tztesting::UiTest::SetUp();
-        charttest::EnsureChartEnvironment();
+        charttest::ChartWndTest::SetUp();
         // The chart takes its pane count from the step: five panes, the layout it starts with.
         m_savedStep = AfxGetStepManager()->GetCurrentStep();
         STEP_CONF step = m_savedStep;
@@ -73,10 +72,9 @@ protected:
         AfxGetStepManager()->SetStep(step, false);
     }
     void TearDown() override {
-        if (wnd && wnd->GetSafeHwnd()) wnd->DestroyWindow();
-        wnd.reset();
+        Close(wnd);
         AfxGetStepManager()->SetStep(m_savedStep, false);
-        tztesting::UiTest::TearDown();
+        charttest::ChartWndTest::TearDown();
     }
 
     void Open(int width = 800, int height = 600, int intervalMs = 60000) {

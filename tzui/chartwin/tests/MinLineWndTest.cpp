@@ -129,17 +129,13 @@ TEST(MinLineSessions, BoundariesAndMinutesPerDay) {
             << c.obj << " " << c.dayMode;
 }
 
-class MinLineWndTest : public tztesting::UiTest {
+class MinLineWndTest : public charttest::ChartWndTest {
 protected:
-    void SetUp() override {
-        tztesting::UiTest::SetUp();
-        charttest::EnsureChartEnvironment();
-    }
+    void SetUp() override { charttest::ChartWndTest::SetUp(); }
     void TearDown() override {
-        if (wnd && wnd->GetSafeHwnd()) wnd->DestroyWindow();
-        wnd.reset();
+        Close(wnd);
         if (host.GetSafeHwnd()) host.DestroyWindow();
-        tztesting::UiTest::TearDown();
+        charttest::ChartWndTest::TearDown();
     }
     void Open(int width = 800, int height = 500) {
         ASSERT_TRUE(charttest::CreateHost(&host, width, height));

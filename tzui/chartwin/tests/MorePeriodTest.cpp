@@ -49,21 +49,19 @@ public:
 };
 
 // A K-line chart of the grid on its own, as a cell holds it.
-class MoreKlineTest : public tztesting::UiTest {
+class MoreKlineTest : public charttest::ChartWndTest {
 protected:
     void SetUp() override {
-        tztesting::UiTest::SetUp();
-        charttest::EnsureChartEnvironment();
+        charttest::ChartWndTest::SetUp();
         ASSERT_TRUE(charttest::CreateHost(&host, 400, 300));
         wnd = std::make_unique<CMoreKlineWnd>(2, 2, false, &fake);
         ASSERT_TRUE(
             wnd->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &host, 1000));
     }
     void TearDown() override {
-        if (wnd && wnd->GetSafeHwnd()) wnd->DestroyWindow();
-        wnd.reset();
+        Close(wnd);
         host.DestroyWindow();
-        tztesting::UiTest::TearDown();
+        charttest::ChartWndTest::TearDown();
     }
     int LastId(tzproto::ServiceType service) { return charttest::LastSentId(fake, service); }
     size_t Count(tzproto::ServiceType service) { return charttest::SentCount(fake, service); }
@@ -202,13 +200,7 @@ TEST_F(MoreKlineTest, CompactLayoutAndTheForwardedIndicatorTab) {
     EXPECT_EQ(wnd->GetLegendLayout().GetAt(1)->nType, 20);
 }
 
-class MoreMinLineTest : public tztesting::UiTest {
-protected:
-    void SetUp() override {
-        tztesting::UiTest::SetUp();
-        charttest::EnsureChartEnvironment();
-    }
-};
+class MoreMinLineTest : public charttest::ChartWndTest {};
 
 TEST_F(MoreMinLineTest, ChartsStartTwentyPixelsLowerAndSuspendKeepsTheContract) {
     FakeMarketSource fake;
@@ -244,11 +236,10 @@ TEST_F(MoreMinLineTest, ChartsStartTwentyPixelsLowerAndSuspendKeepsTheContract) 
 }
 
 // The whole page in a host window.
-class MorePeriodPageTest : public tztesting::UiTest {
+class MorePeriodPageTest : public charttest::ChartWndTest {
 protected:
     void SetUp() override {
-        tztesting::UiTest::SetUp();
-        charttest::EnsureChartEnvironment();
+        charttest::ChartWndTest::SetUp();
         ASSERT_TRUE(charttest::CreateHost(&host, 900, 600));
         *AfxGetStepManager() = CStepManager();
         page = std::make_unique<CKlineMorePreiodWnd>(&fake);
@@ -257,11 +248,10 @@ protected:
         tztesting::PumpUntilIdle();
     }
     void TearDown() override {
-        if (page && page->GetSafeHwnd()) page->DestroyWindow();
-        page.reset();
+        Close(page);
         host.DestroyWindow();
         *AfxGetStepManager() = CStepManager();
-        tztesting::UiTest::TearDown();
+        charttest::ChartWndTest::TearDown();
     }
     CRect CellRect(int i) {
         CRect r;

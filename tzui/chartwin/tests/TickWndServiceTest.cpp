@@ -31,8 +31,7 @@ protected:
             m_env.Start(2, false, "/tmp/tztickpage-XXXXXX", SimMarketModel::TradingHoursClock()));
     }
     void TearDown() override {
-        if (wnd && wnd->GetSafeHwnd()) wnd->DestroyWindow();
-        wnd.reset();
+        Close(wnd);
         *AfxGetStepManager() = CStepManager();
         charttest::ChartServiceTest::TearDown();
     }

@@ -49,21 +49,19 @@ tzproto::Response TickAnswer(const std::vector<std::pair<int64_t, double>>& tick
     return rsp;
 }
 
-class TickWndTest : public tztesting::UiTest {
+class TickWndTest : public charttest::ChartWndTest {
 protected:
     void SetUp() override {
-        tztesting::UiTest::SetUp();
-        charttest::EnsureChartEnvironment();
+        charttest::ChartWndTest::SetUp();
         *AfxGetStepManager() = CStepManager();
         char tmpl[] = "/tmp/tztick-XXXXXX";
         dir = std::string(::mkdtemp(tmpl)) + "/dataout/";
     }
     void TearDown() override {
-        if (wnd && wnd->GetSafeHwnd()) wnd->DestroyWindow();
-        wnd.reset();
+        Close(wnd);
         *AfxGetStepManager() = CStepManager();
         std::filesystem::remove_all(std::filesystem::path(dir).parent_path().parent_path());
-        tztesting::UiTest::TearDown();
+        charttest::ChartWndTest::TearDown();
     }
     void Open(bool dump = false, int width = 800, int height = 234) {
         wnd = std::make_unique<CQuoteTickMainWnd>(&fake);
