@@ -87,54 +87,39 @@ void AddJoins(std::vector<AxisLabel>& out, const DayLayout& d, int shift, int wi
     }
 }
 
-// The labels of a slot count, with h the first slot of the second day (N for one-day charts).
-bool LabelsOf(int n, int width, std::vector<AxisLabel>& out, int* h, DayLayout* day) {
-    out.clear();
-    *h = n + 1;  // one-day layouts: no slot lies on a second day
+// The clock marks of a slot count, before the session joins; false for a count with no layout.
+bool MarksOf(int n, int width, std::vector<AxisLabel>& out) {
     switch (n) {
         case 225:
-            DayOf(225, day);
             out = {{0, LabelKind::Plain, 0},
                    {165, LabelKind::Plain, 0},
                    {225, LabelKind::Plain, 0},
                    {225, LabelKind::Plain, 0}};
-            AddJoins(out, *day, 0, width, 0);
             return true;
         case 345:
-            DayOf(345, day);
             AddEvery(out, 0, 60, 60);
             AddEvery(out, 315, 315, 1);
             AddEvery(out, 345, 345, 1);
-            AddJoins(out, *day, 0, width, 0);
             return true;
         case 375:
-            DayOf(375, day);
             AddEvery(out, 0, 120, 60);
             AddEvery(out, 315, 375, 60);
             AddEvery(out, 375, 375, 1);
-            AddJoins(out, *day, 0, width, 0);
             return true;
         case 376:
-            DayOf(376, day);
             AddEvery(out, 0, 0, 1);
             AddEvery(out, 315, 375, 60);
             AddEvery(out, 376, 376, 1);
-            AddJoins(out, *day, 0, width, 0);
             return true;
         case 465:
-            DayOf(465, day);
             AddEvery(out, 0, 180, 60);
             AddEvery(out, 465, 465, 1);
-            AddJoins(out, *day, 0, width, 0);
             return true;
         case 555:
-            DayOf(555, day);
             AddEvery(out, 0, 240, 60);
             AddEvery(out, 555, 555, 1);
-            AddJoins(out, *day, 0, width, 0);
             return true;
         case 660:
-            DayOf(660, day);
             if (width < 600) {
                 AddEvery(out, 0, 0, 1);
             } else {
@@ -143,73 +128,47 @@ bool LabelsOf(int n, int width, std::vector<AxisLabel>& out, int* h, DayLayout* 
                 AddEvery(out, 600, 600, 1);
             }
             AddEvery(out, 660, 660, 1);
-            AddJoins(out, *day, 0, width, 0);
             return true;
         case 1080:
         case 1440:
-            DayOf(n, day);
+        case 2160:
+        case 2880:
             AddEvery(out, 0, n, 180);
             return true;
         case 450:
-            DayOf(225, day);
-            *h = 225;
             AddEvery(out, 0, 0, 1);
             AddEvery(out, 225, 225, 1);
             AddEvery(out, 450, 450, 1);
-            AddJoins(out, *day, 0, width, 0);
-            AddJoins(out, *day, 225, width, 0);
             return true;
         case 690:
-            DayOf(345, day);
-            *h = 345;
             out = {{0, LabelKind::Plain, 0},   {60, LabelKind::Plain, 0},
                    {300, LabelKind::Plain, 0}, {345, LabelKind::Plain, 0},
                    {405, LabelKind::Plain, 0}, {645, LabelKind::Plain, 0},
                    {690, LabelKind::Plain, 0}};
-            AddJoins(out, *day, 0, width, 0);
-            AddJoins(out, *day, 345, width, 0);
             return true;
         case 750:
-            DayOf(375, day);
-            *h = 375;
             out = {{0, LabelKind::Plain, 0},
                    {330, LabelKind::Plain, 0},
                    {375, LabelKind::Plain, 0},
                    {705, LabelKind::Plain, 0},
                    {750, LabelKind::Plain, 0}};
-            AddJoins(out, *day, 0, width, 1);
-            AddJoins(out, *day, 375, width, 1);
             return true;
         case 752:
-            DayOf(376, day);
-            *h = 376;
             out = {{0, LabelKind::Plain, 0},
                    {330, LabelKind::Plain, 0},
                    {376, LabelKind::Plain, 0},
                    {705, LabelKind::Plain, 0},
                    {750, LabelKind::Plain, 0}};
-            AddJoins(out, *day, 0, width, 1);
-            AddJoins(out, *day, 376, width, 1);
             return true;
         case 930:
-            DayOf(465, day);
-            *h = 465;
             out = {
                 {0, LabelKind::Plain, 0}, {465, LabelKind::Plain, 0}, {930, LabelKind::Plain, 0}};
-            AddJoins(out, *day, 0, width, 1);
-            AddJoins(out, *day, 465, width, 1);
             return true;
         case 1110:
-            DayOf(555, day);
-            *h = 555;
             out = {
                 {0, LabelKind::Plain, 0}, {555, LabelKind::Plain, 0}, {1110, LabelKind::Plain, 0}};
-            AddJoins(out, *day, 0, width, 2);
-            AddJoins(out, *day, 555, width, 2);
             return true;
         case 1320:
-            DayOf(660, day);
-            *h = 660;
             if (width < 1200) {
                 AddEvery(out, 0, 0, 1);
                 AddEvery(out, 660, 660, 1);
@@ -221,18 +180,38 @@ bool LabelsOf(int n, int width, std::vector<AxisLabel>& out, int* h, DayLayout* 
                 }
             }
             AddEvery(out, 1320, 1320, 1);
-            AddJoins(out, *day, 0, width, 0);
-            AddJoins(out, *day, 660, width, 0);
-            return true;
-        case 2160:
-        case 2880:
-            DayOf(n / 2, day);
-            *h = n / 2;
-            AddEvery(out, 0, n, 180);
             return true;
         default:
             return false;
     }
+}
+
+// How the joins of a slot count are labelled (see AddJoins).
+int JoinModeOf(int n) {
+    switch (n) {
+        case 750:
+        case 752:
+        case 930:
+            return 1;
+        case 1110:
+            return 2;
+        default:
+            return 0;
+    }
+}
+
+// The labels of a slot count, with h the first slot of the second day (N + 1 for one-day charts):
+// the clock marks, then the joins of each day. A count that is no day's is two of half as many.
+bool LabelsOf(int n, int width, std::vector<AxisLabel>& out, int* h, DayLayout* day) {
+    out.clear();
+    const bool twoDays = !DayOf(n, day);
+    if (twoDays && !DayOf(n / 2, day)) return false;
+    if (!MarksOf(n, width, out)) return false;
+    *h = twoDays ? n / 2 : n + 1;
+    const int mode = JoinModeOf(n);
+    AddJoins(out, *day, 0, width, mode);
+    if (twoDays) AddJoins(out, *day, *h, width, mode);
+    return true;
 }
 
 }  // namespace

@@ -110,6 +110,14 @@ LRESULT CChartWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
+void CChartWnd::PresentChart() {
+    CRect c;
+    GetClientRect(&c);
+    LayoutPanes();
+    DrawPanes();
+    if (m_layers) m_layers->Present(c.left, c.top, c.right, c.bottom);
+}
+
 void CChartWnd::OnPaint() {
     CPaintDC dc(this);
     if (IsWindowVisible()) PresentChart();

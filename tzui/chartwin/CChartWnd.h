@@ -125,7 +125,11 @@ protected:
     virtual void RequestStatic() = 0;
     virtual void AfterSwitch() {}
 
-    virtual void PresentChart() = 0;
+    // Lays the panes out, draws them into the layers and composes the whole client onto the
+    // window (the bottom layer holds the background below the time axis too).
+    void PresentChart();
+    virtual void LayoutPanes() = 0;
+    virtual void DrawPanes() = 0;
     virtual void DecodeMessage(const tzproto::BaseMsg& msg) = 0;
 
     void OnPaint() override;

@@ -425,15 +425,6 @@ void CKLineWnd::DrawPanes() {
     DrawSelectionFrame();
 }
 
-void CKLineWnd::PresentChart() {
-    CRect c;
-    GetClientRect(&c);
-    LayoutPanes();
-    DrawPanes();
-    // The whole client is composed: the bottom layer holds the background below the time axis too.
-    if (m_layers) m_layers->Present(c.left, c.top, c.right, c.bottom);
-}
-
 void CKLineWnd::OnSize(UINT nType, int cx, int cy) {
     CWnd::OnSize(nType, cx, cy);
     PlaceTabs();

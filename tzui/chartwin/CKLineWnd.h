@@ -119,7 +119,7 @@ protected:
 
 protected:
     // Shared with the variants of the chart.
-    virtual void LayoutPanes();
+    void LayoutPanes() override;
     // The panes stacked below one another: all but the main panes and the date axis.
     int StackedPaneCount() const;
     virtual void BuildIndicatorRequest(const tzproto::QuoteKline& bars, tzproto::IndiReq* req);
@@ -127,7 +127,6 @@ protected:
     void CancelAll();
     int SendQuote(tzproto::ServiceType service, const std::string& obj, bool withPeriod);
     void RequestStatic() override;
-    void PresentChart() override;
     std::shared_ptr<DrawContext> Kline() const;
 
     const Variant m_variant;
@@ -151,7 +150,7 @@ private:
     void OnIndicatorAnswer(int reqId, const std::string& body);
     void SetInitialDisplay(DrawContext& kline);
     void TriggerIndicators();
-    void DrawPanes();
+    void DrawPanes() override;
     void UpdateCursorContext();
     bool OnCmdCenter(const std::string& target, const std::string& params) override;
     bool HasMainPane() const;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -65,6 +66,18 @@ int CKlineMorePreiodWnd::TabOfPeriod(int period) {
 
 CMorePreiodMainWnd* CKlineMorePreiodWnd::GetCell(int i) const {
     return i >= 0 && i < static_cast<int>(m_vecCells.size()) ? m_vecCells[i].get() : nullptr;
+}
+
+std::unique_ptr<CSSCustomTab> CKlineMorePreiodWnd::MakeTab(const std::vector<const wchar_t*>& texts,
+                                                           int width, int gap, int index,
+                                                           int fontStyle) {
+    auto tab = std::make_unique<CSSCustomTab>(this);
+    tab->Create(CRect(), this, m_nCtrlId++);
+    SetupTab(*tab, width, gap, index, fontStyle);
+    for (const wchar_t* t : texts) tab->AddTab(t, 1, 1);
+    FitTabWidth(*tab, width, fontStyle);
+    tab->SetCurrentItem(0);
+    return tab;
 }
 
 void CKlineMorePreiodWnd::SetupTab(CSSCustomTab& tab, int width, int gap, int index,
@@ -125,28 +138,15 @@ int CKlineMorePreiodWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     }
     m_pF10Btn->SetIndex(IDX_MORE_F10_BUTTON);
 
-    m_pPeriodTab = std::make_unique<CSSCustomTab>(this);
-    m_pPeriodTab->Create(CRect(), this, m_nCtrlId++);
-    SetupTab(*m_pPeriodTab, 29, 1, IDX_MORE_PERIOD_TAB, 5);
-    for (const PeriodTab& t : kPeriodTabs) m_pPeriodTab->AddTab(t.text, 1, 1);
-    FitTabWidth(*m_pPeriodTab, 29, 5);
-    m_pPeriodTab->SetCurrentItem(0);
-
-    m_pLayoutTab = std::make_unique<CSSCustomTab>(this);
-    m_pLayoutTab->Create(CRect(), this, m_nCtrlId++);
-    SetupTab(*m_pLayoutTab, 29, 1, IDX_MORE_LAYOUT_TAB, 5);
-    for (const wchar_t* t : kLayoutTabs) m_pLayoutTab->AddTab(t, 1, 1);
-    FitTabWidth(*m_pLayoutTab, 29, 5);
-    m_pLayoutTab->SetCurrentItem(0);
-
-    m_pIndexTab = std::make_unique<CSSCustomTab>(this);
-    m_pIndexTab->Create(CRect(), this, m_nCtrlId++);
-    SetupTab(*m_pIndexTab, 40, 0, IDX_MORE_INDICATOR_TAB, 6);
-    for (const wchar_t* t : kIndicatorTabs) m_pIndexTab->AddTab(t, 1, 1);
-    FitTabWidth(*m_pIndexTab, 40, 6);
+    std::vector<const wchar_t*> periods;
+    for (const PeriodTab& t : kPeriodTabs) periods.push_back(t.text);
+    m_pPeriodTab = MakeTab(periods, 29, 1, IDX_MORE_PERIOD_TAB, 5);
+    m_pLayoutTab =
+        MakeTab({std::begin(kLayoutTabs), std::end(kLayoutTabs)}, 29, 1, IDX_MORE_LAYOUT_TAB, 5);
+    m_pIndexTab = MakeTab({std::begin(kIndicatorTabs), std::end(kIndicatorTabs)}, 40, 0,
+                          IDX_MORE_INDICATOR_TAB, 6);
     m_pIndexTab->SetBorderVisble(true);
     m_pIndexTab->m_clrBorder = CWidgetSkin::SkinColor("vol1", RGB(250, 250, 250));
-    m_pIndexTab->SetCurrentItem(0);
 
     for (int i = 0; i < kCellCount; ++i) {
         auto cell = std::make_unique<CMorePreiodMainWnd>("Au(T+D).SGE", i, i, i == 0, m_source);

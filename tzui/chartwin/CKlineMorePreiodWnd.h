@@ -72,6 +72,10 @@ private:
     void ShowMap(const CRect& rect, int rows, int cols);
     void ShowCurrentF10();
     void DrawTextString(CDC* pDC, const CRect& client);
+    // A strip of tabs with these texts: created, coloured, each at least `width` wide and wide
+    // enough for the widest text, the first one selected.
+    std::unique_ptr<CSSCustomTab> MakeTab(const std::vector<const wchar_t*>& texts, int width,
+                                          int gap, int index, int fontStyle);
     void SetupTab(CSSCustomTab& tab, int width, int gap, int index, int fontStyle);
     // Widens a strip's tabs from the given width to its widest text and a margin on each side.
     void FitTabWidth(CSSCustomTab& tab, int width, int fontStyle);

@@ -104,21 +104,19 @@ void CMoreKlineWnd::OnShowWindow(BOOL bShow, UINT nStatus) {
 }
 
 void CMoreKlineWnd::OnLButtonDown(UINT nFlags, CPoint point) {
-    CWnd* cell = GetParent();
-    CWnd* page = cell ? cell->GetParent() : nullptr;
-    if (page) page->PostMessage(WM_MORE_CHILD_FOCUS, m_nPeriod, m_nIndex);
+    PostChartClicked(this, m_nPeriod, m_nIndex);
     SetFocus();
     CWnd::OnLButtonDown(nFlags, point);
 }
 
 void CMoreKlineWnd::OnSetFocus(CWnd* pOldWnd) {
     CWnd::OnSetFocus(pOldWnd);
-    if (CWnd* cell = GetParent()) cell->PostMessage(WM_MORE_CELL_ACTIVE, 1, m_nIndex);
+    PostChartActive(this, true, m_nIndex);
 }
 
 void CMoreKlineWnd::OnKillFocus(CWnd* pNewWnd) {
     CWnd::OnKillFocus(pNewWnd);
-    if (CWnd* cell = GetParent()) cell->PostMessage(WM_MORE_CELL_ACTIVE, 0, m_nIndex);
+    PostChartActive(this, false, m_nIndex);
 }
 
 LRESULT CMoreKlineWnd::OnIndicatorForward(WPARAM wParam, LPARAM lParam) {

@@ -37,20 +37,18 @@ void CMoreMinLineWnd::OnShowWindow(BOOL bShow, UINT nStatus) {
 }
 
 void CMoreMinLineWnd::OnLButtonDown(UINT nFlags, CPoint point) {
-    CWnd* cell = GetParent();
-    CWnd* page = cell ? cell->GetParent() : nullptr;
     // The minute chart's period: the page selects the tab of the chart shown.
-    if (page) page->PostMessage(WM_MORE_CHILD_FOCUS, 0, m_nIndex);
+    PostChartClicked(this, 0, m_nIndex);
     SetFocus();
     CWnd::OnLButtonDown(nFlags, point);
 }
 
 void CMoreMinLineWnd::OnSetFocus(CWnd* pOldWnd) {
     CWnd::OnSetFocus(pOldWnd);
-    if (CWnd* cell = GetParent()) cell->PostMessage(WM_MORE_CELL_ACTIVE, 1, m_nIndex);
+    PostChartActive(this, true, m_nIndex);
 }
 
 void CMoreMinLineWnd::OnKillFocus(CWnd* pNewWnd) {
     CWnd::OnKillFocus(pNewWnd);
-    if (CWnd* cell = GetParent()) cell->PostMessage(WM_MORE_CELL_ACTIVE, 0, m_nIndex);
+    PostChartActive(this, false, m_nIndex);
 }

@@ -418,14 +418,6 @@ void CQuoteMinLineWnd::DrawPanes() {
     }
 }
 
-void CQuoteMinLineWnd::PresentChart() {
-    CRect c;
-    GetClientRect(&c);
-    LayoutPanes();
-    DrawPanes();
-    if (m_layers) m_layers->Present(c.left, c.top, c.right, c.bottom);
-}
-
 void CQuoteMinLineWnd::OnSize(UINT nType, int cx, int cy) {
     CWnd::OnSize(nType, cx, cy);
     MarkAllUpdated(m_bCrossShown);
@@ -496,15 +488,17 @@ CRect CQuoteMinLineWnd::ChartArea(const CRect& c) {
 
 namespace {
 
-const std::vector<LineSegRecord>* PointsOf(const std::shared_ptr<CDrawItem>& item) {
+using Points = std::vector<LineSegRecord>;
+
+const Points* PointsOf(const std::shared_ptr<CDrawItem>& item) {
     return item && !item->vecLines.empty() ? &item->vecLines : nullptr;
 }
 
-int ClampToList(int index, const std::vector<LineSegRecord>& pts) {
+int ClampToList(int index, const Points& pts) {
     return std::max(0, std::min(index, static_cast<int>(pts.size()) - 1));
 }
 
-ChartPointF PointAt(const std::vector<LineSegRecord>& pts, int i) {
+ChartPointF PointAt(const Points& pts, int i) {
     return {pts[i].x1, pts[i].y1};
 }
 
@@ -520,16 +514,23 @@ int SlotOfMinute(const std::vector<int>& slots, int first, int index) {
     return first + index;
 }
 
+// The points of the day's and the day before's price lines (null where a day has none) and the
+// slots the price pane lays out; no slots where neither day has a line.
+int DayLines(const DrawContext& minute, const Points** cur, const Points** prev) {
+    *cur = PointsOf(minute.spItemMain);
+    *prev = PointsOf(minute.spItemSecond);
+    if (!*cur && !*prev) return 0;
+    return EffectiveSlotCount(minute.display.nSlotCount);
+}
+
 }  // namespace
 
 int CQuoteMinLineWnd::HitTestMinute(DrawContext& minute, const CRect& area, int x, int* crossDay,
                                     ChartPointF* point) {
-    const auto* cur = PointsOf(minute.spItemMain);
-    const auto* prev = PointsOf(minute.spItemSecond);
-    if (!cur && !prev) return -1;
-    DrawDisplayInfo& d = minute.display;
-    const int n = EffectiveSlotCount(d.nSlotCount);
+    const Points *cur = nullptr, *prev = nullptr;
+    const int n = DayLines(minute, &cur, &prev);
     if (n < 1 || area.Width() <= 0) return -1;
+    DrawDisplayInfo& d = minute.display;
     const int slot = static_cast<int>(static_cast<float>(x - area.left) * static_cast<float>(n) /
                                       static_cast<float>(area.Width()));
     const int half = n / 2;
@@ -580,12 +581,10 @@ int CQuoteMinLineWnd::HitTestMinute(DrawContext& minute, const CRect& area, int 
 
 int CQuoteMinLineWnd::StepCrossIndex(DrawContext& minute, int index, int* crossDay,
                                      ChartPointF* point) {
-    const auto* cur = PointsOf(minute.spItemMain);
-    const auto* prev = PointsOf(minute.spItemSecond);
-    if (!cur && !prev) return -1;
-    DrawDisplayInfo& d = minute.display;
-    const int n = EffectiveSlotCount(d.nSlotCount);
+    const Points *cur = nullptr, *prev = nullptr;
+    const int n = DayLines(minute, &cur, &prev);
     if (n < 1) return -1;
+    DrawDisplayInfo& d = minute.display;
     const int half = n / 2;
     int day = 0;
     if (d.nMode == 0) {

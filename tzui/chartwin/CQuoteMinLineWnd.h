@@ -101,7 +101,6 @@ protected:
     // Shared with the variants of the chart.
     void CancelAll();
     void RequestStatic() override;
-    void PresentChart() override;
 
     const Variant m_variant;
     int m_nStaticReqId = -1;
@@ -125,8 +124,8 @@ private:
     // The minutes of an answer that lie in the day's sessions (all of them while the sessions
     // are not known): in itself, or copied into kept.
     const tzproto::QuoteMin& InSessions(const tzproto::QuoteMin& in, tzproto::QuoteMin* kept) const;
-    void LayoutPanes();
-    void DrawPanes();
+    void LayoutPanes() override;
+    void DrawPanes() override;
     // Puts the cross-hair (when shown) and its tags at a client point of the chart area.
     void TrackMouse(CPoint point);
     bool OnCmdCenter(const std::string& target, const std::string& params) override;

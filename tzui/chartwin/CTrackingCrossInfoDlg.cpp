@@ -144,6 +144,15 @@ void CTrackingCrossInfoDlg::SizeForLayout(int layoutId, const std::string& condi
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void CTrackingCrossInfoDlg::OpenWithItem(CWnd* shown, CWnd* hidden, int layoutId,
+                                         const std::string& condition) {
+    if (IsWindowVisible()) return;
+    ShowWindow(SW_SHOWNA);
+    hidden->ShowWindow(SW_HIDE);
+    shown->ShowWindow(SW_SHOW);
+    SizeForLayout(layoutId, condition);
+}
+
 bool CTrackingCrossInfoDlg::GetMessageFromCenter(std::string target, std::string params) {
     if (target != "tracecrossinfoDlg" || !GetSafeHwnd()) return false;
     CUrlParameter p(params, true, false);
@@ -155,23 +164,13 @@ bool CTrackingCrossInfoDlg::GetMessageFromCenter(std::string target, std::string
         ShowWindow(SW_HIDE);
     } else if (status == "Open") {
         if (type == "KLine") {
-            if (!IsWindowVisible()) {
-                ShowWindow(SW_SHOWNA);
-                m_pMinInfo->ShowWindow(SW_HIDE);
-                m_pKlineInfo->ShowWindow(SW_SHOW);
-                // The K-line item paints the variant of the current period, so the dialog
-                // takes that variant's height (a minute period has a row for the time of day).
-                SizeForLayout(1, CurKlinePeriod());
-            }
+            // The K-line item paints the variant of the current period, so the dialog takes that
+            // variant's height (a minute period has a row for the time of day).
+            OpenWithItem(m_pKlineInfo.get(), m_pMinInfo.get(), 1, CurKlinePeriod());
             SetKlineInfo(CurObjId());
             m_bKlineShown = true;
         } else if (type == "MinLine") {
-            if (!IsWindowVisible()) {
-                ShowWindow(SW_SHOWNA);
-                m_pKlineInfo->ShowWindow(SW_HIDE);
-                m_pMinInfo->ShowWindow(SW_SHOW);
-                SizeForLayout(2, CurObjId());
-            }
+            OpenWithItem(m_pMinInfo.get(), m_pKlineInfo.get(), 2, CurObjId());
             SetMinInfo(CurObjId());
         }
     } else if (m_bKlineShown) {

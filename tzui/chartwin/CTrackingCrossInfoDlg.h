@@ -51,6 +51,9 @@ private:
     // Width 80 and the height the layout's variant for the condition gives (0 without one),
     // plus the 12 pixels of the close button's strip.
     void SizeForLayout(int layoutId, const std::string& condition);
+    // A hidden dialog shows without taking the focus, with one item shown and the other hidden,
+    // sized for the shown item's layout; a shown dialog stays as it is.
+    void OpenWithItem(CWnd* shown, CWnd* hidden, int layoutId, const std::string& condition);
 
     COLORREF m_clrBorder;
     COLORREF m_clrBack;

@@ -73,13 +73,19 @@ int Canvas::Ink(RECT within) const {
     return n;
 }
 
-std::shared_ptr<tzproto::QuoteKline> MakeBars(const std::vector<SyntheticBar>& bars, int64_t step) {
+int64_t LocalTime(int year, int month, int day, int hour, int minute) {
     std::tm tm{};
-    tm.tm_year = 116;
-    tm.tm_mon = 0;
-    tm.tm_mday = 4;
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
     tm.tm_isdst = -1;
-    const int64_t start = static_cast<int64_t>(mktime(&tm));
+    return static_cast<int64_t>(mktime(&tm));
+}
+
+std::shared_ptr<tzproto::QuoteKline> MakeBars(const std::vector<SyntheticBar>& bars, int64_t step) {
+    const int64_t start = LocalTime(2016, 1, 4);
     auto k = std::make_shared<tzproto::QuoteKline>();
     for (size_t i = 0; i < bars.size(); ++i) {
         k->add_id(i + 1);

@@ -48,6 +48,9 @@ private:
     int m_width, m_height;
 };
 
+// A local wall-clock time as seconds since the epoch, daylight saving as the zone has it.
+int64_t LocalTime(int year, int month, int day, int hour = 0, int minute = 0);
+
 struct SyntheticBar {
     double open, high, low, close;
     int64_t volume;

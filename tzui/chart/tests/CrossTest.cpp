@@ -54,6 +54,25 @@ int ShownOver(const Canvas& base, const Canvas& tags, const RECT& area) {
     return shown;
 }
 
+// The volume answer of one bar: its volume and three moving averages.
+tzproto::IndiRsp VolAnswer() {
+    tzproto::IndiRsp vol;
+    tzproto::VolRsp* v = vol.add_vol();
+    v->set_errcode(tzproto::ErrIndiOK);
+    v->add_vol(123456);
+    v->add_ma1(1500.9);
+    v->add_ma2(1400);
+    v->add_ma3(1300);
+    return vol;
+}
+
+// The volume legend of an answer over a pane.
+std::shared_ptr<CDrawItem> VolLegend(const tzproto::IndiRsp& vol, CDC* dc, const MultiItem& pane) {
+    auto legend = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
+    DrawVolLegend(legend, &vol, dc, pane, false, 0, 0);
+    return legend;
+}
+
 // Records the commands the cross-hair sends to the information dialog.
 class DialogProbe {
 public:
@@ -116,26 +135,15 @@ TEST(LegendTest, ValuesOfTheCrossHairBar) {
 TEST(LegendTest, VolumeMovingAveragesAndPeriod) {
     charttest::EnsureChartEnvironment();
     Canvas c(600, 200, GetChartColorBg8());
-    tzproto::IndiRsp vol;
-    tzproto::VolRsp* v = vol.add_vol();
-    v->set_errcode(tzproto::ErrIndiOK);
-    v->add_vol(123456);
-    v->add_ma1(1500.9);
-    v->add_ma2(1400);
-    v->add_ma3(1300);
+    tzproto::IndiRsp vol = VolAnswer();
     const MultiItem pane{{10, 100, 500, 200}, 8};
-    auto legend = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
-    DrawVolLegend(legend, &vol, &c.dc, pane, false, 0, 0);
-    EXPECT_EQ(Texts(legend), (std::vector<std::string>{U8(L"成交量VOL "), "VOL: 123456",
-                                                       "MA1: 1500", "MA2: 1400", "MA3: 1300"}));
-    v->set_vol(0, 5000000000LL);  // beyond 32 bits
-    legend = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
-    DrawVolLegend(legend, &vol, &c.dc, pane, false, 0, 0);
-    EXPECT_EQ(Texts(legend)[1], "VOL: 5000000000");
+    EXPECT_EQ(Texts(VolLegend(vol, &c.dc, pane)),
+              (std::vector<std::string>{U8(L"成交量VOL "), "VOL: 123456", "MA1: 1500", "MA2: 1400",
+                                        "MA3: 1300"}));
+    vol.mutable_vol(0)->set_vol(0, 5000000000LL);  // beyond 32 bits
+    EXPECT_EQ(Texts(VolLegend(vol, &c.dc, pane))[1], "VOL: 5000000000");
     SetDefaultLayoutResolver([](const std::string&) { return 2; });
-    legend = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
-    DrawVolLegend(legend, &vol, &c.dc, pane, false, 0, 0);
-    EXPECT_EQ(Texts(legend), (std::vector<std::string>{U8(L"成交量VOL ")}));
+    EXPECT_EQ(Texts(VolLegend(vol, &c.dc, pane)), (std::vector<std::string>{U8(L"成交量VOL ")}));
     SetDefaultLayoutResolver(nullptr);
 
     EXPECT_EQ(PeriodLabel(15), L"[3分钟]");
@@ -144,7 +152,7 @@ TEST(LegendTest, VolumeMovingAveragesAndPeriod) {
     // The MA values start 30 px after the period title; fewer than three results show less.
     tzproto::IndiRsp ma;
     ma.add_ma()->add_ma(412.345);
-    legend = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
+    auto legend = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
     const MultiItem main{{10, 100, 500, 200}, 6};
     DrawMaLegend(legend, &ma, &c.dc, main, 9, false, 0, 0);
     ASSERT_EQ(Texts(legend), (std::vector<std::string>{"MA5: 412.35"}));
@@ -155,16 +163,8 @@ TEST(LegendTest, VolumeMovingAveragesAndPeriod) {
 TEST(LegendTest, ValuesThatRunPastTheValueColumnAreLeftOut) {
     charttest::EnsureChartEnvironment();
     Canvas c(600, 200, GetChartColorBg8());
-    tzproto::IndiRsp vol;
-    tzproto::VolRsp* v = vol.add_vol();
-    v->add_vol(123456);
-    v->add_ma1(1500.9);
-    v->add_ma2(1400);
-    v->add_ma3(1300);
     // A pane 250 px wide, as in a grid of charts: its value column ends at 10 + 250 + 72.
-    const MultiItem pane{{10, 100, 260, 200}, 8};
-    auto legend = std::make_shared<CDrawItem>(CDrawItem::KindTexts);
-    DrawVolLegend(legend, &vol, &c.dc, pane, false, 0, 0);
+    const auto legend = VolLegend(VolAnswer(), &c.dc, MultiItem{{10, 100, 260, 200}, 8});
     const auto texts = Texts(legend);
     ASSERT_GE(texts.size(), 2u);
     ASSERT_LT(texts.size(), 5u);

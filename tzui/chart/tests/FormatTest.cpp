@@ -8,20 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
-
 namespace {
 
-int64_t Local(int y, int mo, int d, int h = 0, int mi = 0) {
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_isdst = -1;
-    return static_cast<int64_t>(mktime(&tm));
-}
+using charttest::LocalTime;
 
 std::string Narrow(const CString& s) {
     return tzbase::WideToUtf8(s.GetString());
@@ -56,22 +45,22 @@ TEST(ChartFormatsTest, Numbers) {
 }
 
 TEST(ChartFormatsTest, DatesAndTimes) {
-    EXPECT_EQ(FormatDateTimeYMDHM(Local(2016, 1, 28, 9, 5)), L"2016/01/28 09:05");
-    EXPECT_EQ(FormatYearMonth(Local(2016, 1, 28)), L"2016/01");
+    EXPECT_EQ(FormatDateTimeYMDHM(LocalTime(2016, 1, 28, 9, 5)), L"2016/01/28 09:05");
+    EXPECT_EQ(FormatYearMonth(LocalTime(2016, 1, 28)), L"2016/01");
     EXPECT_EQ(FormatDateYMD(-5), FormatDateYMD(0));  // a negative time is the epoch
     struct Case {
         int64_t a, b;
         int want;
     } cases[] = {
-        {Local(2016, 1, 4), Local(2015, 12, 31), 0},
-        {Local(2016, 2, 1), Local(2016, 1, 29), 1},
-        {Local(2016, 1, 29), Local(2016, 1, 28), 2},
-        {Local(2016, 1, 29, 15), Local(2016, 1, 29, 9), -1},
-        {Local(2016, 1, 28), Local(2016, 1, 29), -1},
+        {LocalTime(2016, 1, 4), LocalTime(2015, 12, 31), 0},
+        {LocalTime(2016, 2, 1), LocalTime(2016, 1, 29), 1},
+        {LocalTime(2016, 1, 29), LocalTime(2016, 1, 28), 2},
+        {LocalTime(2016, 1, 29, 15), LocalTime(2016, 1, 29, 9), -1},
+        {LocalTime(2016, 1, 28), LocalTime(2016, 1, 29), -1},
     };
     for (const Case& c : cases) EXPECT_EQ(CompareDates(c.a, c.b), c.want);
-    EXPECT_EQ(MinutesSinceTimeOfDay(Local(2016, 1, 4, 21), Local(2016, 1, 9, 23, 30)), 150);
-    EXPECT_EQ(MinutesSinceTimeOfDay(Local(2016, 1, 4, 21), Local(2016, 1, 5, 9)), -720);
+    EXPECT_EQ(MinutesSinceTimeOfDay(LocalTime(2016, 1, 4, 21), LocalTime(2016, 1, 9, 23, 30)), 150);
+    EXPECT_EQ(MinutesSinceTimeOfDay(LocalTime(2016, 1, 4, 21), LocalTime(2016, 1, 5, 9)), -720);
 }
 
 TEST(ChartFormatsTest, TradingDayIsReadWhole) {
@@ -79,8 +68,8 @@ TEST(ChartFormatsTest, TradingDayIsReadWhole) {
         const char* text;
         int64_t want;
     } cases[] = {
-        {"20160128", Local(2016, 1, 28)},
-        {"20160229", Local(2016, 2, 29)},
+        {"20160128", LocalTime(2016, 1, 28)},
+        {"20160229", LocalTime(2016, 2, 29)},
         {"20160431", 0},  // no 31 April
         {"2016012", 0},
         {"", 0},
@@ -109,9 +98,9 @@ TEST(ChartFormatsTest, PriceOfTheCurrentInstrumentAndTheLayoutSwitch) {
 }
 
 TEST(SessionClockTest, SlotTimesOfEveryLayout) {
-    const int64_t at21 = Local(2016, 1, 4, 21);
-    const int64_t at20 = Local(2016, 1, 4, 20);
-    const int64_t at9 = Local(2016, 1, 5, 9);
+    const int64_t at21 = LocalTime(2016, 1, 4, 21);
+    const int64_t at20 = LocalTime(2016, 1, 4, 20);
+    const int64_t at9 = LocalTime(2016, 1, 5, 9);
     struct Case {
         int count;
         int64_t start;
@@ -141,7 +130,7 @@ TEST(SessionClockTest, SlotTimesOfEveryLayout) {
     FormatTimeHMW(epoch, 0);
     EXPECT_EQ(Narrow(unknown), Narrow(epoch));
     CString late;
-    FormatSlotTime(late, 1440, Local(2040, 6, 1, 9), 30);
+    FormatSlotTime(late, 1440, LocalTime(2040, 6, 1, 9), 30);
     EXPECT_EQ(Narrow(late), "09:30");
 }
 

@@ -9,12 +9,12 @@
 #include <tzbase/CodePage.h>
 
 #include <algorithm>
-#include <ctime>
 
 namespace {
 
 using charttest::Canvas;
 using charttest::KlineChart;
+using charttest::LocalTime;
 using charttest::SyntheticBar;
 
 struct KlinePaint {
@@ -442,22 +442,11 @@ std::vector<std::string> AxisTexts(int64_t start, int n, int64_t step, int perio
     return out;
 }
 
-int64_t LocalDay(int y, int m, int d, int h = 0, int mi = 0) {
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = m - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_isdst = -1;
-    return static_cast<int64_t>(mktime(&tm));
-}
-
 TEST(DateAxisTest, LabelFormatsFollowThePeriodAndTheBoundaries) {
     charttest::EnsureChartEnvironment();
     std::vector<float> xs;
     // 200 daily bars over 800 px: 4-px bars, 2.4-px bodies, a label every 1 + 50 / 2.4 = 21 bars.
-    const auto days200 = AxisTexts(LocalDay(2015, 12, 1), 200, 86400, 9, 800, &xs);
+    const auto days200 = AxisTexts(LocalTime(2015, 12, 1), 200, 86400, 9, 800, &xs);
     ASSERT_GE(days200.size(), 3u);
     EXPECT_EQ(days200[0], "01");               // the first label compares the bar with itself
     EXPECT_EQ(days200[1], "22");               // 21 days later, same month
@@ -466,15 +455,15 @@ TEST(DateAxisTest, LabelFormatsFollowThePeriodAndTheBoundaries) {
     EXPECT_FLOAT_EQ(xs[0], 12);                // left-aligned at the first bar
     EXPECT_FLOAT_EQ(xs[1], 12 + 21 * 4 - 48);  // centred 2 px right of its bar
     // 300 daily bars: "%m/%d", and "%Y/%m" where a new year begins.
-    const auto days300 = AxisTexts(LocalDay(2015, 11, 1), 300, 86400, 9, 600);
+    const auto days300 = AxisTexts(LocalTime(2015, 11, 1), 300, 86400, 9, 600);
     EXPECT_EQ(days300[0], "11/01");
     EXPECT_NE(std::find(days300.begin(), days300.end(), "2016/01"), days300.end());
     // One-minute bars: clock times, and "%m/%d" where a later day of the month begins.
-    const auto mins = AxisTexts(LocalDay(2016, 1, 4, 23, 0), 120, 60, 1, 600);
+    const auto mins = AxisTexts(LocalTime(2016, 1, 4, 23, 0), 120, 60, 1, 600);
     EXPECT_EQ(mins[0], "23:00");
     EXPECT_NE(std::find(mins.begin(), mins.end(), "01/05"), mins.end());
     // Monthly bars: every label "%Y/%m".
-    for (const std::string& t : AxisTexts(LocalDay(2010, 1, 1), 60, 86400 * 31, 11, 600))
+    for (const std::string& t : AxisTexts(LocalTime(2010, 1, 1), 60, 86400 * 31, 11, 600))
         EXPECT_EQ(t.size(), 7u) << t;
 }
 
@@ -484,7 +473,7 @@ TEST(DateAxisTest, RepeatedLabelsAreLeftOut) {
     // labels of the same "%Y/%m"; each month is named once.
     KlinePaint p(1000, 400);
     auto bars = charttest::WaveBars(30);
-    for (int i = 0; i < 30; ++i) bars->set_time(i, LocalDay(2016, 1, 4) + 7 * 86400 * i);
+    for (int i = 0; i < 30; ++i) bars->set_time(i, LocalTime(2016, 1, 4) + 7 * 86400 * i);
     p.chart.SetBars(bars, 30, 10);
     ASSERT_TRUE(p.Draw(RECT{10, 20, 910, 300}, 0));
     std::vector<std::string> months;

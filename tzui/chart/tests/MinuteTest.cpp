@@ -12,22 +12,13 @@
 
 #include <algorithm>
 
-#include <ctime>
-
 namespace {
 
 using charttest::Canvas;
 using charttest::MinuteChart;
 
 int64_t At(int h, int m) {
-    std::tm tm{};
-    tm.tm_year = 116;
-    tm.tm_mon = 0;
-    tm.tm_mday = 4;
-    tm.tm_hour = h;
-    tm.tm_min = m;
-    tm.tm_isdst = -1;
-    return static_cast<int64_t>(mktime(&tm));
+    return charttest::LocalTime(2016, 1, 4, h, m);
 }
 
 // Minutes from a time, with running volumes and amounts.

@@ -1,9 +1,12 @@
-// Answers of the market service the chart windows' tests deliver through FakeMarketSource.
+// Answers of the market service the chart windows' tests deliver through FakeMarketSource, and the
+// requests they answer.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "ChartFixture.h"
+#include "FakeMarketSource.h"
 #include "service.pb.h"
 
 namespace charttest {
@@ -33,6 +36,20 @@ inline tzproto::Response KlineAnswer(tzproto::ServiceType service, const std::st
     d->set_obj(obj);
     *d->mutable_klines() = bars;
     return rsp;
+}
+
+// The id of the newest request of a service the window sent; -1 when it sent none.
+inline int LastSentId(const FakeMarketSource& fake, tzproto::ServiceType service) {
+    for (auto it = fake.sent.rbegin(); it != fake.sent.rend(); ++it)
+        if (it->req.service() == service) return it->id;
+    return -1;
+}
+
+// How many requests of a service the window sent.
+inline size_t SentCount(const FakeMarketSource& fake, tzproto::ServiceType service) {
+    size_t n = 0;
+    for (const auto& s : fake.sent) n += s.req.service() == service;
+    return n;
 }
 
 }  // namespace charttest

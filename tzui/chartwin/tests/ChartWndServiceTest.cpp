@@ -2,11 +2,7 @@
 // the indicator server on ZeroMQ, both on loopback, reached through the real data centre.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
-
-#include <sys/stat.h>
 
 #include <tztesting/Input.h>
 #include <tztesting/MessagePump.h>
@@ -14,17 +10,13 @@
 #include <tztesting/WindowImage.h>
 #include <tzwin/Afx.h>
 
-#include "CDataCenter.h"
 #include "CKLineWnd.h"
 #include "CKlineMorePreiodWnd.h"
 #include "CSSCustomTab.h"
 #include "ChartFixture.h"
-#include "SimIndicatorServer.h"
+#include "ChartWndSupport.h"
+#include "ChartServiceEnv.h"
 #include "SimMarketModel.h"
-#include "SimMarketServer.h"
-#include "TzCfg.h"
-#include "TzGlobal.h"
-#include "TzGlobalKey.h"
 #include "WidgetMessages.h"
 
 // ZeroMQ hands messages between its own threads through queues ThreadSanitizer cannot see into.
@@ -34,49 +26,23 @@ extern "C" const char* __tsan_default_suppressions() {
 
 namespace {
 
-class ChartWndServiceTest : public tztesting::UiTest {
+class ChartWndServiceTest : public charttest::ChartServiceTest {
 protected:
     void SetUp() override {
-        tztesting::UiTest::SetUp();
-        charttest::EnsureChartEnvironment();
-        char tmpl[] = "/tmp/tzchartwin-XXXXXX";
-        m_dir = ::mkdtemp(tmpl);
-        SimMarketModel::Options opt;
-        opt.markets = {"SGE"};
-        opt.historyDays = 200;
-        m_model = std::make_shared<SimMarketModel>(opt);
-        m_market = std::make_unique<SimMarketServer>(m_model);
-        ASSERT_TRUE(m_market->Start(0));
-        m_indicators = std::make_unique<SimIndicatorServer>();
-        ASSERT_TRUE(m_indicators->Start(0));
-        ::mkdir((m_dir + "/cfg").c_str(), 0700);
-        std::ofstream(m_dir + "/cfg/config.json")
-            << "{\"ZMQ\":{\"ip\":\"127.0.0.1\",\"port\":" << m_indicators->Port() << "},"
-            << "\"TCP\":{\"ip\":\"127.0.0.1\",\"port\":" << m_market->Port() << "}}";
-        TzCfg::SetBaseDirectory(m_dir);
-        TzCfg().LoadConfigFile("config.json");
-        TzGlobal::GetInstance()->Set(GlobalKeyIpAddrTcp(),
-                                     "127.0.0.1:" + std::to_string(m_market->Port()), false);
-        ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600),
-                                  nullptr, 0));
+        charttest::ChartServiceTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(m_env.Start(200, true, "/tmp/tzchartwin-XXXXXX"));
+        ASSERT_TRUE(charttest::CreateHost(&host, 800, 600));
     }
     void TearDown() override {
-        if (wnd && wnd->GetSafeHwnd()) wnd->DestroyWindow();
-        wnd.reset();
+        Close(wnd);
         host.DestroyWindow();
-        CDataCenter::DestroyDataCenter();
-        m_indicators->Stop();
-        m_market->Stop();
-        TzCfg::SetBaseDirectory("");
-        std::string cmd = "rm -rf '" + m_dir + "'";
-        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << m_dir;
-        tztesting::UiTest::TearDown();
+        charttest::ChartServiceTest::TearDown();
     }
 
     // The server's open minute subscriptions of the contract.
     int MinuteSubs(const std::string& obj) {
         int n = 0;
-        for (const auto& s : m_market->Subscriptions())
+        for (const auto& s : m_env.market->Subscriptions())
             n += s.request.service() == tzproto::ServiceMin && s.request.objs_size() == 1 &&
                  s.request.objs(0) == obj;
         return n;
@@ -85,16 +51,12 @@ protected:
     // The server's open subscriptions of a service for the contract and period.
     int Subs(tzproto::ServiceType service, const std::string& obj, int period) {
         int n = 0;
-        for (const auto& s : m_market->Subscriptions())
+        for (const auto& s : m_env.market->Subscriptions())
             n += s.request.service() == service && s.request.objs_size() == 1 &&
                  s.request.objs(0) == obj && s.request.period() == period;
         return n;
     }
 
-    std::string m_dir;
-    std::shared_ptr<SimMarketModel> m_model;
-    std::unique_ptr<SimMarketServer> m_market;
-    std::unique_ptr<SimIndicatorServer> m_indicators;
     CWnd host;
     std::unique_ptr<CKLineWnd> wnd;
 };

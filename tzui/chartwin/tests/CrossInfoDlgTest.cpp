@@ -15,6 +15,8 @@
 #include <tzwin/Afx.h>
 
 #include "CCmdCenter.h"
+#include "ChartAnswers.h"
+#include "ChartWndSupport.h"
 #include "CTZButton.h"
 #include "CKLineWnd.h"
 #include "CTrackingCrossInfoDlg.h"
@@ -77,11 +79,10 @@ bool TextsInside(CInfoItem* item) {
     return true;
 }
 
-class CrossInfoDlgTest : public tztesting::UiTest {
+class CrossInfoDlgTest : public charttest::ChartWndTest {
 protected:
     void SetUp() override {
-        tztesting::UiTest::SetUp();
-        charttest::EnsureChartEnvironment();
+        charttest::ChartWndTest::SetUp();
         period = TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurKlinePreiod());
         dlg = std::make_unique<CTrackingCrossInfoDlg>();
         ASSERT_TRUE(dlg->Create(CTrackingCrossInfoDlg::IDD, nullptr));
@@ -96,12 +97,11 @@ protected:
     }
     void TearDown() override {
         for (const char* t : {"klineWnd", "quoteMinWnd"}) CCmdCenter::getInstance()->UnRegister(t);
-        if (dlg->GetSafeHwnd()) dlg->DestroyWindow();
-        dlg.reset();
+        Close(dlg);
         CrossInfoBar.reset();
         CrossInfoMinute.reset();
         SetPeriod(period);
-        tztesting::UiTest::TearDown();
+        charttest::ChartWndTest::TearDown();
     }
     static int LayoutHeight(int id, const std::string& condition) {
         auto layout = InfoLayoutRegistry::GetInstance().Find(id);
@@ -280,27 +280,18 @@ TEST_F(CrossInfoDlgTest, CloseButtonTellsTheChartOfTheShownItem) {
 TEST_F(CrossInfoDlgTest, TheChartsCrossHairFillsTheDialog) {
     FakeMarketSource fake;
     CWnd host;
-    ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600),
-                              nullptr, 0));
+    ASSERT_TRUE(charttest::CreateHost(&host, 800, 600));
     CKLineWnd chart(0, &fake);
     chart.SetIndicatorInterval(60000);
     ASSERT_TRUE(
         chart.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 600), &host, 1000));
     chart.SetObject(9, "Au(T+D).SGE");
-    tzproto::Response st;
-    st.set_result(tzproto::ErrServiceOK);
-    st.set_service(tzproto::ServiceStaticCode);
-    st.add_data()->set_obj("SGE");
-    *st.mutable_data(0)->mutable_staticcodes() = charttest::ServiceStatic("SGE");
-    ASSERT_TRUE(fake.DeliverResponse(fake.sent.back().id, st));
+    ASSERT_TRUE(fake.DeliverResponse(fake.sent.back().id, charttest::StaticCodesAnswer("SGE")));
     tztesting::PumpUntilIdle();
     const auto bars = charttest::WaveBars(30);
-    tzproto::Response hist;
-    hist.set_result(tzproto::ErrServiceOK);
-    hist.set_service(tzproto::ServiceHistKline);
-    hist.add_data()->set_obj("Au(T+D).SGE");
-    *hist.mutable_data(0)->mutable_klines() = *bars;
-    ASSERT_TRUE(fake.DeliverResponse(fake.sent.back().id, hist));
+    ASSERT_TRUE(fake.DeliverResponse(
+        fake.sent.back().id,
+        charttest::KlineAnswer(tzproto::ServiceHistKline, "Au(T+D).SGE", *bars)));
     tztesting::PumpUntilIdle();
     chart.SendMessage(WM_CHART_REDRAW);
     tztesting::PumpUntilIdle();
@@ -309,15 +300,10 @@ TEST_F(CrossInfoDlgTest, TheChartsCrossHairFillsTheDialog) {
     tztesting::DoubleClick(&chart, CPoint(400, 200));
     tztesting::PumpUntilIdle();
     ASSERT_TRUE(chart.IsCrossShown());
-    MSG m{};
-    m.hwnd = chart.GetSafeHwnd();
-    m.message = WM_KEYDOWN;
-    m.wParam = VK_ESCAPE;
-    chart.PreTranslateMessage(&m);  // off again: the dialog closes
+    charttest::PreTranslateKey(&chart, VK_ESCAPE);  // off again: the dialog closes
     tztesting::PumpUntilIdle();
     EXPECT_FALSE(dlg->IsWindowVisible());
-    m.wParam = VK_LEFT;  // on at the last visible bar
-    chart.PreTranslateMessage(&m);
+    charttest::PreTranslateKey(&chart, VK_LEFT);  // on at the last visible bar
     tztesting::PumpUntilIdle();
     ASSERT_TRUE(dlg->IsWindowVisible());
     const int last = bars->close_size() - 1;

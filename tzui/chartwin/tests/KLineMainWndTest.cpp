@@ -13,6 +13,8 @@
 #include <tzwin/Afx.h>
 
 #include "CCmdCenter.h"
+#include "ChartAnswers.h"
+#include "ChartWndSupport.h"
 #include "CKLineMainWnd.h"
 #include "WidgetMessages.h"
 #include "CSSCustomTab.h"
@@ -29,11 +31,10 @@
 
 namespace {
 
-class KLineMainWndTest : public tztesting::UiTest {
+class KLineMainWndTest : public charttest::ChartWndTest {
 protected:
     void SetUp() override {
-        tztesting::UiTest::SetUp();
-        charttest::EnsureChartEnvironment();
+        charttest::ChartWndTest::SetUp();
         *AfxGetStepManager() = CStepManager();
         TzGlobal::GetInstance()->Set(GlobalKeyQuoteCurObjID(), "Au(T+D).SGE", false);
         wnd = std::make_unique<CKLineMainWnd>("Au(T+D).SGE", &fake);
@@ -41,10 +42,9 @@ protected:
                                   nullptr, 0));
     }
     void TearDown() override {
-        wnd->DestroyWindow();
-        wnd.reset();
+        Close(wnd);
         *AfxGetStepManager() = CStepManager();
-        tztesting::UiTest::TearDown();
+        charttest::ChartWndTest::TearDown();
     }
     void Step(int cycle, bool kline, const wchar_t* contract = L"Au(T+D).SGE") {
         STEP_CONF s = AfxGetStepManager()->GetCurrentStep();
@@ -152,11 +152,7 @@ TEST_F(KLineMainWndTest, Commands) {
 TEST_F(KLineMainWndTest, EnterTogglesTimeShareAndDayKline) {
     Step(0, false);
     for (int expected : {2, 0, 2}) {
-        MSG m{};
-        m.hwnd = wnd->GetSafeHwnd();
-        m.message = WM_KEYDOWN;
-        m.wParam = expected == 0 ? VK_F5 : VK_RETURN;
-        EXPECT_TRUE(wnd->PreTranslateMessage(&m));
+        EXPECT_TRUE(charttest::PreTranslateKey(wnd.get(), expected == 0 ? VK_F5 : VK_RETURN));
         tztesting::PumpUntilIdle();
         EXPECT_EQ(wnd->GetCurrentCycle(), expected);
     }
@@ -178,11 +174,7 @@ TEST_F(KLineMainWndTest, ArrowKeysReachTheMinuteChart) {
             d->set_obj("SGE");
             *d->mutable_staticcodes() = charttest::ServiceStatic("SGE");
         }
-        for (auto it = fake.sent.rbegin(); it != fake.sent.rend(); ++it)
-            if (it->req.service() == service) {
-                ASSERT_TRUE(fake.DeliverResponse(it->id, rsp));
-                break;
-            }
+        ASSERT_TRUE(fake.DeliverResponse(charttest::LastSentId(fake, service), rsp));
         tztesting::PumpUntilIdle();
     };
     answer(tzproto::ServiceStaticCode, nullptr);
@@ -192,11 +184,7 @@ TEST_F(KLineMainWndTest, ArrowKeysReachTheMinuteChart) {
     CPoint left(0, 300);
     min->ClientToScreen(&left);
     SetCursorPos(left.x, left.y);
-    MSG m{};
-    m.hwnd = wnd->GetSafeHwnd();
-    m.message = WM_KEYDOWN;
-    m.wParam = VK_RIGHT;
-    EXPECT_TRUE(wnd->PreTranslateMessage(&m));
+    EXPECT_TRUE(charttest::PreTranslateKey(wnd.get(), VK_RIGHT));
     EXPECT_TRUE(min->IsCrossShown());
     EXPECT_EQ(min->GetCrossIndex(), 0);
 }
@@ -207,11 +195,7 @@ TEST_F(KLineMainWndTest, GalleryEveryPeriodTab) {
         rsp.set_result(tzproto::ErrServiceOK);
         rsp.set_service(service);
         fill(rsp.add_data());
-        for (auto it = fake.sent.rbegin(); it != fake.sent.rend(); ++it)
-            if (it->req.service() == service) {
-                fake.DeliverResponse(it->id, rsp);
-                break;
-            }
+        fake.DeliverResponse(charttest::LastSentId(fake, service), rsp);
         tztesting::PumpUntilIdle();
     };
     auto staticCode = [](tzproto::QuoteData* d) {

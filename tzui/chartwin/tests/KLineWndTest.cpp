@@ -16,6 +16,7 @@
 #include <tzwin/Afx.h>
 
 #include "ChartAnswers.h"
+#include "ChartWndSupport.h"
 #include "CCmdCenter.h"
 #include "CKLineWnd.h"
 #include "CSSCustomTab.h"
@@ -60,11 +61,10 @@ tzproto::QuoteKline Bar(int64_t time, double close) {
     return k;
 }
 
-class KLineWndTest : public tztesting::UiTest {
+class KLineWndTest : public charttest::ChartWndTest {
 protected:
     void SetUp() override {
-        tztesting::UiTest::SetUp();
-        charttest::EnsureChartEnvironment();
+        charttest::ChartWndTest::SetUp();
         // The chart takes its pane count from the step: five panes, the layout it starts with.
         m_savedStep = AfxGetStepManager()->GetCurrentStep();
         STEP_CONF step = m_savedStep;
@@ -72,35 +72,23 @@ protected:
         AfxGetStepManager()->SetStep(step, false);
     }
     void TearDown() override {
-        if (wnd && wnd->GetSafeHwnd()) wnd->DestroyWindow();
-        wnd.reset();
+        Close(wnd);
         AfxGetStepManager()->SetStep(m_savedStep, false);
-        tztesting::UiTest::TearDown();
+        charttest::ChartWndTest::TearDown();
     }
 
     void Open(int width = 800, int height = 600, int intervalMs = 60000) {
         host = std::make_unique<CWnd>();
-        ASSERT_TRUE(host->CreateEx(0, nullptr, L"host", WS_POPUP | WS_VISIBLE,
-                                   CRect(0, 0, width, height), nullptr, 0));
+        ASSERT_TRUE(charttest::CreateHost(host.get(), width, height));
         wnd = std::make_unique<CKLineWnd>(0, &fake);
         wnd->SetIndicatorInterval(intervalMs);
         ASSERT_TRUE(wnd->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, width, height),
                                 host.get(), 1000));
     }
 
-    void Key(UINT vk) {
-        MSG m{};
-        m.hwnd = wnd->GetSafeHwnd();
-        m.message = WM_KEYDOWN;
-        m.wParam = vk;
-        EXPECT_TRUE(wnd->PreTranslateMessage(&m));
-    }
+    void Key(UINT vk) { EXPECT_TRUE(charttest::PreTranslateKey(wnd.get(), vk)); }
 
-    int LastId(tzproto::ServiceType service) {
-        for (auto it = fake.sent.rbegin(); it != fake.sent.rend(); ++it)
-            if (it->req.service() == service) return it->id;
-        return -1;
-    }
+    int LastId(tzproto::ServiceType service) { return charttest::LastSentId(fake, service); }
 
     // Static data, a history of the bars and the first live answer.
     void Fill(const tzproto::QuoteKline& bars, int period = 9) {

@@ -2,7 +2,6 @@
 // and two-day modes, the decoding and merging of minutes, the resets, and its pictures.
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <set>
 
 #include <tztesting/MessagePump.h>
@@ -13,6 +12,7 @@
 #include <tzwin/ModalHooks.h>
 
 #include "ChartAnswers.h"
+#include "ChartWndSupport.h"
 #include "ChartColors.h"
 #include "CCmdCenter.h"
 #include "CQuoteMinLineWnd.h"
@@ -29,18 +29,9 @@
 
 namespace {
 
-const std::string kObj = "Au(T+D).SGE";
+using charttest::LocalTime;
 
-int64_t Local(int y, int mo, int d, int h, int mi) {
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_isdst = 0;
-    return static_cast<int64_t>(mktime(&tm));
-}
+const std::string kObj = "Au(T+D).SGE";
 
 tzproto::StaticCode Sessions(const std::vector<int64_t>& durations, const std::string& exchange) {
     tzproto::StaticCode sc;
@@ -84,7 +75,7 @@ tzproto::QuoteData Minutes(const std::vector<std::pair<int64_t, double>>& rows) 
 
 TEST(MinLineSessions, BoundariesAndMinutesPerDay) {
     charttest::EnsureChartEnvironment();  // the configured minutes of the futures
-    const int64_t day = Local(2016, 1, 28, 0, 0);
+    const int64_t day = LocalTime(2016, 1, 28, 0, 0);
     const struct {
         const char* name;
         std::vector<int64_t> durations;
@@ -138,38 +129,35 @@ TEST(MinLineSessions, BoundariesAndMinutesPerDay) {
             << c.obj << " " << c.dayMode;
 }
 
-class MinLineWndTest : public tztesting::UiTest {
+class MinLineWndTest : public charttest::ChartWndTest {
 protected:
-    void SetUp() override {
-        tztesting::UiTest::SetUp();
-        charttest::EnsureChartEnvironment();
-    }
+    void SetUp() override { charttest::ChartWndTest::SetUp(); }
     void TearDown() override {
-        if (wnd && wnd->GetSafeHwnd()) wnd->DestroyWindow();
-        wnd.reset();
+        Close(wnd);
         if (host.GetSafeHwnd()) host.DestroyWindow();
-        tztesting::UiTest::TearDown();
+        charttest::ChartWndTest::TearDown();
     }
     void Open(int width = 800, int height = 500) {
-        ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", WS_POPUP | WS_VISIBLE,
-                                  CRect(0, 0, width, height), nullptr, 0));
+        ASSERT_TRUE(charttest::CreateHost(&host, width, height));
         wnd = std::make_unique<CQuoteMinLineWnd>(&fake);
         ASSERT_TRUE(wnd->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, width, height),
                                 &host, 1001));
     }
-    int LastId(tzproto::ServiceType service) {
-        for (auto it = fake.sent.rbegin(); it != fake.sent.rend(); ++it)
-            if (it->req.service() == service) return it->id;
-        return -1;
-    }
+    int LastId(tzproto::ServiceType service) { return charttest::LastSentId(fake, service); }
     int Count(tzproto::ServiceType service) {
-        int n = 0;
-        for (const auto& s : fake.sent) n += s.req.service() == service;
-        return n;
+        return static_cast<int>(charttest::SentCount(fake, service));
     }
     void Deliver(tzproto::ServiceType service, const tzproto::Response& rsp) {
         ASSERT_TRUE(fake.DeliverResponse(LastId(service), rsp));
         tztesting::PumpUntilIdle();
+    }
+    // The contract's static data and the local service's minutes of the day, drawn.
+    void ShowServiceDay() {
+        wnd->SetObject(kObj, 0);
+        Deliver(tzproto::ServiceStaticCode, StaticAnswer());
+        Deliver(tzproto::ServiceMin,
+                MinutesAnswer(tzproto::ServiceMin, *charttest::ServiceMinutes(kObj, false)));
+        wnd->SendMessage(WM_MINCHART_REDRAW);
     }
 
     FakeMarketSource fake;
@@ -238,7 +226,7 @@ TEST_F(MinLineWndTest, MinutesStandByTheirOwnTimesInTheSessions) {
     tzproto::QuoteMin* m = d.mutable_mins();
     for (int i = 0; i < 60; ++i) {
         m->add_id(static_cast<uint64_t>(i + 1));
-        m->add_time(Local(2024, 3, 15, 13, 9) + 60 * i);
+        m->add_time(LocalTime(2024, 3, 15, 13, 9) + 60 * i);
         m->add_price(533.82 + 0.04 * (i % 9));
         m->add_volume(20 - (i % 7) * 3);
         m->add_amount(533.82 * 1000 * (20 - (i % 7) * 3));
@@ -247,7 +235,7 @@ TEST_F(MinLineWndTest, MinutesStandByTheirOwnTimesInTheSessions) {
     auto held = wnd->GetMinutes();
     ASSERT_TRUE(held);
     ASSERT_EQ(held->mins().time_size(), 39);
-    EXPECT_EQ(held->mins().time(0), Local(2024, 3, 15, 13, 30));
+    EXPECT_EQ(held->mins().time(0), LocalTime(2024, 3, 15, 13, 30));
     ASSERT_TRUE(tztesting::PumpUntil([&] { return wnd->GetRedrawCount() > 0; }));
     wnd->SendMessage(WM_MINCHART_REDRAW);
 
@@ -443,11 +431,7 @@ TEST(MinLineCross, StepCrossIndex) {
 
 TEST_F(MinLineWndTest, LowerPaneTabsArrowKeysAndEscape) {
     Open();
-    wnd->SetObject(kObj, 0);
-    Deliver(tzproto::ServiceStaticCode, StaticAnswer());
-    Deliver(tzproto::ServiceMin,
-            MinutesAnswer(tzproto::ServiceMin, *charttest::ServiceMinutes(kObj, false)));
-    wnd->SendMessage(WM_MINCHART_REDRAW);
+    ShowServiceDay();
 
     const struct {
         WPARAM w;
@@ -689,11 +673,7 @@ TEST_F(MinLineWndTest, DoubleClickTogglesTheCrossHairInsideTheChartOnly) {
             return true;
         }));
     Open(800, 500);
-    wnd->SetObject(kObj, 0);
-    Deliver(tzproto::ServiceStaticCode, StaticAnswer());
-    Deliver(tzproto::ServiceMin,
-            MinutesAnswer(tzproto::ServiceMin, *charttest::ServiceMinutes(kObj, false)));
-    wnd->SendMessage(WM_MINCHART_REDRAW);
+    ShowServiceDay();
     const struct {
         int x, y;
         bool shown;

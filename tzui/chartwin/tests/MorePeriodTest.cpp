@@ -16,6 +16,7 @@
 #include <tzwin/Afx.h>
 
 #include "ChartAnswers.h"
+#include "ChartWndSupport.h"
 #include "CKlineMorePreiodWnd.h"
 #include "CSSCustomTab.h"
 #include "CStepManager.h"
@@ -48,40 +49,23 @@ public:
 };
 
 // A K-line chart of the grid on its own, as a cell holds it.
-class MoreKlineTest : public tztesting::UiTest {
+class MoreKlineTest : public charttest::ChartWndTest {
 protected:
     void SetUp() override {
-        tztesting::UiTest::SetUp();
-        charttest::EnsureChartEnvironment();
-        ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300),
-                                  nullptr, 0));
+        charttest::ChartWndTest::SetUp();
+        ASSERT_TRUE(charttest::CreateHost(&host, 400, 300));
         wnd = std::make_unique<CMoreKlineWnd>(2, 2, false, &fake);
         ASSERT_TRUE(
             wnd->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &host, 1000));
     }
     void TearDown() override {
-        if (wnd && wnd->GetSafeHwnd()) wnd->DestroyWindow();
-        wnd.reset();
+        Close(wnd);
         host.DestroyWindow();
-        tztesting::UiTest::TearDown();
+        charttest::ChartWndTest::TearDown();
     }
-    int LastId(tzproto::ServiceType service) {
-        for (auto it = fake.sent.rbegin(); it != fake.sent.rend(); ++it)
-            if (it->req.service() == service) return it->id;
-        return -1;
-    }
-    size_t Count(tzproto::ServiceType service) {
-        size_t n = 0;
-        for (const auto& s : fake.sent) n += s.req.service() == service;
-        return n;
-    }
-    void Key(UINT vk) {
-        MSG m{};
-        m.hwnd = wnd->GetSafeHwnd();
-        m.message = WM_KEYDOWN;
-        m.wParam = vk;
-        EXPECT_TRUE(wnd->PreTranslateMessage(&m));
-    }
+    int LastId(tzproto::ServiceType service) { return charttest::LastSentId(fake, service); }
+    size_t Count(tzproto::ServiceType service) { return charttest::SentCount(fake, service); }
+    void Key(UINT vk) { EXPECT_TRUE(charttest::PreTranslateKey(wnd.get(), vk)); }
 
     FakeMarketSource fake;
     CWnd host;
@@ -150,11 +134,7 @@ TEST_F(MoreKlineTest, ZoomKeysAreBoundedAndOtherKeysPass) {
     EXPECT_GT(d.nShowCount, 17);
     EXPECT_LE(d.nShowCount, 100);
     // Left and Right move no cross-hair here: they go on to the windows above.
-    MSG m{};
-    m.hwnd = wnd->GetSafeHwnd();
-    m.message = WM_KEYDOWN;
-    m.wParam = VK_LEFT;
-    EXPECT_FALSE(wnd->PreTranslateMessage(&m));
+    EXPECT_FALSE(charttest::PreTranslateKey(wnd.get(), VK_LEFT));
     EXPECT_FALSE(wnd->IsCrossShown());
 }
 
@@ -220,19 +200,12 @@ TEST_F(MoreKlineTest, CompactLayoutAndTheForwardedIndicatorTab) {
     EXPECT_EQ(wnd->GetLegendLayout().GetAt(1)->nType, 20);
 }
 
-class MoreMinLineTest : public tztesting::UiTest {
-protected:
-    void SetUp() override {
-        tztesting::UiTest::SetUp();
-        charttest::EnsureChartEnvironment();
-    }
-};
+class MoreMinLineTest : public charttest::ChartWndTest {};
 
 TEST_F(MoreMinLineTest, ChartsStartTwentyPixelsLowerAndSuspendKeepsTheContract) {
     FakeMarketSource fake;
     CWnd host;
-    ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 308),
-                              nullptr, 0));
+    ASSERT_TRUE(charttest::CreateHost(&host, 400, 308));
     CMoreMinLineWnd wnd(0, 0, 0, &fake);
     ASSERT_TRUE(
         wnd.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 308), &host, 1000));
@@ -263,13 +236,11 @@ TEST_F(MoreMinLineTest, ChartsStartTwentyPixelsLowerAndSuspendKeepsTheContract) 
 }
 
 // The whole page in a host window.
-class MorePeriodPageTest : public tztesting::UiTest {
+class MorePeriodPageTest : public charttest::ChartWndTest {
 protected:
     void SetUp() override {
-        tztesting::UiTest::SetUp();
-        charttest::EnsureChartEnvironment();
-        ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 900, 600),
-                                  nullptr, 0));
+        charttest::ChartWndTest::SetUp();
+        ASSERT_TRUE(charttest::CreateHost(&host, 900, 600));
         *AfxGetStepManager() = CStepManager();
         page = std::make_unique<CKlineMorePreiodWnd>(&fake);
         ASSERT_TRUE(
@@ -277,11 +248,10 @@ protected:
         tztesting::PumpUntilIdle();
     }
     void TearDown() override {
-        if (page && page->GetSafeHwnd()) page->DestroyWindow();
-        page.reset();
+        Close(page);
         host.DestroyWindow();
         *AfxGetStepManager() = CStepManager();
-        tztesting::UiTest::TearDown();
+        charttest::ChartWndTest::TearDown();
     }
     CRect CellRect(int i) {
         CRect r;

@@ -3,11 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <fstream>
 #include <string>
-
-#include <sys/stat.h>
 
 #include <tztesting/MessagePump.h>
 #include <tztesting/UiTestApp.h>
@@ -18,54 +14,28 @@
 #include "CQuoteTickMainWnd.h"
 #include "CStepManager.h"
 #include "ChartFixture.h"
+#include "ChartServiceEnv.h"
 #include "SimMarketModel.h"
-#include "SimMarketServer.h"
 #include "TzCfg.h"
-#include "TzGlobal.h"
-#include "TzGlobalKey.h"
 
 #include "quote.pb.h"
 
 namespace {
 
-class TickWndServiceTest : public tztesting::UiTest {
+class TickWndServiceTest : public charttest::ChartServiceTest {
 protected:
     void SetUp() override {
-        tztesting::UiTest::SetUp();
-        charttest::EnsureChartEnvironment();
-        char tmpl[] = "/tmp/tztickpage-XXXXXX";
-        m_dir = ::mkdtemp(tmpl);
-        SimMarketModel::Options opt;
-        opt.markets = {"SGE"};
-        opt.historyDays = 2;
+        charttest::ChartServiceTest::SetUp();
         // Inside the day session, whatever the hour: the day holds deals since the night's open.
-        opt.clock = SimMarketModel::TradingHoursClock();
-        m_model = std::make_shared<SimMarketModel>(opt);
-        m_market = std::make_unique<SimMarketServer>(m_model);
-        ASSERT_TRUE(m_market->Start(0));
-        ::mkdir((m_dir + "/cfg").c_str(), 0700);
-        std::ofstream(m_dir + "/cfg/config.json")
-            << "{\"TCP\":{\"ip\":\"127.0.0.1\",\"port\":" << m_market->Port() << "}}";
-        TzCfg::SetBaseDirectory(m_dir);
-        TzCfg().LoadConfigFile("config.json");
-        TzGlobal::GetInstance()->Set(GlobalKeyIpAddrTcp(),
-                                     "127.0.0.1:" + std::to_string(m_market->Port()), false);
+        ASSERT_NO_FATAL_FAILURE(
+            m_env.Start(2, false, "/tmp/tztickpage-XXXXXX", SimMarketModel::TradingHoursClock()));
     }
     void TearDown() override {
-        if (wnd && wnd->GetSafeHwnd()) wnd->DestroyWindow();
-        wnd.reset();
+        Close(wnd);
         *AfxGetStepManager() = CStepManager();
-        CDataCenter::DestroyDataCenter();
-        m_market->Stop();
-        TzCfg::SetBaseDirectory("");
-        std::string cmd = "rm -rf '" + m_dir + "'";
-        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << m_dir;
-        tztesting::UiTest::TearDown();
+        charttest::ChartServiceTest::TearDown();
     }
 
-    std::string m_dir;
-    std::shared_ptr<SimMarketModel> m_model;
-    std::unique_ptr<SimMarketServer> m_market;
     std::unique_ptr<CQuoteTickMainWnd> wnd;
 };
 
@@ -73,7 +43,7 @@ TEST_F(TickWndServiceTest, OpensOnTheDaysDeals) {
     const std::string au = "Au(T+D).SGE";
     // The deals the server holds for the day, as it would hand them over from the first one.
     tzproto::QuoteTick day;
-    ASSERT_TRUE(m_model->FillTicks(au, 0, 100000, &day, m_model->Now()));
+    ASSERT_TRUE(m_env.model->FillTicks(au, 0, 100000, &day, m_env.model->Now()));
     ASSERT_GT(day.id_size(), 200);
 
     wnd = std::make_unique<CQuoteTickMainWnd>();
@@ -98,7 +68,7 @@ TEST_F(TickWndServiceTest, OpensOnTheDaysDeals) {
     // Rounds of updates, then one more answer from the server on the same connection (history
     // bars, which the data centre keeps no copy of): every push of the rounds has reached the
     // page's queue by the time it arrives.
-    for (int i = 0; i < 5; ++i) m_market->PushNow();
+    for (int i = 0; i < 5; ++i) m_env.market->PushNow();
     std::atomic<bool> marker{false};
     tzproto::Request req;
     req.set_service(tzproto::ServiceHistKline);
@@ -113,7 +83,7 @@ TEST_F(TickWndServiceTest, OpensOnTheDaysDeals) {
     wnd->UpdateData();
     // Each deal of the day shows once: the pushes carried only deals made since.
     tzproto::QuoteTick now;
-    ASSERT_TRUE(m_model->FillTicks(au, 0, 100000, &now, m_model->Now()));
+    ASSERT_TRUE(m_env.model->FillTicks(au, 0, 100000, &now, m_env.model->Now()));
     const uint64_t dealtSince = now.id(now.id_size() - 1) - day.id(day.id_size() - 1);
     ASSERT_EQ(rows.size(), static_cast<size_t>(day.id_size()) + dealtSince);
     EXPECT_EQ(

@@ -12,6 +12,7 @@
 #include <tzwin/Afx.h>
 
 #include "ChartAnswers.h"
+#include "ChartWndSupport.h"
 #include "CCmdCenter.h"
 #include "CDataFormatter.h"
 #include "CGridCtrlEx.h"
@@ -48,21 +49,19 @@ tzproto::Response TickAnswer(const std::vector<std::pair<int64_t, double>>& tick
     return rsp;
 }
 
-class TickWndTest : public tztesting::UiTest {
+class TickWndTest : public charttest::ChartWndTest {
 protected:
     void SetUp() override {
-        tztesting::UiTest::SetUp();
-        charttest::EnsureChartEnvironment();
+        charttest::ChartWndTest::SetUp();
         *AfxGetStepManager() = CStepManager();
         char tmpl[] = "/tmp/tztick-XXXXXX";
         dir = std::string(::mkdtemp(tmpl)) + "/dataout/";
     }
     void TearDown() override {
-        if (wnd && wnd->GetSafeHwnd()) wnd->DestroyWindow();
-        wnd.reset();
+        Close(wnd);
         *AfxGetStepManager() = CStepManager();
         std::filesystem::remove_all(std::filesystem::path(dir).parent_path().parent_path());
-        tztesting::UiTest::TearDown();
+        charttest::ChartWndTest::TearDown();
     }
     void Open(bool dump = false, int width = 800, int height = 234) {
         wnd = std::make_unique<CQuoteTickMainWnd>(&fake);
@@ -78,11 +77,7 @@ protected:
         AfxGetStepManager()->GoStep(step);
         tztesting::PumpUntilIdle();
     }
-    int LastId(tzproto::ServiceType service) {
-        for (auto it = fake.sent.rbegin(); it != fake.sent.rend(); ++it)
-            if (it->req.service() == service) return it->id;
-        return -1;
-    }
+    int LastId(tzproto::ServiceType service) { return charttest::LastSentId(fake, service); }
     void Tick() { wnd->UpdateData(); }
 
     std::string dir;
@@ -155,13 +150,7 @@ TEST_F(TickWndTest, PagesOfFourGrids) {
         EXPECT_EQ(grid->GetShownRows(0), c.lastPageGrid0) << c.rows;
     }
     // Paging keys: Up to the first page, Up again stays; Down back to the last.
-    auto key = [&](UINT vk) {
-        MSG m{};
-        m.hwnd = grid->GetSafeHwnd();
-        m.message = WM_KEYDOWN;
-        m.wParam = vk;
-        return grid->PreTranslateMessage(&m);
-    };
+    auto key = [&](UINT vk) { return charttest::PreTranslateKey(grid, vk); };
     grid->SetStatic(st);
     grid->SetTicks(std::vector<CQuoteTickWnd::tagGVTick>(57, {1000, 600, 1}));
     key(VK_PRIOR);
