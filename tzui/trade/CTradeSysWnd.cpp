@@ -142,7 +142,7 @@ void CTradeSysWnd::Init() {
     hooks.close = [this] {
         if (GetSafeHwnd()) PostMessage(WM_COMMAND, IDCANCEL, 0);
     };
-    ITradeSource* api = m_ctx.traderApi;
+    ITradeSource* api = s.trade;
     hooks.setKey = [api](const std::string& key, const std::string& iv) {
         api->SetKeyAndIvparameter(key, iv);
     };
@@ -165,7 +165,7 @@ CTradeSysWnd::~CTradeSysWnd() {
     m_stops.reset();
     m_model.reset();
     // The trading login ends with the window.
-    m_ctx.traderApi->DeleteTradeApi();
+    m_ctx.trade->DeleteTradeApi();
     if (!m_ctx.cfg || dynamic_cast<CTradeCfgApiSource*>(m_ctx.cfg)) CTradeCfgApi::DestoryInstance();
     m_ctx.trader->UnInit();
     TradeSession::Clear();

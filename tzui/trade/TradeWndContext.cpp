@@ -13,7 +13,6 @@
 TradeWndContext TradeWndContext::Installed() {
     TradeWndContext c;
     static_cast<TradeWndServices&>(c) = GetTradeWndServices();
-    c.traderApi = GetTraderSeams().api;
     c.ui = GetTraderSeams().ui;
     c.store = CDataStorage::GetInstance();
     c.commands = CCmdCenter::getInstance();

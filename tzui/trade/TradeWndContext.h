@@ -2,8 +2,9 @@
 // panel with its board and lists, the bracket editor, the trade settings and automatic brackets
 // pages), handed to each once, when it is made: the trade and configuration services, the quotes,
 // the user's boxes, the UI poster and the key fetcher (the TradeWndServices it extends),
-// the trade client and the user-facing services of the trader pages, the UI data store, the
-// command centre, the global values, the trade session, and the trading window itself.
+// the user-facing services of the trader pages (whose trade client is the trade service), the UI
+// data store, the command centre, the global values, the trade session, and the trading window
+// itself.
 //
 // Threads: made, handed on and read on the UI thread. The services keep their own threads.
 // Ownership: owns nothing. The services, the stores, the command centre and the trade session
@@ -22,12 +23,10 @@ class CDataStorage;
 class CStopOrders;
 class CTradeSysWnd;
 class CTrader;
-class ITradeSource;
 class ITraderUi;
 class TzGlobal;
 
 struct TradeWndContext : TradeWndServices {
-    ITradeSource* traderApi = nullptr;
     ITraderUi* ui = nullptr;
     CDataStorage* store = nullptr;
     CCmdCenter* commands = nullptr;

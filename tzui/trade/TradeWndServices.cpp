@@ -10,7 +10,7 @@
 #include "CHttpClient.h"
 #include "CTradeWndPrompt.h"
 #include "TzCfg.h"
-#include "trade/CTradeApiSource.h"
+#include "TraderSeams.h"
 #include "trade/CTradeCfgApiSource.h"
 
 namespace {
@@ -28,7 +28,8 @@ const TradeWndServices& GetTradeWndServices() {
     static CTradeWndPrompt prompt;
     static TradeWndServices current;
     const TradeWndServices& in = Installed();
-    current.trade = in.trade ? in.trade : CTradeApiSource::Instance();
+    // The trade client the trader pages use too (the real one unless a test replaced it).
+    current.trade = in.trade ? in.trade : GetTraderSeams().api;
     current.cfg = in.cfg ? in.cfg : &cfg;
     current.quotes = in.quotes ? in.quotes : &quotes;
     current.prompt = in.prompt ? in.prompt : &prompt;
