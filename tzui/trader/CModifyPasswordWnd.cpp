@@ -10,6 +10,7 @@
 #include "TzCfg.h"
 #include "WidgetMessages.h"
 
+#include "SecureWipe.h"
 #include "TraderTexts.h"
 
 BEGIN_MESSAGE_MAP(CModifyPasswordWnd, CTraderPage)
@@ -18,21 +19,6 @@ ON_MESSAGE(WM_TRADER_RESULT_BOX, &CModifyPasswordWnd::OnModifyReply)
 ON_MESSAGE(SSWM_EDITEX_KILLFOCUS, &CModifyPasswordWnd::OnEditKillFocus)
 ON_MESSAGE(WM_PSWEDIT_KEYBOARD, &CModifyPasswordWnd::OnEditKeyboard)
 END_MESSAGE_MAP()
-
-namespace {
-
-void Wipe(CString& s) {
-    for (int i = 0; i < s.GetLength(); ++i) s.SetAt(i, L'\0');
-    s.Empty();
-}
-
-void Wipe(std::string& s) {
-    volatile char* p = s.empty() ? nullptr : &s[0];
-    for (size_t i = 0; i < s.size(); ++i) p[i] = 0;
-    s.clear();
-}
-
-}  // namespace
 
 bool CModifyPasswordWnd::OnOk(CString& oldPwd, CString& newPwd, CString& confirm) {
     const wchar_t* refused = nullptr;
@@ -46,12 +32,12 @@ bool CModifyPasswordWnd::OnOk(CString& oldPwd, CString& newPwd, CString& confirm
         std::string o = tztrader::CStringToAnsi(oldPwd);
         std::string n = tztrader::CStringToAnsi(newPwd);
         Keep(SubmitModify(o, n, ReplyTo(WM_TRADER_RESULT_BOX)));
-        Wipe(o);
-        Wipe(n);
+        SecureWipe(o);
+        SecureWipe(n);
     }
-    Wipe(oldPwd);
-    Wipe(newPwd);
-    Wipe(confirm);
+    SecureWipe(oldPwd);
+    SecureWipe(newPwd);
+    SecureWipe(confirm);
     if (refused) ShowBox(refused);
     return refused == nullptr;
 }
