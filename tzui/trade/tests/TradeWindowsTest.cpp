@@ -55,6 +55,7 @@
 #include "CTrader.h"
 #include "CTzCmdTarget.h"
 #include "TradeDraw.h"
+#include "GoldQuote.h"
 #include "TradeFakes.h"
 #include "TradeImages.h"
 #include "TradeListCells.h"
@@ -187,10 +188,8 @@ protected:
         PositionTable::Replace({});
         TzGlobal::GetInstance()->Set("CurrCanUse", 100000.0, false);
 
-        TradeQuote au;
-        au.nameUtf8 = "黄金延期";
-        au.bid1 = 559, au.ask1 = 561, au.last = 560, au.preSettle = 550;
-        au.marginRatio = 0.07, au.feeRatio = 0.0008;
+        TradeQuote au = GoldQuote();
+        au.preSettle = 550;
         for (int i = 0; i < 5; ++i) {
             au.asks[i] = 561 + i, au.bids[i] = 559 - i;
             au.askVolumes[i] = 10 * (i + 1), au.bidVolumes[i] = 20 * (i + 1);
@@ -241,6 +240,16 @@ protected:
             auto v = w->TitleValues();
             return v[L"风险度"] == L"12.34%";
         }));
+    }
+    // The automatic brackets page of a new window showing the funds, with the configuration's
+    // requests so far forgotten; null when the window or the page did not open.
+    CAutoTradeSellWnd* OpenAutoBrackets(CTradeSysWnd*& w) {
+        w = Open();
+        if (!w) return nullptr;
+        ShowFunds(w);
+        cfg_.Forget();
+        w->SendMessage(WM_TRADE_SHOW_VIEW, kViewAutoBrackets, 0);
+        return dynamic_cast<CAutoTradeSellWnd*>(w->CurrentView());
     }
     RecordingPrompt prompt;
     std::unique_ptr<TraderSeamsScope> seams;
@@ -1288,12 +1297,8 @@ std::shared_ptr<tzproto::BaseMsg> ActiveContracts(const std::vector<std::string>
 }
 
 TEST_F(TradeWindowsTest, AutomaticBracketsListScrollsUnderItsHeader) {
-    CTradeSysWnd* w = Open();
-    ASSERT_NE(w, nullptr);
-    ShowFunds(w);
-    cfg_.Forget();
-    w->SendMessage(WM_TRADE_SHOW_VIEW, kViewAutoBrackets, 0);
-    auto* page = dynamic_cast<CAutoTradeSellWnd*>(w->CurrentView());
+    CTradeSysWnd* w = nullptr;
+    CAutoTradeSellWnd* page = OpenAutoBrackets(w);
     ASSERT_NE(page, nullptr);
     std::vector<std::string> codes;
     for (int i = 0; i < 15; ++i) codes.push_back("C" + std::to_string(i));
@@ -1325,12 +1330,8 @@ TEST_F(TradeWindowsTest, AutomaticBracketsListScrollsUnderItsHeader) {
 }
 
 TEST_F(TradeWindowsTest, AutomaticBracketsPageShowsTheMergeAndSendsWhatChanged) {
-    CTradeSysWnd* w = Open();
-    ASSERT_NE(w, nullptr);
-    ShowFunds(w);
-    cfg_.Forget();
-    w->SendMessage(WM_TRADE_SHOW_VIEW, kViewAutoBrackets, 0);
-    auto* page = dynamic_cast<CAutoTradeSellWnd*>(w->CurrentView());
+    CTradeSysWnd* w = nullptr;
+    CAutoTradeSellWnd* page = OpenAutoBrackets(w);
     ASSERT_NE(page, nullptr);
     tzproto::TradeRspBracketsGet kept;
     kept.mutable_head()->set_huserid("u");
