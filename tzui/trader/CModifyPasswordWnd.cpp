@@ -65,17 +65,7 @@ int CModifyPasswordWnd::OnCreate(LPCREATESTRUCT cs) {
         edit->SetMargins(5, 30);
         m_edits[i] = edit;
     }
-    m_okButton = new CTZButton;
-    if (m_okButton->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, 1001)) {
-        m_okButton->SetPureButton(true, 0xF58F1A, 0xFFA32E, 0xE17B06, 0xCCCCCC);
-        m_okButton->SetBackColor(RGB(0xFF, 0xFF, 0xFF));
-        m_okButton->SetPureTextColor(0xFFFFFF, (COLORREF)-1, (COLORREF)-1, 0xFFFFFF);
-        m_okButton->SetButtonText(L"确定");
-        m_okButton->SetIndex(1001);
-    } else {
-        delete m_okButton;
-        m_okButton = nullptr;
-    }
+    m_okButton = CreateOrangeButton(1001, L"确定", RGB(0xFF, 0xFF, 0xFF), 0xFFFFFF);
     m_keyboard.Create(GetSafeHwnd());
     return 0;
 }
