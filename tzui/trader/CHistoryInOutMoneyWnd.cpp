@@ -25,9 +25,7 @@ uint64_t CHistoryInOutMoneyWnd::Query(const std::string& start, const std::strin
 
 std::vector<CString> CHistoryInOutMoneyWnd::Cells(int record) const {
     const auto& r = m_reply.funddetailhisquery(record);
-    CString amount;
-    amount.Format(L"%.2f", r.exchbal());
-    return {FormatAnswerDate(r.exchdate()), AccessWayText(r.accessway()), amount,
+    return {FormatAnswerDate(r.exchdate()), AccessWayText(r.accessway()), MoneyText(r.exchbal()),
             AnsiToCString(r.serialno()),
             r.inaccountflag() == "0" ? CString(L"否") : CString(L"是")};
 }

@@ -21,19 +21,14 @@ uint64_t CHistoryOrderQueryWnd::Query(const std::string& start, const std::strin
 
 std::vector<CString> CHistoryOrderQueryWnd::Cells(int record) const {
     const auto& r = m_reply.orderhisquery(record);
-    auto num = [](int64_t v) {
-        CString s;
-        s.Format(L"%lld", (long long)v);
-        return s;
-    };
     return {r.has_entrdate() ? FormatAnswerDate(r.entrdate()) : CString(),
             r.has_entrtime() ? FormatAnswerTime(r.entrtime()) : CString(),
             CString(TzCfg::GBKtoUNICODE(r.prodcode())),
             r.has_exchtype() ? TradeTypeText(r.exchtype()) : CString(L"-"),
             PriceText(r.prodcode(), r.entrprice()),
-            num(r.entramt()),
-            num(r.entramt() - r.unmatchamt()),
-            num(r.unmatchamt()),
+            WholeText(r.entramt()),
+            WholeText(r.entramt() - r.unmatchamt()),
+            WholeText(r.unmatchamt()),
             L"0",
             OrderStatusText(r.entrstat()),
             r.has_orderno() ? CString(TzCfg::GBKtoUNICODE(r.orderno())) : CString()};

@@ -21,16 +21,13 @@ uint64_t CHistoryTradeQueryWnd::Query(const std::string& start, const std::strin
 
 std::vector<CString> CHistoryTradeQueryWnd::Cells(int record) const {
     const auto& r = m_reply.matchhisquery(record);
-    CString amount, fare;
-    amount.Format(L"%lld", (long long)r.matchamount());
-    fare.Format(L"%.2f", r.exchfare());
     return {FormatAnswerDate(r.exchdate()),
             AnsiToCString(r.exchtime()),
             CString(TzCfg::GBKtoUNICODE(r.prodcode())),
             r.has_exchtype() ? TradeTypeText(r.exchtype()) : CString(L"-"),
             PriceText(r.prodcode(), r.matchprice()),
-            amount,
+            WholeText(r.matchamount()),
             PriceText(r.prodcode(), r.exchbal()),
-            fare,
+            MoneyText(r.exchfare()),
             CString(TzCfg::GBKtoUNICODE(r.matchno()))};
 }
