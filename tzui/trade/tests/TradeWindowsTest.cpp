@@ -73,6 +73,13 @@ using tztesting::PumpUntil;
 
 namespace {
 
+// The button child of `parent` whose index is `index`; null without one.
+CTZButton* ChildButton(CWnd* parent, int index) {
+    for (CWnd* c = parent->GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
+        if (auto* b = dynamic_cast<CTZButton*>(c); b && b->GetIndex() == index) return b;
+    return nullptr;
+}
+
 class Seen : public CTzCmdTarget {
     TZ_DECLARE_MSGMAP()
 public:
@@ -1008,9 +1015,7 @@ TEST_F(TradeWindowsTest, BracketEditorSavesThePositionsBracketsAndClosesOnTheAns
         box->GetWindowRect(&r);
         inMain.IntersectRect(&r, &mainRect);
         EXPECT_TRUE(inMain == r) << r.top << " " << r.bottom << " in " << mainRect.bottom;
-        CWnd* cancel = nullptr;
-        for (CWnd* c = editor->GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
-            if (auto* b = dynamic_cast<CTZButton*>(c); b && b->GetIndex() == 1010) cancel = b;
+        CWnd* cancel = ChildButton(editor, 1010);
         ASSERT_NE(cancel, nullptr);
         CRect button, client;
         cancel->GetWindowRect(&button);
@@ -1127,11 +1132,6 @@ TEST_F(TradeWindowsTest, BracketTypedInTheEditorIsSavedByBothRoads) {
         wnd->GetClientRect(&r);
         return r.CenterPoint();
     };
-    auto button = [](CWnd* parent, int index) -> CTZButton* {
-        for (CWnd* c = parent->GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
-            if (auto* b = dynamic_cast<CTZButton*>(c); b && b->GetIndex() == index) return b;
-        return nullptr;
-    };
     int shown = 0;
     tztesting::DialogDriverScope driver([&](CDialog* d) {
         auto* box = dynamic_cast<CSurplusLossWnd*>(d);
@@ -1139,7 +1139,7 @@ TEST_F(TradeWindowsTest, BracketTypedInTheEditorIsSavedByBothRoads) {
         ++shown;
         CSurplusLoss* editor = box->Editor();
         tztesting::PumpUntilIdle();
-        CTZButton* add = button(editor, 1003);
+        CTZButton* add = ChildButton(editor, 1003);
         ASSERT_NE(add, nullptr);
         tztesting::Click(add, centre(add));
         tztesting::PumpUntilIdle();
@@ -1154,7 +1154,7 @@ TEST_F(TradeWindowsTest, BracketTypedInTheEditorIsSavedByBothRoads) {
         }
         cfg_.Forget();
         prompt.asked.clear();
-        CTZButton* ok = button(editor, 1011);
+        CTZButton* ok = ChildButton(editor, 1011);
         ASSERT_NE(ok, nullptr);
         tztesting::Click(ok, centre(ok));
         tztesting::PumpUntilIdle();
