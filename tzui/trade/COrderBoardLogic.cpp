@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cwchar>
 
 #include <tzbase/CodePage.h>
 
+#include "TradePromptFormat.h"
 #include "TradeTexts.h"
 
 #ifndef IDOK
@@ -21,15 +21,6 @@ const wchar_t* const kQueue = L"排队价";
 std::wstring Fixed(double value, int decimals) {
     wchar_t text[64];
     std::swprintf(text, 64, L"%.*f", decimals, value);
-    return text;
-}
-
-std::wstring Format(const wchar_t* format, ...) {
-    wchar_t text[512];
-    va_list args;
-    va_start(args, format);
-    std::vswprintf(text, sizeof text / sizeof text[0], format, args);
-    va_end(args);
     return text;
 }
 
@@ -236,7 +227,7 @@ void COrderBoardLogic::Press(Button button) {
         auto it = m_buttonPrices.find(isLong ? "1" : "2");
         if (it != m_buttonPrices.end()) price = it->second;
         lines[2] = m_buttons.actionLine[isLong ? 0 : 1];
-        lines[3] = Format(isLong ? L"， %d手" : L"，%d手", lots);
+        lines[3] = FormatPrompt(isLong ? L"， %d手" : L"，%d手", lots);
         if (!CheckOrder(price, lots)) return;
         shown(price);
         if (m_confirm && m_prompt.ConfirmOrder(L"下单确认", lines) != IDOK) return;
@@ -249,7 +240,7 @@ void COrderBoardLogic::Press(Button button) {
     auto it = m_buttonPrices.find("3");
     if (it != m_buttonPrices.end()) price = it->second;
     lines[2] = m_selected.Bs == "s" ? L"卖平" : L"买平";
-    lines[3] = Format(L"， %d手", lots);
+    lines[3] = FormatPrompt(L"， %d手", lots);
     if (m_selected.Amount < 1 || m_selected.ProdCode != m_contract) {
         m_prompt.Ask(L"请选择要平仓的持仓！", L"提示", 0);
         return;
@@ -260,9 +251,9 @@ void COrderBoardLogic::Press(Button button) {
     if (!PriceOfTheMoment("3", lots, price)) return;
     if (lots <= m_selected.Amount) {
         SendOrder(m_contract, m_selected.Bs, "1", lots, price);
-    } else if (m_prompt.Ask(
-                   Format(L"目前仅有%d手持仓可用，是否按照当前持仓手数发出委托", m_selected.Amount),
-                   L"操作确认", 1) == IDOK) {
+    } else if (m_prompt.Ask(FormatPrompt(L"目前仅有%d手持仓可用，是否按照当前持仓手数发出委托",
+                                         m_selected.Amount),
+                            L"操作确认", 1) == IDOK) {
         SendOrder(m_contract, m_selected.Bs, "1", m_selected.Amount, price);
     }
 }

@@ -5,6 +5,7 @@
 #include <tzbase/CodePage.h>
 #include <tzbase/WinTypes.h>
 
+#include "TradePromptFormat.h"
 #include "TradeTexts.h"
 
 #ifndef IDOK
@@ -76,15 +77,6 @@ namespace {
 
 std::wstring W(const std::string& utf8) {
     return tzbase::Utf8ToWide(utf8);
-}
-
-std::wstring Format(const wchar_t* format, ...) {
-    wchar_t text[512];
-    va_list args;
-    va_start(args, format);
-    std::vswprintf(text, sizeof text / sizeof text[0], format, args);
-    va_end(args);
-    return text;
 }
 
 }  // namespace
@@ -289,7 +281,7 @@ void CTradeListsModel::ClosePosition(int lots) {
     wchar_t priceText[64];
     std::swprintf(priceText, 64, L"%0.*f", q.decimals, price);
     const std::wstring text = W(q.nameUtf8) + L" , " + priceText +
-                              Format(L", %ls平,  %d手", bs == "s" ? L"卖" : L"买", n);
+                              FormatPrompt(L", %ls平,  %d手", bs == "s" ? L"卖" : L"买", n);
     if (!m_confirm.close || m_prompt.Ask(text, L"提示", 1) == IDOK)
         PlaceOrder(p.ProdCode, bs, n, price);
     RefreshLists();
@@ -322,8 +314,8 @@ void CTradeListsModel::CancelSelectedOrder() {
                 m_prompt.Ask(L"没有可撤单，无法撤单", L"提示", 0);
                 return;
             }
-            if (m_prompt.Ask(W(q.nameUtf8) + Format(L", 可撤单有 %d手, 是否撤销", c), L"提示", 1) !=
-                IDOK)
+            if (m_prompt.Ask(W(q.nameUtf8) + FormatPrompt(L", 可撤单有 %d手, 是否撤销", c), L"提示",
+                             1) != IDOK)
                 return;
         }
     }
@@ -374,7 +366,7 @@ void CTradeListsModel::CancelAllOrders() {
     int total = 0;
     for (const OrderRecord& o : m_orders) total += CancellableLots(o);
     if (m_confirm.cancelAll) {
-        const std::wstring head = Format(L"可撤单共有%d手, ", total);
+        const std::wstring head = FormatPrompt(L"可撤单共有%d手, ", total);
         const bool any = !m_orders.empty() && total > 0;
         if (m_prompt.Ask(any ? head + L"是否要全部撤单！" : std::wstring(L"现在无任何可撤单！"),
                          L"提示", 1) != IDOK)

@@ -43,13 +43,7 @@ int CTradeSettingsWnd::OnCreate(LPCREATESTRUCT cs) {
     if (CTradeView::OnCreate(cs) == -1) return -1;
     m_background = 0xFFFFFF;
     RefreshView();
-    m_ok = new CTZButton;
-    m_ok->Create(WS_CHILD | WS_VISIBLE, CRect(), this, kOk);
-    m_ok->SetPureButton(true, 0xF58F1A, 0xFFA32E, 0xE17B06, 0xCCCCCC);
-    m_ok->SetBackColor(0xF0EEEC);
-    m_ok->SetPureTextColor(0xFFFFFF, (COLORREF)-1, (COLORREF)-1, 0xFFFFFF);
-    m_ok->SetButtonText(L"确定");
-    m_ok->SetIndex(kOk);
+    m_ok = CreateOrangeButton(kOk, L"确定", 0xF0EEEC, 0xFFFFFF);
     Gdiplus::Image* on = TradeImage("img0/checkbox/Checkbox_down.png");
     Gdiplus::Image* off = TradeImage("img0/checkbox/Checkbox_nor.png");
     for (const TradeSettingOption& o : TradeSettingOptions()) {

@@ -19,9 +19,7 @@ void CDetailFundView::Parse(const tzproto::BaseMsg& answer) {
 
 std::vector<CString> CDetailFundView::Cells(int record) const {
     const auto& r = m_reply.funddetailquery(record);
-    CString amount;
-    amount.Format(L"%.2f", r.exchbal());
-    return {FormatAnswerDate(r.exchdate()), AccessWayText(r.accessway()), amount,
+    return {FormatAnswerDate(r.exchdate()), AccessWayText(r.accessway()), MoneyText(r.exchbal()),
             r.has_serialno() ? AnsiToCString(r.serialno()) : CString(L"-"),
             r.inaccountflag() == "1" ? CString(L"是") : CString(L"否")};
 }

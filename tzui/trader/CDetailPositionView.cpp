@@ -61,34 +61,24 @@ void CDetailPositionView::Parse(const tzproto::BaseMsg& answer) {
 
 std::vector<CString> CDetailPositionView::Cells(int record) const {
     const auto& r = m_reply.positionquery(record);
-    auto num = [](int64_t v) {
-        CString s;
-        s.Format(L"%lld", (long long)v);
-        return s;
-    };
-    auto money = [](double v) {
-        CString s;
-        s.Format(L"%.2f", v);
-        return s;
-    };
     bool isLong = r.longorshort() == "long";
     const std::optional<double> profit = Profit(record);
-    const CString pl = profit ? money(*profit) : CString(L"-");
+    const CString pl = profit ? MoneyText(*profit) : CString(L"-");
     int64_t today = r.dayopen() - r.daycov() >= 0 ? r.dayopen() - r.daycov() : 0;
     return {r.has_prodcode() ? AnsiToCString(r.prodcode()) : CString(L"-"),
             isLong                       ? CString(L"多仓")
             : r.longorshort() == "short" ? CString(L"空仓")
                                          : CString(L"未知"),
-            num(r.dayopen()),
-            num(r.canuse()),
-            money(r.openprice()),
-            money(r.posiprice()),
+            WholeText(r.dayopen()),
+            WholeText(r.canuse()),
+            MoneyText(r.openprice()),
+            MoneyText(r.posiprice()),
             pl,
-            num(r.canuse()),
-            num(r.canuse()),
-            num(r.amt() - r.canuse()),
+            WholeText(r.canuse()),
+            WholeText(r.canuse()),
+            WholeText(r.amt() - r.canuse()),
             L"-",
-            num(r.amt()),
-            num(r.amt() - today),
-            num(today)};
+            WholeText(r.amt()),
+            WholeText(r.amt() - today),
+            WholeText(today)};
 }

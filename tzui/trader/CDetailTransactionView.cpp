@@ -20,21 +20,14 @@ void CDetailTransactionView::Parse(const tzproto::BaseMsg& answer) {
 
 std::vector<CString> CDetailTransactionView::Cells(int record) const {
     const auto& r = m_reply.matchquery(record);
-    auto money = [](double v) {
-        CString s;
-        s.Format(L"%.2f", v);
-        return s;
-    };
-    CString amount;
-    amount.Format(L"%lld", (long long)r.matchamount());
     return {FormatAnswerTime(r.exchtime()),
             r.has_prodcode() ? AnsiToCString(r.prodcode()) : CString(L"-"),
             r.has_exchtype() ? TradeTypeText(r.exchtype()) : CString(L"-"),
-            money(r.matchprice()),
-            amount,
-            money(r.exchbal()),
-            money(r.exchfare()),
-            money(r.margin()),
+            MoneyText(r.matchprice()),
+            WholeText(r.matchamount()),
+            MoneyText(r.exchbal()),
+            MoneyText(r.exchfare()),
+            MoneyText(r.margin()),
             L"-",
             r.has_matchno() ? AnsiToCString(r.matchno()) : CString(L"-")};
 }

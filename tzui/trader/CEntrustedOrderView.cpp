@@ -21,17 +21,13 @@ void CEntrustedOrderView::Parse(const tzproto::BaseMsg& answer) {
 
 std::vector<CString> CEntrustedOrderView::Cells(int record) const {
     const auto& r = m_reply.orderquery(record);
-    CString price, amount, matched;
-    price.Format(L"%.2f", r.entrprice());
-    amount.Format(L"%lld", (long long)r.entramt());
-    matched.Format(L"%lld", (long long)(r.entramt() - r.unmatchamt()));
     return {r.has_entrdate() && r.has_entrtime() ? FormatAnswerTime(r.entrtime()) : CString(L"--"),
             CString(TzCfg::GBKtoUNICODE(r.prodcode())),
             r.has_exchtype() ? TradeTypeText(r.exchtype()) : CString(L"-"),
             OrderStatusText(r.entrstat()),
-            price,
-            amount,
-            matched,
+            MoneyText(r.entrprice()),
+            WholeText(r.entramt()),
+            WholeText(r.entramt() - r.unmatchamt()),
             L"-",
             r.has_orderno() ? CString(TzCfg::GBKtoUNICODE(r.orderno())) : CString(L"--")};
 }

@@ -10,11 +10,6 @@ std::string CHistoryInOutMoneyWnd::DirectionCode(const CString& text) {
     return "2";
 }
 
-void CHistoryInOutMoneyWnd::SelectFilter(int, const CString& text) {
-    m_direction = text;
-    OnQuery();
-}
-
 std::vector<CString> CHistoryInOutMoneyWnd::Titles() const {
     return {L"日期", L"转账方向", L"转账金额", L"转账流水号", L"是否入帐"};
 }
@@ -24,15 +19,13 @@ int CHistoryInOutMoneyWnd::ColumnWidth(int) const {
 }
 
 uint64_t CHistoryInOutMoneyWnd::Query(const std::string& start, const std::string& end) {
-    return Api()->FundDetailHisQuery(start, end, 100, 1, DirectionCode(m_direction),
+    return Api()->FundDetailHisQuery(start, end, 100, 1, DirectionCode(Direction()),
                                      ReplyTo(WM_TRADEQUERY_REPLY));
 }
 
 std::vector<CString> CHistoryInOutMoneyWnd::Cells(int record) const {
     const auto& r = m_reply.funddetailhisquery(record);
-    CString amount;
-    amount.Format(L"%.2f", r.exchbal());
-    return {FormatAnswerDate(r.exchdate()), AccessWayText(r.accessway()), amount,
+    return {FormatAnswerDate(r.exchdate()), AccessWayText(r.accessway()), MoneyText(r.exchbal()),
             AnsiToCString(r.serialno()),
             r.inaccountflag() == "0" ? CString(L"否") : CString(L"是")};
 }

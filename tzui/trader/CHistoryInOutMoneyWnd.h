@@ -7,8 +7,7 @@
 class CHistoryInOutMoneyWnd : public CHistoryQueryBase {
 public:
     static std::vector<CString> DirectionChoices() { return {L"全部", L"存入", L"取出"}; }
-    void SelectFilter(int which, const CString& text) override;
-    const CString& Direction() const { return m_direction; }
+    CString Direction() const { return FilterText(0); }
     // The direction code of the request: "1" for 存入, "" for 全部, "2" otherwise.
     static std::string DirectionCode(const CString& text);
 
@@ -35,5 +34,4 @@ protected:
     }
 
     tzproto::TradeRspFundDetailHisQuery m_reply;
-    CString m_direction = L"全部";
 };

@@ -4,11 +4,6 @@
 
 using namespace tztrader;
 
-void CHistoryMoneyChangeWnd::SelectFilter(int, const CString& text) {
-    m_direction = text;
-    OnQuery();
-}
-
 std::vector<CString> CHistoryMoneyChangeWnd::Titles() const {
     return {L"日期", L"时间", L"存取方向", L"发生金额", L"备注", L"流水号", L"操作来源"};
 }

@@ -7,8 +7,7 @@
 
 class CHistoryMoneyChangeWnd : public CHistoryQueryBase {
 public:
-    void SelectFilter(int which, const CString& text) override;
-    const CString& Direction() const { return m_direction; }
+    CString Direction() const { return FilterText(0); }
 
 protected:
     int AnswerId() const override { return tzproto::Msg_RspFundHisQuery; }
@@ -30,5 +29,4 @@ protected:
     }
 
     tzproto::TradeRspFundHisQuery m_reply;
-    CString m_direction = L"全部";
 };

@@ -1,27 +1,9 @@
 #include "CHistoryOrderQueryWnd.h"
 
-#include "CDataStorage.h"
 #include "TraderTexts.h"
 #include "TzCfg.h"
 
 using namespace tztrader;
-
-std::vector<CString> CHistoryOrderQueryWnd::ContractChoices() {
-    std::vector<CString> out;
-    for (const std::string& code : CDataStorage::GetInstance()->GetActiveContractCodes())
-        out.push_back(AnsiToCString(code.substr(0, code.find('.'))));
-    out.push_back(L"全部");
-    return out;
-}
-
-std::vector<CString> CHistoryOrderQueryWnd::TradeTypeChoices() {
-    return {L"全部", L"延期开多仓", L"延期开空仓", L"延期平多仓", L"延期平空仓"};
-}
-
-void CHistoryOrderQueryWnd::SelectFilter(int which, const CString& text) {
-    (which == 0 ? m_contract : m_tradeType) = text;
-    OnQuery();
-}
 
 std::vector<CString> CHistoryOrderQueryWnd::Titles() const {
     return {L"委托日期", L"时间",   L"合约代码", L"交易类型", L"委托价格", L"委托数量",
@@ -33,26 +15,20 @@ int CHistoryOrderQueryWnd::ColumnWidth(int) const {
 }
 
 uint64_t CHistoryOrderQueryWnd::Query(const std::string& start, const std::string& end) {
-    std::string contract = m_contract == L"全部" ? std::string() : CStringToAnsi(m_contract);
-    return Api()->OrderHisQuery(start, end, 100, 1, ReplyTo(WM_TRADEQUERY_REPLY), contract,
-                                TradeTypeFilterText(m_tradeType), std::string());
+    return Api()->OrderHisQuery(start, end, 100, 1, ReplyTo(WM_TRADEQUERY_REPLY),
+                                ContractRequestText(), TradeTypeRequestText(), std::string());
 }
 
 std::vector<CString> CHistoryOrderQueryWnd::Cells(int record) const {
     const auto& r = m_reply.orderhisquery(record);
-    auto num = [](int64_t v) {
-        CString s;
-        s.Format(L"%lld", (long long)v);
-        return s;
-    };
     return {r.has_entrdate() ? FormatAnswerDate(r.entrdate()) : CString(),
             r.has_entrtime() ? FormatAnswerTime(r.entrtime()) : CString(),
             CString(TzCfg::GBKtoUNICODE(r.prodcode())),
             r.has_exchtype() ? TradeTypeText(r.exchtype()) : CString(L"-"),
             PriceText(r.prodcode(), r.entrprice()),
-            num(r.entramt()),
-            num(r.entramt() - r.unmatchamt()),
-            num(r.unmatchamt()),
+            WholeText(r.entramt()),
+            WholeText(r.entramt() - r.unmatchamt()),
+            WholeText(r.unmatchamt()),
             L"0",
             OrderStatusText(r.entrstat()),
             r.has_orderno() ? CString(TzCfg::GBKtoUNICODE(r.orderno())) : CString()};

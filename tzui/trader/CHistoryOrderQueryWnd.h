@@ -1,18 +1,10 @@
 // CHistoryOrderQueryWnd: the history view of the orders, by contract and trade type.
 #pragma once
 
-#include "CHistoryQueryBase.h"
+#include "CContractHistoryQuery.h"
 #include "trade.pb.h"
 
-class CHistoryOrderQueryWnd : public CHistoryQueryBase {
-public:
-    // The contract filter offers the active contracts without their exchange, then "全部".
-    static std::vector<CString> ContractChoices();
-    static std::vector<CString> TradeTypeChoices();
-    void SelectFilter(int which, const CString& text) override;
-    const CString& Contract() const { return m_contract; }
-    const CString& TradeType() const { return m_tradeType; }
-
+class CHistoryOrderQueryWnd : public CContractHistoryQuery {
 protected:
     int AnswerId() const override { return tzproto::Msg_RspOrderHisQuery; }
     std::vector<CString> Titles() const override;
@@ -24,10 +16,6 @@ protected:
     int Records() const override { return m_reply.orderhisquery_size(); }
     std::vector<CString> Cells(int record) const override;
     int ColumnWidth(int column) const override;
-    std::vector<std::vector<CString>> FilterItems() const override {
-        return {ContractFilterItems(), TradeTypeFilterItems()};
-    }
-    std::vector<CString> FilterLabels() const override { return {L"合约代码", L"交易类型"}; }
     UINT HeaderFormat(int c) const override {
         return c <= 3 || c == 9 ? CHistoryQueryBase::HeaderFormat(c) : kRight;
     }
@@ -36,6 +24,4 @@ protected:
     }
 
     tzproto::TradeRspOrderHisQuery m_reply;
-    CString m_contract = L"全部";
-    CString m_tradeType = L"全部";
 };

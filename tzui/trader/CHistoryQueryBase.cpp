@@ -112,8 +112,17 @@ void CHistoryQueryBase::Draw(CDC* dc) {
     DrawLineGdiPlus(dc->GetSafeHdc(), 0, {dashLeft + 3, 24}, {dashLeft + 7, 24});
 }
 
-void CHistoryQueryBase::SelectFilter(int, const CString&) {
+void CHistoryQueryBase::SelectFilter(int which, const CString& text) {
+    if (which >= 0) {
+        if ((size_t)which >= m_filterTexts.size())
+            m_filterTexts.resize(which + 1, CString(L"全部"));
+        m_filterTexts[which] = text;
+    }
     OnQuery();
+}
+
+CString CHistoryQueryBase::FilterText(size_t which) const {
+    return which < m_filterTexts.size() ? m_filterTexts[which] : CString(L"全部");
 }
 
 bool CHistoryQueryBase::OnQuery() {

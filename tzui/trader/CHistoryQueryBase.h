@@ -18,7 +18,9 @@ public:
     bool OnQuery();
 
     // A filter combo box changed (0 the first, 1 the second): store the text and query again.
-    virtual void SelectFilter(int which, const CString& text);
+    void SelectFilter(int which, const CString& text);
+    // The text chosen in a filter combo box (0 the first); "全部" until one is chosen.
+    CString FilterText(size_t which) const;
 
     const TraderTable& Table() const { return m_table; }
     CGridCtrlEx* Grid() const { return m_grid; }
@@ -72,5 +74,6 @@ protected:
     CGridCtrlEx* m_grid = nullptr;       // owned; child 1000
     CTZButton* m_queryButton = nullptr;  // owned; child 1001
     std::vector<CComBoxEx*> m_filters;   // owned; children 1001 and 1002, indexes 0 and 1
+    std::vector<CString> m_filterTexts;  // the chosen texts, indexed like m_filters
     static constexpr int kGridTop = 45;
 };

@@ -1,23 +1,9 @@
 #include "CHistoryTradeQueryWnd.h"
 
-#include "CHistoryOrderQueryWnd.h"
 #include "TraderTexts.h"
 #include "TzCfg.h"
 
 using namespace tztrader;
-
-std::vector<CString> CHistoryTradeQueryWnd::ContractChoices() {
-    return CHistoryOrderQueryWnd::ContractChoices();
-}
-
-std::vector<CString> CHistoryTradeQueryWnd::TradeTypeChoices() {
-    return CHistoryOrderQueryWnd::TradeTypeChoices();
-}
-
-void CHistoryTradeQueryWnd::SelectFilter(int which, const CString& text) {
-    (which == 0 ? m_contract : m_tradeType) = text;
-    OnQuery();
-}
 
 std::vector<CString> CHistoryTradeQueryWnd::Titles() const {
     return {L"成交日期", L"时间",   L"合约代码", L"交易类型",  L"成交价",
@@ -29,23 +15,19 @@ int CHistoryTradeQueryWnd::ColumnWidth(int column) const {
 }
 
 uint64_t CHistoryTradeQueryWnd::Query(const std::string& start, const std::string& end) {
-    std::string contract = m_contract == L"全部" ? std::string() : CStringToAnsi(m_contract);
-    return Api()->MatchHisQuery(start, end, 100, 1, ReplyTo(WM_TRADEQUERY_REPLY), contract,
-                                TradeTypeFilterText(m_tradeType), std::string());
+    return Api()->MatchHisQuery(start, end, 100, 1, ReplyTo(WM_TRADEQUERY_REPLY),
+                                ContractRequestText(), TradeTypeRequestText(), std::string());
 }
 
 std::vector<CString> CHistoryTradeQueryWnd::Cells(int record) const {
     const auto& r = m_reply.matchhisquery(record);
-    CString amount, fare;
-    amount.Format(L"%lld", (long long)r.matchamount());
-    fare.Format(L"%.2f", r.exchfare());
     return {FormatAnswerDate(r.exchdate()),
             AnsiToCString(r.exchtime()),
             CString(TzCfg::GBKtoUNICODE(r.prodcode())),
             r.has_exchtype() ? TradeTypeText(r.exchtype()) : CString(L"-"),
             PriceText(r.prodcode(), r.matchprice()),
-            amount,
+            WholeText(r.matchamount()),
             PriceText(r.prodcode(), r.exchbal()),
-            fare,
+            MoneyText(r.exchfare()),
             CString(TzCfg::GBKtoUNICODE(r.matchno()))};
 }

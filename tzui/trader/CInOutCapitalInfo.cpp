@@ -121,9 +121,7 @@ void CInOutCapitalInfo::ReqAcctNoInfo() {
 
 CString CInOutCapitalInfo::DynamicRights() const {
     if (m_texts.size() != 9) return CString();
-    CString s;
-    s.Format(L"%.2f", ReadAmount(m_texts[1]) + ReadAmount(m_texts[8]));
-    return s;
+    return MoneyText(ReadAmount(m_texts[1]) + ReadAmount(m_texts[8]));
 }
 
 CString CInOutCapitalInfo::Withdrawable() const {
@@ -145,11 +143,8 @@ LRESULT CInOutCapitalInfo::OnInfoReply(WPARAM, LPARAM lParam) {
     m_texts.clear();
     m_texts.push_back(AnsiToCString(f.currencyid()));
     for (double v : {f.currbal(), f.currcanuse(), f.currcanget(), f.exchfrozbal(), f.posimargin(),
-                     f.stormargin(), f.exchfare(), f.floatsurplus()}) {
-        CString s;
-        s.Format(L"%.2f", v);
-        m_texts.push_back(s);
-    }
+                     f.stormargin(), f.exchfare(), f.floatsurplus()})
+        m_texts.push_back(MoneyText(v));
     RefreshValues();
     return 0;
 }

@@ -13,6 +13,7 @@
 
 #include "CTradeHostLink.h"
 #include "CTrader.h"
+#include "SecureWipe.h"
 #include "TraderTexts.h"
 #include "trade.pb.h"
 
@@ -30,17 +31,6 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr int kLabelGap = 6;
-
-void WipeBytes(std::string& s) {
-    volatile char* p = s.empty() ? nullptr : &s[0];
-    for (size_t i = 0; i < s.size(); ++i) p[i] = 0;
-    s.clear();
-}
-
-void Wipe(CString& s) {
-    for (int i = 0; i < s.GetLength(); ++i) s.SetAt(i, L'\0');
-    s.Empty();
-}
 
 Gdiplus::Image* Image(const char* relative) {
     std::string path = CWidgetSkin::ImagePath(relative);
@@ -280,11 +270,11 @@ bool CInOutMoney::OnButtonDown(int index) {
         std::string fundBytes = CStringToAnsi(fundPwd);
         Keep(Api()->FundTransfer(toTrading ? "1" : "2", amount, exchBytes, fundBytes,
                                  ReplyTo(WM_INOUT_MONEY_REPLY, true)));
-        WipeBytes(fundBytes);
+        SecureWipe(fundBytes);
         sent = true;
     }
-    WipeBytes(exchBytes);
-    Wipe(fundPwd);
+    SecureWipe(exchBytes);
+    SecureWipe(fundPwd);
     return sent;
 }
 

@@ -10,6 +10,7 @@
 #include "TzCfg.h"
 #include "WidgetMessages.h"
 
+#include "SecureWipe.h"
 #include "TraderTexts.h"
 
 BEGIN_MESSAGE_MAP(CModifyPasswordWnd, CTraderPage)
@@ -18,21 +19,6 @@ ON_MESSAGE(WM_TRADER_RESULT_BOX, &CModifyPasswordWnd::OnModifyReply)
 ON_MESSAGE(SSWM_EDITEX_KILLFOCUS, &CModifyPasswordWnd::OnEditKillFocus)
 ON_MESSAGE(WM_PSWEDIT_KEYBOARD, &CModifyPasswordWnd::OnEditKeyboard)
 END_MESSAGE_MAP()
-
-namespace {
-
-void Wipe(CString& s) {
-    for (int i = 0; i < s.GetLength(); ++i) s.SetAt(i, L'\0');
-    s.Empty();
-}
-
-void Wipe(std::string& s) {
-    volatile char* p = s.empty() ? nullptr : &s[0];
-    for (size_t i = 0; i < s.size(); ++i) p[i] = 0;
-    s.clear();
-}
-
-}  // namespace
 
 bool CModifyPasswordWnd::OnOk(CString& oldPwd, CString& newPwd, CString& confirm) {
     const wchar_t* refused = nullptr;
@@ -46,12 +32,12 @@ bool CModifyPasswordWnd::OnOk(CString& oldPwd, CString& newPwd, CString& confirm
         std::string o = tztrader::CStringToAnsi(oldPwd);
         std::string n = tztrader::CStringToAnsi(newPwd);
         Keep(SubmitModify(o, n, ReplyTo(WM_TRADER_RESULT_BOX)));
-        Wipe(o);
-        Wipe(n);
+        SecureWipe(o);
+        SecureWipe(n);
     }
-    Wipe(oldPwd);
-    Wipe(newPwd);
-    Wipe(confirm);
+    SecureWipe(oldPwd);
+    SecureWipe(newPwd);
+    SecureWipe(confirm);
     if (refused) ShowBox(refused);
     return refused == nullptr;
 }
@@ -79,17 +65,7 @@ int CModifyPasswordWnd::OnCreate(LPCREATESTRUCT cs) {
         edit->SetMargins(5, 30);
         m_edits[i] = edit;
     }
-    m_okButton = new CTZButton;
-    if (m_okButton->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, 1001)) {
-        m_okButton->SetPureButton(true, 0xF58F1A, 0xFFA32E, 0xE17B06, 0xCCCCCC);
-        m_okButton->SetBackColor(RGB(0xFF, 0xFF, 0xFF));
-        m_okButton->SetPureTextColor(0xFFFFFF, (COLORREF)-1, (COLORREF)-1, 0xFFFFFF);
-        m_okButton->SetButtonText(L"确定");
-        m_okButton->SetIndex(1001);
-    } else {
-        delete m_okButton;
-        m_okButton = nullptr;
-    }
+    m_okButton = CreateOrangeButton(1001, L"确定", RGB(0xFF, 0xFF, 0xFF), 0xFFFFFF);
     m_keyboard.Create(GetSafeHwnd());
     return 0;
 }

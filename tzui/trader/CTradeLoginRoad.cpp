@@ -7,6 +7,7 @@
 #include "CTrader.h"
 #include "TraderMessages.h"
 #include "TraderSeams.h"
+#include "SecureWipe.h"
 #include "TraderTexts.h"
 #include "TzCfg.h"
 #include "UserHttp.h"
@@ -22,17 +23,6 @@ const wchar_t* const CTradeLoginRoad::kLoggingIn = L"登录中....";
 namespace {
 
 constexpr UINT WM_LOGIN_ANSWER = WM_USER + 0x310;
-
-void Wipe(std::string& s) {
-    volatile char* p = s.empty() ? nullptr : &s[0];
-    for (size_t i = 0; i < s.size(); ++i) p[i] = 0;
-    s.clear();
-}
-
-void Wipe(CString& s) {
-    for (int i = 0; i < s.GetLength(); ++i) s.SetAt(i, L'\0');
-    s.Empty();
-}
 
 // Plain HTTP only to this machine: elsewhere the key and vector must not travel in the clear.
 bool IsAcceptableKeyUrl(const std::string& url) {
@@ -51,7 +41,7 @@ CTradeLoginRoad::CTradeLoginRoad(ITradeLoginView* view) : m_view(view) {
 
 CTradeLoginRoad::~CTradeLoginRoad() {
     GetTraderSeams().api->DelCallback(m_loginSerial);
-    Wipe(m_password);
+    SecureWipe(m_password);
     if (GetSafeHwnd()) DestroyWindow();
 }
 
@@ -123,8 +113,8 @@ bool CTradeLoginRoad::FetchTradeKey() {
         return false;
     }
     GetTraderSeams().api->SetKeyAndIvparameter(key, iv);
-    Wipe(key);
-    Wipe(iv);
+    SecureWipe(key);
+    SecureWipe(iv);
     return true;
 }
 
@@ -134,7 +124,7 @@ bool CTradeLoginRoad::DoLogin(const CString& account, CString& password) {
     auto refuse = [&](const wchar_t* text) {
         if (text) m_view->SetStatusText(text);
         m_view->EnableInputs(true);
-        Wipe(password);
+        SecureWipe(password);
         return false;
     };
     if (!FetchTradeKey()) return refuse(nullptr);
@@ -146,9 +136,9 @@ bool CTradeLoginRoad::DoLogin(const CString& account, CString& password) {
 
     m_account = CStringToUtf8(account);
     std::string pwd = CStringToUtf8(password);
-    Wipe(m_password);
+    SecureWipe(m_password);
     m_password = pwd;
-    Wipe(password);
+    SecureWipe(password);
     AfxGetTrader()->SetSessionAccount(m_account);
     m_view->EnableInputs(false);
     m_view->SetStatusText(kLoggingIn);
@@ -161,7 +151,7 @@ bool CTradeLoginRoad::DoLogin(const CString& account, CString& password) {
         PostMessageOwned(self, WM_LOGIN_ANSWER, 0,
                          std::make_unique<std::shared_ptr<tzproto::BaseMsg>>(std::move(msg)));
     });
-    Wipe(pwd);
+    SecureWipe(pwd);
     return true;
 }
 
@@ -179,7 +169,7 @@ void CTradeLoginRoad::HandleAnswer(const tzproto::BaseMsg& msg) {
     password.swap(m_password);
     struct WipeOnLeave {
         std::string& s;
-        ~WipeOnLeave() { Wipe(s); }
+        ~WipeOnLeave() { SecureWipe(s); }
     } wipe{password};
     const tzproto::BaseError& error = msg.head().error();
     if (error.code() != 0) {

@@ -7,6 +7,7 @@
 #include "CMsgDipatch.h"
 #include "CTradeLoginDlg.h"
 #include "CTradeTaskMgr.h"
+#include "SecureWipe.h"
 #include "TraderSeams.h"
 #include "TzGlobal.h"
 #include "TzGlobalKey.h"
@@ -129,8 +130,7 @@ std::string CTrader::SessionAccount() const {
 
 void CTrader::SetSessionPassword(const std::string& password) {
     std::lock_guard<std::mutex> g(m_accountLock);
-    volatile char* p = m_password.empty() ? nullptr : &m_password[0];
-    for (size_t i = 0; i < m_password.size(); ++i) p[i] = 0;
+    SecureWipe(m_password);
     m_password = password;
 }
 

@@ -91,16 +91,24 @@ CEditEx* CTraderPage::CreateDateEdit(UINT id, const CString& text) {
     return edit;
 }
 
-CTZButton* CTraderPage::CreateQueryButton(UINT id, COLORREF disabledText) {
+CTZButton* CTraderPage::CreateOrangeButton(UINT id, const CString& text, COLORREF back,
+                                           COLORREF disabledText) {
     auto* button = new CTZButton;
     if (!button->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, id)) {
         delete button;
         return nullptr;
     }
     button->SetPureButton(true, 0xF58F1A, 0xFFA32E, 0xE17B06, 0xCCCCCC);
-    button->SetBackColor(m_background);
+    button->SetBackColor(back);
     button->SetPureTextColor(0xFFFFFF, (COLORREF)-1, (COLORREF)-1, disabledText);
-    button->SetButtonText(L"查询");
+    button->SetButtonText(text);
+    button->SetIndex((int)id);
+    return button;
+}
+
+CTZButton* CTraderPage::CreateQueryButton(UINT id, COLORREF disabledText) {
+    CTZButton* button = CreateOrangeButton(id, L"查询", m_background, disabledText);
+    if (!button) return nullptr;
     LOGFONTW font = TradeSkin::Font("TradeSystem", "QueryButtonFont");
     button->SetFont(font);
     button->SetIndex(0);

@@ -68,6 +68,10 @@ protected:
     // The date edit of the query pages: white, grey frame, left margin 5. No typing limit: the
     // platform's edit would cut the 10-character dates the page writes itself to the limit.
     CEditEx* CreateDateEdit(UINT id, const CString& text);
+    // The flat orange button of the pages ("确定", "查询"): white caption (`disabledText` when
+    // disabled) on `back`, index `id`. Null when it could not be made.
+    CTZButton* CreateOrangeButton(UINT id, const CString& text, COLORREF back,
+                                  COLORREF disabledText);
     // The flat "查询" button of the query pages (index 0); `disabledText` is its caption colour
     // when disabled.
     CTZButton* CreateQueryButton(UINT id, COLORREF disabledText);

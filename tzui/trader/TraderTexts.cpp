@@ -156,6 +156,18 @@ CString AccessWayText(const std::string& way) {
     return CString();
 }
 
+CString WholeText(int64_t value) {
+    CString s;
+    s.Format(L"%lld", (long long)value);
+    return s;
+}
+
+CString MoneyText(double value) {
+    CString s;
+    s.Format(L"%.2f", value);
+    return s;
+}
+
 static int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;

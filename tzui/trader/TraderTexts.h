@@ -6,6 +6,7 @@
 // and safe on any thread.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,9 @@ std::string TradeTypeFilterText(const CString& text);
 std::string GetExchangeCode();
 // The direction of a transfer record: "1" 存入, "2" 取出, anything else empty.
 CString AccessWayText(const std::string& way);
+// The figures of the query lists: a whole number ("12") and money with two decimals ("1234.50").
+CString WholeText(int64_t value);
+CString MoneyText(double value);
 
 // '+' to a blank, "%hh" to one byte; a '%' without two hexadecimal digits after it is kept as
 // it stands (nothing past the end of the input is read).

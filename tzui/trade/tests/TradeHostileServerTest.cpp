@@ -16,6 +16,7 @@
 #include "CTradeListsModel.h"
 #include "CTradeSysModel.h"
 #include "TradeFakes.h"
+#include "TradePanelServiceFixture.h"
 #include "TradeTestService.h"
 #include "TradeTexts.h"
 #include "msgid.pb.h"
@@ -180,56 +181,35 @@ std::string U8(const std::wstring& w) {
 
 }  // namespace
 
-class TradeHostileServerTest : public TradeServiceTest {
+class TradeHostileServerTest : public TradePanelServiceFixture {
 protected:
     static constexpr double kWaitingPrice = 540;  // a buy below the market waits: cancellable
 
     void SetUp() override {
-        TradeServiceTest::SetUp();
-        PositionTable::Replace({});
+        TradePanelServiceFixture::SetUp();
         // Enough cash for every order of the table to wait at once.
         m_trade->AddAccount(kAccount, kPassword, 1e9);
         // A late answer comes after the client gave up waiting.
         m_trade->Faults().Set(SimFaults::Mode::None, kDelayMs + 500);
-        LogInWithKey();
+        LogInWithGold({"Au(T+D).SGE"});
         if (HasFatalFailure()) return;
-        TradeSession::SetLogin(kAccount, kLoginToken);
-
-        TradeQuote au;
-        au.nameUtf8 = "黄金延期";
-        au.bid1 = 559, au.ask1 = 561, au.last = 560;
-        au.marginRatio = 0.07, au.feeRatio = 0.0008;
-        quotes.contracts["Au(T+D).SGE"] = au;
-        quotes.active = {"Au(T+D).SGE"};
 
         stops = std::make_unique<CStopOrders>(cfg, ui.Poster());
         CTradeSysModel::Hooks sysHooks;
-        sysHooks.notice = [this](const std::wstring& t) { notices.push_back(t); };
+        sysHooks.notice = KeepNotice();
         sysHooks.reLogin = [this] { ++reLogins; };
         sys = std::make_unique<CTradeSysModel>(trade, prompt, ui.Poster(), nullptr, sysHooks);
 
+        // Refusals and funds changes reach the trading window's logic.
+        auto serviceError = [this](int64_t code, const std::wstring& t) { sys->OnNotice(code, t); };
+        auto fundsChanged = [this] { sys->OnRefreshMoney(0); };
         CTradeListsModel::Hooks listHooks;
-        listHooks.notice = [this](const std::wstring& t) { notices.push_back(t); };
-        listHooks.serviceError = [this](int64_t code, const std::wstring& t) {
-            sys->OnNotice(code, t);
-        };
-        listHooks.fundsChanged = [this] { sys->OnRefreshMoney(0); };
-        lists = std::make_unique<CTradeListsModel>(trade, cfg, quotes, prompt, *stops, ui.Poster(),
-                                                   listHooks);
-        lists->SetConfirmations({false, false, false});
-
+        listHooks.serviceError = serviceError;
+        listHooks.fundsChanged = fundsChanged;
         COrderBoardLogic::Hooks boardHooks;
-        boardHooks.notice = [this](const std::wstring& t) { notices.push_back(t); };
-        boardHooks.orderAccepted = [this] { lists->RefreshLists(); };
-        boardHooks.fundsChanged = [this] { sys->OnRefreshMoney(0); };
-        boardHooks.serviceError = [this](int64_t code, const std::wstring& t) {
-            sys->OnNotice(code, t);
-        };
-        board = std::make_unique<COrderBoardLogic>(trade, quotes, prompt, ui.Poster(), boardHooks);
-        board->SetContract("Au(T+D)");
-        board->SetPriceText(L"540");
-        board->SetLotsText(L"1");
-        board->SetFunds(100000);
+        boardHooks.fundsChanged = fundsChanged;
+        boardHooks.serviceError = serviceError;
+        MakePanel(trade, listHooks, boardHooks, L"540");
         board->SetConfirm(false);
     }
     void TearDown() override {
@@ -237,11 +217,7 @@ protected:
         lists.reset();
         sys.reset();
         stops.reset();
-        CTradeApi::DeleteTradeApi();
-        CTradeCfgApi::DestoryInstance();
-        TradeSession::Clear();
-        PositionTable::Replace({});
-        TradeServiceTest::TearDown();
+        TradePanelServiceFixture::TearDown();
     }
 
     // Until every request sent has its answer applied on the "UI thread" (the test's).
@@ -297,15 +273,7 @@ protected:
     }
 
     CountingTrade trade;
-    CTradeCfgApiSource cfg;
-    FakeQuotes quotes;
-    FakePrompt prompt;
-    UiQueue ui;
-    std::unique_ptr<CStopOrders> stops;
     std::unique_ptr<CTradeSysModel> sys;
-    std::unique_ptr<CTradeListsModel> lists;
-    std::unique_ptr<COrderBoardLogic> board;
-    std::vector<std::wstring> notices;
     int reLogins = 0;
     std::vector<std::string> table;  // what each form showed, for the log
 };

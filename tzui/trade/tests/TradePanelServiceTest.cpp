@@ -6,6 +6,7 @@
 #include "CStopOrders.h"
 #include "CTradeListsModel.h"
 #include "TradeFakes.h"
+#include "TradePanelServiceFixture.h"
 #include "TradeTexts.h"
 #include "TradeTestService.h"
 #include "trade/CTradeApi.h"
@@ -25,47 +26,23 @@ bool Contains(const std::vector<std::wstring>& texts, const std::wstring& part) 
 
 }  // namespace
 
-class TradePanelServiceTest : public TradeServiceTest {
+class TradePanelServiceTest : public TradePanelServiceFixture {
 protected:
     void SetUp() override {
-        TradeServiceTest::SetUp();
-        PositionTable::Replace({});
-        LogInWithKey();
+        TradePanelServiceFixture::SetUp();
+        LogInWithGold({"Au(T+D).SGE", "Ag(T+D).SGE"});
         if (HasFatalFailure()) return;
-        TradeSession::SetLogin(kAccount, kLoginToken);
-
-        TradeQuote au;
-        au.nameUtf8 = "黄金延期";
-        au.bid1 = 559, au.ask1 = 561, au.last = 560;
-        au.marginRatio = 0.07, au.feeRatio = 0.0008;
-        quotes.contracts["Au(T+D).SGE"] = au;
-        quotes.active = {"Au(T+D).SGE", "Ag(T+D).SGE"};
 
         stops = std::make_unique<CStopOrders>(cfg, ui.Poster());
         CTradeListsModel::Hooks listHooks;
-        listHooks.notice = [this](const std::wstring& t) { notices.push_back(t); };
         listHooks.stopOrdersChanged = [this] { stops->ReqAllInstrumentStop(); };
-        lists = std::make_unique<CTradeListsModel>(trade, cfg, quotes, prompt, *stops, ui.Poster(),
-                                                   listHooks);
-        lists->SetConfirmations({false, false, false});
-        COrderBoardLogic::Hooks boardHooks;
-        boardHooks.notice = [this](const std::wstring& t) { notices.push_back(t); };
-        boardHooks.orderAccepted = [this] { lists->RefreshLists(); };
-        board = std::make_unique<COrderBoardLogic>(trade, quotes, prompt, ui.Poster(), boardHooks);
-        board->SetContract("Au(T+D)");
-        board->SetPriceText(L"对手价");
-        board->SetLotsText(L"1");
-        board->SetFunds(100000);
+        MakePanel(trade, listHooks, {}, L"对手价");
     }
     void TearDown() override {
         board.reset();
         lists.reset();
         stops.reset();
-        CTradeApi::DeleteTradeApi();
-        CTradeCfgApi::DestoryInstance();
-        TradeSession::Clear();
-        PositionTable::Replace({});
-        TradeServiceTest::TearDown();
+        TradePanelServiceFixture::TearDown();
     }
     bool Until(const std::function<bool()>& cond) {
         return Eventually(cond, tztesting::kPatience, [this] {
@@ -79,14 +56,6 @@ protected:
     }
 
     CTradeApiSource trade;
-    CTradeCfgApiSource cfg;
-    FakeQuotes quotes;
-    FakePrompt prompt;
-    UiQueue ui;
-    std::unique_ptr<CStopOrders> stops;
-    std::unique_ptr<CTradeListsModel> lists;
-    std::unique_ptr<COrderBoardLogic> board;
-    std::vector<std::wstring> notices;
 };
 
 TEST_F(TradePanelServiceTest, OrderFillBracketCloseAndCancelAll) {

@@ -17,7 +17,9 @@
 #include "CTrade.h"
 #include "CTradeSysWnd.h"
 #include "CTradeWndPrompt.h"
+#include "GoldQuote.h"
 #include "TradeFakes.h"
+#include "TradePanelServiceFixture.h"
 #include "TradeSkin.h"
 #include "TradeTestService.h"
 #include "TradeTexts.h"
@@ -81,11 +83,7 @@ protected:
         PositionTable::Replace({});
         keyUrl = "http://127.0.0.1:" + std::to_string(m_keyService->Port()) + "/key";
         TradeSession::SetLogin(kAccount, kLoginToken);
-        TradeQuote au;
-        au.nameUtf8 = "黄金延期";
-        au.bid1 = 559, au.ask1 = 561, au.last = 560;
-        au.marginRatio = 0.07, au.feeRatio = 0.0008;
-        quotes.contracts["Au(T+D).SGE"] = au;
+        quotes.contracts["Au(T+D).SGE"] = GoldQuote();
         quotes.active = {"Au(T+D).SGE"};
         m_old = SetTradeWndServices(
             {nullptr, nullptr, &quotes, &prompt, nullptr, HttpKeyFetcher(keyUrl)});
@@ -94,14 +92,25 @@ protected:
         if (CTradeSysWnd* w = CTradeSysWnd::Instance()) w->DestroyWindow();
         tztesting::PumpUntilIdle();
         SetTradeWndServices(m_old);
-        CTradeApi::DeleteTradeApi();
-        CTradeCfgApi::DestoryInstance();
-        TradeSession::Clear();
-        PositionTable::Replace({});
+        UndoTradeClients();
         TradeServiceTest::TearDown();
     }
 
+    // The trade login: the key fetched by the window's fetcher, then the account.
+    void LogInThroughFetcher() {
+        CTradeApi* api = CTradeApi::GetTradeApi();
+        const std::string body = Fetch(keyUrl);
+        rapidjson::Document doc;
+        doc.Parse(body.c_str());
+        ASSERT_TRUE(doc.IsObject() && doc.HasMember("result")) << body;
+        api->SetKeyAndIvparameter(doc["result"]["key"].GetString(),
+                                  doc["result"]["ivParameter"].GetString());
+        api->Login(kAccount, kPassword, login.Callback());
+        ASSERT_TRUE(login.WaitFor(1));
+    }
+
     std::string keyUrl;
+    Replies login;  // the trade login's answer
     FakeQuotes quotes;
     RecordingPrompt prompt;
     TradeWndServices m_old;
@@ -115,17 +124,7 @@ TEST_F(TradeWindowServiceTest, KeyFetcherReadsTheKeyServiceAndReportsNoAnswerAsE
 }
 
 TEST_F(TradeWindowServiceTest, LoginFundsOrderConfirmedFilledAndShownInTheGrid) {
-    // The trade login: the key fetched by the window's fetcher, then the account.
-    CTradeApi* api = CTradeApi::GetTradeApi();
-    const std::string body = Fetch(keyUrl);
-    rapidjson::Document doc;
-    doc.Parse(body.c_str());
-    ASSERT_TRUE(doc.IsObject() && doc.HasMember("result")) << body;
-    api->SetKeyAndIvparameter(doc["result"]["key"].GetString(),
-                              doc["result"]["ivParameter"].GetString());
-    Replies login;
-    api->Login(kAccount, kPassword, login.Callback());
-    ASSERT_TRUE(login.WaitFor(1));
+    ASSERT_NO_FATAL_FAILURE(LogInThroughFetcher());
 
     auto* w = new CTradeSysWnd;
     ASSERT_TRUE(w->Create(CTradeSysWnd::IDD, nullptr));
@@ -178,16 +177,8 @@ TEST_F(TradeWindowServiceTest, MoneyFiguresAgreeWithTheServerAndTheHandSums) {
         Dispatcher() { CMsgDipatch::GetInstance()->Init(); }
         ~Dispatcher() { CMsgDipatch::GetInstance()->UnInit(); }
     } dispatcher;
+    ASSERT_NO_FATAL_FAILURE(LogInThroughFetcher());
     CTradeApi* api = CTradeApi::GetTradeApi();
-    const std::string body = Fetch(keyUrl);
-    rapidjson::Document doc;
-    doc.Parse(body.c_str());
-    ASSERT_TRUE(doc.IsObject() && doc.HasMember("result")) << body;
-    api->SetKeyAndIvparameter(doc["result"]["key"].GetString(),
-                              doc["result"]["ivParameter"].GetString());
-    Replies login;
-    api->Login(kAccount, kPassword, login.Callback());
-    ASSERT_TRUE(login.WaitFor(1));
     TzCfg().SetDealInfo({true, false, false, true, true, true});  // no boxes before orders
 
     // The terminal's quote and the server's price move together.

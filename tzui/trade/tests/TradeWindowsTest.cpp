@@ -56,6 +56,7 @@
 #include "CTzCmdTarget.h"
 #include "TradeDraw.h"
 #include "FakeConfigSource.h"
+#include "GoldQuote.h"
 #include "TradeFakes.h"
 #include "TradeImages.h"
 #include "TradeListCells.h"
@@ -72,6 +73,13 @@ using namespace tradetest;
 using tztesting::PumpUntil;
 
 namespace {
+
+// The button child of `parent` whose index is `index`; null without one.
+CTZButton* ChildButton(CWnd* parent, int index) {
+    for (CWnd* c = parent->GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
+        if (auto* b = dynamic_cast<CTZButton*>(c); b && b->GetIndex() == index) return b;
+    return nullptr;
+}
 
 class Seen : public CTzCmdTarget {
     TZ_DECLARE_MSGMAP()
@@ -188,10 +196,8 @@ protected:
         PositionTable::Replace({});
         TzGlobal::GetInstance()->Set("CurrCanUse", 100000.0, false);
 
-        TradeQuote au;
-        au.nameUtf8 = "黄金延期";
-        au.bid1 = 559, au.ask1 = 561, au.last = 560, au.preSettle = 550;
-        au.marginRatio = 0.07, au.feeRatio = 0.0008;
+        TradeQuote au = GoldQuote();
+        au.preSettle = 550;
         for (int i = 0; i < 5; ++i) {
             au.asks[i] = 561 + i, au.bids[i] = 559 - i;
             au.askVolumes[i] = 10 * (i + 1), au.bidVolumes[i] = 20 * (i + 1);
@@ -242,6 +248,16 @@ protected:
             auto v = w->TitleValues();
             return v[L"风险度"] == L"12.34%";
         }));
+    }
+    // The automatic brackets page of a new window showing the funds, with the configuration's
+    // requests so far forgotten; null when the window or the page did not open.
+    CAutoTradeSellWnd* OpenAutoBrackets(CTradeSysWnd*& w) {
+        w = Open();
+        if (!w) return nullptr;
+        ShowFunds(w);
+        cfg_.Clear();
+        w->SendMessage(WM_TRADE_SHOW_VIEW, kViewAutoBrackets, 0);
+        return dynamic_cast<CAutoTradeSellWnd*>(w->CurrentView());
     }
     RecordingPrompt prompt;
     std::unique_ptr<TraderSeamsScope> seams;
@@ -1000,9 +1016,7 @@ TEST_F(TradeWindowsTest, BracketEditorSavesThePositionsBracketsAndClosesOnTheAns
         box->GetWindowRect(&r);
         inMain.IntersectRect(&r, &mainRect);
         EXPECT_TRUE(inMain == r) << r.top << " " << r.bottom << " in " << mainRect.bottom;
-        CWnd* cancel = nullptr;
-        for (CWnd* c = editor->GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
-            if (auto* b = dynamic_cast<CTZButton*>(c); b && b->GetIndex() == 1010) cancel = b;
+        CWnd* cancel = ChildButton(editor, 1010);
         ASSERT_NE(cancel, nullptr);
         CRect button, client;
         cancel->GetWindowRect(&button);
@@ -1119,11 +1133,6 @@ TEST_F(TradeWindowsTest, BracketTypedInTheEditorIsSavedByBothRoads) {
         wnd->GetClientRect(&r);
         return r.CenterPoint();
     };
-    auto button = [](CWnd* parent, int index) -> CTZButton* {
-        for (CWnd* c = parent->GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
-            if (auto* b = dynamic_cast<CTZButton*>(c); b && b->GetIndex() == index) return b;
-        return nullptr;
-    };
     int shown = 0;
     tztesting::DialogDriverScope driver([&](CDialog* d) {
         auto* box = dynamic_cast<CSurplusLossWnd*>(d);
@@ -1131,7 +1140,7 @@ TEST_F(TradeWindowsTest, BracketTypedInTheEditorIsSavedByBothRoads) {
         ++shown;
         CSurplusLoss* editor = box->Editor();
         tztesting::PumpUntilIdle();
-        CTZButton* add = button(editor, 1003);
+        CTZButton* add = ChildButton(editor, 1003);
         ASSERT_NE(add, nullptr);
         tztesting::Click(add, centre(add));
         tztesting::PumpUntilIdle();
@@ -1146,7 +1155,7 @@ TEST_F(TradeWindowsTest, BracketTypedInTheEditorIsSavedByBothRoads) {
         }
         cfg_.Clear();
         prompt.asked.clear();
-        CTZButton* ok = button(editor, 1011);
+        CTZButton* ok = ChildButton(editor, 1011);
         ASSERT_NE(ok, nullptr);
         tztesting::Click(ok, centre(ok));
         tztesting::PumpUntilIdle();
@@ -1290,12 +1299,8 @@ std::shared_ptr<tzproto::BaseMsg> ActiveContracts(const std::vector<std::string>
 }
 
 TEST_F(TradeWindowsTest, AutomaticBracketsListScrollsUnderItsHeader) {
-    CTradeSysWnd* w = Open();
-    ASSERT_NE(w, nullptr);
-    ShowFunds(w);
-    cfg_.Clear();
-    w->SendMessage(WM_TRADE_SHOW_VIEW, kViewAutoBrackets, 0);
-    auto* page = dynamic_cast<CAutoTradeSellWnd*>(w->CurrentView());
+    CTradeSysWnd* w = nullptr;
+    CAutoTradeSellWnd* page = OpenAutoBrackets(w);
     ASSERT_NE(page, nullptr);
     std::vector<std::string> codes;
     for (int i = 0; i < 15; ++i) codes.push_back("C" + std::to_string(i));
@@ -1327,12 +1332,8 @@ TEST_F(TradeWindowsTest, AutomaticBracketsListScrollsUnderItsHeader) {
 }
 
 TEST_F(TradeWindowsTest, AutomaticBracketsPageShowsTheMergeAndSendsWhatChanged) {
-    CTradeSysWnd* w = Open();
-    ASSERT_NE(w, nullptr);
-    ShowFunds(w);
-    cfg_.Clear();
-    w->SendMessage(WM_TRADE_SHOW_VIEW, kViewAutoBrackets, 0);
-    auto* page = dynamic_cast<CAutoTradeSellWnd*>(w->CurrentView());
+    CTradeSysWnd* w = nullptr;
+    CAutoTradeSellWnd* page = OpenAutoBrackets(w);
     ASSERT_NE(page, nullptr);
     tzproto::TradeRspBracketsGet kept;
     kept.mutable_head()->set_huserid("u");

@@ -42,6 +42,7 @@
 #include "CInOutGold.h"
 #include "CTrader.h"
 #include "TraderFakes.h"
+#include "TraderTestSettings.h"
 #include "TradeDraw.h"
 #include "TradeListCells.h"
 #include "TzCfg.h"
@@ -58,11 +59,7 @@ std::wstring W(const CString& s) {
 class ShippedSkinScope {
 public:
     ShippedSkinScope() {
-        char tmpl[] = "/tmp/tztrader-skin-XXXXXX";
-        m_root = std::string(mkdtemp(tmpl)) + "/";
-        std::filesystem::create_directories(m_root + "cfg");
-        std::filesystem::create_directory_symlink(std::string(TZ_SHIPPED_CFG) + "skin",
-                                                  m_root + "cfg/skin");
+        m_root = MakeShippedSkinFolder("tztrader-skin");
         m_oldBase = TzCfg::BaseDirectory();
         TzCfg::SetBaseDirectory(m_root);
     }

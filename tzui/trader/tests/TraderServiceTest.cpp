@@ -34,6 +34,7 @@
 #include "CTrader.h"
 #include "SimMarketModel.h"
 #include "TraderFakes.h"
+#include "TraderTestSettings.h"
 #include "TzCfg.h"
 #include "TzGlobal.h"
 #include "TzGlobalKey.h"
@@ -93,12 +94,8 @@ class TraderServiceTest : public tztesting::UiTest {
 protected:
     void SetUp() override {
         tztesting::UiTest::SetUp();
-        char tmpl[] = "/tmp/tztrader-e2e-XXXXXX";
-        m_root = std::string(mkdtemp(tmpl)) + "/";
-        std::filesystem::create_directories(m_root + "cfg");
         // The shipped skin, as the user sees the pages (images and the trade styles).
-        std::filesystem::create_directory_symlink(std::string(TZ_SHIPPED_CFG) + "skin",
-                                                  m_root + "cfg/skin");
+        m_root = MakeShippedSkinFolder("tztrader-e2e");
         LoadTradeSkinConfig();
         SimMarketModel::Options options;
         options.historyDays = 1;
@@ -122,11 +119,7 @@ protected:
         TzCfg::SetBaseDirectory(m_root);
         TzCfg cfg;
         ASSERT_TRUE(cfg.LoadConfigFile("config.json"));
-        TUserInfo user;
-        cfg.GetUserInfo(user);
-        user.token = "tk-e2e";
-        user.isTourist = false;
-        cfg.SetUserInfo(user);
+        SetMarketUser("tk-e2e", false);
         TzGlobal::GetInstance()->Set(GlobalKeyIpAddrTcp(),
                                      "127.0.0.1:" + std::to_string(m_market->Port()), false);
         TzGlobal::GetInstance()->Set(GlobalKeyIpAddrTrade(),

@@ -29,6 +29,7 @@
 #include "CTradeTaskMgr.h"
 #include "CTrader.h"
 #include "TraderFakes.h"
+#include "TraderTestSettings.h"
 #include "TzCfg.h"
 #include "TzGlobal.h"
 #include "TzGlobalKey.h"
@@ -78,14 +79,10 @@ class TraderSessionTest : public tztesting::UiTest {
 protected:
     void SetUp() override {
         tztesting::UiTest::SetUp();
-        char tmpl[] = "/tmp/tztrader-session-XXXXXX";
-        m_root = std::string(mkdtemp(tmpl)) + "/";
-        std::filesystem::create_directories(m_root + "cfg");
         // The dialogs' images from the shipped skin.
-        std::filesystem::create_directory_symlink(std::string(TZ_SHIPPED_CFG) + "skin",
-                                                  m_root + "cfg/skin");
+        m_root = MakeShippedSkinFolder("tztrader-session");
         WriteConfig("http://127.0.0.1:1/key");
-        SetUser("tk&1#%", false);
+        SetMarketUser("tk&1#%", false);
         ASSERT_TRUE(CMsgDipatch::GetInstance()->Init());
         seams = std::make_unique<TraderSeamsScope>();
         TzGlobal::GetInstance()->Set(GlobalKeyTradeIsLogin(), true, false);
@@ -103,14 +100,6 @@ protected:
         TzCfg::SetBaseDirectory(m_root);
         TzCfg cfg;
         ASSERT_TRUE(cfg.LoadConfigFile("config.json"));
-    }
-    void SetUser(const std::string& token, bool tourist) {
-        TzCfg cfg;
-        TUserInfo user;
-        cfg.GetUserInfo(user);
-        user.token = token;
-        user.isTourist = tourist;
-        cfg.SetUserInfo(user);
     }
     std::string m_root;
     std::unique_ptr<TraderSeamsScope> seams;
@@ -140,7 +129,7 @@ TEST_F(TraderSessionTest, KeyFetchAndChecksSayWhatWentWrong) {
         {"tk", good, L"8800000001", L"", L"请输入密码！", 1, true},
     };
     for (const Row& r : rows) {
-        SetUser(r.token, false);
+        SetMarketUser(r.token, false);
         seams->http.reply = r.reply;
         seams->http.urls.clear();
         seams->api.keys.clear();
@@ -250,7 +239,7 @@ TEST_F(TraderSessionTest, TheLoginAnswerKeepsTheRecordAndStartsTheSession) {
 TEST_F(TraderSessionTest, LoginRefusesWithoutMarketUserAndRaisesThirteenOnOk) {
     Seen seen;
     auto storeBoxes = std::make_unique<CTZMessageBoxAnswerer>(std::deque<int>{IDCANCEL});
-    SetUser("tk", true);
+    SetMarketUser("tk", true);
     int runs = 0;
     CTrader::SetLoginDialogRunner([&] { return ++runs == 1 ? IDCANCEL : IDOK; });
     EXPECT_FALSE(AfxGetTrader()->Login());
@@ -258,7 +247,7 @@ TEST_F(TraderSessionTest, LoginRefusesWithoutMarketUserAndRaisesThirteenOnOk) {
     EXPECT_EQ(seams->ui.Texts(), (std::vector<std::wstring>{L"请先登录行情，再登录交易!"}));
     EXPECT_EQ(runs, 0);
 
-    SetUser("tk", false);
+    SetMarketUser("tk", false);
     EXPECT_FALSE(AfxGetTrader()->Login()) << "cancelled";
     EXPECT_TRUE(AfxGetTrader()->Login());
     ASSERT_TRUE(PumpUntil([&] { return seen.Count(tzui_data::notify_proc_trade_login) == 1; }));
