@@ -4,19 +4,7 @@
 #include "CWarner.h"
 
 #include <CDataStorage.h>
-#include <trade/CTradeCfgApi.h>
-
-namespace {
-
-// The configuration client's request, on the client singleton.
-class CfgLink : public IWarnCfgApi {
-public:
-    uint64_t TradeReqWarningResultClearAll(MsgCallback cb) override {
-        return CTradeCfgApi::GetInstance()->TradeReqWarningResultClearAll(std::move(cb));
-    }
-};
-
-}  // namespace
+#include <trade/CTradeCfgApiSource.h>
 
 bool CWarnStoreLink::IsLogin(bool prompt) {
     return CDataStorage::GetInstance()->IsLogin(prompt);
@@ -67,7 +55,7 @@ MsgCallback CWarnStoreLink::CreateCfgTradeCallBack() {
 
 void CWarnStoreLink::Install() {
     static CWarnStoreLink store;
-    static CfgLink cfg;
+    static CTradeCfgApiSource cfg;
     static CWarnWindows windows;
     CWarner::AfxGetWarnManager().SetSeams(&store, &cfg, &windows);
 }

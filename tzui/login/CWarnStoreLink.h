@@ -1,6 +1,9 @@
-// CWarner's links to the terminal's neighbours: the UI data store (CDataStorage) and the
-// configuration client (CTradeCfgApi). Install connects CWarner to them and to the warning
-// windows (CWarnWindows); the main program calls it once on the UI thread at start-up.
+// CWarner's link to the UI data store (CDataStorage). Install connects CWarner to it, to the
+// configuration client (through CTradeCfgApiSource) and to the warning windows (CWarnWindows);
+// the main program calls it once on the UI thread at start-up.
+//
+// Threads: the UI thread.
+// Ownership: Install keeps the link, the configuration source and the windows for the process.
 #pragma once
 
 #include "IWarnerSeams.h"

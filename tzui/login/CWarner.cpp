@@ -19,9 +19,9 @@ CWarner::CWarner() {
     };
 }
 
-void CWarner::SetSeams(IWarnDataStore* store, IWarnCfgApi* cfgApi, IWarnWindows* windows) {
+void CWarner::SetSeams(IWarnDataStore* store, IConfigSource* config, IWarnWindows* windows) {
     m_store = store;
-    m_cfgApi = cfgApi;
+    m_config = config;
     m_windows = windows;
 }
 
@@ -80,8 +80,8 @@ void CWarner::DeleteAll() {
 }
 
 void CWarner::ClearWaringHistory() {
-    if (!m_store || !m_cfgApi || !m_store->IsLogin(true)) return;
-    m_cfgApi->TradeReqWarningResultClearAll(m_store->CreateCfgTradeCallBack());
+    if (!m_store || !m_config || !m_store->IsLogin(true)) return;
+    m_config->TradeReqWarningResultClearAll(m_store->CreateCfgTradeCallBack());
 }
 
 void CWarner::SetCloseTipWnd(int tipId) {

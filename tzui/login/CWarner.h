@@ -1,6 +1,8 @@
 // The one door to price warnings: opens the warning window, the condition dialog and the
 // reminder, forwards edits to the UI data store and answers the warning state of a contract.
-// UI thread only.
+//
+// Threads: the UI thread only.
+// Ownership: borrows its neighbours (SetSeams); they outlive it or are unset first.
 #pragma once
 
 #include <functional>
@@ -10,6 +12,7 @@
 #include <tzbase/CString.h>
 
 #include "IWarnerSeams.h"
+#include "trade/IConfigSource.h"
 
 struct WarningData {
     struct Named {
@@ -24,8 +27,9 @@ class CWarner {
 public:
     static CWarner& AfxGetWarnManager();
 
-    // The neighbours; until set, every operation does nothing (and answers 0 / false).
-    void SetSeams(IWarnDataStore* store, IWarnCfgApi* cfgApi, IWarnWindows* windows);
+    // The neighbours, kept until set again; until set, every operation does nothing (and
+    // answers 0 / false).
+    void SetSeams(IWarnDataStore* store, IConfigSource* config, IWarnWindows* windows);
     // Whether the logged-in user is a guest (default: the stored user record).
     void SetGuestCheck(std::function<bool()> isGuest) { m_isGuest = std::move(isGuest); }
 
@@ -66,7 +70,7 @@ private:
     bool Guest() const;
 
     IWarnDataStore* m_store = nullptr;
-    IWarnCfgApi* m_cfgApi = nullptr;
+    IConfigSource* m_config = nullptr;
     IWarnWindows* m_windows = nullptr;
     std::function<bool()> m_isGuest;
     bool m_listOpen = false;

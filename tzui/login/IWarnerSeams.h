@@ -1,8 +1,8 @@
 // What CWarner reaches of its neighbours, as interfaces the terminal fills with the UI data
-// store, the configuration client and the warning windows, and tests with doubles.
+// store and the warning windows, and tests with doubles. The configuration service is the data
+// library's IConfigSource.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include <tzbase/CString.h>
@@ -32,15 +32,9 @@ public:
     virtual int WarningOf(const std::string& code) = 0;
     // The JSON text of the last pushed warning tip.
     virtual std::string GetCurrWarningTipJson() = 0;
-    // The callback the configuration answers go to.
+    // The store's callback for configuration answers: a request the warnings send themselves is
+    // answered to the store, which keeps the warnings and their results.
     virtual MsgCallback CreateCfgTradeCallBack() = 0;
-};
-
-// The request of the configuration client (CTradeCfgApi) the warnings send themselves.
-class IWarnCfgApi {
-public:
-    virtual ~IWarnCfgApi() = default;
-    virtual uint64_t TradeReqWarningResultClearAll(MsgCallback cb) = 0;
 };
 
 // The warning windows.

@@ -1,6 +1,7 @@
 // The warning reminder as CWarner opens it: its line, its place, its close timer and its button.
 #include "CWarnRemindWnd.h"
 #include "CWarner.h"
+#include "FakeConfigSource.h"
 
 #include <tztesting/Input.h>
 #include <tztesting/MessagePump.h>
@@ -12,7 +13,7 @@
 namespace {
 
 // Store and windows of CWarner: the reminder is the real window, the rest is recorded.
-struct RemindNeighbours : IWarnDataStore, IWarnCfgApi, IWarnWindows {
+struct RemindNeighbours : IWarnDataStore, IWarnWindows {
     std::string tipJson;
     std::vector<std::string> calls;
     bool IsLogin(bool) override { return true; }
@@ -28,7 +29,6 @@ struct RemindNeighbours : IWarnDataStore, IWarnCfgApi, IWarnWindows {
     MsgCallback CreateCfgTradeCallBack() override {
         return [](std::shared_ptr<tzproto::BaseMsg>) {};
     }
-    uint64_t TradeReqWarningResultClearAll(MsgCallback) override { return 0; }
     void RunListWindow(bool listPage) override {
         calls.push_back(listPage ? "RunList(list)" : "RunList(results)");
     }
@@ -41,7 +41,7 @@ class WarnRemindWndTest : public tztesting::UiTest {
 protected:
     void SetUp() override {
         tztesting::UiTest::SetUp();
-        W().SetSeams(&fake, &fake, &fake);
+        W().SetSeams(&fake, &config, &fake);
         W().SetGuestCheck([this] { return guest; });
     }
     void TearDown() override {
@@ -62,6 +62,7 @@ protected:
         return CWarnRemindWnd::Find(W().TipWnd());
     }
     RemindNeighbours fake;
+    FakeConfigSource config;
     bool guest = false;
     std::vector<int> opened;
 };

@@ -5,11 +5,13 @@
 #include <tzbase/CodePage.h>
 
 #include "CWarner.h"
+#include "FakeConfigSource.h"
+#include "msgid.pb.h"
 
 namespace {
 
-// Records what CWarner asks of its neighbours.
-struct FakeNeighbours : IWarnDataStore, IWarnCfgApi, IWarnWindows {
+// Records what CWarner asks of the store and the windows.
+struct FakeNeighbours : IWarnDataStore, IWarnWindows {
     bool loggedIn = true;
     std::map<std::string, int> warnings;  // code -> 0 off, 1 active
     std::string tipJson;
@@ -17,6 +19,9 @@ struct FakeNeighbours : IWarnDataStore, IWarnCfgApi, IWarnWindows {
     std::function<void()> insideListWindow;
     int nextTip = 0;
     std::vector<std::wstring> tipLines;
+    // The configuration answers that reached the store's callback (played on a thread joined
+    // before the play returns).
+    std::vector<int> storeAnswers;
 
     bool IsLogin(bool prompt) override {
         calls.push_back(prompt ? "IsLogin(prompt)" : "IsLogin");
@@ -39,11 +44,9 @@ struct FakeNeighbours : IWarnDataStore, IWarnCfgApi, IWarnWindows {
     }
     std::string GetCurrWarningTipJson() override { return tipJson; }
     MsgCallback CreateCfgTradeCallBack() override {
-        return [](std::shared_ptr<tzproto::BaseMsg>) {};
-    }
-    uint64_t TradeReqWarningResultClearAll(MsgCallback cb) override {
-        calls.push_back(cb ? "ClearAll(cb)" : "ClearAll");
-        return 1;
+        return [this](std::shared_ptr<tzproto::BaseMsg> msg) {
+            storeAnswers.push_back(msg->head().msgid());
+        };
     }
     void RunListWindow(bool listPage) override {
         calls.push_back(listPage ? "RunList(list)" : "RunList(results)");
@@ -64,7 +67,7 @@ struct FakeNeighbours : IWarnDataStore, IWarnCfgApi, IWarnWindows {
 class WarnerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        CWarner::AfxGetWarnManager().SetSeams(&fake, &fake, &fake);
+        CWarner::AfxGetWarnManager().SetSeams(&fake, &config, &fake);
         CWarner::AfxGetWarnManager().SetGuestCheck([this] { return guest; });
     }
     void TearDown() override {
@@ -74,6 +77,7 @@ protected:
     CWarner& W() { return CWarner::AfxGetWarnManager(); }
 
     FakeNeighbours fake;
+    FakeConfigSource config;
     bool guest = false;
 };
 
@@ -122,6 +126,7 @@ TEST_F(WarnerTest, WindowsOpenOnceAndAskForFreshData) {
     W().ClearWaringHistory();
     EXPECT_EQ(fake.calls,
               (std::vector<std::string>{"IsLogin(prompt)", "IsLogin(prompt)", "IsLogin(prompt)"}));
+    EXPECT_TRUE(config.Names().empty()) << "nothing is cleared for a guest";
 }
 
 TEST_F(WarnerTest, EditsAreForwardedAndResultsClearedThroughTheConfigurationClient) {
@@ -130,10 +135,16 @@ TEST_F(WarnerTest, EditsAreForwardedAndResultsClearedThroughTheConfigurationClie
     W().Delete("Ag(T+D).SGE");
     W().DeleteAll();
     W().ClearWaringHistory();
-    EXPECT_EQ(fake.calls, (std::vector<std::string>{
-                              "WarningDisable(Au(T+D).SGE,off)", "WarningDisable(Au(T+D).SGE,on)",
-                              "WarningDelete(Ag(T+D).SGE)", "WarningDeleteAll", "IsLogin(prompt)",
-                              "ClearAll(cb)"}));
+    EXPECT_EQ(fake.calls,
+              (std::vector<std::string>{
+                  "WarningDisable(Au(T+D).SGE,off)", "WarningDisable(Au(T+D).SGE,on)",
+                  "WarningDelete(Ag(T+D).SGE)", "WarningDeleteAll", "IsLogin(prompt)"}));
+    ASSERT_EQ(config.Names(), std::vector<std::string>{"WarningResultClearAll"});
+    // The answer goes to the store, which keeps the results.
+    config.Answer(config.Last("WarningResultClearAll").serial,
+                  tzproto::Config_RspTradeRspWarningResultClearAll, nullptr);
+    EXPECT_EQ(fake.storeAnswers,
+              std::vector<int>{tzproto::Config_RspTradeRspWarningResultClearAll});
     WarningData d = W().GetData();
     EXPECT_TRUE(d.infos.empty() && d.named.empty() && d.optional.empty());
 }
