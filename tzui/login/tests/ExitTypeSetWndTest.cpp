@@ -23,13 +23,7 @@ protected:
         LoginTestFolder::SetUp();
         tztesting::EnsureApplication();
         LinkShippedSkin();
-        std::filesystem::create_directories(Root() + "cfg");
-        m_oldBase = TzCfg::BaseDirectory();
-        TzCfg::SetBaseDirectory(Root());
-    }
-    void TearDown() override {
-        TzCfg::SetBaseDirectory(m_oldBase);
-        LoginTestFolder::TearDown();
+        UseAsCfgBase();
     }
     // Runs the popup; drive acts on it and returns after pressing something.
     int Run(const std::function<void(CExitTypeSet&)>& drive) {
@@ -44,7 +38,6 @@ protected:
         tztesting::Click(w, {5, 5});
         tztesting::PumpUntilIdle();
     }
-    std::string m_oldBase;
 };
 
 TEST_F(ExitTypeSetWndTest, FirstUseShowsTheDefaultsAndOkSavesThem) {

@@ -23,13 +23,10 @@ protected:
         LoginTestFolder::SetUp();
         tztesting::EnsureApplication();
         LinkShippedSkin();
-        std::filesystem::create_directories(Root() + "cfg");
-        m_oldBase = TzCfg::BaseDirectory();
-        TzCfg::SetBaseDirectory(Root());
+        UseAsCfgBase();
     }
     void TearDown() override {
         TzCfg().SetProxyInfo(TProxyInfo());
-        TzCfg::SetBaseDirectory(m_oldBase);
         LoginTestFolder::TearDown();
     }
     int Run(const std::function<void(CProxySettingWnd&)>& drive) {
@@ -59,7 +56,6 @@ protected:
         TzCfg().GetProxyInfo(info);
         return info;
     }
-    std::string m_oldBase;
 };
 
 TEST_F(ProxySettingWndTest, OkStoresWhatWasEnteredAndTheNextWindowShowsIt) {

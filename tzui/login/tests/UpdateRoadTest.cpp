@@ -20,11 +20,9 @@
 #include <tzbase/CodePage.h>
 
 #include "CUpdateDownload.h"
-#include "LoginTestFolder.h"
 #include "TzGlobal.h"
 #include "UpdateCheck.h"
-#include "trade/SimKeyService.h"
-#include "trade/SimUpdateFiles.h"
+#include "UpdateServiceFolder.h"
 
 extern char** environ;
 
@@ -46,31 +44,8 @@ int RunIn(const std::vector<std::string>& args, const std::string& cwd) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-class UpdateRoadTest : public LoginTestFolder {
+class UpdateRoadTest : public UpdateServiceFolder {
 protected:
-    void SetUp() override {
-        LoginTestFolder::SetUp();
-        m_files = std::make_shared<SimUpdateFiles>(Root() + "server");
-        m_service = std::make_unique<SimKeyService>(std::make_shared<SimKeyStore>());
-        m_service->SetUpdates(m_files);
-        ASSERT_TRUE(m_service->Start(0));
-        TzGlobal::GetInstance()->Set("UpdateUrl", m_service->UpdateUrl(), false);
-        TzGlobal::GetInstance()->Set("UpdateName", "update.json", false);
-        // The program folder the updater is copied from.
-        WriteFile(Root() + "program/tzupgrade", "#!/bin/sh\n");
-        WriteFile(Root() + "program/tzterm", "#!/bin/sh\n");
-    }
-    void TearDown() override {
-        m_service->Stop();
-        TzGlobal::GetInstance()->Set("UpdateUrl", "", false);
-        LoginTestFolder::TearDown();
-    }
-
-    bool Publish(const SimUpdateFiles::Package& partial, const SimUpdateFiles::Package& complete) {
-        return m_files->Publish("1.3.1.117.5", "1.3.2.0", "新版本说明", m_service->UpdateUrl(),
-                                partial, complete);
-    }
-
     struct Result {
         std::mutex lock;
         std::condition_variable cv;
@@ -96,9 +71,6 @@ protected:
         std::unique_lock<std::mutex> g(r.lock);
         ASSERT_TRUE(r.cv.wait_for(g, std::chrono::seconds(20), [&r] { return r.done; }));
     }
-
-    std::shared_ptr<SimUpdateFiles> m_files;
-    std::unique_ptr<SimKeyService> m_service;
 };
 
 }  // namespace
