@@ -13,8 +13,6 @@
 #include <tzwin/DialogTemplate.h>
 #include <tzwin/ResourceScope.h>
 
-#include <mutex>
-
 IMPLEMENT_DYNAMIC(CExitTypeSet, CPopupWindow)
 
 BEGIN_MESSAGE_MAP(CExitTypeSet, CPopupWindow)
@@ -30,14 +28,9 @@ constexpr int kWidth = 330;
 constexpr int kBodyHeight = 206;
 
 UINT RegisteredTemplate(UINT id) {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        tzwin::DialogTemplate t;
-        t.cx = 220;  // 330 x 266 pixels; Resize fits the height to the title bar
-        t.cy = 164;
-        t.style = WS_POPUP | WS_BORDER | WS_SYSMENU;
-        tzwin::RegisterDialogTemplate(kModule, CExitTypeSet::IDD, t);
-    });
+    // 330 x 266 pixels; Resize fits the height to the title bar.
+    tzwin::RegisterEmptyDialogTemplate(kModule, CExitTypeSet::IDD, 220, 164,
+                                       WS_POPUP | WS_BORDER | WS_SYSMENU);
     return id;
 }
 

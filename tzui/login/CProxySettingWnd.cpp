@@ -13,8 +13,6 @@
 #include <tzwin/DialogTemplate.h>
 #include <tzwin/ResourceScope.h>
 
-#include <mutex>
-
 IMPLEMENT_DYNAMIC(CProxySettingWnd, CPopupWindow)
 
 BEGIN_MESSAGE_MAP(CProxySettingWnd, CPopupWindow)
@@ -34,15 +32,8 @@ const wchar_t* const kProtocolNames[4] = {L"HTTP协议", L"SOCK4协议", L"SOCKE
 constexpr int kProtocolWidths[4] = {80, 90, 120, 90};
 
 UINT RegisteredTemplate() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        tzwin::DialogTemplate t;
-        t.cx = 341;
-        t.cy = 164;
-        t.style = WS_POPUP | WS_BORDER;
-        tzwin::RegisterDialogTemplate(kModule, CProxySettingWnd::IDD, t);
-    });
-    return CProxySettingWnd::IDD;
+    return tzwin::RegisterEmptyDialogTemplate(kModule, CProxySettingWnd::IDD, 341, 164,
+                                              WS_POPUP | WS_BORDER);
 }
 
 Gdiplus::Image* Image(const char* relative) {

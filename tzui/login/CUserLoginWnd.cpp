@@ -89,14 +89,8 @@ COLORREF SignUpColour() {
 }
 
 UINT RegisteredTemplate(UINT id) {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        tzwin::DialogTemplate t;
-        t.cx = 307;  // about 460 x 460 pixels; the window sets its client size itself
-        t.cy = 283;
-        t.style = WS_POPUP;
-        tzwin::RegisterDialogTemplate(kModule, CUserLoginWnd::IDD, t);
-    });
+    // About 460 x 460 pixels; the window sets its client size itself.
+    tzwin::RegisterEmptyDialogTemplate(kModule, CUserLoginWnd::IDD, 307, 283, WS_POPUP);
     return id;
 }
 

@@ -16,6 +16,8 @@
 #include "trade/SimKeyService.h"
 #include "trade/SimThirdLogin.h"
 
+#include <tzwin/DialogTemplate.h>
+
 #include <tztesting/Input.h>
 #include <tztesting/MessagePump.h>
 #include <tztesting/ModalAnswers.h>
@@ -94,6 +96,23 @@ protected:
     std::mutex m_lock;
     std::vector<std::string> m_notified;
 };
+
+// The stop editor of the positions list is built on a template of the same id, of its own size
+// and style: a login window built after it is still built on the login window's template.
+TEST_F(UserLoginWndTest, ItIsBuiltOnItsOwnTemplateAfterAnotherWindowOfItsId) {
+    { CUserLoginWnd first; }
+    tzwin::DialogTemplate other;
+    other.cx = 334;
+    other.cy = 293;
+    other.style = WS_POPUP | WS_VISIBLE;
+    tzwin::RegisterDialogTemplate("tzui", CUserLoginWnd::IDD, other);
+    CUserLoginWnd wnd;
+    const tzwin::DialogTemplate* t = tzwin::FindDialogTemplate("tzui", CUserLoginWnd::IDD);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->cx, 307);
+    EXPECT_EQ(t->cy, 283);
+    EXPECT_EQ(t->style, static_cast<DWORD>(WS_POPUP));
+}
 
 TEST_F(UserLoginWndTest, TheRememberedAccountLogsInWithEnter) {
     TUserInfo user;
