@@ -35,8 +35,7 @@ UINT RegisteredTemplate() {
 }
 
 Gdiplus::Image* UpdaterImage(const char* name) {
-    const std::string path = CWidgetSkin::ImagePath(std::string("img0/updater/") + name);
-    return path.empty() ? nullptr : CImageOpt::AddImage(path);
+    return CWidgetSkin::SkinImage(std::string("img0/updater/") + name);
 }
 
 CString ManifestVersion() {

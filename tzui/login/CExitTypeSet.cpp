@@ -34,11 +34,6 @@ UINT RegisteredTemplate(UINT id) {
     return id;
 }
 
-Gdiplus::Image* Image(const char* relative) {
-    std::string path = CWidgetSkin::ImagePath(relative);
-    return path.empty() ? nullptr : CImageOpt::AddImage(path);
-}
-
 }  // namespace
 
 CExitTypeSet::CExitTypeSet() : CExitTypeSet(IDD, nullptr) {}
@@ -79,10 +74,10 @@ int CExitTypeSet::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CPopupWindow::OnCreate(lpCreateStruct) == -1) return -1;
     SetTitleText(L"退出方式设置");
     const LOGFONTW font = CWidgetSkin::FontStyle(3);
-    m_radioOn = Image("img0/radio/Radio_down.png");
-    m_radioOff = Image("img0/radio/Radio_nor.png");
-    m_checkOn = Image("img0/checkbox/Checkbox_down.png");
-    m_checkOff = Image("img0/checkbox/Checkbox_nor.png");
+    m_radioOn = CWidgetSkin::SkinImage("img0/radio/Radio_down.png");
+    m_radioOff = CWidgetSkin::SkinImage("img0/radio/Radio_nor.png");
+    m_checkOn = CWidgetSkin::SkinImage("img0/checkbox/Checkbox_down.png");
+    m_checkOff = CWidgetSkin::SkinImage("img0/checkbox/Checkbox_nor.png");
 
     auto makeCheck = [&](std::unique_ptr<CCheckEx>& box, UINT id, const wchar_t* label,
                          bool radio) {

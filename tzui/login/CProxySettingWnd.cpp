@@ -2,7 +2,6 @@
 
 #include "ProxySettingsForm.h"
 
-#include <CImageOpt.h>
 #include <CTZMessageBox.h>
 #include <CWidgetSkin.h>
 #include <WidgetMessages.h>
@@ -34,11 +33,6 @@ constexpr int kProtocolWidths[4] = {80, 90, 120, 90};
 UINT RegisteredTemplate() {
     return tzwin::RegisterEmptyDialogTemplate(kModule, CProxySettingWnd::IDD, 341, 164,
                                               WS_POPUP | WS_BORDER);
-}
-
-Gdiplus::Image* Image(const char* relative) {
-    std::string path = CWidgetSkin::ImagePath(relative);
-    return path.empty() ? nullptr : CImageOpt::AddImage(path);
 }
 
 }  // namespace
@@ -95,12 +89,14 @@ int CProxySettingWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         box->SetString(label);
         box->ShowWindow(SW_SHOW);
     };
-    makeBox(m_useProxy, kUseProxy, L"使用代理", Image("img0/UserLogin/checkbox_unselected.png"),
-            Image("img0/UserLogin/checkbox_selected.png"));
+    makeBox(m_useProxy, kUseProxy, L"使用代理",
+            CWidgetSkin::SkinImage("img0/UserLogin/checkbox_unselected.png"),
+            CWidgetSkin::SkinImage("img0/UserLogin/checkbox_selected.png"));
     m_useProxy->SetValue(m_info.bproxy ? 1 : 0);
     for (int i = 0; i < 4; ++i) {
-        makeBox(m_protocols[i], kHttp + i, kProtocolNames[i], Image("img/radiobox_normalex.png"),
-                Image("img/radiobox_selectedex.png"));
+        makeBox(m_protocols[i], kHttp + i, kProtocolNames[i],
+                CWidgetSkin::SkinImage("img/radiobox_normalex.png"),
+                CWidgetSkin::SkinImage("img/radiobox_selectedex.png"));
         m_protocols[i]->SetValue(m_info.protocol == i ? 1 : 0);
     }
 
