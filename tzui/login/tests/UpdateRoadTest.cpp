@@ -20,6 +20,7 @@
 #include <tzbase/CodePage.h>
 
 #include "CUpdateDownload.h"
+#include "StandInProcesses.h"
 #include "TzGlobal.h"
 #include "UpdateCheck.h"
 #include "UpdateServiceFolder.h"
@@ -27,22 +28,6 @@
 extern char** environ;
 
 namespace {
-
-int RunIn(const std::vector<std::string>& args, const std::string& cwd) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    pid_t pid = -1;
-    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 class UpdateRoadTest : public UpdateServiceFolder {
 protected:
@@ -204,21 +189,13 @@ TEST_F(UpdateRoadTest, TheRealUpdaterReplacesTheProgramOnceTheTerminalHasEnded) 
     WriteFile(program + "data.txt", "old");
     WriteFile(Root() + "src/data.txt", "new");
     WriteFile(Root() + "src/sub/added.txt", "added");
-    ASSERT_EQ(RunIn({"tar", "-czf", Root() + "full.tgz", "data.txt", "sub"}, Root() + "src"), 0);
+    ASSERT_EQ(RunProgram({"tar", "-czf", Root() + "full.tgz", "data.txt", "sub"}, Root() + "src"),
+              0);
     ASSERT_TRUE(Publish({"", "", ""}, {"full-1.3.2.tgz", ReadFile(Root() + "full.tgz"), ""}));
 
     // The terminal runs until the test lets it end.
-    int hold[2];
-    ASSERT_EQ(pipe2(hold, O_CLOEXEC), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, hold[0], STDIN_FILENO);
-    std::string exe = program + "tzterm", arg = "hold";
-    char* argv[] = {&exe[0], &arg[0], nullptr};
-    pid_t terminal = -1;
-    ASSERT_EQ(posix_spawn(&terminal, exe.c_str(), &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(hold[0]);
+    HeldStandIn terminal;
+    ASSERT_TRUE(terminal.Start(program + "tzterm"));
 
     UpdateManifest manifest;
     ASSERT_TRUE(CheckForUpdate(manifest));
@@ -232,9 +209,7 @@ TEST_F(UpdateRoadTest, TheRealUpdaterReplacesTheProgramOnceTheTerminalHasEnded) 
     EXPECT_TRUE(handedOver);
     EXPECT_EQ(ReadFile(program + "data.txt"), "old");
 
-    close(hold[1]);
-    int status = 0;
-    ASSERT_EQ(waitpid(terminal, &status, 0), terminal);
+    ASSERT_TRUE(terminal.Release());
     ASSERT_TRUE(handedOver);
     ASSERT_TRUE(tztesting::Eventually([&] { return std::filesystem::exists(Root() + "mark"); },
                                       std::chrono::seconds(20)));
