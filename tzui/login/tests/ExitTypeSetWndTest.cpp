@@ -1,7 +1,7 @@
 // The exit settings popup over a global.json in a folder of the test's own.
 #include "CExitTypeSet.h"
 #include "ExitTypeCfg.h"
-#include "LoginTestFolder.h"
+#include "PopupTestFolder.h"
 
 #include <TzCfg.h>
 
@@ -17,14 +17,8 @@
 
 namespace {
 
-class ExitTypeSetWndTest : public LoginTestFolder {
+class ExitTypeSetWndTest : public PopupTestFolder {
 protected:
-    void SetUp() override {
-        LoginTestFolder::SetUp();
-        tztesting::EnsureApplication();
-        LinkShippedSkin();
-        UseAsCfgBase();
-    }
     // Runs the popup; drive acts on it and returns after pressing something.
     int Run(const std::function<void(CExitTypeSet&)>& drive) {
         CExitTypeSet dlg;

@@ -1,6 +1,6 @@
 // The proxy settings popup over a config.json in a folder of the test's own.
 #include "CProxySettingWnd.h"
-#include "LoginTestFolder.h"
+#include "PopupTestFolder.h"
 
 #include <CTZMessageBoxAnswerer.h>
 #include <TzCfg.h>
@@ -17,17 +17,11 @@
 
 namespace {
 
-class ProxySettingWndTest : public LoginTestFolder {
+class ProxySettingWndTest : public PopupTestFolder {
 protected:
-    void SetUp() override {
-        LoginTestFolder::SetUp();
-        tztesting::EnsureApplication();
-        LinkShippedSkin();
-        UseAsCfgBase();
-    }
     void TearDown() override {
         TzCfg().SetProxyInfo(TProxyInfo());
-        LoginTestFolder::TearDown();
+        PopupTestFolder::TearDown();
     }
     int Run(const std::function<void(CProxySettingWnd&)>& drive) {
         CProxySettingWnd dlg(0, nullptr);
