@@ -15,7 +15,8 @@
 #include <openssl/evp.h>
 
 #include "PackageCheck.h"
-#include "StandInProcesses.h"
+
+#include <tztesting/Programs.h>
 
 extern char** environ;
 
@@ -52,9 +53,9 @@ protected:
         // The package: a tar of the files that change.
         Write(m_root + "src/data.txt", "new");
         Write(m_root + "src/sub/added.txt", "added");
-        ASSERT_EQ(
-            RunProgram({"tar", "-cf", m_root + "work/pkg.tar", "data.txt", "sub"}, m_root + "src"),
-            0);
+        ASSERT_EQ(tztesting::RunProgram({"tar", "-cf", m_root + "work/pkg.tar", "data.txt", "sub"},
+                                        m_root + "src"),
+                  0);
     }
     void TearDown() override {
         std::error_code ec;
@@ -76,7 +77,9 @@ protected:
               R"("hashfunc":"SHA512","hashvalue":")" +
                   digest + R"("}]})");
     }
-    int Upgrade() { return RunProgram({m_root + "work/tzupgrade", m_root + "app/tzterm"}); }
+    int Upgrade() {
+        return tztesting::RunProgram({m_root + "work/tzupgrade", m_root + "app/tzterm"});
+    }
 
     std::string m_root;
 };
@@ -108,7 +111,7 @@ TEST_F(UpgradeTest, APackageThatDoesNotVerifyChangesNothing) {
         EXPECT_EQ(Read(m_root + "app/data.txt"), "old");
         EXPECT_FALSE(fs::exists(m_root + "mark"));
     }
-    EXPECT_EQ(RunProgram({m_root + "work/tzupgrade"}), 2);
+    EXPECT_EQ(tztesting::RunProgram({m_root + "work/tzupgrade"}), 2);
 }
 
 TEST_F(UpgradeTest, PackageNamesAreCheckedToo) {
@@ -126,8 +129,8 @@ TEST_F(UpgradeTest, GivesUpWhileTheTerminalStillRuns) {
     // The stand-in terminal holds the program folder's program until its input ends.
     fs::copy_file(TZTERM_STANDIN_PATH, m_root + "app/tzterm", fs::copy_options::overwrite_existing);
     Manifest(Sha512(Read(m_root + "work/pkg.tar")));
-    HeldStandIn terminal;
-    ASSERT_TRUE(terminal.Start(m_root + "app/tzterm"));
+    tztesting::HeldProgram terminal;
+    ASSERT_TRUE(terminal.Start(m_root + "app/tzterm", "hold"));
 
     setenv("TZUPGRADE_WAIT_SECONDS", "1", 1);
     int code = Upgrade();

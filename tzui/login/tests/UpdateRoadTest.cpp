@@ -15,12 +15,12 @@
 #include <memory>
 #include <mutex>
 
+#include <tztesting/Programs.h>
 #include <tztesting/Wait.h>
 
 #include <tzbase/CodePage.h>
 
 #include "CUpdateDownload.h"
-#include "StandInProcesses.h"
 #include "TzGlobal.h"
 #include "UpdateCheck.h"
 #include "UpdateServiceFolder.h"
@@ -189,13 +189,14 @@ TEST_F(UpdateRoadTest, TheRealUpdaterReplacesTheProgramOnceTheTerminalHasEnded) 
     WriteFile(program + "data.txt", "old");
     WriteFile(Root() + "src/data.txt", "new");
     WriteFile(Root() + "src/sub/added.txt", "added");
-    ASSERT_EQ(RunProgram({"tar", "-czf", Root() + "full.tgz", "data.txt", "sub"}, Root() + "src"),
+    ASSERT_EQ(tztesting::RunProgram({"tar", "-czf", Root() + "full.tgz", "data.txt", "sub"},
+                                    Root() + "src"),
               0);
     ASSERT_TRUE(Publish({"", "", ""}, {"full-1.3.2.tgz", ReadFile(Root() + "full.tgz"), ""}));
 
     // The terminal runs until the test lets it end.
-    HeldStandIn terminal;
-    ASSERT_TRUE(terminal.Start(program + "tzterm"));
+    tztesting::HeldProgram terminal;
+    ASSERT_TRUE(terminal.Start(program + "tzterm", "hold"));
 
     UpdateManifest manifest;
     ASSERT_TRUE(CheckForUpdate(manifest));

@@ -1,5 +1,5 @@
-// The programs the update tests start: a command run to its end, and the stand-in terminal
-// (TermStandIn) kept running until the test lets it end by closing its input.
+// Programs a test starts: a command run to its end, and a program kept running until the test
+// lets it end by closing its input (the update tests' stand-in terminal, started with "hold").
 #pragma once
 
 #include <fcntl.h>
@@ -12,6 +12,8 @@
 #include <vector>
 
 extern char** environ;
+
+namespace tztesting {
 
 // Runs the command (looked up on the PATH) in cwd (empty: this folder) to its end; its exit code,
 // or -1 when it could not start or did not exit.
@@ -32,22 +34,26 @@ inline int RunProgram(const std::vector<std::string>& args,
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The stand-in terminal started with "hold": it runs, holding its program file, until Release.
-class HeldStandIn {
-public:
-    HeldStandIn() = default;
-    HeldStandIn(const HeldStandIn&) = delete;
-    HeldStandIn& operator=(const HeldStandIn&) = delete;
-    ~HeldStandIn() { Release(); }
+}  // namespace tztesting
 
-    // Starts the program at exe; false when it could not.
-    bool Start(const std::string& exe) {
+namespace tztesting {
+
+// A program whose input is a pipe of the test's: it runs until Release closes it.
+class HeldProgram {
+public:
+    HeldProgram() = default;
+    HeldProgram(const HeldProgram&) = delete;
+    HeldProgram& operator=(const HeldProgram&) = delete;
+    ~HeldProgram() { Release(); }
+
+    // Starts the program at exe with the one argument; false when it could not.
+    bool Start(const std::string& exe, const std::string& argument) {
         int hold[2];
         if (pipe2(hold, O_CLOEXEC) != 0) return false;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, hold[0], STDIN_FILENO);
-        std::string path = exe, arg = "hold";
+        std::string path = exe, arg = argument;
         char* argv[] = {&path[0], &arg[0], nullptr};
         const int rc = posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -71,3 +77,5 @@ private:
     int m_input = -1;
     pid_t m_pid = -1;
 };
+
+}  // namespace tztesting
