@@ -83,6 +83,10 @@ BOOL CPopupWindow::OnEraseBkgnd(CDC*) {
 
 void CPopupWindow::OnPaint() {
     CPaintDC dc(this);
+    PaintGround(dc);
+}
+
+void CPopupWindow::PaintGround(CDC& dc) {
     CRect rc;
     GetClientRect(&rc);
     dc.FillSolidRect(&rc, m_clrBack);

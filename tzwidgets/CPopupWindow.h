@@ -40,6 +40,8 @@ protected:
     BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnPaint() override;
     void OnSysCommand(UINT nID, LPARAM lParam) override;
+    // The popup's ground: the client area in the back colour inside a one-pixel border.
+    void PaintGround(CDC& dc);
 
     COLORREF m_clrBack;
     COLORREF m_clrBorder;

@@ -171,11 +171,7 @@ LRESULT CTZMessageBoxWnd::OnButtonUp(WPARAM, LPARAM lParam) {
 
 void CTZMessageBoxWnd::OnPaint() {
     CPaintDC dc(this);
-    CRect rc;
-    GetClientRect(&rc);
-    dc.FillSolidRect(&rc, m_clrBack);
-    CBrush border(m_clrBorder);
-    dc.FrameRect(&rc, &border);
+    PaintGround(dc);
     if (IsWarning()) {
         // An orange disc with an exclamation mark.
         Gdiplus::Graphics g(dc.GetSafeHdc());

@@ -1,5 +1,7 @@
 #include "CWidgetSkin.h"
 
+#include "CImageOpt.h"
+
 #include <TzCfg.h>
 #include <TzStyle.h>
 
@@ -48,6 +50,11 @@ std::string CWidgetSkin::ImagePath(const std::string& relative) {
     if (path.empty() || path[0] == '/') return path;
     const bool listed = path.compare(0, 5, "skin/") == 0;
     return TzCfg().GetCfgDirectory() + (listed ? "" : "skin/") + path;
+}
+
+Gdiplus::Image* CWidgetSkin::SkinImage(const std::string& relative) {
+    const std::string path = ImagePath(relative);
+    return path.empty() ? nullptr : CImageOpt::AddImage(path);
 }
 
 COLORREF CWidgetSkin::FromRgb(const TRgbColor& c) {

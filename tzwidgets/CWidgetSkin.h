@@ -22,6 +22,9 @@ public:
     // is relative to the configuration folder cfg/, the short form windows name ("img0/...",
     // "img/...") to the skin folder cfg/skin/; an absolute path stays; empty when unset.
     static std::string ImagePath(const std::string& relative);
+    // The image of that skin path (ImagePath) from the shared cache, one reference taken for the
+    // caller to give back with CImageOpt::DelImage; null when the path is unset or unreadable.
+    static Gdiplus::Image* SkinImage(const std::string& relative);
 
     static COLORREF FromRgb(const TRgbColor& c);
     static Gdiplus::Color ToGdi(COLORREF c, BYTE alpha = 255);

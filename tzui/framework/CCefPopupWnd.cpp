@@ -1,7 +1,6 @@
 #include "CCefPopupWnd.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include <tzwin/DialogTemplate.h>
 #include <tzwin/ResourceScope.h>
@@ -25,14 +24,8 @@ ON_MESSAGE(WM_BROWSERTITLECHANGE, &CCefPopupWnd::OnTitleChange)
 END_MESSAGE_MAP()
 
 void CCefPopupWnd::RegisterTemplate() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        tzwin::DialogTemplate t;
-        t.cx = 400;
-        t.cy = 300;
-        t.style = WS_POPUP | WS_BORDER | WS_CLIPCHILDREN;
-        tzwin::RegisterDialogTemplate("tzui", IDD, t);
-    });
+    tzwin::RegisterEmptyDialogTemplate("tzui", IDD, 400, 300,
+                                       WS_POPUP | WS_BORDER | WS_CLIPCHILDREN);
 }
 
 // The dialog takes its template from the module whose scope is active while it is constructed:

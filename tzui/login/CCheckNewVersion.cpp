@@ -11,8 +11,6 @@
 #include <tzwin/DialogTemplate.h>
 #include <tzwin/ResourceScope.h>
 
-#include <mutex>
-
 IMPLEMENT_DYNAMIC(CCheckNewVersion, CPopupWindow)
 
 BEGIN_MESSAGE_MAP(CCheckNewVersion, CPopupWindow)
@@ -28,14 +26,9 @@ constexpr int kHeight = 310;
 constexpr const wchar_t* kProduct = L"Varesto";
 
 UINT RegisteredTemplate(UINT id) {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        tzwin::DialogTemplate t;
-        t.cx = 277;  // about 415 x 310 pixels; Resize sets the exact size
-        t.cy = 191;
-        t.style = WS_POPUP | WS_BORDER | WS_SYSMENU;
-        tzwin::RegisterDialogTemplate(kModule, CCheckNewVersion::IDD, t);
-    });
+    // About 415 x 310 pixels; Resize sets the exact size.
+    tzwin::RegisterEmptyDialogTemplate(kModule, CCheckNewVersion::IDD, 277, 191,
+                                       WS_POPUP | WS_BORDER | WS_SYSMENU);
     return id;
 }
 

@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cwchar>
-#include <mutex>
 
 IMPLEMENT_DYNAMIC(CDownloadDlg, CDialog)
 
@@ -32,20 +31,11 @@ constexpr int kButtonW = 84, kButtonH = 30;
 constexpr COLORREF kHead = RGB(7, 34, 76), kBody = RGB(232, 234, 237);
 
 UINT RegisteredTemplate() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        tzwin::DialogTemplate t;
-        t.cx = 335;
-        t.cy = 256;
-        t.style = WS_POPUP;
-        tzwin::RegisterDialogTemplate(kModule, CDownloadDlg::IDD, t);
-    });
-    return CDownloadDlg::IDD;
+    return tzwin::RegisterEmptyDialogTemplate(kModule, CDownloadDlg::IDD, 335, 256, WS_POPUP);
 }
 
 Gdiplus::Image* UpdaterImage(const char* name) {
-    const std::string path = CWidgetSkin::ImagePath(std::string("img0/updater/") + name);
-    return path.empty() ? nullptr : CImageOpt::AddImage(path);
+    return CWidgetSkin::SkinImage(std::string("img0/updater/") + name);
 }
 
 CString ManifestVersion() {

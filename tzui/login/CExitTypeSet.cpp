@@ -13,8 +13,6 @@
 #include <tzwin/DialogTemplate.h>
 #include <tzwin/ResourceScope.h>
 
-#include <mutex>
-
 IMPLEMENT_DYNAMIC(CExitTypeSet, CPopupWindow)
 
 BEGIN_MESSAGE_MAP(CExitTypeSet, CPopupWindow)
@@ -30,20 +28,10 @@ constexpr int kWidth = 330;
 constexpr int kBodyHeight = 206;
 
 UINT RegisteredTemplate(UINT id) {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        tzwin::DialogTemplate t;
-        t.cx = 220;  // 330 x 266 pixels; Resize fits the height to the title bar
-        t.cy = 164;
-        t.style = WS_POPUP | WS_BORDER | WS_SYSMENU;
-        tzwin::RegisterDialogTemplate(kModule, CExitTypeSet::IDD, t);
-    });
+    // 330 x 266 pixels; Resize fits the height to the title bar.
+    tzwin::RegisterEmptyDialogTemplate(kModule, CExitTypeSet::IDD, 220, 164,
+                                       WS_POPUP | WS_BORDER | WS_SYSMENU);
     return id;
-}
-
-Gdiplus::Image* Image(const char* relative) {
-    std::string path = CWidgetSkin::ImagePath(relative);
-    return path.empty() ? nullptr : CImageOpt::AddImage(path);
 }
 
 }  // namespace
@@ -86,10 +74,10 @@ int CExitTypeSet::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CPopupWindow::OnCreate(lpCreateStruct) == -1) return -1;
     SetTitleText(L"退出方式设置");
     const LOGFONTW font = CWidgetSkin::FontStyle(3);
-    m_radioOn = Image("img0/radio/Radio_down.png");
-    m_radioOff = Image("img0/radio/Radio_nor.png");
-    m_checkOn = Image("img0/checkbox/Checkbox_down.png");
-    m_checkOff = Image("img0/checkbox/Checkbox_nor.png");
+    m_radioOn = CWidgetSkin::SkinImage("img0/radio/Radio_down.png");
+    m_radioOff = CWidgetSkin::SkinImage("img0/radio/Radio_nor.png");
+    m_checkOn = CWidgetSkin::SkinImage("img0/checkbox/Checkbox_down.png");
+    m_checkOff = CWidgetSkin::SkinImage("img0/checkbox/Checkbox_nor.png");
 
     auto makeCheck = [&](std::unique_ptr<CCheckEx>& box, UINT id, const wchar_t* label,
                          bool radio) {

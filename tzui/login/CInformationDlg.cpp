@@ -7,8 +7,6 @@
 #include <tzwin/DialogTemplate.h>
 #include <tzwin/ResourceScope.h>
 
-#include <mutex>
-
 IMPLEMENT_DYNAMIC(CInformationDlg, CPopupWindow)
 
 BEGIN_MESSAGE_MAP(CInformationDlg, CPopupWindow)
@@ -21,15 +19,8 @@ namespace {
 constexpr const char* kModule = "tzui";
 
 UINT RegisteredTemplate() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        tzwin::DialogTemplate t;
-        t.cx = 704;
-        t.cy = 262;
-        t.style = WS_POPUP | WS_BORDER | WS_SYSMENU;
-        tzwin::RegisterDialogTemplate(kModule, CInformationDlg::IDD, t);
-    });
-    return CInformationDlg::IDD;
+    return tzwin::RegisterEmptyDialogTemplate(kModule, CInformationDlg::IDD, 704, 262,
+                                              WS_POPUP | WS_BORDER | WS_SYSMENU);
 }
 
 }  // namespace

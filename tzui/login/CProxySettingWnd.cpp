@@ -2,7 +2,6 @@
 
 #include "ProxySettingsForm.h"
 
-#include <CImageOpt.h>
 #include <CTZMessageBox.h>
 #include <CWidgetSkin.h>
 #include <WidgetMessages.h>
@@ -12,8 +11,6 @@
 #include <tzwin/CPaintDC.h>
 #include <tzwin/DialogTemplate.h>
 #include <tzwin/ResourceScope.h>
-
-#include <mutex>
 
 IMPLEMENT_DYNAMIC(CProxySettingWnd, CPopupWindow)
 
@@ -34,20 +31,8 @@ const wchar_t* const kProtocolNames[4] = {L"HTTP协议", L"SOCK4协议", L"SOCKE
 constexpr int kProtocolWidths[4] = {80, 90, 120, 90};
 
 UINT RegisteredTemplate() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        tzwin::DialogTemplate t;
-        t.cx = 341;
-        t.cy = 164;
-        t.style = WS_POPUP | WS_BORDER;
-        tzwin::RegisterDialogTemplate(kModule, CProxySettingWnd::IDD, t);
-    });
-    return CProxySettingWnd::IDD;
-}
-
-Gdiplus::Image* Image(const char* relative) {
-    std::string path = CWidgetSkin::ImagePath(relative);
-    return path.empty() ? nullptr : CImageOpt::AddImage(path);
+    return tzwin::RegisterEmptyDialogTemplate(kModule, CProxySettingWnd::IDD, 341, 164,
+                                              WS_POPUP | WS_BORDER);
 }
 
 }  // namespace
@@ -104,12 +89,14 @@ int CProxySettingWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         box->SetString(label);
         box->ShowWindow(SW_SHOW);
     };
-    makeBox(m_useProxy, kUseProxy, L"使用代理", Image("img0/UserLogin/checkbox_unselected.png"),
-            Image("img0/UserLogin/checkbox_selected.png"));
+    makeBox(m_useProxy, kUseProxy, L"使用代理",
+            CWidgetSkin::SkinImage("img0/UserLogin/checkbox_unselected.png"),
+            CWidgetSkin::SkinImage("img0/UserLogin/checkbox_selected.png"));
     m_useProxy->SetValue(m_info.bproxy ? 1 : 0);
     for (int i = 0; i < 4; ++i) {
-        makeBox(m_protocols[i], kHttp + i, kProtocolNames[i], Image("img/radiobox_normalex.png"),
-                Image("img/radiobox_selectedex.png"));
+        makeBox(m_protocols[i], kHttp + i, kProtocolNames[i],
+                CWidgetSkin::SkinImage("img/radiobox_normalex.png"),
+                CWidgetSkin::SkinImage("img/radiobox_selectedex.png"));
         m_protocols[i]->SetValue(m_info.protocol == i ? 1 : 0);
     }
 

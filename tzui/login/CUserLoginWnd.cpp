@@ -89,20 +89,9 @@ COLORREF SignUpColour() {
 }
 
 UINT RegisteredTemplate(UINT id) {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        tzwin::DialogTemplate t;
-        t.cx = 307;  // about 460 x 460 pixels; the window sets its client size itself
-        t.cy = 283;
-        t.style = WS_POPUP;
-        tzwin::RegisterDialogTemplate(kModule, CUserLoginWnd::IDD, t);
-    });
+    // About 460 x 460 pixels; the window sets its client size itself.
+    tzwin::RegisterEmptyDialogTemplate(kModule, CUserLoginWnd::IDD, 307, 283, WS_POPUP);
     return id;
-}
-
-Gdiplus::Image* Image(const char* relative) {
-    std::string path = CWidgetSkin::ImagePath(relative);
-    return path.empty() ? nullptr : CImageOpt::AddImage(path);
 }
 
 // Wipes a secret when the scope ends, whichever way it ends.
@@ -238,8 +227,9 @@ int CUserLoginWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_minimise->SetBackColor(kButtonFace);
     m_minimise->SetPureTextColor(Skin("T6"));
     m_minimise->SetButtonText(L"–");
-    if (auto* img = Image("img0/UserLogin/closewindow_nor.png")) m_close->SetIconImg(img, 0, 0, 0);
-    if (auto* img = Image("img0/UserLogin/Miniwindow_nor.png"))
+    if (auto* img = CWidgetSkin::SkinImage("img0/UserLogin/closewindow_nor.png"))
+        m_close->SetIconImg(img, 0, 0, 0);
+    if (auto* img = CWidgetSkin::SkinImage("img0/UserLogin/Miniwindow_nor.png"))
         m_minimise->SetIconImg(img, 0, 0, 0);
 
     LOGFONTW editFont = CWidgetSkin::FontStyle(2);
@@ -269,8 +259,8 @@ int CUserLoginWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_remember->Create(this, kRemember);
     m_remember->SetIndex(kRemember);
     m_remember->SetBkColorEx(kBack);
-    m_remember->SetImageEx(Image("img0/checkbox/Checkbox_nor.png"),
-                           Image("img0/UserLogin/checkbox_selected.png"));
+    m_remember->SetImageEx(CWidgetSkin::SkinImage("img0/checkbox/Checkbox_nor.png"),
+                           CWidgetSkin::SkinImage("img0/UserLogin/checkbox_selected.png"));
     m_remember->SetValue(m_rememberFlag ? 1 : 0);
     m_remember->ShowWindow(SW_SHOW);
     if (prefill) {
@@ -288,8 +278,10 @@ int CUserLoginWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_login->SetFont(buttonFont);
 
     m_proxy = MakeButton(kProxy, L"代理设置");
-    m_proxy->SetImageList(Image("img/btn_style_01_n.png"), Image("img/btn_style_01_h.png"),
-                          Image("img/btn_style_01_p.png"), Image("img/btn_style_01_d.png"));
+    m_proxy->SetImageList(CWidgetSkin::SkinImage("img/btn_style_01_n.png"),
+                          CWidgetSkin::SkinImage("img/btn_style_01_h.png"),
+                          CWidgetSkin::SkinImage("img/btn_style_01_p.png"),
+                          CWidgetSkin::SkinImage("img/btn_style_01_d.png"));
     m_proxy->SetBackColor(kBack);
     m_proxy->SetPureTextColor(Skin("T6"), (COLORREF)-1, (COLORREF)-1, RGB(47, 47, 47));
     return 0;
@@ -331,13 +323,13 @@ void CUserLoginWnd::CalcChildElemArea() {
 }
 
 void CUserLoginWnd::LoadElemImage() {
-    m_imgLogo = Image("img0/UserLogin/logo.png");
-    m_imgBack = Image("img0/UserLogin/login_bg.png");
-    m_imgWeChat = Image("img0/UserLogin/weixin.png");
-    m_imgWeibo = Image("img0/UserLogin/weibo.png");
-    m_imgUser = Image("img0/UserLogin/user.png");
-    m_imgLock = Image("img0/UserLogin/lock.png");
-    m_imgNotice = Image("img0/UserLogin/notice.png");
+    m_imgLogo = CWidgetSkin::SkinImage("img0/UserLogin/logo.png");
+    m_imgBack = CWidgetSkin::SkinImage("img0/UserLogin/login_bg.png");
+    m_imgWeChat = CWidgetSkin::SkinImage("img0/UserLogin/weixin.png");
+    m_imgWeibo = CWidgetSkin::SkinImage("img0/UserLogin/weibo.png");
+    m_imgUser = CWidgetSkin::SkinImage("img0/UserLogin/user.png");
+    m_imgLock = CWidgetSkin::SkinImage("img0/UserLogin/lock.png");
+    m_imgNotice = CWidgetSkin::SkinImage("img0/UserLogin/notice.png");
 }
 
 void CUserLoginWnd::OnSize(UINT nType, int cx, int cy) {

@@ -12,7 +12,6 @@
 #include <tzwin/ResourceScope.h>
 
 #include <map>
-#include <mutex>
 
 IMPLEMENT_DYNAMIC(CWarnRemindWnd, CPopupWindow)
 
@@ -27,14 +26,9 @@ namespace {
 constexpr const char* kModule = "tzui";
 
 UINT RegisteredTemplate(UINT id) {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        tzwin::DialogTemplate t;
-        t.cx = 200;  // 300 x 260 pixels
-        t.cy = 160;
-        t.style = WS_POPUP | WS_VISIBLE;
-        tzwin::RegisterDialogTemplate(kModule, CWarnRemindWnd::IDD, t);
-    });
+    // 300 x 260 pixels.
+    tzwin::RegisterEmptyDialogTemplate(kModule, CWarnRemindWnd::IDD, 200, 160,
+                                       WS_POPUP | WS_VISIBLE);
     return id;
 }
 

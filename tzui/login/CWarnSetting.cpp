@@ -146,12 +146,8 @@ int CWarnSetting::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_boxes[kDailyBox - kPriceUpBox]->SetValue(1);
     // The two frequencies exclude each other: they wear the skin's radio look (icon 2).
     const TImgIcon radio = TzCfg().GetTzNewImgIcon(static_cast<EmImgIcon>(2));
-    auto image = [](const std::string& path) -> Gdiplus::Image* {
-        const std::string full = CWidgetSkin::ImagePath(path);
-        return full.empty() || path.empty() ? nullptr : CImageOpt::AddImage(full);
-    };
-    m_radioOff = image(radio.normal);
-    m_radioOn = image(radio.press);
+    m_radioOff = CWidgetSkin::SkinImage(radio.normal);
+    m_radioOn = CWidgetSkin::SkinImage(radio.press);
     if (m_radioOff && m_radioOn)
         for (UINT box : {kDailyBox, kOnceBox}) GetBox(box)->SetImageEx(m_radioOff, m_radioOn);
 

@@ -6,8 +6,6 @@
 #include <tzwin/DialogTemplate.h>
 #include <tzwin/ResourceScope.h>
 
-#include <mutex>
-
 IMPLEMENT_DYNAMIC(CWarningWnd, CPopupWindow)
 
 TZ_BEGIN_MSGMAP(CWarningWnd, CTzCmdTarget)
@@ -24,19 +22,11 @@ constexpr int kTitleHeight = 35;
 constexpr int kFrame = 1;
 
 UINT RegisteredTemplate(UINT id) {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        tzwin::DialogTemplate list;
-        list.cx = 463;  // about 692 x 267 pixels: the browser and the title bar
-        list.cy = 165;
-        list.style = WS_POPUP;
-        tzwin::RegisterDialogTemplate(kModule, CWarningWnd::kListTemplate, list);
-        tzwin::DialogTemplate setting;
-        setting.cx = 335;  // about 500 x 357 pixels: the editor and the title bar
-        setting.cy = 220;
-        setting.style = WS_POPUP | WS_VISIBLE;
-        tzwin::RegisterDialogTemplate(kModule, CWarningWnd::kSettingTemplate, setting);
-    });
+    // About 692 x 267 pixels: the browser and the title bar.
+    tzwin::RegisterEmptyDialogTemplate(kModule, CWarningWnd::kListTemplate, 463, 165, WS_POPUP);
+    // About 500 x 357 pixels: the editor and the title bar.
+    tzwin::RegisterEmptyDialogTemplate(kModule, CWarningWnd::kSettingTemplate, 335, 220,
+                                       WS_POPUP | WS_VISIBLE);
     return id;
 }
 

@@ -1,7 +1,5 @@
 #include "CWizardWnd.h"
 
-#include <mutex>
-
 #include "CAccelerators.h"
 #include "CCmdCenter.h"
 #include "CEditEx.h"
@@ -20,14 +18,7 @@ constexpr const char* kModule = "tzui";
 constexpr const char* kTarget = "wizardWnd";
 
 UINT RegisteredTemplate(UINT id) {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        tzwin::DialogTemplate t;
-        t.cx = 137;
-        t.cy = 173;
-        t.style = WS_POPUP | WS_SYSMENU;
-        tzwin::RegisterDialogTemplate(kModule, CWizardWnd::IDD, t);
-    });
+    tzwin::RegisterEmptyDialogTemplate(kModule, CWizardWnd::IDD, 137, 173, WS_POPUP | WS_SYSMENU);
     return id;
 }
 

@@ -239,8 +239,7 @@ bool BuildLayoutItems(RECT rect, lua_calculator& calc, int layoutId, const std::
                 }
                 // Arrows only where the panel has an image layer.
                 if (arrow && images) {
-                    const std::string path = CWidgetSkin::ImagePath(ArrowPath(arrow, arrowUp));
-                    Gdiplus::Image* img = path.empty() ? nullptr : CImageOpt::AddImage(path);
+                    Gdiplus::Image* img = CWidgetSkin::SkinImage(ArrowPath(arrow, arrowUp));
                     if (img) {
                         const float offset = arrow == 3 ? 0.0f : -2.0f;
                         const unsigned iw = img->GetWidth(), ih = img->GetHeight();

@@ -1,7 +1,6 @@
 #include "CSurplusLossWnd.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include <tzwin/DialogTemplate.h>
 #include <tzwin/ResourceScope.h>
@@ -21,17 +20,10 @@ namespace {
 constexpr const char* kModule = "tzui";
 
 UINT RegisteredTemplate() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        tzwin::DialogTemplate t;
-        // 500 x 476 pixels: the title band, then the editor down to its buttons and the 20
-        // pixels it leaves above them.
-        t.cx = 334;
-        t.cy = 293;
-        t.style = WS_POPUP | WS_VISIBLE;
-        tzwin::RegisterDialogTemplate(kModule, CSurplusLossWnd::IDD, t);
-    });
-    return CSurplusLossWnd::IDD;
+    // 500 x 476 pixels: the title band, then the editor down to its buttons and the 20 pixels it
+    // leaves above them. The user login window has the same id: each registers its own.
+    return tzwin::RegisterEmptyDialogTemplate(kModule, CSurplusLossWnd::IDD, 334, 293,
+                                              WS_POPUP | WS_VISIBLE);
 }
 
 }  // namespace

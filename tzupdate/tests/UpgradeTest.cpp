@@ -16,27 +16,13 @@
 
 #include "PackageCheck.h"
 
+#include <tztesting/Programs.h>
+
 extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
-
-int RunProgram(const std::vector<std::string>& args, const std::string& cwd = std::string()) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    pid_t pid = -1;
-    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::string Sha512(const std::string& bytes) {
     unsigned char d[EVP_MAX_MD_SIZE];
@@ -67,9 +53,9 @@ protected:
         // The package: a tar of the files that change.
         Write(m_root + "src/data.txt", "new");
         Write(m_root + "src/sub/added.txt", "added");
-        ASSERT_EQ(
-            RunProgram({"tar", "-cf", m_root + "work/pkg.tar", "data.txt", "sub"}, m_root + "src"),
-            0);
+        ASSERT_EQ(tztesting::RunProgram({"tar", "-cf", m_root + "work/pkg.tar", "data.txt", "sub"},
+                                        m_root + "src"),
+                  0);
     }
     void TearDown() override {
         std::error_code ec;
@@ -91,7 +77,9 @@ protected:
               R"("hashfunc":"SHA512","hashvalue":")" +
                   digest + R"("}]})");
     }
-    int Upgrade() { return RunProgram({m_root + "work/tzupgrade", m_root + "app/tzterm"}); }
+    int Upgrade() {
+        return tztesting::RunProgram({m_root + "work/tzupgrade", m_root + "app/tzterm"});
+    }
 
     std::string m_root;
 };
@@ -123,7 +111,7 @@ TEST_F(UpgradeTest, APackageThatDoesNotVerifyChangesNothing) {
         EXPECT_EQ(Read(m_root + "app/data.txt"), "old");
         EXPECT_FALSE(fs::exists(m_root + "mark"));
     }
-    EXPECT_EQ(RunProgram({m_root + "work/tzupgrade"}), 2);
+    EXPECT_EQ(tztesting::RunProgram({m_root + "work/tzupgrade"}), 2);
 }
 
 TEST_F(UpgradeTest, PackageNamesAreCheckedToo) {
@@ -141,24 +129,13 @@ TEST_F(UpgradeTest, GivesUpWhileTheTerminalStillRuns) {
     // The stand-in terminal holds the program folder's program until its input ends.
     fs::copy_file(TZTERM_STANDIN_PATH, m_root + "app/tzterm", fs::copy_options::overwrite_existing);
     Manifest(Sha512(Read(m_root + "work/pkg.tar")));
-    int hold[2];
-    ASSERT_EQ(pipe2(hold, O_CLOEXEC), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, hold[0], STDIN_FILENO);
-    std::string exe = m_root + "app/tzterm", arg = "hold";
-    char* argv[] = {&exe[0], &arg[0], nullptr};
-    pid_t terminal = -1;
-    ASSERT_EQ(posix_spawn(&terminal, exe.c_str(), &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(hold[0]);
+    tztesting::HeldProgram terminal;
+    ASSERT_TRUE(terminal.Start(m_root + "app/tzterm", "hold"));
 
     setenv("TZUPGRADE_WAIT_SECONDS", "1", 1);
     int code = Upgrade();
     unsetenv("TZUPGRADE_WAIT_SECONDS");
-    close(hold[1]);
-    int status = 0;
-    waitpid(terminal, &status, 0);
+    terminal.Release();
     EXPECT_EQ(code, 6);
     EXPECT_EQ(Read(m_root + "app/data.txt"), "old");
     EXPECT_FALSE(fs::exists(m_root + "app/sub"));

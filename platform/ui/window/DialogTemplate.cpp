@@ -35,6 +35,21 @@ void RegisterDialogTemplate(const char* module, UINT id, const DialogTemplate& t
     Table()[{module ? module : "", id}] = tmpl;
 }
 
+UINT RegisterEmptyDialogTemplate(const char* module, UINT id, int cx, int cy, DWORD style) {
+    DialogTemplate t;
+    t.cx = cx;
+    t.cy = cy;
+    t.style = style;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto& slot = Table()[{module ? module : "", id}];
+    const bool same = slot.cx == t.cx && slot.cy == t.cy && slot.style == t.style &&
+                      slot.exStyle == t.exStyle && slot.fontFace == t.fontFace &&
+                      slot.pointSize == t.pointSize && slot.caption == t.caption &&
+                      slot.controls.empty();
+    if (!same) slot = t;
+    return id;
+}
+
 const DialogTemplate* FindDialogTemplate(const char* module, UINT id) {
     std::lock_guard<std::mutex> lock(g_mutex);
     auto it = Table().find({module ? module : "", id});

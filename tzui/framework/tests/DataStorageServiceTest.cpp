@@ -16,6 +16,7 @@
 #include "CTZMessageBoxWnd.h"
 #include "CZXPZ.h"
 #include "NotifyRecorder.h"
+#include "StoreServiceFixture.h"
 #include "SimMarketModel.h"
 #include "SimMarketServer.h"
 #include "TzCfg.h"
@@ -39,41 +40,11 @@ TZ_ON_NOTIFY(tzui_data::notify_proc_quote_login, 0, &Seen::On)
 TZ_ON_NOTIFY(tzui_data::notify_proc_push_data, 0, &Seen::On)
 TZ_END_MSGMAP()
 
-class DataStorageServiceTest : public tztesting::UiTest {
+class DataStorageServiceTest : public StoreServiceFixture {
 protected:
     void SetUp() override {
-        tztesting::UiTest::SetUp();
-        char tmpl[] = "/tmp/tzui-e2e-XXXXXX";
-        m_root = std::string(mkdtemp(tmpl)) + "/";
-        std::filesystem::create_directories(m_root + "cfg");
-
-        SimMarketModel::Options options;
-        options.markets = {"SGE"};
-        options.historyDays = 1;
-        m_model = std::make_shared<SimMarketModel>(options);
-        m_market = std::make_unique<SimMarketServer>(m_model);
-        ASSERT_TRUE(m_market->Start(0));
-        StartConfig();
-
-        std::ofstream(m_root + "cfg/config.json")
-            << "{\"TCP\":{\"ip\":\"127.0.0.1\",\"port\":" << m_market->Port() << "},"
-            << "\"TradeCfg\":{\"ip\":\"127.0.0.1\",\"port\":1,\"delay\":5000},"
-            << R"("markets":{"market":[{"id":"SGE","name":"上金所","bShow":true,"bNeedReq":true}]}})";
-        TzCfg::SetBaseDirectory(m_root);
-        TzCfg cfg;
-        ASSERT_TRUE(cfg.LoadConfigFile("config.json"));
-        TUserInfo user;
-        cfg.GetUserInfo(user);
-        user.id = "u-e2e-1";
-        user.token = "tk-e2e";
-        user.isTourist = false;
-        cfg.SetUserInfo(user);
-        TzGlobal::GetInstance()->Set(GlobalKeyIpAddrTcp(),
-                                     "127.0.0.1:" + std::to_string(m_market->Port()), false);
-        PointConfigClient();
-
-        ASSERT_TRUE(CMsgDipatch::GetInstance()->Init());
-        CDataStorage::GetInstance()->SetSources(nullptr, nullptr);
+        StoreServiceFixture::SetUp();
+        StartService("u-e2e-1", "tk-e2e");
         answerer = std::make_unique<CTZMessageBoxAnswerer>([this](CTZMessageBoxWnd& box) {
             boxes.push_back(TzCfg::UNICODEtoUTF8(box.GetText().GetString()));
             return IDOK;
@@ -81,40 +52,16 @@ protected:
         seen = std::make_unique<Seen>();
     }
     void TearDown() override {
-        CDataStorage::GetInstance()->Exit();
+        S()->Exit();  // it may still raise a box or a notification on its way out
         answerer.reset();
-        CTradeCfgApi::DestoryInstance();
-        CDataCenter::DestroyDataCenter();
         seen.reset();
-        CMsgDipatch::GetInstance()->UnInit();
-        m_config.reset();
-        m_market.reset();
-        TzCfg::SetBaseDirectory("");
-        std::error_code ec;
-        std::filesystem::remove_all(m_root, ec);
-        tztesting::UiTest::TearDown();
-    }
-    void StartConfig() {
-        m_config = std::make_unique<SimConfigServer>(m_model);
-        std::string error;
-        ASSERT_TRUE(m_config->Open(m_root + "data", &error)) << error;
-        m_config->SetPrices([](const std::string&) { return 560.0; },
-                            [](const std::string&) { return 550.0; });
-        ASSERT_TRUE(m_config->Start(0));
-    }
-    void PointConfigClient() {
-        TzGlobal::GetInstance()->Set(GlobalKeyIpAddrConfig(),
-                                     "127.0.0.1:" + std::to_string(m_config->Port()), false);
+        StoreServiceFixture::TearDown();
     }
     bool WaitSeen(int id, int n) {
         return tztesting::PumpUntil([&] { return seen->Count(id) >= n; }, 20000);
     }
     static CDataStorage* S() { return CDataStorage::GetInstance(); }
 
-    std::string m_root;
-    std::shared_ptr<SimMarketModel> m_model;
-    std::unique_ptr<SimMarketServer> m_market;
-    std::unique_ptr<SimConfigServer> m_config;
     std::unique_ptr<Seen> seen;
     std::unique_ptr<CTZMessageBoxAnswerer> answerer;
     std::vector<std::string> boxes;

@@ -1,12 +1,9 @@
 // The download dialog against the local service's update files: progress, the install offer
 // only after a verified package, the hand-over, and a failure told on the UI thread.
 #include "CDownloadDlg.h"
-#include "LoginTestFolder.h"
 #include "TzGlobal.h"
-#include "TzCfg.h"
 #include "UpdateCheck.h"
-#include "trade/SimKeyService.h"
-#include "trade/SimUpdateFiles.h"
+#include "UpdateServiceFolder.h"
 
 #include <CTZMessageBoxAnswerer.h>
 
@@ -19,23 +16,14 @@
 
 namespace {
 
-class DownloadDlgWndTest : public LoginTestFolder {
+class DownloadDlgWndTest : public UpdateServiceFolder {
 protected:
     void SetUp() override {
-        LoginTestFolder::SetUp();
+        UpdateServiceFolder::SetUp();
         tztesting::EnsureApplication();
         // The dialog is drawn with the shipped skin's pictures, as the user sees it.
         LoadShippedSkin();
-        m_oldBase = TzCfg::BaseDirectory();
-        TzCfg::SetBaseDirectory(Root());
-        m_files = std::make_shared<SimUpdateFiles>(Root() + "server");
-        m_service = std::make_unique<SimKeyService>(std::make_shared<SimKeyStore>());
-        m_service->SetUpdates(m_files);
-        ASSERT_TRUE(m_service->Start(0));
-        TzGlobal::GetInstance()->Set("UpdateUrl", m_service->UpdateUrl(), false);
-        TzGlobal::GetInstance()->Set("UpdateName", "update.json", false);
-        WriteFile(Root() + "program/tzupgrade", "#!/bin/sh\n");
-        WriteFile(Root() + "program/tzterm", "#!/bin/sh\n");
+        UseAsCfgBase();
         CDownloadDlg& dlg = CDownloadDlg::Instance();
         dlg.Download().SetProgram(Root() + "program/", Root() + "program/tzterm");
         dlg.Download().SetStarter(
@@ -52,16 +40,12 @@ protected:
         dlg.SetQuit(nullptr);
         if (dlg.m_hWnd) dlg.ShowWindow(SW_HIDE);
         tztesting::PumpUntilIdle();
-        m_service->Stop();
-        TzGlobal::GetInstance()->Set("UpdateUrl", "", false);
-        TzCfg::SetBaseDirectory(m_oldBase);
-        LoginTestFolder::TearDown();
+        UpdateServiceFolder::TearDown();
     }
     // Publishes, checks and opens the dialog; runs its start timer.
     CDownloadDlg& Open(const SimUpdateFiles::Package& partial,
                        const SimUpdateFiles::Package& complete) {
-        EXPECT_TRUE(m_files->Publish("1.3.1.117.5", "1.3.2.0", "新版本说明", m_service->UpdateUrl(),
-                                     partial, complete));
+        EXPECT_TRUE(Publish(partial, complete));
         UpdateManifest manifest;
         EXPECT_TRUE(CheckForUpdate(manifest));
         ShowUpdateDownloadDlg();
@@ -72,9 +56,6 @@ protected:
         EXPECT_TRUE(tztesting::FireTimer(dlg.GetSafeHwnd(), 0));
         return dlg;
     }
-    std::string m_oldBase;
-    std::shared_ptr<SimUpdateFiles> m_files;
-    std::unique_ptr<SimKeyService> m_service;
     std::vector<std::string> started;
     int quits = 0;
 };

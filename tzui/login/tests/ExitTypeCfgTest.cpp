@@ -12,15 +12,8 @@ class ExitTypeCfgTest : public LoginTestFolder {
 protected:
     void SetUp() override {
         LoginTestFolder::SetUp();
-        std::filesystem::create_directories(Root() + "cfg");
-        m_oldBase = TzCfg::BaseDirectory();
-        TzCfg::SetBaseDirectory(Root());
+        UseAsCfgBase();
     }
-    void TearDown() override {
-        TzCfg::SetBaseDirectory(m_oldBase);
-        LoginTestFolder::TearDown();
-    }
-    std::string m_oldBase;
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The exit settings popup over a global.json in a folder of the test's own.
 #include "CExitTypeSet.h"
 #include "ExitTypeCfg.h"
-#include "LoginTestFolder.h"
+#include "PopupTestFolder.h"
 
 #include <TzCfg.h>
 
@@ -17,20 +17,8 @@
 
 namespace {
 
-class ExitTypeSetWndTest : public LoginTestFolder {
+class ExitTypeSetWndTest : public PopupTestFolder {
 protected:
-    void SetUp() override {
-        LoginTestFolder::SetUp();
-        tztesting::EnsureApplication();
-        LinkShippedSkin();
-        std::filesystem::create_directories(Root() + "cfg");
-        m_oldBase = TzCfg::BaseDirectory();
-        TzCfg::SetBaseDirectory(Root());
-    }
-    void TearDown() override {
-        TzCfg::SetBaseDirectory(m_oldBase);
-        LoginTestFolder::TearDown();
-    }
     // Runs the popup; drive acts on it and returns after pressing something.
     int Run(const std::function<void(CExitTypeSet&)>& drive) {
         CExitTypeSet dlg;
@@ -44,7 +32,6 @@ protected:
         tztesting::Click(w, {5, 5});
         tztesting::PumpUntilIdle();
     }
-    std::string m_oldBase;
 };
 
 TEST_F(ExitTypeSetWndTest, FirstUseShowsTheDefaultsAndOkSavesThem) {

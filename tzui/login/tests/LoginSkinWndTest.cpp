@@ -17,8 +17,7 @@ class LoginSkinWndTest : public LoginTestFolder {};
 TEST_F(LoginSkinWndTest, EveryImageTheWindowsNameIsShipped) {
     tztesting::EnsureApplication();
     LinkShippedSkin();
-    const std::string oldBase = TzCfg::BaseDirectory();
-    TzCfg::SetBaseDirectory(Root());
+    UseAsCfgBase();
     const char* names[] = {
         // The user login window.
         "img0/UserLogin/logo.png", "img0/UserLogin/login_bg.png", "img0/UserLogin/weixin.png",
@@ -44,7 +43,6 @@ TEST_F(LoginSkinWndTest, EveryImageTheWindowsNameIsShipped) {
         EXPECT_NE(image, nullptr) << name;
         if (image) CImageOpt::DelImage(image);
     }
-    TzCfg::SetBaseDirectory(oldBase);
 }
 
 }  // namespace

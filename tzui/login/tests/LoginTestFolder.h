@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include <TzCfg.h>
+
 class LoginTestFolder : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -30,6 +32,7 @@ protected:
         }
     }
     void TearDown() override {
+        if (m_cfgBaseSet) TzCfg::SetBaseDirectory(m_oldCfgBase);
         for (size_t i = 0; i < m_env.size(); ++i) {
             if (m_had[i])
                 setenv(m_env[i].first.c_str(), m_env[i].second.c_str(), 1);
@@ -65,6 +68,14 @@ protected:
             std::filesystem::copy_file(std::string(TZ_SHIPPED_CFG) + name, Root() + "cfg/" + name,
                                        std::filesystem::copy_options::overwrite_existing);
     }
+    // The folder as the program's base directory (with its cfg/), the one before given back
+    // in TearDown.
+    void UseAsCfgBase() {
+        std::filesystem::create_directories(Root() + "cfg");
+        if (!m_cfgBaseSet) m_oldCfgBase = TzCfg::BaseDirectory();
+        m_cfgBaseSet = true;
+        TzCfg::SetBaseDirectory(Root());
+    }
     std::string WorkDir() const { return m_root + "/Varesto/update/"; }
 
     // The machine's temporary folder, shared by its users.
@@ -74,4 +85,6 @@ protected:
     // The variables set, with the values they had before.
     std::vector<std::pair<std::string, std::string>> m_env;
     std::vector<bool> m_had;
+    std::string m_oldCfgBase;
+    bool m_cfgBaseSet = false;
 };

@@ -1,6 +1,6 @@
 // The proxy settings popup over a config.json in a folder of the test's own.
 #include "CProxySettingWnd.h"
-#include "LoginTestFolder.h"
+#include "PopupTestFolder.h"
 
 #include <CTZMessageBoxAnswerer.h>
 #include <TzCfg.h>
@@ -17,20 +17,11 @@
 
 namespace {
 
-class ProxySettingWndTest : public LoginTestFolder {
+class ProxySettingWndTest : public PopupTestFolder {
 protected:
-    void SetUp() override {
-        LoginTestFolder::SetUp();
-        tztesting::EnsureApplication();
-        LinkShippedSkin();
-        std::filesystem::create_directories(Root() + "cfg");
-        m_oldBase = TzCfg::BaseDirectory();
-        TzCfg::SetBaseDirectory(Root());
-    }
     void TearDown() override {
         TzCfg().SetProxyInfo(TProxyInfo());
-        TzCfg::SetBaseDirectory(m_oldBase);
-        LoginTestFolder::TearDown();
+        PopupTestFolder::TearDown();
     }
     int Run(const std::function<void(CProxySettingWnd&)>& drive) {
         CProxySettingWnd dlg(0, nullptr);
@@ -59,7 +50,6 @@ protected:
         TzCfg().GetProxyInfo(info);
         return info;
     }
-    std::string m_oldBase;
 };
 
 TEST_F(ProxySettingWndTest, OkStoresWhatWasEnteredAndTheNextWindowShowsIt) {

@@ -26,16 +26,12 @@ class ProxyStoreTest : public LoginTestFolder {
 protected:
     void SetUp() override {
         LoginTestFolder::SetUp();
-        std::filesystem::create_directories(Root() + "cfg");
-        m_oldBase = TzCfg::BaseDirectory();
-        TzCfg::SetBaseDirectory(Root());
+        UseAsCfgBase();
     }
     void TearDown() override {
         TzCfg().SetProxyInfo(TProxyInfo());
-        TzCfg::SetBaseDirectory(m_oldBase);
         LoginTestFolder::TearDown();
     }
-    std::string m_oldBase;
 };
 }  // namespace
 

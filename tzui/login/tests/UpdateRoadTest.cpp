@@ -15,62 +15,22 @@
 #include <memory>
 #include <mutex>
 
+#include <tztesting/Programs.h>
 #include <tztesting/Wait.h>
 
 #include <tzbase/CodePage.h>
 
 #include "CUpdateDownload.h"
-#include "LoginTestFolder.h"
 #include "TzGlobal.h"
 #include "UpdateCheck.h"
-#include "trade/SimKeyService.h"
-#include "trade/SimUpdateFiles.h"
+#include "UpdateServiceFolder.h"
 
 extern char** environ;
 
 namespace {
 
-int RunIn(const std::vector<std::string>& args, const std::string& cwd) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    pid_t pid = -1;
-    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-class UpdateRoadTest : public LoginTestFolder {
+class UpdateRoadTest : public UpdateServiceFolder {
 protected:
-    void SetUp() override {
-        LoginTestFolder::SetUp();
-        m_files = std::make_shared<SimUpdateFiles>(Root() + "server");
-        m_service = std::make_unique<SimKeyService>(std::make_shared<SimKeyStore>());
-        m_service->SetUpdates(m_files);
-        ASSERT_TRUE(m_service->Start(0));
-        TzGlobal::GetInstance()->Set("UpdateUrl", m_service->UpdateUrl(), false);
-        TzGlobal::GetInstance()->Set("UpdateName", "update.json", false);
-        // The program folder the updater is copied from.
-        WriteFile(Root() + "program/tzupgrade", "#!/bin/sh\n");
-        WriteFile(Root() + "program/tzterm", "#!/bin/sh\n");
-    }
-    void TearDown() override {
-        m_service->Stop();
-        TzGlobal::GetInstance()->Set("UpdateUrl", "", false);
-        LoginTestFolder::TearDown();
-    }
-
-    bool Publish(const SimUpdateFiles::Package& partial, const SimUpdateFiles::Package& complete) {
-        return m_files->Publish("1.3.1.117.5", "1.3.2.0", "新版本说明", m_service->UpdateUrl(),
-                                partial, complete);
-    }
-
     struct Result {
         std::mutex lock;
         std::condition_variable cv;
@@ -96,9 +56,6 @@ protected:
         std::unique_lock<std::mutex> g(r.lock);
         ASSERT_TRUE(r.cv.wait_for(g, std::chrono::seconds(20), [&r] { return r.done; }));
     }
-
-    std::shared_ptr<SimUpdateFiles> m_files;
-    std::unique_ptr<SimKeyService> m_service;
 };
 
 }  // namespace
@@ -232,21 +189,14 @@ TEST_F(UpdateRoadTest, TheRealUpdaterReplacesTheProgramOnceTheTerminalHasEnded) 
     WriteFile(program + "data.txt", "old");
     WriteFile(Root() + "src/data.txt", "new");
     WriteFile(Root() + "src/sub/added.txt", "added");
-    ASSERT_EQ(RunIn({"tar", "-czf", Root() + "full.tgz", "data.txt", "sub"}, Root() + "src"), 0);
+    ASSERT_EQ(tztesting::RunProgram({"tar", "-czf", Root() + "full.tgz", "data.txt", "sub"},
+                                    Root() + "src"),
+              0);
     ASSERT_TRUE(Publish({"", "", ""}, {"full-1.3.2.tgz", ReadFile(Root() + "full.tgz"), ""}));
 
     // The terminal runs until the test lets it end.
-    int hold[2];
-    ASSERT_EQ(pipe2(hold, O_CLOEXEC), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, hold[0], STDIN_FILENO);
-    std::string exe = program + "tzterm", arg = "hold";
-    char* argv[] = {&exe[0], &arg[0], nullptr};
-    pid_t terminal = -1;
-    ASSERT_EQ(posix_spawn(&terminal, exe.c_str(), &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(hold[0]);
+    tztesting::HeldProgram terminal;
+    ASSERT_TRUE(terminal.Start(program + "tzterm", "hold"));
 
     UpdateManifest manifest;
     ASSERT_TRUE(CheckForUpdate(manifest));
@@ -260,9 +210,7 @@ TEST_F(UpdateRoadTest, TheRealUpdaterReplacesTheProgramOnceTheTerminalHasEnded) 
     EXPECT_TRUE(handedOver);
     EXPECT_EQ(ReadFile(program + "data.txt"), "old");
 
-    close(hold[1]);
-    int status = 0;
-    ASSERT_EQ(waitpid(terminal, &status, 0), terminal);
+    ASSERT_TRUE(terminal.Release());
     ASSERT_TRUE(handedOver);
     ASSERT_TRUE(tztesting::Eventually([&] { return std::filesystem::exists(Root() + "mark"); },
                                       std::chrono::seconds(20)));

@@ -6,42 +6,16 @@
 #include <memory>
 
 #include "CDataCenter.h"
-#include "LoginTestFolder.h"
-#include "SimMarketModel.h"
-#include "SimMarketServer.h"
+#include "MarketServiceFolder.h"
 #include "TzCfg.h"
-#include "TzGlobal.h"
-#include "TzGlobalKey.h"
 #include "UserLoginRecord.h"
 #include "base.pb.h"
 #include "msgid.pb.h"
 
 namespace {
 
-class UserLoginRoadTest : public LoginTestFolder {
+class UserLoginRoadTest : public MarketServiceFolder {
 protected:
-    void SetUp() override {
-        LoginTestFolder::SetUp();
-        SimMarketModel::Options opt;
-        opt.markets = {"SGE"};
-        opt.historyDays = 1;
-        m_market = std::make_unique<SimMarketServer>(std::make_shared<SimMarketModel>(opt));
-        ASSERT_TRUE(m_market->Start(0));
-        WriteFile(Root() + "cfg/config.json", "{\"TCP\":{\"ip\":\"127.0.0.1\",\"port\":" +
-                                                  std::to_string(m_market->Port()) + "}}");
-        m_oldBase = TzCfg::BaseDirectory();
-        TzCfg::SetBaseDirectory(Root());
-        TzCfg().LoadConfigFile("config.json");
-        TzGlobal::GetInstance()->Set(GlobalKeyIpAddrTcp(),
-                                     "127.0.0.1:" + std::to_string(m_market->Port()), false);
-    }
-    void TearDown() override {
-        CDataCenter::DestroyDataCenter();
-        m_market->Stop();
-        TzCfg::SetBaseDirectory(m_oldBase);
-        LoginTestFolder::TearDown();
-    }
-
     // The reply of one login, as the data centre delivers it on its thread.
     bool Login(const std::string& account, const std::string& password,
                tzproto::UserLoginRsp& rsp) {
@@ -59,9 +33,6 @@ protected:
         return msg.head().msgid() == tzproto::Msg_UserLoginRsp &&
                rsp.ParseFromString(msg.body().msgdata());
     }
-
-    std::unique_ptr<SimMarketServer> m_market;
-    std::string m_oldBase;
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The user login window over the real data centre and the local service's market server, with
 // config.json in a folder of the test's own.
 #include "CUserLoginWnd.h"
-#include "LoginTestFolder.h"
+#include "MarketServiceFolder.h"
 #include "UserLoginRecord.h"
 
 #include <CCmdCenter.h>
@@ -15,6 +15,8 @@
 #include "SimMarketServer.h"
 #include "trade/SimKeyService.h"
 #include "trade/SimThirdLogin.h"
+
+#include <tzwin/DialogTemplate.h>
 
 #include <tztesting/Input.h>
 #include <tztesting/MessagePump.h>
@@ -33,27 +35,15 @@
 
 namespace {
 
-class UserLoginWndTest : public LoginTestFolder {
+class UserLoginWndTest : public MarketServiceFolder {
 protected:
     void SetUp() override {
-        LoginTestFolder::SetUp();
+        MarketServiceFolder::SetUp();
         tztesting::EnsureApplication();
-        SimMarketModel::Options opt;
-        opt.markets = {"SGE"};
-        opt.historyDays = 1;
-        m_market = std::make_unique<SimMarketServer>(std::make_shared<SimMarketModel>(opt));
-        ASSERT_TRUE(m_market->Start(0));
-        WriteFile(Root() + "cfg/config.json", "{\"TCP\":{\"ip\":\"127.0.0.1\",\"port\":" +
-                                                  std::to_string(m_market->Port()) + "}}");
         // The window is drawn with the shipped skin, as the user sees it.
         LoadShippedSkin();
-        m_oldBase = TzCfg::BaseDirectory();
-        TzCfg::SetBaseDirectory(Root());
-        TzCfg().LoadConfigFile("config.json");
         TzCfg().LoadLayOutFile("layout.json");
         TzCfg().LoadOtherFile();
-        TzGlobal::GetInstance()->Set(GlobalKeyIpAddrTcp(),
-                                     "127.0.0.1:" + std::to_string(m_market->Port()), false);
         for (const char* target : {"tztermDlg", "navigationWnd", "titleWnd"})
             CCmdCenter::getInstance()->Register(target, [this](std::string t, std::string p) {
                 std::lock_guard<std::mutex> g(m_lock);
@@ -66,10 +56,7 @@ protected:
     void TearDown() override {
         for (const char* target : {"tztermDlg", "navigationWnd", "titleWnd"})
             CCmdCenter::getInstance()->UnRegister(target);
-        CDataCenter::DestroyDataCenter();
-        m_market->Stop();
-        TzCfg::SetBaseDirectory(m_oldBase);
-        LoginTestFolder::TearDown();
+        MarketServiceFolder::TearDown();
     }
 
     // Runs the window; drive acts on it once it is shown. A window the test left open is
@@ -106,11 +93,26 @@ protected:
         return m_notified;
     }
 
-    std::unique_ptr<SimMarketServer> m_market;
-    std::string m_oldBase;
     std::mutex m_lock;
     std::vector<std::string> m_notified;
 };
+
+// The stop editor of the positions list is built on a template of the same id, of its own size
+// and style: a login window built after it is still built on the login window's template.
+TEST_F(UserLoginWndTest, ItIsBuiltOnItsOwnTemplateAfterAnotherWindowOfItsId) {
+    { CUserLoginWnd first; }
+    tzwin::DialogTemplate other;
+    other.cx = 334;
+    other.cy = 293;
+    other.style = WS_POPUP | WS_VISIBLE;
+    tzwin::RegisterDialogTemplate("tzui", CUserLoginWnd::IDD, other);
+    CUserLoginWnd wnd;
+    const tzwin::DialogTemplate* t = tzwin::FindDialogTemplate("tzui", CUserLoginWnd::IDD);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->cx, 307);
+    EXPECT_EQ(t->cy, 283);
+    EXPECT_EQ(t->style, static_cast<DWORD>(WS_POPUP));
+}
 
 TEST_F(UserLoginWndTest, TheRememberedAccountLogsInWithEnter) {
     TUserInfo user;

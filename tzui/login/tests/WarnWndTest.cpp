@@ -24,6 +24,7 @@
 
 #include "SimMarketModel.h"
 #include "SimMarketServer.h"
+#include "StoreServiceFixture.h"
 #include "trade/SimConfigServer.h"
 
 #include <tzwin/CClientDC.h>
@@ -47,33 +48,25 @@ namespace {
 
 constexpr const char* kGold = "Au(T+D).SGE";
 
-class WarnWndTest : public tztesting::UiTest {
+class WarnWndTest : public StoreServiceFixture {
 protected:
     void SetUp() override {
-        tztesting::UiTest::SetUp();
-        char tmpl[] = "/tmp/tzui-warn-XXXXXX";
-        m_root = std::string(mkdtemp(tmpl)) + "/";
-        std::filesystem::create_directories(m_root + "cfg");
+        StoreServiceFixture::SetUp();
+        StartService("u-warn-1", "tk-warn");
+        if (HasFatalFailure()) return;
         // The windows are drawn with the shipped skin (images, fonts, colours), as the user
         // sees them.
         std::filesystem::create_directory_symlink(std::string(TZ_SHIPPED_CFG) + "skin",
                                                   m_root + "cfg/skin");
         for (const char* name : {"layout.json", "img.json", "img0.json"})
             std::filesystem::copy_file(std::string(TZ_SHIPPED_CFG) + name, m_root + "cfg/" + name);
-        SimMarketModel::Options options;
-        options.markets = {"SGE"};
-        options.historyDays = 1;
-        m_model = std::make_shared<SimMarketModel>(options);
-        m_market = std::make_unique<SimMarketServer>(m_model);
-        ASSERT_TRUE(m_market->Start(0));
-        m_config = std::make_unique<SimConfigServer>(m_model);
-        std::string error;
-        ASSERT_TRUE(m_config->Open(m_root + "data", &error)) << error;
-        // The configuration server judges the warnings at 560 against a close of 550 (+1.82 %).
-        m_config->SetPrices([this](const std::string&) { return m_last.load(); },
-                            [](const std::string&) { return 550.0; });
-        ASSERT_TRUE(m_config->Start(0));
-        // As the simservice program runs them: the warnings judged as the prices move, their
+        std::ofstream(m_root + "cfg/warningcontract.json")
+            << R"js({"Contracts":[{"name":"Au(T+D)"}]})js";
+        TzCfg cfg;
+        ASSERT_TRUE(cfg.LoadLayOutFile("layout.json"));
+        ASSERT_TRUE(cfg.LoadOtherFile());
+        // The configuration server judges the warnings at 560 against a close of 550 (+1.82 %);
+        // as the simservice program runs them: the warnings judged as the prices move, their
         // tips pushed on the user's market-data connection.
         m_config->SetTipPusher(
             [market = m_market.get()](const std::string& uid, const std::string& tip) {
@@ -81,29 +74,6 @@ protected:
                     if (p.uid == uid) market->SendPushData(tip, p.reqId);
             });
         m_config->WatchPrices(50);
-        std::ofstream(m_root + "cfg/config.json")
-            << "{\"TCP\":{\"ip\":\"127.0.0.1\",\"port\":" << m_market->Port() << "},"
-            << "\"TradeCfg\":{\"ip\":\"127.0.0.1\",\"port\":1,\"delay\":5000},"
-            << R"("markets":{"market":[{"id":"SGE","name":"上金所","bShow":true,"bNeedReq":true}]}})";
-        std::ofstream(m_root + "cfg/warningcontract.json")
-            << R"js({"Contracts":[{"name":"Au(T+D)"}]})js";
-        TzCfg::SetBaseDirectory(m_root);
-        TzCfg cfg;
-        ASSERT_TRUE(cfg.LoadConfigFile("config.json"));
-        ASSERT_TRUE(cfg.LoadLayOutFile("layout.json"));
-        ASSERT_TRUE(cfg.LoadOtherFile());
-        TUserInfo user;
-        cfg.GetUserInfo(user);
-        user.id = "u-warn-1";
-        user.token = "tk-warn";
-        user.isTourist = false;
-        cfg.SetUserInfo(user);
-        TzGlobal::GetInstance()->Set(GlobalKeyIpAddrTcp(),
-                                     "127.0.0.1:" + std::to_string(m_market->Port()), false);
-        TzGlobal::GetInstance()->Set(GlobalKeyIpAddrConfig(),
-                                     "127.0.0.1:" + std::to_string(m_config->Port()), false);
-        ASSERT_TRUE(CMsgDipatch::GetInstance()->Init());
-        S()->SetSources(nullptr, nullptr);
         CWarnStoreLink::Install();
         ASSERT_TRUE(S()->Init());
         S()->ReqStatic();
@@ -114,16 +84,7 @@ protected:
     }
     void TearDown() override {
         CWarner::AfxGetWarnManager().SetSeams(nullptr, nullptr, nullptr);
-        S()->Exit();
-        CTradeCfgApi::DestoryInstance();
-        CDataCenter::DestroyDataCenter();
-        CMsgDipatch::GetInstance()->UnInit();
-        m_config.reset();
-        m_market.reset();
-        TzCfg::SetBaseDirectory("");
-        std::error_code ec;
-        std::filesystem::remove_all(m_root, ec);
-        tztesting::UiTest::TearDown();
+        StoreServiceFixture::TearDown();
     }
     static CDataStorage* S() { return CDataStorage::GetInstance(); }
 
@@ -205,12 +166,6 @@ protected:
         w.UpPrice = up;
         return w;
     }
-
-    std::atomic<double> m_last{560.0};  // the configuration server's last price of every contract
-    std::string m_root;
-    std::shared_ptr<SimMarketModel> m_model;
-    std::unique_ptr<SimMarketServer> m_market;
-    std::unique_ptr<SimConfigServer> m_config;
 };
 
 // A warning set in the condition dialog is stored by the configuration server, fires against

@@ -6,6 +6,7 @@
 #include "CWidgetSkin.h"
 #include "InfoLayoutRegistry.h"
 #include "InfoPanelPainter.h"
+#include "SkinnedUiTest.h"
 #include "TzCfg.h"
 #include "lua_calculator.h"
 
@@ -84,13 +85,8 @@ struct Canvas {
     CBitmap* old = nullptr;
 };
 
-class InfoPanelTest : public tztesting::UiTest {
+class InfoPanelTest : public SkinnedUiTest {
 protected:
-    static void SetUpTestSuite() {
-        tztesting::EnsureApplication();
-        TzCfg().LoadLayOutFile("layout.json");
-        TzCfg().LoadOtherFile();
-    }
     void SetUp() override {
         tztesting::UiTest::SetUp();
         char tmpl[] = "/tmp/tzui_infopanel_XXXXXX";

@@ -1,8 +1,7 @@
 // The quote list's tab-scroll buttons when the market tabs do not fit, the list a step names
 // brought into view, and the grid's keyboard focus: the arrow keys walk the instruments.
 #include "CQuotListWnd.h"
-#include "FakeMarketSource.h"
-#include "FakeZXPZStore.h"
+#include "QuoteListFixture.h"
 
 #include "CCmdCenter.h"
 #include "CGridCtrlEx.h"
@@ -20,31 +19,16 @@
 
 namespace {
 
-class QuoteListTabsTest : public tztesting::UiTest {
+class QuoteListTabsTest : public QuoteListFixture {
 protected:
     void SetUp() override {
-        tztesting::UiTest::SetUp();
-        static bool loaded = TzCfg().LoadLayOutFile("layout.json") && TzCfg().LoadOtherFile();
-        ASSERT_TRUE(loaded);
-        CZXPZ::getInstance()->SetStore(std::make_shared<FakeStore>());  // a guest
-        m_market = std::make_shared<FakeMarketSource>();
+        QuoteListFixture::SetUp();
         std::vector<TMarketsInfo> markets;
         for (int i = 0; i < 12; ++i)  // 12 tabs of 108 pixels: 1296
             markets.push_back(
                 {i == 0 ? "SGE" : "M" + std::to_string(i), "市场", true, true, false});
-        m_wnd = std::make_unique<CQuotListWnd>(m_market, markets);
-        ASSERT_TRUE(m_wnd->CreateEx(0, nullptr, L"quotelist", WS_POPUP | WS_VISIBLE,
-                                    CRect(0, 0, 1000, 400), nullptr, 0));
-        CCmdCenter::getInstance()->Register("rightinfoWnd", [this](std::string, std::string p) {
-            m_switched.push_back(p);
-            return true;
-        });
+        Open(markets);
         tztesting::PumpUntilIdle();
-    }
-    void TearDown() override {
-        m_wnd.reset();
-        CCmdCenter::getInstance()->UnRegister("rightinfoWnd");
-        tztesting::UiTest::TearDown();
     }
     int Width(CWnd* wnd) {
         CRect rc;
@@ -58,10 +42,6 @@ protected:
             out += m_wnd->GetTabs()->IsTabVisable(i) ? 'L' : '.';
         return out;
     }
-
-    std::shared_ptr<FakeMarketSource> m_market;
-    std::unique_ptr<CQuotListWnd> m_wnd;
-    std::vector<std::string> m_switched;
 };
 
 TEST_F(QuoteListTabsTest, ScrollButtonsShowTheLeadingOrTrailingTabs) {

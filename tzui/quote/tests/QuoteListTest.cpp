@@ -2,9 +2,8 @@
 // merged on the timer, clicks, header sorting, the gold strip and the cancels when it goes.
 #include "CQuotListWnd.h"
 #include "CStepManager.h"
-#include "FakeMarketSource.h"
 #include "QuoteAnswers.h"
-#include "FakeZXPZStore.h"
+#include "QuoteListFixture.h"
 
 #include "CCmdCenter.h"
 #include "CGridCtrlEx.h"
@@ -52,29 +51,13 @@ const std::vector<Inst> kSge = {{"Au99.99", "黄金9999", 450.0},
                                 {"Ag99.99", "白银9999", 5800.0},
                                 {"Pt99.95", "铂金9995", 210.0}};
 
-class QuoteListTest : public tztesting::UiTest {
+class QuoteListTest : public QuoteListFixture {
 protected:
     void SetUp() override {
-        tztesting::UiTest::SetUp();
-        static bool loaded = TzCfg().LoadLayOutFile("layout.json") && TzCfg().LoadOtherFile();
-        ASSERT_TRUE(loaded);
-        CZXPZ::getInstance()->SetStore(std::make_shared<FakeStore>());  // a guest
-        m_market = std::make_shared<FakeMarketSource>();
-        std::vector<TMarketsInfo> markets = {{"SGE", "上海黄金", true, true, true},
-                                             {"GOLD", "国际贵金属", true, true, false},
-                                             {"ZXPZ", "自选", true, false, true}};
-        m_wnd = std::make_unique<CQuotListWnd>(m_market, markets);
-        ASSERT_TRUE(m_wnd->CreateEx(0, nullptr, L"quotelist", WS_POPUP | WS_VISIBLE,
-                                    CRect(0, 0, 1000, 400), nullptr, 0));
-        CCmdCenter::getInstance()->Register("rightinfoWnd", [this](std::string, std::string p) {
-            m_switched.push_back(p);
-            return true;
-        });
-    }
-    void TearDown() override {
-        m_wnd.reset();
-        CCmdCenter::getInstance()->UnRegister("rightinfoWnd");
-        tztesting::UiTest::TearDown();
+        QuoteListFixture::SetUp();
+        Open({{"SGE", "上海黄金", true, true, true},
+              {"GOLD", "国际贵金属", true, true, false},
+              {"ZXPZ", "自选", true, false, true}});
     }
     // Shows the SGE list and answers its static request from another thread.
     void LoadSge() {
@@ -129,10 +112,6 @@ protected:
             ids.push_back(m_wnd->GetModel()->GetObj(i));
         return ids;
     }
-
-    std::shared_ptr<FakeMarketSource> m_market;
-    std::unique_ptr<CQuotListWnd> m_wnd;
-    std::vector<std::string> m_switched;
 };
 
 TEST_F(QuoteListTest, SgeListFillsFromAnotherThreadAndFollowsPrices) {

@@ -6,6 +6,7 @@
 #include "CRightInfoWnd.h"
 #include "FakeMarketSource.h"
 #include "FakeZXPZStore.h"
+#include "SkinnedUiTest.h"
 
 #include "CCmdCenter.h"
 #include "CStepManager.h"
@@ -143,13 +144,8 @@ tzproto::Response Ticks(const std::string& obj, int n, bool shortPrice = false, 
     return rsp;
 }
 
-class QuotePanelTest : public tztesting::UiTest {
+class QuotePanelTest : public SkinnedUiTest {
 protected:
-    static void SetUpTestSuite() {
-        tztesting::EnsureApplication();
-        TzCfg().LoadLayOutFile("layout.json");
-        TzCfg().LoadOtherFile();
-    }
     void SetUp() override {
         tztesting::UiTest::SetUp();
         m_store = std::make_shared<FakeStore>();  // a guest: the six default favourites

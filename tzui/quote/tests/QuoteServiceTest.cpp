@@ -11,6 +11,7 @@
 #include "CWizardShortKeyData.h"
 #include "CWizardSrvContractData.h"
 #include "CWizardWnd.h"
+#include "WizardHost.h"
 
 #include "CCmdCenter.h"
 #include "CDataStorage.h"
@@ -55,15 +56,6 @@ extern "C" const char* __tsan_default_suppressions() {
 }
 
 namespace {
-
-class MainHost : public CWnd {
-public:
-    CWizardWnd* wizard = nullptr;
-    BOOL PreTranslateMessage(MSG* pMsg) override {
-        if (wizard && wizard->GetSafeHwnd()) wizard->PreProcessMsg(pMsg);
-        return CWnd::PreTranslateMessage(pMsg);
-    }
-};
 
 class QuoteServiceTest : public tztesting::UiTest {
 protected:
@@ -172,7 +164,7 @@ protected:
     std::shared_ptr<SimMarketModel> m_model;
     std::unique_ptr<SimMarketServer> m_server;
     std::unique_ptr<SimConfigServer> m_config;
-    MainHost m_host;
+    WizardHost m_host;
     std::unique_ptr<CQuotListWnd> m_list;
     std::unique_ptr<CStatusbar> m_bar;
     std::unique_ptr<CWizardWnd> m_wizard;

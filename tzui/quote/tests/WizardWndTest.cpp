@@ -5,6 +5,7 @@
 #include "CWizardShortKeyData.h"
 #include "CWizardSrvContractData.h"
 #include "CWizardWnd.h"
+#include "WizardHost.h"
 
 #include "CCmdCenter.h"
 #include "CEditEx.h"
@@ -25,16 +26,6 @@
 #include <tztesting/WindowImage.h>
 
 namespace {
-
-// The main window's part: every message of its tree passes the wizard first.
-class MainHost : public CWnd {
-public:
-    CWizardWnd* wizard = nullptr;
-    BOOL PreTranslateMessage(MSG* pMsg) override {
-        if (wizard && wizard->GetSafeHwnd()) wizard->PreProcessMsg(pMsg);
-        return CWnd::PreTranslateMessage(pMsg);
-    }
-};
 
 class FixedSource : public CWizardSource {
 public:
@@ -120,7 +111,7 @@ protected:
         }
     }
 
-    MainHost m_host;
+    WizardHost m_host;
     CWnd m_list;
     CEditEx m_password;
     std::unique_ptr<CWizardWnd> m_wizard;
