@@ -14,6 +14,14 @@
 // - An id already waiting in the queue is not queued again. At most kMaxQueued ids wait; a
 //   Dispatch beyond that waits for room, except on the dispatcher thread itself and while the
 //   thread is not running (then the id is dropped, since nobody would make room).
+// - Ids 0 to kMarkedIds - 1 carry a mark beside the queue, so that a raise of one already
+//   waiting merges without the queue's lock, and the UI thread has at most one call of each before
+//   it: while one is posted and not over, a raise of the id only marks it raised again and queues
+//   nothing, and a delivery of the id runs its other-mode handlers and posts nothing. The end of
+//   the call (on the UI thread) queues the id once more if it was marked meanwhile, as a Dispatch
+//   there would, so no raise is lost to a call that had already started. An id that has handlers
+//   of other modes is still queued on such a raise, so that those run at once. The dispatcher
+//   thread never waits for the UI thread.
 #pragma once
 
 #include <atomic>
@@ -38,6 +46,8 @@ public:
     static constexpr UINT WM_TZ_DISPATCH_CALL = 0x5770;
     static constexpr size_t kMaxQueued = 50000;
     static constexpr UINT kDelayPeriodMs = 1000;
+    // The ids whose UI-thread calls are followed (see above); others post a call each delivery.
+    static constexpr int kMarkedIds = 256;
 
     static CMsgDipatch* GetInstance();
 
@@ -67,6 +77,17 @@ private:
     void ThreadLoop();
     void Deliver(int id);
     void MoveDelayed();
+    bool QueueId(int id);
+    bool MergeRaise(int id);
+    void Unqueued(int id);
+    bool MarkPosted(int id, bool direct);
+    void CallOver(int id, unsigned generation);
+
+    // The bits of an id's mark.
+    static constexpr uint8_t kQueued = 1;  // waits in the queue
+    static constexpr uint8_t kPosted = 2;  // a UI-thread call of the id is posted and not over
+    static constexpr uint8_t kAgain = 4;   // raised while that call was posted
+    static constexpr uint8_t kDirect = 8;  // it has other-mode handlers: raises queue it anyway
 
     // The ids raised, each at most once; closed while UnInit stops the thread.
     tzbase::CBlockingQueue<int, true> m_queue{kMaxQueued};
@@ -74,6 +95,14 @@ private:
     // Whether the thread runs (from Init to the end of UnInit) and which it is, for the pushers.
     std::atomic<bool> m_running{false};
     std::atomic<std::thread::id> m_threadId{};
+
+    // The mark of each id below kMarkedIds, one to a cache line (raisers write them), and the run
+    // (one for each Init) the posted calls belong to: a call freed after UnInit marks nothing.
+    struct alignas(64) Mark {
+        std::atomic<uint8_t> bits{0};
+    };
+    Mark m_marks[kMarkedIds];
+    std::atomic<unsigned> m_generation{0};
 
     // Guarded by m_lock: the delayed set, the targets, the window and the timer.
     mutable std::mutex m_lock;

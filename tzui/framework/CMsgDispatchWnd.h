@@ -18,6 +18,7 @@ struct TzDispatchCall {
     };
     int id = 0;
     std::vector<Target> targets;
+    std::shared_ptr<void> over;  // the poster's, freed with the call once it is over
 };
 
 class CMsgDispatchWnd : public CWnd {

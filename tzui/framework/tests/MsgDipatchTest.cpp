@@ -1,5 +1,6 @@
 // CMsgDipatch and CTzCmdTarget: tables and their chains, the two delivery modes, the alive flag,
-// the queue with its deduplication and its bound, the delayed path.
+// the queue with its deduplication and its bound, the merging of raises with a call the UI thread
+// has not finished, the delayed path.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -19,8 +20,11 @@
 
 namespace {
 
-constexpr int kBlockId = 40;   // a dispatcher-thread handler that waits for the test
-constexpr int kMarkerId = 41;  // a dispatcher-thread handler that records its turn
+constexpr int kBlockId = 40;    // a dispatcher-thread handler that waits for the test
+constexpr int kMarkerId = 41;   // a dispatcher-thread handler that records its turn
+constexpr int kMixedId = 42;    // handled on the UI thread and on the dispatcher thread
+constexpr int kSlowId = 43;     // a UI-thread handler that waits for the dispatcher thread
+constexpr int kCountedId = 44;  // a UI-thread handler that reads what the raisers wrote
 constexpr int kBeyondFull = 51000;
 
 // A latch the test opens.
@@ -55,20 +59,34 @@ public:
         return m_calls;
     }
     int CountOf(int id) {
-        int n = 0;
-        for (auto& c : Calls()) n += c.id == id;
-        return n;
+        std::lock_guard<std::mutex> g(m_lock);
+        return CountLocked(id);
+    }
+    // Waits, without running the UI thread, until id has had count calls; false after the limit.
+    bool WaitForCalls(int id, int count) {
+        std::unique_lock<std::mutex> g(m_lock);
+        return m_recorded.wait_for(g, tztesting::kPatience,
+                                   [&] { return CountLocked(id) >= count; });
     }
 
 protected:
     bool Record(int id) {
-        std::lock_guard<std::mutex> g(m_lock);
-        m_calls.push_back({id, tzwin::IsUiThread()});
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            m_calls.push_back({id, tzwin::IsUiThread()});
+        }
+        m_recorded.notify_all();
         return true;
     }
 
 private:
+    int CountLocked(int id) {
+        int n = 0;
+        for (auto& c : m_calls) n += c.id == id;
+        return n;
+    }
     std::mutex m_lock;
+    std::condition_variable m_recorded;
     std::vector<Call> m_calls;
 };
 
@@ -83,6 +101,7 @@ TZ_BEGIN_MSGMAP(QuoteTarget, CTzCmdTarget)
 TZ_ON_NOTIFY(tzui_data::notify_proc_warning_update, 0, &QuoteTarget::OnWarning)
 TZ_ON_NOTIFY(tzui_data::notify_proc_quote_login, 0, &QuoteTarget::OnLogin)
 TZ_ON_NOTIFY(kBeyondFull, 0, &QuoteTarget::OnBeyondFull)
+TZ_ON_NOTIFY(kMixedId, 0, &QuoteTarget::OnBeyondFull)
 TZ_END_MSGMAP()
 
 // Its own table first, then the base's: 7 is answered here, 3 by the base.
@@ -107,6 +126,13 @@ public:
     Gate release;
     Gate entered;
     ~ThreadTarget() override { TzDetach(); }
+    // Waits, without running the UI thread, until the dispatcher thread has handled every id
+    // raised so far.
+    void Settle() {
+        int before = CountOf(kMarkerId);
+        CMsgDipatch::GetInstance()->Dispatch(kMarkerId);
+        ASSERT_TRUE(WaitForCalls(kMarkerId, before + 1));
+    }
 
 protected:
     bool OnBlock(int id) {
@@ -116,10 +142,12 @@ protected:
         return true;
     }
     bool OnMarker(int id) { return Record(id); }
+    bool OnMixed(int id) { return Record(id); }
 };
 TZ_BEGIN_MSGMAP(ThreadTarget, CTzCmdTarget)
 TZ_ON_NOTIFY(kBlockId, 1, &ThreadTarget::OnBlock)
 TZ_ON_NOTIFY(kMarkerId, 1, &ThreadTarget::OnMarker)
+TZ_ON_NOTIFY(kMixedId, 1, &ThreadTarget::OnMixed)
 TZ_END_MSGMAP()
 
 class MsgDipatchTest : public tztesting::UiTest {
@@ -239,6 +267,148 @@ TEST_F(MsgDipatchTest, AFullQueueMakesThePusherWaitAndLosesNothing) {
     ASSERT_TRUE(tztesting::PumpUntil([&] { return quote.CountOf(kBeyondFull) == 1; }));
     pusher.join();
     EXPECT_LE(D()->QueuedCount(), CMsgDipatch::kMaxQueued);
+}
+
+// While a call of an id is posted and not over, its raises merge into one more call after it
+// (other-mode handlers of the id still run on each raise); a later id shows that no further call
+// follows.
+TEST_F(MsgDipatchTest, RaisesWhileACallIsPostedMergeIntoOneMoreCall) {
+    QuoteTarget quote;
+    ThreadTarget worker;
+    ASSERT_TRUE(D()->Init());
+    for (int id : {int(tzui_data::notify_proc_warning_update), kMixedId}) {
+        for (int i = 0; i < 6; ++i) {
+            D()->Dispatch(id);
+            worker.Settle();  // the first call is posted; the UI thread runs nothing meanwhile
+        }
+        EXPECT_EQ(worker.CountOf(id), id == kMixedId ? 6 : 0) << "id " << id;
+    }
+    // The calls' ends queue 3 and 42 again before this id's first call runs, so that they run
+    // before its second.
+    D()->Dispatch(tzui_data::notify_proc_quote_login);
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return quote.CountOf(7) == 1; }));
+    D()->Dispatch(tzui_data::notify_proc_quote_login);
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return quote.CountOf(7) == 2; }));
+    EXPECT_EQ(quote.CountOf(3), 2);
+    EXPECT_EQ(quote.CountOf(42), 2);
+}
+
+// Raises its own id again from its first call, and an id handled on the dispatcher thread, and
+// stays in the call until that handler has run.
+class SlowUiTarget : public Recorded {
+    TZ_DECLARE_MSGMAP()
+public:
+    explicit SlowUiTarget(ThreadTarget& worker) : m_worker(worker) {}
+    bool ranBeside = false;
+
+protected:
+    bool OnSlow(int id) {
+        Record(id);
+        if (CountOf(id) == 1) {
+            CMsgDipatch::GetInstance()->Dispatch(id);
+            CMsgDipatch::GetInstance()->Dispatch(kMarkerId);
+            ranBeside = m_worker.WaitForCalls(kMarkerId, 1);
+        }
+        return true;
+    }
+
+private:
+    ThreadTarget& m_worker;
+};
+TZ_BEGIN_MSGMAP(SlowUiTarget, CTzCmdTarget)
+TZ_ON_NOTIFY(kSlowId, 0, &SlowUiTarget::OnSlow)
+TZ_END_MSGMAP()
+
+// The dispatcher thread goes on while the UI thread is in a call: a dispatcher-thread handler of
+// another id runs during it, and the raise made during the call brings one more call.
+TEST_F(MsgDipatchTest, ASlowUiCallHoldsNoOtherIdAndKeepsARaiseMadeDuringIt) {
+    ThreadTarget worker;
+    SlowUiTarget slow(worker);
+    ASSERT_TRUE(D()->Init());
+    D()->Dispatch(kSlowId);
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return slow.CountOf(kSlowId) == 2; }));
+    EXPECT_TRUE(slow.ranBeside);
+}
+
+// A call that UnInit frees unrun takes its merged raises with it and leaves the id to queue as
+// usual in the next run.
+TEST_F(MsgDipatchTest, ACallFreedByUnInitLeavesTheIdFreeInTheNextRun) {
+    QuoteTarget quote;
+    ThreadTarget worker;
+    ASSERT_TRUE(D()->Init());
+    D()->Dispatch(tzui_data::notify_proc_warning_update);
+    worker.Settle();
+    D()->Dispatch(tzui_data::notify_proc_warning_update);
+    worker.Settle();
+    D()->UnInit();
+    ASSERT_TRUE(D()->Init());
+    D()->Dispatch(tzui_data::notify_proc_warning_update);
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return quote.CountOf(3) == 1; }));
+    D()->Dispatch(tzui_data::notify_proc_quote_login);
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return quote.CountOf(7) == 1; }));
+    EXPECT_EQ(quote.CountOf(3), 1);
+}
+
+// What raisers wrote before raising, under their own lock, and what the UI-thread handler last
+// saw, for a UI-only id and for one with a dispatcher-thread handler as well.
+constexpr int kCountedIds[2] = {kCountedId, kMixedId};
+struct Counted {
+    std::mutex lock;
+    long long written[2] = {};
+    long long seen[2] = {};
+};
+
+class CountedUiTarget : public CTzCmdTarget {
+    TZ_DECLARE_MSGMAP()
+public:
+    explicit CountedUiTarget(Counted& counted) : m_counted(counted) {}
+    ~CountedUiTarget() override { TzDetach(); }
+
+protected:
+    bool OnCounted(int id) {
+        int slot = id == kCountedIds[0] ? 0 : 1;
+        std::lock_guard<std::mutex> g(m_counted.lock);
+        m_counted.seen[slot] = m_counted.written[slot];
+        return true;
+    }
+
+private:
+    Counted& m_counted;
+};
+TZ_BEGIN_MSGMAP(CountedUiTarget, CTzCmdTarget)
+TZ_ON_NOTIFY(kCountedId, 0, &CountedUiTarget::OnCounted)
+TZ_ON_NOTIFY(kMixedId, 0, &CountedUiTarget::OnCounted)
+TZ_END_MSGMAP()
+
+// Every raise is followed by a call that sees what was written before it, however raises, calls
+// and their ends interleave: the last values written are the last ones seen.
+TEST_F(MsgDipatchTest, TheLastCallsSeeTheLastRaisesOfWorkers) {
+    Counted counted;
+    CountedUiTarget ui(counted);
+    ThreadTarget direct;  // the mixed id on the dispatcher thread too
+    ASSERT_TRUE(D()->Init());
+    constexpr int kWorkers = 4, kRaises = 20000;
+    std::atomic<int> done{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w)
+        workers.emplace_back([&, w] {
+            for (int i = 0; i < kRaises; ++i) {
+                int slot = (i + w) % 2;
+                {
+                    std::lock_guard<std::mutex> g(counted.lock);
+                    ++counted.written[slot];
+                }
+                D()->Dispatch(kCountedIds[slot]);
+            }
+            ++done;
+        });
+    ASSERT_TRUE(tztesting::PumpUntil([&] { return done.load() == kWorkers; }));
+    for (auto& t : workers) t.join();
+    const long long each = kWorkers * kRaises / 2;
+    EXPECT_TRUE(tztesting::PumpUntil([&] {
+        std::lock_guard<std::mutex> g(counted.lock);
+        return counted.seen[0] == each && counted.seen[1] == each;
+    }));
 }
 
 TEST_F(MsgDipatchTest, TargetsComeAndGoWhileWorkersRaise) {
