@@ -57,7 +57,7 @@ TEST_F(DataCenterRequests, IdsWrapToOneAfterTheLargest) {
     EXPECT_EQ(dc->ReqQuote(Req(tzproto::ServiceTick, {"Au(T+D).SGE"}), a.Callback()), INT32_MAX);
     EXPECT_EQ(dc->ReqQuote(Req(tzproto::ServiceTick, {"Ag(T+D).SGE"}), b.Callback()), 1);
     ASSERT_TRUE(a.WaitFor(1) && b.WaitFor(1));
-    EXPECT_EQ(a.Calls()[0].headReqId, uint64_t(INT32_MAX));
+    EXPECT_EQ(a.Calls()[0].reqId, INT32_MAX);
     EXPECT_EQ(b.Calls()[0].reqId, 1);
 }
 
@@ -77,7 +77,6 @@ TEST_F(DataCenterRequests, SharedFeedAnswersLateJoinerFromStoreOnItsThread) {
     auto callB = b.Calls().at(0);
     EXPECT_EQ(callB.thread, threadB);
     EXPECT_EQ(callB.reqId, idB);
-    EXPECT_EQ(callB.headReqId, uint64_t(idB));
     EXPECT_EQ(callB.msgId, tzproto::Msg_Response);
     ASSERT_EQ(callB.rsp.data_size(), 1);
     EXPECT_EQ(callB.rsp.data(0).dynas().lastprice(0),
@@ -85,8 +84,10 @@ TEST_F(DataCenterRequests, SharedFeedAnswersLateJoinerFromStoreOnItsThread) {
     EXPECT_EQ(Requests(tzproto::SubOn).size(), 1u);
     m_market->PushNow();
     ASSERT_TRUE(a.WaitFor(2) && b.WaitFor(2));
-    EXPECT_EQ(a.Calls()[1].headReqId, uint64_t(idA));
-    EXPECT_EQ(b.Calls()[1].headReqId, uint64_t(idB));
+    EXPECT_EQ(a.Calls()[1].reqId, idA);
+    EXPECT_EQ(b.Calls()[1].reqId, idB);
+    // The update was read once: both listeners hold the same answer.
+    EXPECT_EQ(a.Calls()[1].answer, b.Calls()[1].answer);
     EXPECT_NE(a.Calls()[1].thread, threadB);
 }
 
@@ -173,7 +174,7 @@ TEST_F(DataCenterRequests, StaticStoreKeepsOnlyGoodAnswers) {
     int idC = dc->ReqQuote(Req(tzproto::ServiceStaticCode, {"SGE"}), c.Callback());
     ASSERT_GE(c.Count(), 1u);  // from the store, before ReqQuote returned
     EXPECT_EQ(c.Calls()[0].thread, std::this_thread::get_id());
-    EXPECT_EQ(c.Calls()[0].headReqId, uint64_t(idC));
+    EXPECT_EQ(c.Calls()[0].reqId, idC);
     EXPECT_EQ(c.Calls()[0].rsp.data(0).staticcodes().exchangeid(), "SGE");
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Requests(tzproto::SubOn).size(), requests);  // attached, nothing sent
@@ -294,12 +295,12 @@ TEST_F(DataCenterRequests, CallbacksMayRequestAndCancelFromInside) {
     ASSERT_TRUE(warm.WaitFor(1));
     std::atomic<int> selfId{0};
     std::atomic<int> nestedId{0};
-    self.hook = [&](int reqId, google::protobuf::Message*) {
+    self.hook = [&](int reqId, const MarketAnswerPtr&) {
         if (nestedId == 0)
             nestedId = dc->ReqQuote(Req(tzproto::ServiceDyna, {"Au(T+D).SGE"}), nested.Callback());
         tzproto::IndiReq ir;
         ir.mutable_srcdata();
-        dc->ReqIndicator(ir, [](int, google::protobuf::Message*) {});
+        dc->ReqIndicator(ir, [](int, const MarketAnswerPtr&) {});
         dc->ReqCancel(reqId, tzproto::ServiceTick);
     };
     selfId = dc->ReqQuote(Req(tzproto::ServiceTick, {"Au(T+D).SGE"}), self.Callback());
@@ -315,7 +316,7 @@ TEST_F(DataCenterRequests, CancelWaitsForARunningCallbackAndStopsTheQueuedOnes) 
     Recorder rec;
     std::atomic<int> running{0};
     std::atomic<bool> release{false};
-    rec.hook = [&](int, google::protobuf::Message*) {
+    rec.hook = [&](int, const MarketAnswerPtr&) {
         ++running;
         while (!release) std::this_thread::sleep_for(1ms);  // the first call holds the rest back
         --running;
@@ -375,7 +376,7 @@ TEST_F(DataCenterRequests, ShutDownWhileStreamingWaitsForTheRunningCallback) {
     std::atomic<bool> inside{false};
     std::atomic<bool> destroyed{false};
     std::atomic<bool> lateCall{false};
-    slow.hook = [&](int, google::protobuf::Message*) {
+    slow.hook = [&](int, const MarketAnswerPtr&) {
         if (destroyed) lateCall = true;
         inside = true;
         std::this_thread::sleep_for(200ms);
@@ -413,7 +414,7 @@ TEST_F(DataCenterStress, RequestsAndCancelsWhileTheConnectionComesAndGoes) {
     // One subscription stays for the whole run, so answers flow however slow the machine is
     // beside the short-lived ones.
     int standing = dc->ReqQuote(Req(tzproto::ServiceDyna, {"Au(T+D).SGE"}),
-                                [&](int, google::protobuf::Message*) { ++calls; });
+                                [&](int, const MarketAnswerPtr&) { ++calls; });
     ASSERT_NE(standing, -1);
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
@@ -424,7 +425,7 @@ TEST_F(DataCenterStress, RequestsAndCancelsWhileTheConnectionComesAndGoes) {
                 auto cancelled = std::make_shared<std::atomic<bool>>(false);
                 auto service = services[(seed >> 8) % 4];
                 int id = dc->ReqQuote(Req(service, {objs[(seed >> 4) % 3]}),
-                                      [&, cancelled](int, google::protobuf::Message*) {
+                                      [&, cancelled](int, const MarketAnswerPtr&) {
                                           if (*cancelled) ++lateCalls;
                                           ++calls;
                                       });
