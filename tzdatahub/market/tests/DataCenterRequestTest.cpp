@@ -373,21 +373,30 @@ TEST_F(DataCenterRequests, ShutDownWhileStreamingWaitsForTheRunningCallback) {
     m_market->SetPushRate(1000);
     CDataCenter* dc = Center();
     Recorder fast, slow;
-    std::atomic<bool> inside{false};
-    std::atomic<bool> destroyed{false};
-    std::atomic<bool> lateCall{false};
+    std::atomic<bool> inside{false}, release{false}, destroyed{false}, lateCall{false};
     slow.hook = [&](int, const MarketAnswerPtr&) {
         if (destroyed) lateCall = true;
+        if (inside) return;
+        // The first call is held until the shut-down has gone past closing the connection.
         inside = true;
-        std::this_thread::sleep_for(200ms);
+        ASSERT_TRUE(WaitUntil([&] { return release.load(); }));
         inside = false;
     };
     dc->ReqQuote(Req(tzproto::ServiceDyna, {"Au(T+D).SGE"}), fast.Callback());
     dc->ReqQuote(Req(tzproto::ServiceTick, {"Au(T+D).SGE"}), slow.Callback());
     ASSERT_TRUE(WaitUntil([&] { return inside.load(); }));
-    CDataCenter::DestroyDataCenter();
-    destroyed = true;
-    EXPECT_FALSE(inside.load());
+    std::atomic<bool> insideAtReturn{false};
+    std::thread closer([&] {
+        CDataCenter::DestroyDataCenter();
+        insideAtReturn = inside.load();
+        destroyed = true;
+    });
+    // The server sees the connection go: the shut-down is under way, and has not returned.
+    ASSERT_TRUE(WaitUntil([&] { return m_market->ConnectionCount() == 0; }));
+    EXPECT_FALSE(destroyed.load());
+    release = true;
+    closer.join();
+    EXPECT_FALSE(insideAtReturn.load());
     // Later answers of the same stream, through a new centre: none went to the old callback.
     Recorder after;
     ASSERT_NE(Center()->ReqQuote(Req(tzproto::ServiceTick, {"Au(T+D).SGE"}), after.Callback()), -1);
@@ -413,8 +422,12 @@ TEST_F(DataCenterStress, RequestsAndCancelsWhileTheConnectionComesAndGoes) {
                                        tzproto::ServiceTick, tzproto::ServiceKline};
     // One subscription stays for the whole run, so answers flow however slow the machine is
     // beside the short-lived ones.
-    int standing = dc->ReqQuote(Req(tzproto::ServiceDyna, {"Au(T+D).SGE"}),
-                                [&](int, const MarketAnswerPtr&) { ++calls; });
+    std::atomic<long> standingCalls{0};
+    int standing =
+        dc->ReqQuote(Req(tzproto::ServiceDyna, {"Au(T+D).SGE"}), [&](int, const MarketAnswerPtr&) {
+            ++standingCalls;
+            ++calls;
+        });
     ASSERT_NE(standing, -1);
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
@@ -440,17 +453,23 @@ TEST_F(DataCenterStress, RequestsAndCancelsWhileTheConnectionComesAndGoes) {
             }
         });
     }
+    // Each connection lasts until the standing subscription has had answers on it.
+    auto answersFlow = [&] {
+        long seen = standingCalls.load();
+        return WaitUntil([&] { return standingCalls.load() >= seen + 20; });
+    };
     for (int i = 0; i < 4; ++i) {
-        std::this_thread::sleep_for(400ms);
+        ASSERT_TRUE(answersFlow());
         m_market->Drop();
     }
-    EXPECT_TRUE(WaitUntil([&] { return calls.load() > 0; }));
     stop = true;
     for (auto& t : threads) t.join();
+    // Answers come in their order on one thread: once later ones reached the standing
+    // subscription, any late answer to a cancelled request would have come before them.
+    ASSERT_TRUE(answersFlow());
     dc->CloseReq(standing);
     m_market->SetPushRate(0);
     EXPECT_EQ(lateCalls.load(), 0);
-    EXPECT_GT(calls.load(), 0);
 }
 
 // The peer closes while a burst of requests is being written: the process survives and reconnects.
