@@ -76,18 +76,23 @@ std::shared_ptr<const CMarketAnswer> CMarketAnswer::Make(
     answer->m_hasBody = body != nullptr;
     answer->m_complete = body && body->IsInitialized();
     answer->m_body = std::move(body);
+    answer->m_bodyKind = Prototype(msgId);
     return answer;
 }
 
 bool CMarketAnswer::Assign(const tzproto::BaseMsg& msg) {
-    Clear();
+    if (m_hasError) m_error.Clear();
+    m_complete = m_hasBody = false;
     m_msgId = msg.head().msgid();
     m_hasError = msg.head().has_error();
     if (m_hasError) m_error = msg.head().error();
     const google::protobuf::Message* prototype = Prototype(m_msgId);
     if (!prototype) return m_complete;
-    if (!m_body || m_body->GetDescriptor() != prototype->GetDescriptor())
+    // The body kept from the last answer is read into again when it is of the same kind.
+    if (!m_body || m_bodyKind != prototype) {
         m_body.reset(prototype->New());
+        m_bodyKind = prototype;
+    }
     const std::string& bytes = msg.body().msgdata();
     if (bytes.size() > static_cast<size_t>(INT_MAX)) return m_complete;
     // Read as far as the bytes are well formed; whole when no required field is missing.
@@ -102,7 +107,8 @@ bool CMarketAnswer::Assign(const tzproto::BaseMsg& msg) {
 
 void CMarketAnswer::Clear() {
     m_msgId = 0;
-    m_hasError = m_complete = m_hasBody = false;
-    m_error.Clear();
-    if (m_body) m_body->Clear();
+    if (m_hasError) m_error.Clear();
+    m_hasError = m_complete = false;
+    if (m_hasBody) m_body->Clear();
+    m_hasBody = false;
 }

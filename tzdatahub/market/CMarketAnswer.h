@@ -74,6 +74,7 @@ private:
     bool m_hasBody = false;  // m_body holds this answer's body (else it is kept for the next)
     tzproto::BaseError m_error;
     std::unique_ptr<google::protobuf::Message> m_body;
+    const google::protobuf::Message* m_bodyKind = nullptr;  // the prototype m_body was made of
 };
 
 using MarketAnswerPtr = std::shared_ptr<const CMarketAnswer>;
