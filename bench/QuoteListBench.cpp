@@ -54,11 +54,9 @@ public:
                 const tzproto::Response& rsp) {
         auto it = m_subs.find({service, obj});
         if (it == m_subs.end() || !it->second.second) return;
-        tzproto::BaseMsg msg;
-        msg.mutable_head()->set_reqid(it->second.first);
-        msg.mutable_head()->set_msgid(tzproto::Msg_Response);
-        msg.mutable_body()->set_msgdata(rsp.SerializePartialAsString());
-        it->second.second(it->second.first, &msg);
+        it->second.second(
+            it->second.first,
+            CMarketAnswer::Make(tzproto::Msg_Response, std::make_unique<tzproto::Response>(rsp)));
     }
 
 private:

@@ -56,7 +56,7 @@ void Subscribe(Env& e, const std::string& id) {
     req.set_service(tzproto::ServiceDyna);
     req.set_sub(tzproto::SubOn);
     req.add_objs(id);
-    e.dc->ReqQuote(req, [&e](int, google::protobuf::Message*) { ++e.delivered; });
+    e.dc->ReqQuote(req, [&e](int, const MarketAnswerPtr&) { ++e.delivered; });
 }
 
 double BareRate(const std::vector<std::string>& bodies) {

@@ -195,22 +195,22 @@ void OnSignal(int) {
     g_stop = true;
 }
 
-void Print(int reqId, google::protobuf::Message* m) {
+void Print(int reqId, const MarketAnswerPtr& answer) {
     if (g_limit > 0 && g_answers >= g_limit) return;
-    auto* msg = static_cast<tzproto::BaseMsg*>(m);
     std::string line =
-        "{\"reqId\":" + std::to_string(reqId) + ",\"msgId\":" + std::to_string(msg->head().msgid());
-    if (CBaseMsgHelper::IsFailure(*msg)) {
+        "{\"reqId\":" + std::to_string(reqId) + ",\"msgId\":" + std::to_string(answer->MsgId());
+    if (answer->IsFailure()) {
         // A failed request, told by the server or by the data centre itself: an error line, and
         // nothing of the body.
-        line += ",\"error\":" + std::to_string(CBaseMsgHelper::ErrorCode(*msg));
-        if (msg->head().error().has_message())
-            line += ",\"message\":" + Quote(msg->head().error().message());
-    } else if (msg->head().msgid() == tzproto::Msg_Response) {
-        tzproto::Response rsp;
-        if (!CBaseMsgHelper::Parse(msg->body().msgdata(), &rsp)) {
+        line += ",\"error\":" + std::to_string(answer->Error().code());
+        if (answer->Error().has_message())
+            line += ",\"message\":" + Quote(answer->Error().message());
+    } else if (answer->MsgId() == tzproto::Msg_Response) {
+        const tzproto::Response* whole = answer->Whole<tzproto::Response>();
+        if (!whole) {
             line += ",\"error\":\"the answer does not parse\"";
         } else {
+            const tzproto::Response& rsp = *whole;
             line += ",\"service\":" + Quote(tzproto::ServiceType_Name(rsp.service())) +
                     ",\"result\":" + std::to_string(rsp.result());
             if (rsp.data_size() > 0) {

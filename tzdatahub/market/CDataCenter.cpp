@@ -65,33 +65,33 @@ struct CDataCenter::Feed {
     bool firstGoodSeen = false;
 };
 
-// Envelopes given back by their last holder (the delivery thread as a rule), for the receive
-// thread to read into again.
-struct CDataCenter::EnvelopePool : std::enable_shared_from_this<EnvelopePool> {
+// Answers given back by their last holder (the delivery thread or a store as a rule), for the
+// receive thread to read into again.
+struct CDataCenter::AnswerPool : std::enable_shared_from_this<AnswerPool> {
     static constexpr size_t kKept = 8192;
     std::mutex lock;  // guards free
-    std::vector<tzproto::BaseMsg*> free;
-    std::vector<tzproto::BaseMsg*> taken;  // the receive thread's own stock
+    std::vector<CMarketAnswer*> free;
+    std::vector<CMarketAnswer*> taken;  // the receive thread's own stock
 
-    ~EnvelopePool() {
-        for (auto* m : free) delete m;
-        for (auto* m : taken) delete m;
+    ~AnswerPool() {
+        for (auto* a : free) delete a;
+        for (auto* a : taken) delete a;
     }
-    std::shared_ptr<tzproto::BaseMsg> Take() {
+    std::shared_ptr<CMarketAnswer> Take() {
         if (taken.empty()) {
             std::lock_guard<std::mutex> g(lock);
             taken.swap(free);
         }
-        tzproto::BaseMsg* m = nullptr;
+        CMarketAnswer* a = nullptr;
         if (taken.empty()) {
-            m = new tzproto::BaseMsg;
+            a = new CMarketAnswer;
         } else {
-            m = taken.back();
+            a = taken.back();
             taken.pop_back();
         }
         auto self = shared_from_this();
-        return std::shared_ptr<tzproto::BaseMsg>(m, [self](tzproto::BaseMsg* used) {
-            used->Clear();  // keeps what it allocated for the next frame
+        return std::shared_ptr<CMarketAnswer>(a, [self](CMarketAnswer* used) {
+            used->Clear();  // keeps what its body allocated for the next frame
             {
                 std::lock_guard<std::mutex> g(self->lock);
                 if (self->free.size() < kKept) {
@@ -139,7 +139,7 @@ void CDataCenter::DestroyDataCenter() {
 CDataCenter::CDataCenter()
     : m_tuning(s_tuning),
       m_deliveries([this](Delivery d) { Deliver(d); }, s_tuning.maxQueuedDeliveries),
-      m_envelopes(std::make_shared<EnvelopePool>()) {
+      m_answers(std::make_shared<AnswerPool>()) {
     m_counter = m_tuning.lastId;
     m_black = CMarketEnv::BlackStaticCodes();
     CTcpTransport::Options opt;
@@ -266,7 +266,7 @@ void CDataCenter::WaitIdle(const std::shared_ptr<Listener>& l) {
     std::lock_guard<std::recursive_mutex> g(l->callLock);
 }
 
-bool CDataCenter::StoreAnswerLocked(const tzproto::Request& req, tzproto::BaseMsg& out) {
+MarketAnswerPtr CDataCenter::StoreAnswerLocked(const tzproto::Request& req) {
     const Store* store = nullptr;
     switch (req.service()) {
         case tzproto::ServiceDyna:
@@ -279,38 +279,36 @@ bool CDataCenter::StoreAnswerLocked(const tzproto::Request& req, tzproto::BaseMs
             store = &m_static;
             break;
         default:
-            return false;
+            return nullptr;
     }
-    if (req.objs_size() == 0) return false;
+    if (req.objs_size() == 0) return nullptr;
     for (auto& obj : req.objs())
-        if (!store->count(obj)) return false;
-    tzproto::Response rsp;
-    rsp.set_result(tzproto::ErrServiceOK);
-    rsp.set_service(req.service());
+        if (!store->count(obj)) return nullptr;
+    auto rsp = std::make_unique<tzproto::Response>();
+    rsp->set_result(tzproto::ErrServiceOK);
+    rsp->set_service(req.service());
     for (auto& obj : req.objs()) {
-        const tzproto::QuoteData& held = store->at(obj);
+        const tzproto::QuoteData& held = *store->at(obj).data;
         if (req.service() == tzproto::ServiceStaticCode) {
-            *rsp.add_data() = held;
+            *rsp->add_data() = held;
             continue;
         }
         // The quote and book stores hold the latest block: its last record is the answer.
-        auto* rec = rsp.add_data();
+        auto* rec = rsp->add_data();
         rec->set_obj(obj);
         if (req.service() == tzproto::ServiceDyna)
             CQuoteBlock::LastRecord(held.dynas(), rec->mutable_dynas());
         else
             CQuoteBlock::LastRecord(held.mmps(), rec->mutable_mmps());
     }
-    out.mutable_head()->set_msgid(tzproto::Msg_Response);
-    out.mutable_body()->set_msgdata(rsp.SerializePartialAsString());
-    return true;
+    return CMarketAnswer::Make(tzproto::Msg_Response, std::move(rsp));
 }
 
 int CDataCenter::ReqQuote(tzproto::Request req, DataCallback cb) {
     if (m_stop || req.sub() == tzproto::SubOff || !cb) return -1;
     auto l = std::make_shared<Listener>();
     l->cb = std::move(cb);
-    tzproto::BaseMsg answer;
+    MarketAnswerPtr answer;
     bool hit = false;
     // Held before any other thread can know the listener, so that a store answer runs before
     // its first delivery; taken before the centre's lock, in the order of every callback that
@@ -318,7 +316,8 @@ int CDataCenter::ReqQuote(tzproto::Request req, DataCallback cb) {
     std::unique_lock<std::recursive_mutex> call(l->callLock);
     {
         std::lock_guard<std::mutex> g(m_lock);
-        hit = Stored(req.service()) && StoreAnswerLocked(req, answer);
+        if (Stored(req.service())) answer = StoreAnswerLocked(req);
+        hit = answer != nullptr;
         if (req.sub() != tzproto::SubOn) {
             if (!hit && !OnlineLocked()) return -1;
             l->id = NextIdLocked();
@@ -351,10 +350,9 @@ int CDataCenter::ReqQuote(tzproto::Request req, DataCallback cb) {
     CMarketEnv::Debug("request " + std::to_string(l->id) + " service " +
                       std::to_string(req.service()) + (hit ? " answered from the store" : ""));
     if (hit) {
-        answer.mutable_head()->set_reqid(static_cast<uint64_t>(int64_t(l->id)));
         if (l->alive) {
             try {
-                l->cb(l->id, &answer);
+                l->cb(l->id, answer);
             } catch (...) {
                 CMarketEnv::Warn("a market-data callback threw");
             }
@@ -454,15 +452,24 @@ void CDataCenter::resetNet() {
 
 // ---- receiving ----------------------------------------------------------------------------------
 
+bool CDataCenter::ReadAnswer(const tzproto::BaseMsg& msg, bool whole, CMarketAnswer& answer) {
+    // The tests of CAnswerCheck::IsData, with the body read once, into the answer.
+    bool data = whole && msg.IsInitialized() && CAnswerCheck::KnownMsgId(msg) &&
+                CAnswerCheck::OwnRequestId(msg.head().reqid());
+    if (!data) return false;
+    bool complete = answer.Assign(msg);
+    return complete || answer.IsFailure() || !CMarketAnswer::ReadsBody(answer.MsgId());
+}
+
 bool CDataCenter::OnFrame(std::string& body) {
-    auto msg = m_envelopes->Take();
+    tzproto::BaseMsg& msg = m_receivedMsg;
     bool headRead = false;
     uint64_t reqId = 0;
-    bool whole = CAnswerCheck::ParseFrame(body.data(), body.size(), msg.get(), &headRead, &reqId);
+    bool whole = CAnswerCheck::ParseFrame(body.data(), body.size(), &msg, &headRead, &reqId);
     if (!headRead) return false;  // nobody to tell: the transport dumps and counts it
-    if (whole && CBaseMsgHelper::IsMsg(*msg, tzproto::Msg_MarketReset)) {
+    if (whole && CBaseMsgHelper::IsMsg(msg, tzproto::Msg_MarketReset)) {
         tzproto::MarketReset reset;
-        if (CBaseMsgHelper::Parse(msg->body().msgdata(), &reset) && reset.markets_size() > 0) {
+        if (CBaseMsgHelper::Parse(msg.body().msgdata(), &reset) && reset.markets_size() > 0) {
             std::vector<std::string> markets(reset.markets().begin(), reset.markets().end());
             m_resetMarkets.PushAll(markets);
             return true;
@@ -470,10 +477,9 @@ bool CDataCenter::OnFrame(std::string& body) {
     }
     // Only a whole answer of a known kind under an id of ours is data; the others are told to the
     // request their low 32 bits name, and never reach a store.
-    // Parsed into the receive thread's own answer, which keeps what it allocated for the next.
-    tzproto::Response& rsp = m_receivedRsp;
-    rsp.Clear();
-    bool data = whole && CAnswerCheck::IsData(*msg, &rsp);
+    // Read into an answer of the pool, which keeps what it allocated for the next.
+    auto answer = m_answers->Take();
+    bool data = ReadAnswer(msg, whole, *answer);
     int wire = static_cast<int>(static_cast<uint32_t>(reqId));
     std::vector<Delivery>& out = m_received;
     {
@@ -481,7 +487,7 @@ bool CDataCenter::OnFrame(std::string& body) {
         auto f = m_feeds.find(wire);
         if (f != m_feeds.end()) {
             if (data) {
-                RouteFeedLocked(f->second, msg, rsp, out);
+                RouteFeedLocked(f->second, answer, out);
             } else {
                 for (int id : f->second->listeners) {
                     auto it = m_listeners.find(id);
@@ -494,7 +500,7 @@ bool CDataCenter::OnFrame(std::string& body) {
                 !it->second->answered) {
                 if (data) {
                     it->second->answered = true;
-                    out.push_back({it->second, msg});
+                    out.push_back({it->second, answer});
                 } else {
                     ReportDamagedLocked(it->second, out);
                 }
@@ -513,52 +519,47 @@ void CDataCenter::ReportDamagedLocked(const std::shared_ptr<Listener>& l,
     if (l->inDoubt) return;  // told already; its next answer ends the doubt
     l->inDoubt = true;
     if (l->oneShot) l->answered = true;
-    out.push_back({l, CAnswerCheck::MakeDamagedAnswer(static_cast<uint64_t>(int64_t(l->id)))});
+    out.push_back(
+        {l, CMarketAnswer::Failure(CAnswerCheck::kDamagedCode, CAnswerCheck::DamagedText())});
 }
 
 void CDataCenter::RouteFeedLocked(const std::shared_ptr<Feed>& feed,
-                                  const std::shared_ptr<tzproto::BaseMsg>& msg,
-                                  tzproto::Response& rsp, std::vector<Delivery>& out) {
-    bool parsed = false;
-    if (feed->msgId == tzproto::Msg_Request && msg->head().msgid() == tzproto::Msg_Response) {
+                                  const std::shared_ptr<CMarketAnswer>& answer,
+                                  std::vector<Delivery>& out) {
+    tzproto::Response* rsp = nullptr;
+    if (feed->msgId == tzproto::Msg_Request && answer->MsgId() == tzproto::Msg_Response &&
+        answer->Complete()) {
+        rsp = static_cast<tzproto::Response*>(answer->MutableBody());
         // Only a whole, well-formed answer of the feed's own service, and a good one, reaches the
         // stores.
-        parsed = rsp.has_result();  // read whole, or left clear
         int service = feed->request.service();
-        if (parsed && rsp.has_service() && rsp.service() == service &&
-            rsp.result() == tzproto::ErrServiceOK) {
-            bool changed = false;
-            // A plain feed's answer goes on as its envelope: the stores may take its records.
-            UpdateStoresLocked(service, rsp, changed, feed->role == FeedRole::Plain);
-            if (changed) msg->mutable_body()->set_msgdata(rsp.SerializePartialAsString());
+        if (rsp->has_service() && rsp->service() == service &&
+            rsp->result() == tzproto::ErrServiceOK) {
+            UpdateStoresLocked(service, answer, *rsp);
             if (feed->role == FeedRole::ResetStatic && !feed->firstGoodSeen) {
                 feed->firstGoodSeen = true;
-                StartResetQuotesLocked(feed, rsp);
+                StartResetQuotesLocked(feed, *rsp);
             }
         }
     }
     if (feed->role != FeedRole::Plain) {
-        if (parsed) FanOutLocked(feed, rsp, *msg, out);
+        if (rsp) FanOutLocked(feed, *answer, *rsp, out);
         return;
     }
     for (int id : feed->listeners) {
         auto it = m_listeners.find(id);
         if (it == m_listeners.end()) continue;
         it->second->inDoubt = false;
-        out.push_back({it->second, msg});
+        out.push_back({it->second, answer});
     }
 }
 
-void CDataCenter::UpdateStoresLocked(int service, tzproto::Response& rsp, bool& changed,
-                                     bool take) {
-    // The latest block with a record is held as it came; its last record is taken out only when
-    // a request is answered from the store, which is rare next to the updates.
-    auto hold = [take](Store& store, tzproto::QuoteData& d) {
-        tzproto::QuoteData& held = store[d.obj()];
-        if (take)
-            held.Swap(&d);
-        else
-            held = d;
+void CDataCenter::UpdateStoresLocked(int service, const std::shared_ptr<CMarketAnswer>& answer,
+                                     tzproto::Response& rsp) {
+    // The latest block with a record is held as it came, in its answer; its last record is taken
+    // out only when a request is answered from the store, which is rare next to the updates.
+    auto hold = [&answer](Store& store, const tzproto::QuoteData& d) {
+        store[d.obj()] = Held{answer, &d};
     };
     for (auto& d : *rsp.mutable_data()) {
         if (service == tzproto::ServiceDyna && d.has_dynas()) {
@@ -573,10 +574,8 @@ void CDataCenter::UpdateStoresLocked(int service, tzproto::Response& rsp, bool& 
                     const std::string& code = list->Get(i).instrumentid();
                     std::string full = code + "." + sc->exchangeid();
                     if (std::find(m_black.begin(), m_black.end(), code) != m_black.end() ||
-                        std::find(m_black.begin(), m_black.end(), full) != m_black.end()) {
+                        std::find(m_black.begin(), m_black.end(), full) != m_black.end())
                         list->DeleteSubrange(i, 1);
-                        changed = true;
-                    }
                 }
             }
             // The server's price decimals, for contracts whose format the skin does not give.
@@ -584,36 +583,35 @@ void CDataCenter::UpdateStoresLocked(int service, tzproto::Response& rsp, bool& 
             for (const tzproto::InstrumentInfo& inst : sc.instruments())
                 CDataFormatter::GetInstance()->SetServerPriceDigits(
                     CStaticData::InstrumentKey(sc, inst), CStaticData::PriceDecimals(inst));
-            m_static[d.obj()] = d;
+            hold(m_static, d);
         }
     }
 }
 
-void CDataCenter::FanOutLocked(const std::shared_ptr<Feed>& feed, const tzproto::Response& rsp,
-                               const tzproto::BaseMsg& head, std::vector<Delivery>& out) {
+void CDataCenter::FanOutLocked(const std::shared_ptr<Feed>& feed, const CMarketAnswer& answer,
+                               const tzproto::Response& rsp, std::vector<Delivery>& out) {
     int service = feed->request.service();
     for (auto& kv : m_feeds) {
         const auto& f = kv.second;
         if (f->role != FeedRole::Plain || f->msgId != tzproto::Msg_Request ||
             f->request.service() != service)
             continue;
-        tzproto::Response part;
-        part.set_result(rsp.result());
-        part.set_service(rsp.service());
+        auto part = std::make_unique<tzproto::Response>();
+        part->set_result(rsp.result());
+        part->set_service(rsp.service());
         for (auto& d : rsp.data()) {
             if (std::find(f->request.objs().begin(), f->request.objs().end(), d.obj()) !=
                 f->request.objs().end())
-                *part.add_data() = d;
+                *part->add_data() = d;
         }
-        if (part.data_size() == 0) continue;
-        auto msg = std::make_shared<tzproto::BaseMsg>();
-        *msg->mutable_head() = head.head();
-        msg->mutable_body()->set_msgdata(part.SerializePartialAsString());
+        if (part->data_size() == 0) continue;
+        MarketAnswerPtr shared = CMarketAnswer::Make(tzproto::Msg_Response, std::move(part),
+                                                     answer.HasError() ? &answer.Error() : nullptr);
         for (int id : f->listeners) {
             auto it = m_listeners.find(id);
             if (it == m_listeners.end()) continue;
             it->second->inDoubt = false;
-            out.push_back({it->second, msg});
+            out.push_back({it->second, shared});
         }
     }
 }
@@ -666,9 +664,8 @@ void CDataCenter::Deliver(const Delivery& d) {
     {
         std::lock_guard<std::recursive_mutex> call(l->callLock);
         if (l->alive && !m_stop) {
-            d.msg->mutable_head()->set_reqid(static_cast<uint64_t>(int64_t(l->id)));
             try {
-                l->cb(l->id, d.msg.get());
+                l->cb(l->id, d.answer);
             } catch (...) {
                 CMarketEnv::Warn("a market-data callback threw");
             }
@@ -712,15 +709,13 @@ void CDataCenter::LoseConnection(int status) {
         if (wasConnected) {
             // One local error answer per listener and per loss; one-shot requests end with it.
             int64_t code = CSocketErrorCode::FromWinsock(status);
+            MarketAnswerPtr lost;  // the same answer for every listener
             for (auto& kv : m_listeners) {
                 auto& l = kv.second;
                 if (!l->tcp || (l->oneShot && l->answered) || l->madeWhileDown) continue;
-                auto msg = std::make_shared<tzproto::BaseMsg>();
-                msg->mutable_head()->set_reqid(static_cast<uint64_t>(int64_t(l->id)));
-                msg->mutable_head()->set_msgid(tzproto::Msg_Response);
-                msg->mutable_head()->mutable_error()->set_code(code);
+                if (!lost) lost = CMarketAnswer::Failure(code);
                 if (l->oneShot) l->answered = true;
-                errors.push_back({l, msg});
+                errors.push_back({l, lost});
             }
         }
     }
@@ -801,7 +796,8 @@ void CDataCenter::OnIndicator(const std::string& payload) {
     uint64_t reqId = 0;
     bool whole =
         CAnswerCheck::ParseFrame(payload.data(), payload.size(), &parsed, &headRead, &reqId);
-    bool data = whole && CAnswerCheck::IsData(parsed);
+    auto answer = std::make_shared<CMarketAnswer>();
+    bool data = ReadAnswer(parsed, whole, *answer);
     if (!data) CFrameDump::Write(m_tuning.dumpFolder, m_lastIndicator, payload, "not an answer");
     if (!headRead) return;
     int wire = static_cast<int>(static_cast<uint32_t>(reqId));
@@ -819,14 +815,14 @@ void CDataCenter::OnIndicator(const std::string& payload) {
         l = it->second;
         l->answered = true;
     }
-    std::shared_ptr<tzproto::BaseMsg> msg;
+    MarketAnswerPtr shared;
     if (data) {
         m_lastIndicator = payload;
-        msg = std::make_shared<tzproto::BaseMsg>(std::move(parsed));
+        shared = std::move(answer);
     } else {
-        msg = CAnswerCheck::MakeDamagedAnswer(static_cast<uint64_t>(int64_t(l->id)));
+        shared = CMarketAnswer::Failure(CAnswerCheck::kDamagedCode, CAnswerCheck::DamagedText());
     }
     // Delivered by the delivery thread, in turn with every other answer.
-    std::vector<Delivery> one{{l, msg}};
+    std::vector<Delivery> one{{l, shared}};
     Enqueue(one);
 }

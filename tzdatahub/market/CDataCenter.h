@@ -28,6 +28,7 @@
 
 #include "CConsumerThread.h"
 
+#include "CMarketAnswer.h"
 #include "CSockError.h"
 #include "IMarketDataSource.h"
 #include "indicator.pb.h"
@@ -77,10 +78,15 @@ public:
 private:
     struct Listener;
     struct Feed;
-    struct EnvelopePool;
+    struct AnswerPool;
     struct Delivery {
         std::shared_ptr<Listener> listener;
-        std::shared_ptr<tzproto::BaseMsg> msg;
+        MarketAnswerPtr answer;
+    };
+    // The latest block of an instrument, inside the answer that brought it.
+    struct Held {
+        MarketAnswerPtr answer;
+        const tzproto::QuoteData* data = nullptr;
     };
     enum class FeedRole { Plain, ResetStatic, ResetQuotes };
 
@@ -99,21 +105,22 @@ private:
     void DetachLocked(const std::shared_ptr<Listener>& l);
     std::shared_ptr<Listener> RemoveListener(int reqId);
     void WaitIdle(const std::shared_ptr<Listener>& l);
-    bool StoreAnswerLocked(const tzproto::Request& req, tzproto::BaseMsg& out);
+    MarketAnswerPtr StoreAnswerLocked(const tzproto::Request& req);
 
     bool OnFrame(std::string& body);
     // Hands the answers of the frames read in one go to the delivery thread at once.
     void OnBatchEnd();
     void OnFailure(int status);
-    // rsp: the answer's Response when it was read whole, else clear.
+    // Reads the body of an envelope into answer; true when the two are data (see CAnswerCheck).
+    static bool ReadAnswer(const tzproto::BaseMsg& msg, bool whole, CMarketAnswer& answer);
+    // answer: not shared yet; the stores keep it, and may change its Response before.
     void RouteFeedLocked(const std::shared_ptr<Feed>& feed,
-                         const std::shared_ptr<tzproto::BaseMsg>& msg, tzproto::Response& rsp,
-                         std::vector<Delivery>& out);
+                         const std::shared_ptr<CMarketAnswer>& answer, std::vector<Delivery>& out);
     void ReportDamagedLocked(const std::shared_ptr<Listener>& l, std::vector<Delivery>& out);
-    // take: the records of rsp may be moved into the stores.
-    void UpdateStoresLocked(int service, tzproto::Response& rsp, bool& changed, bool take);
-    void FanOutLocked(const std::shared_ptr<Feed>& feed, const tzproto::Response& rsp,
-                      const tzproto::BaseMsg& head, std::vector<Delivery>& out);
+    void UpdateStoresLocked(int service, const std::shared_ptr<CMarketAnswer>& answer,
+                            tzproto::Response& rsp);
+    void FanOutLocked(const std::shared_ptr<Feed>& feed, const CMarketAnswer& answer,
+                      const tzproto::Response& rsp, std::vector<Delivery>& out);
     void StartResetQuotesLocked(const std::shared_ptr<Feed>& staticFeed,
                                 const tzproto::Response& rsp);
     void Enqueue(std::vector<Delivery>& items);
@@ -136,7 +143,7 @@ private:
     std::map<int, std::shared_ptr<Feed>> m_feeds;           // server subscriptions by wire id
     std::map<std::string, std::shared_ptr<Feed>> m_shared;  // shareable feeds by request
     // The latest quote and book blocks with a record, and the static codes, by instrument.
-    using Store = std::unordered_map<std::string, tzproto::QuoteData>;
+    using Store = std::unordered_map<std::string, Held>;
     Store m_dyna, m_mmp, m_static;
     std::vector<std::string> m_black;
     std::map<std::string, std::shared_ptr<Feed>>
@@ -152,12 +159,13 @@ private:
 
     // Answers on their way to the delivery thread, which runs every callback.
     CConsumerThread<Delivery> m_deliveries;
-    // The receive thread's own: the answers of the current batch, and the answer being read.
+    // The receive thread's own: the answers of the current batch, and the envelope being read.
     std::vector<Delivery> m_received;
-    tzproto::Response m_receivedRsp;
-    // Envelopes come back here once delivered and are read into again, so that the receive
-    // thread allocates none per frame; the pool outlives the centre while envelopes are out.
-    std::shared_ptr<EnvelopePool> m_envelopes;
+    tzproto::BaseMsg m_receivedMsg;
+    // Answers come back here once delivered and out of the stores and are read into again, so
+    // that the receive thread allocates none per frame; the pool outlives the centre while
+    // answers are out.
+    std::shared_ptr<AnswerPool> m_answers;
 
     // Markets whose reset was announced, for the reset thread.
     tzbase::CBlockingQueue<std::string> m_resetMarkets;

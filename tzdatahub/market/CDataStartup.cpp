@@ -90,23 +90,24 @@ CDataStartup::Login CDataStartup::LoginUser(const std::string& user, const std::
     }
     auto answer = std::make_shared<Handoff<Login>>();
     int id =
-        dc->ReqUserLogin(LoginRequest(user, password), [answer](int, google::protobuf::Message* m) {
-            auto* msg = static_cast<tzproto::BaseMsg*>(m);
+        dc->ReqUserLogin(LoginRequest(user, password), [answer](int, const MarketAnswerPtr& a) {
             Login got;
-            tzproto::UserLoginRsp rsp;
-            if (msg->head().has_error() && msg->head().error().code() != 0) {
+            const tzproto::UserLoginRsp* rsp = a->Body<tzproto::UserLoginRsp>();
+            if (a->IsFailure()) {
                 // A lost connection or a damaged answer, told by a local answer with its text.
-                const auto& e = msg->head().error();
+                const auto& e = a->Error();
                 got.error = "error " + std::to_string(e.code());
                 if (!e.message().empty()) got.error += ": " + e.message();
-            } else if (msg->head().msgid() != tzproto::Msg_UserLoginRsp) {
-                got.error = "unexpected answer " + std::to_string(msg->head().msgid());
-            } else if (!rsp.ParsePartialFromString(msg->body().msgdata()) || rsp.code() != 0) {
-                got.error = "login refused (" + std::to_string(rsp.code()) + "): " + rsp.msg();
+            } else if (a->MsgId() != tzproto::Msg_UserLoginRsp) {
+                got.error = "unexpected answer " + std::to_string(a->MsgId());
+            } else if (!rsp || rsp->code() != 0) {
+                const tzproto::UserLoginRsp& shown =
+                    rsp ? *rsp : tzproto::UserLoginRsp::default_instance();
+                got.error = "login refused (" + std::to_string(shown.code()) + "): " + shown.msg();
             } else {
                 got.ok = true;
-                got.token = rsp.result().token();
-                got.userId = rsp.result().id();
+                got.token = rsp->result().token();
+                got.userId = rsp->result().id();
             }
             answer->Give(std::move(got));
         });

@@ -10,15 +10,14 @@
 
 #include <functional>
 
-#include <google/protobuf/message.h>
-
+#include "CMarketAnswer.h"
 #include "indicator.pb.h"
 #include "push.pb.h"
 #include "service.pb.h"
 
-// reqId is the caller's own id; msg is the whole envelope (a tzproto::BaseMsg), valid during the
-// call.
-using DataCallback = std::function<void(int reqId, google::protobuf::Message* msg)>;
+// reqId is the caller's own id; answer is the answer read once, the same one for every listener it
+// reaches: a listener keeps the pointer, or copies what it needs to change.
+using DataCallback = std::function<void(int reqId, const MarketAnswerPtr& answer)>;
 
 class IMarketDataSource {
 public:

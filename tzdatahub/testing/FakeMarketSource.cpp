@@ -57,7 +57,7 @@ bool FakeMarketSource::Deliver(int id, tzproto::BaseMsg msg) {
     DataCallback cb = Callback(id);
     if (!cb) return false;
     msg.mutable_head()->set_reqid(static_cast<uint64_t>(int64_t(id)));
-    cb(id, &msg);
+    cb(id, CMarketAnswer::Read(msg));
     return true;
 }
 
@@ -76,7 +76,7 @@ void FakeMarketSource::Answer(tzproto::ServiceType service, const std::string& o
     msg.mutable_head()->set_reqid(r.id);
     msg.mutable_head()->set_msgid(tzproto::Msg_Response);
     msg.mutable_body()->set_msgdata(rsp.SerializePartialAsString());
-    if (r.cb) r.cb(r.id, &msg);
+    if (r.cb) r.cb(r.id, CMarketAnswer::Read(msg));
 }
 
 void FakeMarketSource::Answer(int id, int msgId, const google::protobuf::Message& body) {
@@ -88,7 +88,8 @@ void FakeMarketSource::Answer(int id, int msgId, const google::protobuf::Message
     msg.mutable_head()->set_msgid(static_cast<tzproto::EnumMsgID>(msgId));
     msg.mutable_head()->set_reqid(id);
     msg.mutable_body()->set_msgdata(body.SerializePartialAsString());
-    std::thread([cb, id, msg]() mutable { cb(id, &msg); }).join();
+    MarketAnswerPtr answer = CMarketAnswer::Read(msg);
+    std::thread([cb, id, answer] { cb(id, answer); }).join();
 }
 
 const FakeMarketSource::Sent& FakeMarketSource::Find(tzproto::ServiceType service,

@@ -7,6 +7,9 @@
 // Answer* play the request's callback as it was sent, cancelled or not: the late answer of a
 // request whose cancel crossed it.
 //
+// Each envelope reaches the callback read once, as the centre hands answers on
+// (CMarketAnswer::Read): a body that does not parse whole comes as far as it could be read.
+//
 // Threads: requests and cancels from any thread; answers from the test's threads. The public
 // vectors are read on the test's thread once the code under test is idle; Sents() and
 // Cancels() copy them under the lock at any time.

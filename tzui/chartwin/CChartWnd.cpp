@@ -104,7 +104,7 @@ LRESULT CChartWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     if (message == m_kinds.queuedMessage) {
-        for (const auto& msg : m_answers->TakeAll()) DecodeMessage(*msg);
+        for (const ChartAnswer& a : m_answers->TakeAll()) DecodeMessage(a.reqId, *a.answer);
         return 0;
     }
     return CWnd::WindowProc(message, wParam, lParam);

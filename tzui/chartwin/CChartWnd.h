@@ -130,7 +130,8 @@ protected:
     void PresentChart();
     virtual void LayoutPanes() = 0;
     virtual void DrawPanes() = 0;
-    virtual void DecodeMessage(const tzproto::BaseMsg& msg) = 0;
+    // One answer of the window's source, by the window's id of its request.
+    virtual void DecodeMessage(int reqId, const CMarketAnswer& answer) = 0;
 
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* pDC) override;

@@ -179,15 +179,14 @@ void CKLineWnd::ResetData() {
 
 // ---- answers ---------------------------------------------------------------------------------
 
-void CKLineWnd::DecodeMessage(const tzproto::BaseMsg& msg) {
-    const int reqId = static_cast<int>(static_cast<int64_t>(msg.head().reqid()));
-    if (msg.head().msgid() == tzproto::Msg_IndiRsp) {
-        OnIndicatorAnswer(reqId, msg.body().msgdata());
+void CKLineWnd::DecodeMessage(int reqId, const CMarketAnswer& answer) {
+    if (answer.MsgId() == tzproto::Msg_IndiRsp) {
+        OnIndicatorAnswer(reqId, answer);
         return;
     }
-    if (msg.head().msgid() != tzproto::Msg_Response) return;
-    tzproto::Response rsp;
-    if (!rsp.ParseFromString(msg.body().msgdata()) || rsp.result() != tzproto::ErrServiceOK) return;
+    const tzproto::Response* whole = answer.Whole<tzproto::Response>();
+    if (!whole || whole->result() != tzproto::ErrServiceOK) return;
+    const tzproto::Response& rsp = *whole;
     switch (rsp.service()) {
         case tzproto::ServiceStaticCode:
             // Static answers of a cancelled request would name the old exchange.
@@ -319,10 +318,11 @@ void CKLineWnd::BuildIndicatorRequest(const tzproto::QuoteKline& bars, tzproto::
     CIndicatorMsg::BuildRequest(static_cast<tzproto::PeriodType>(m_nPeriod), bars, req);
 }
 
-void CKLineWnd::OnIndicatorAnswer(int reqId, const std::string& body) {
+void CKLineWnd::OnIndicatorAnswer(int reqId, const CMarketAnswer& answer) {
     if (reqId == -1 || reqId != m_nIndiReqId) return;
-    tzproto::IndiRsp rsp;
-    if (!rsp.ParseFromString(body)) return;
+    const tzproto::IndiRsp* whole = answer.Whole<tzproto::IndiRsp>();
+    if (!whole) return;
+    const tzproto::IndiRsp& rsp = *whole;
     for (int type : rsp.types()) {
         auto it = m_contexts.find(KindOfIndicator(type));
         if (it == m_contexts.end()) continue;

@@ -143,11 +143,11 @@ private:
     bool SwitchesInWatchList() const override;
     void HideCrossForSwitch() override;
     void ShowContract(const std::string& objId) override;
-    void DecodeMessage(const tzproto::BaseMsg& msg) override;
+    void DecodeMessage(int reqId, const CMarketAnswer& answer) override;
     void OnStaticAnswer(const tzproto::Response& rsp);
     void OnHistoryAnswer(int reqId, const tzproto::Response& rsp);
     void OnLiveAnswer(int reqId, const tzproto::Response& rsp);
-    void OnIndicatorAnswer(int reqId, const std::string& body);
+    void OnIndicatorAnswer(int reqId, const CMarketAnswer& answer);
     void SetInitialDisplay(DrawContext& kline);
     void TriggerIndicators();
     void DrawPanes() override;

@@ -185,13 +185,12 @@ int CQuoteMinLineWnd::MinutesPerDay(const std::string& exchange, const std::stri
 
 // ---- answers ---------------------------------------------------------------------------------
 
-void CQuoteMinLineWnd::DecodeMessage(const tzproto::BaseMsg& msg) {
-    if (msg.head().has_error() && IsSocketError(msg.head().error().code()))
+void CQuoteMinLineWnd::DecodeMessage(int reqId, const CMarketAnswer& answer) {
+    if (answer.HasError() && IsSocketError(answer.Error().code()))
         if (auto m = Minute()) m->slot.SetData(nullptr);
-    if (msg.head().msgid() != tzproto::Msg_Response) return;
-    tzproto::Response rsp;
-    if (!rsp.ParseFromString(msg.body().msgdata()) || rsp.result() != tzproto::ErrServiceOK) return;
-    const int reqId = static_cast<int>(static_cast<int64_t>(msg.head().reqid()));
+    const tzproto::Response* whole = answer.Whole<tzproto::Response>();
+    if (!whole || whole->result() != tzproto::ErrServiceOK) return;
+    const tzproto::Response& rsp = *whole;
     switch (rsp.service()) {
         case tzproto::ServiceMin:
             OnMinutes(reqId, rsp);

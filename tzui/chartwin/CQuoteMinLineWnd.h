@@ -115,7 +115,7 @@ private:
     void SaveCurrentObject() override;
     void AfterSwitch() override;
     void RequestMinutes();
-    void DecodeMessage(const tzproto::BaseMsg& msg) override;
+    void DecodeMessage(int reqId, const CMarketAnswer& answer) override;
     void OnMinutes(int reqId, const tzproto::Response& rsp);
     void OnStatic(const tzproto::Response& rsp);
     void OnInformation(const tzproto::Response& rsp);

@@ -136,12 +136,12 @@ void CQuoteTickMainWnd::OnTimer(UINT_PTR) {
 }
 
 void CQuoteTickMainWnd::UpdateData() {
-    for (const auto& msg : m_answers->TakeAll()) {
-        if (msg->head().msgid() != tzproto::Msg_Response) continue;
-        tzproto::Response rsp;
+    for (const ChartAnswer& a : m_answers->TakeAll()) {
         // A broken body is dropped, and an answer without data skips only itself.
-        if (!rsp.ParseFromString(msg->body().msgdata()) || rsp.data_size() == 0) continue;
-        const int reqId = static_cast<int>(static_cast<int64_t>(msg->head().reqid()));
+        const tzproto::Response* whole = a.answer->Whole<tzproto::Response>();
+        if (!whole || whole->data_size() == 0) continue;
+        const tzproto::Response& rsp = *whole;
+        const int reqId = a.reqId;
         for (const auto& item : rsp.data()) {
             if (rsp.service() == tzproto::ServiceStaticCode) {
                 if (reqId != m_nStaticReqId || !item.has_staticcodes()) continue;

@@ -132,14 +132,13 @@ void CContractStore::Clear() {
 
 // ---- Market-data answers ------------------------------------------------------------------
 
-void CContractStore::TakeQuotes(const CStoreInbox::Answers& quotes) {
+void CContractStore::TakeQuotes(const CStoreInbox::MarketAnswers& quotes) {
     bool statics = false, dyna = false, mmp = false;
-    for (const auto& msg : quotes) {
-        if (msg->head().msgid() != tzproto::Msg_Response) continue;
-        if (msg->head().has_error() && msg->head().error().code() != 0) continue;
-        tzproto::Response rsp;
-        if (!rsp.ParsePartialFromString(msg->body().msgdata())) continue;
-        if (rsp.result() != tzproto::ErrServiceOK) continue;
+    for (const auto& answer : quotes) {
+        if (answer->IsFailure()) continue;
+        const tzproto::Response* body = answer->Body<tzproto::Response>();
+        if (!body || body->result() != tzproto::ErrServiceOK) continue;
+        const tzproto::Response& rsp = *body;
         switch (rsp.service()) {
             case tzproto::ServiceStaticCode:
                 TakeStatic(rsp, statics);

@@ -42,7 +42,7 @@ public:
     std::atomic<uint64_t> m_activeSerial{IConfigSource::kNoRequest};
 
     // Merges the market-data answers into the records and raises 1, 0 and 2 for what changed.
-    void TakeQuotes(const CStoreInbox::Answers& quotes);
+    void TakeQuotes(const CStoreInbox::MarketAnswers& quotes);
     // Takes the active contracts of the pending request, subscribes their quotes and books and
     // raises 5.
     void TakeActiveContracts(const tzproto::BaseMsg& msg);

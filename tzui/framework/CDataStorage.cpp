@@ -133,7 +133,7 @@ bool CDataStorage::UnInit() {
         tzproto::PushSubReq off;
         off.set_type(tzproto::PushSubReqOff);
         off.set_uid(userId);
-        m_links.Market()->ReqPushData(off, [](int, google::protobuf::Message*) {});
+        m_links.Market()->ReqPushData(off, [](int, const MarketAnswerPtr&) {});
     }
     // Answers to this login's requests are dropped from now on.
     m_links.Inbox().NextLogin();

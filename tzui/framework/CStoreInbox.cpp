@@ -32,22 +32,19 @@ std::shared_ptr<CStoreInbox::State> CStoreInbox::Current() {
 
 DataCallback CStoreInbox::QuoteCallback() {
     auto state = Current();
-    return [state](int, google::protobuf::Message* m) {
-        auto* msg = static_cast<BaseMsg*>(m);
-        if (!msg) return;
-        if (state->quotes.Push(std::make_shared<BaseMsg>(*msg)))
+    return [state](int, const MarketAnswerPtr& answer) {
+        if (!answer) return;
+        if (state->quotes.Push(answer))
             CMsgDipatch::GetInstance()->DispatchDelayMsg(tzui_data::notify_proc_quote_answer);
     };
 }
 
 DataCallback CStoreInbox::PushCallback() {
     auto state = Current();
-    return [state](int reqId, google::protobuf::Message* m) {
-        auto* msg = static_cast<BaseMsg*>(m);
-        if (!msg || reqId != state->pushReqId.load()) return;
-        if (msg->head().msgid() != tzproto::Msg_PushData) return;
-        if (state->pushes.Push(std::make_shared<BaseMsg>(*msg)))
-            Raise(tzui_data::notify_proc_push_answer);
+    return [state](int reqId, const MarketAnswerPtr& answer) {
+        if (!answer || reqId != state->pushReqId.load()) return;
+        if (answer->MsgId() != tzproto::Msg_PushData) return;
+        if (state->pushes.Push(answer)) Raise(tzui_data::notify_proc_push_answer);
     };
 }
 
@@ -126,11 +123,11 @@ void CStoreInbox::Reset() {
     m_state = std::make_shared<State>();
 }
 
-CStoreInbox::Answers CStoreInbox::TakeQuotes() {
+CStoreInbox::MarketAnswers CStoreInbox::TakeQuotes() {
     return Current()->quotes.TakeAll();
 }
 
-CStoreInbox::Answers CStoreInbox::TakePushes() {
+CStoreInbox::MarketAnswers CStoreInbox::TakePushes() {
     return Current()->pushes.TakeAll();
 }
 

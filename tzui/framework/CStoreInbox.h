@@ -31,6 +31,8 @@
 class CStoreInbox {
 public:
     using Answers = std::vector<std::shared_ptr<tzproto::BaseMsg>>;
+    // Market-data answers as the source read them, shared with its other listeners.
+    using MarketAnswers = std::vector<MarketAnswerPtr>;
 
     CStoreInbox();
 
@@ -63,8 +65,8 @@ public:
     // Closes the inbox for good and starts a new one for the next login.
     void Reset();
 
-    Answers TakeQuotes();
-    Answers TakePushes();
+    MarketAnswers TakeQuotes();
+    MarketAnswers TakePushes();
     // Trade-setting answers and the other configuration answers, each in arrival order.
     void TakeCfg(Answers& settings, Answers& others);
     std::vector<ReqItem> TakeErrors();
@@ -74,8 +76,8 @@ private:
         std::atomic<uint64_t> generation{0};  // the login the answers belong to
         std::atomic<bool> guest{true};
         std::atomic<int> pushReqId{-1};
-        tzwin::CMailbox<std::shared_ptr<tzproto::BaseMsg>> quotes;
-        tzwin::CMailbox<std::shared_ptr<tzproto::BaseMsg>> pushes;
+        tzwin::CMailbox<MarketAnswerPtr> quotes;
+        tzwin::CMailbox<MarketAnswerPtr> pushes;
         tzwin::CMailbox<std::shared_ptr<tzproto::BaseMsg>> cfg;
         tzwin::CMailbox<std::shared_ptr<tzproto::BaseMsg>> settings;
         tzwin::CMailbox<ReqItem> errors;

@@ -35,10 +35,11 @@ void CWarningStore::Clear() {
 
 // ---- Pushed tips --------------------------------------------------------------------------
 
-void CWarningStore::TakePushes(const CStoreInbox::Answers& pushes) {
-    for (const auto& msg : pushes) {
-        tzproto::PushData data;
-        if (!data.ParsePartialFromString(msg->body().msgdata())) continue;
+void CWarningStore::TakePushes(const CStoreInbox::MarketAnswers& pushes) {
+    for (const auto& answer : pushes) {
+        const tzproto::PushData* body = answer->Body<tzproto::PushData>();
+        if (!body) continue;
+        const tzproto::PushData& data = *body;
         {
             std::lock_guard<std::mutex> g(m_lock);
             m_tipJson = data.msg();

@@ -51,7 +51,7 @@ public:
     // An answer of the service to a warning request (206 to 214).
     void ProceWarningData(const tzproto::BaseMsg& msg);
     // The pushed data that arrived, in order: each keeps its tip, reloads and raises 9.
-    void TakePushes(const CStoreInbox::Answers& pushes);
+    void TakePushes(const CStoreInbox::MarketAnswers& pushes);
     // Forgets the user's warnings, results and tip (logout).
     void Clear();
 

@@ -124,7 +124,7 @@ struct CUserLoginWnd::Inbox {
         bool ok = false;
         CString message;
     };
-    tzwin::CMailbox<std::pair<int, tzproto::BaseMsg>> replies;
+    tzwin::CMailbox<std::pair<int, MarketAnswerPtr>> replies;
     tzwin::CMailbox<Third> third;
 
     void Close() {
@@ -601,11 +601,11 @@ bool CUserLoginWnd::ProcessPcLogin() {
 
 void CUserLoginWnd::ReqLogin(const tzproto::UserLoginReq& req) {
     std::weak_ptr<Inbox> weak = m_inbox;
-    const int id = m_dataCenter->ReqUserLogin(req, [weak](int reqId, google::protobuf::Message* m) {
-        auto inbox = weak.lock();
-        auto* msg = dynamic_cast<tzproto::BaseMsg*>(m);
-        if (inbox && msg) inbox->replies.Push({reqId, *msg});
-    });
+    const int id =
+        m_dataCenter->ReqUserLogin(req, [weak](int reqId, const MarketAnswerPtr& answer) {
+            auto inbox = weak.lock();
+            if (inbox && answer) inbox->replies.Push({reqId, answer});
+        });
     if (id == -1) {
         SetTip(L"连接服务器失败！");
         SecureWipe(m_sentPassword);  // nothing was sent: the attempt has ended
@@ -616,25 +616,22 @@ void CUserLoginWnd::ReqLogin(const tzproto::UserLoginReq& req) {
 }
 
 LRESULT CUserLoginWnd::OnLoginReply(WPARAM, LPARAM) {
-    for (const auto& r : m_inbox->replies.TakeAll()) RspLogin(r.first, r.second);
+    for (const auto& r : m_inbox->replies.TakeAll()) RspLogin(r.first, *r.second);
     return 0;
 }
 
-void CUserLoginWnd::RspLogin(int, const tzproto::BaseMsg& msg) {
+void CUserLoginWnd::RspLogin(int, const CMarketAnswer& answer) {
     EnableAllChildWnd(true);
     KillTimer(kLoginTimer);
     // The attempt ends with its answer, whatever it says: its password goes.
     WipeAtEnd forget(m_sentPassword);
     if (!m_account || !m_password) return;
-    if (msg.head().msgid() != tzproto::Msg_UserLoginRsp) {
+    const tzproto::UserLoginRsp* whole = answer.Whole<tzproto::UserLoginRsp>();
+    if (!whole) {
         SetTip(L"登录失败！");
         return;
     }
-    tzproto::UserLoginRsp rsp;
-    if (!rsp.ParseFromString(msg.body().msgdata())) {
-        SetTip(L"登录失败！");
-        return;
-    }
+    const tzproto::UserLoginRsp& rsp = *whole;
     if (rsp.code() != 0) {
         SetTip(CString(tzbase::Utf8ToWide(rsp.msg()).c_str()));
         return;

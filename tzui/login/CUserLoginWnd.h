@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 
+#include "CMarketAnswer.h"
 #include "base.pb.h"
 #include "user.pb.h"
 
@@ -95,7 +96,7 @@ public:
 
 protected:
     virtual void ReqLogin(const tzproto::UserLoginReq& req);
-    virtual void RspLogin(int reqId, const tzproto::BaseMsg& msg);
+    virtual void RspLogin(int reqId, const CMarketAnswer& answer);
 
     bool ProcessPcLogin();
     bool ProcessWxLogin();

@@ -122,12 +122,9 @@ int CExchange::ReqService(const std::string& id, tzproto::ServiceType service) {
         req.set_count(1);
     }
     std::weak_ptr<RspStore> weak = m_store;
-    return m_market->ReqQuote(std::move(req), [weak](int reqId, google::protobuf::Message* msg) {
+    return m_market->ReqQuote(std::move(req), [weak](int reqId, const MarketAnswerPtr& answer) {
         auto store = weak.lock();
-        if (!store || !msg || msg->GetDescriptor() != tzproto::BaseMsg::descriptor()) return;
-        auto copy = std::make_shared<tzproto::BaseMsg>();
-        copy->CopyFrom(*msg);
-        store->Push(reqId, std::move(copy));
+        if (store && answer) store->Push(reqId, answer);
     });
 }
 
@@ -142,12 +139,10 @@ std::shared_ptr<lua_calculator> CExchange::Row(const std::string& objId) const {
 
 CExchange::Merged CExchange::UpdateData() {
     Merged merged;
-    for (const auto& [id, msg] : m_store->TakeAll()) {
-        if (msg->head().msgid() != tzproto::Msg_Response) continue;
-        tzproto::Response rsp;
+    for (const auto& [id, answer] : m_store->TakeAll()) {
         // The data centre has already checked the answer; fields a peer left out read as unset.
-        if (!rsp.ParsePartialFromString(msg->body().msgdata())) continue;
-        MergeResponse(rsp, merged);
+        const tzproto::Response* rsp = answer->Body<tzproto::Response>();
+        if (rsp) MergeResponse(*rsp, merged);
     }
     return merged;
 }

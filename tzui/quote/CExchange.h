@@ -29,7 +29,7 @@ public:
     };
     // The latest answer of each request not yet merged; the window is woken (by its message)
     // when the first answer of a batch is stored.
-    using RspStore = tzwin::CLatestMailbox<int, std::shared_ptr<tzproto::BaseMsg>>;
+    using RspStore = tzwin::CLatestMailbox<int, MarketAnswerPtr>;
 
     // market: nullptr talks to the data centre singleton. scriptPath: empty takes the skin's
     // "skin/modules/lua/quote.lua" under the configuration folder.

@@ -227,13 +227,9 @@ void CQuotListWnd::ReqStatic(const std::string& listId) {
         req.add_objs(listId);
         std::weak_ptr<Inbox> weak = m_inbox;
         m_staticReqId =
-            m_market->ReqQuote(std::move(req), [weak](int, google::protobuf::Message* msg) {
+            m_market->ReqQuote(std::move(req), [weak](int, const MarketAnswerPtr& answer) {
                 auto inbox = weak.lock();
-                if (!inbox || !msg || msg->GetDescriptor() != tzproto::BaseMsg::descriptor())
-                    return;
-                auto copy = std::make_shared<tzproto::BaseMsg>();
-                copy->CopyFrom(*msg);
-                inbox->Push(std::move(copy));
+                if (inbox && answer) inbox->Push(answer);
             });
         return;
     }
@@ -278,13 +274,10 @@ LRESULT CQuotListWnd::OnStaticAnswer(WPARAM, LPARAM) {
     return 0;
 }
 
-void CQuotListWnd::DCCallback(const tzproto::BaseMsg& msg) {
-    if (!m_exchange || !msg.has_head() || msg.head().msgid() != tzproto::Msg_Response ||
-        !msg.has_body())
-        return;
-    tzproto::Response rsp;
-    if (!rsp.ParsePartialFromString(msg.body().msgdata())) return;
-    if (rsp.service() != tzproto::ServiceStaticCode) return;
+void CQuotListWnd::DCCallback(const CMarketAnswer& answer) {
+    const tzproto::Response* body = answer.Body<tzproto::Response>();
+    if (!m_exchange || !body || body->service() != tzproto::ServiceStaticCode) return;
+    const tzproto::Response& rsp = *body;
     for (const auto& data : rsp.data()) {
         if (!SameId(data.obj(), m_exchange->MarketId()) || !data.has_staticcodes()) continue;
         std::vector<std::string> ids;

@@ -88,7 +88,7 @@ protected:
     LRESULT OnSswmSsbuttonexButtonup(WPARAM wParam, LPARAM lParam);
 
     void ReqStatic(const std::string& listId);
-    void DCCallback(const tzproto::BaseMsg& msg);
+    void DCCallback(const CMarketAnswer& answer);
     void SetCurObj(const std::string& objId);
     void ZXPZCallback(UINT, LPARAM);
     void RedrawGrid();
@@ -100,7 +100,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    using Inbox = tzwin::CMailbox<std::shared_ptr<tzproto::BaseMsg>>;
+    using Inbox = tzwin::CMailbox<MarketAnswerPtr>;
     const TMarketsInfo* FindMarket(const std::string& id) const;
     // Row checks shared by click, key and double click: 0 with the id, else -1, -2 or -3.
     int ObjOfRow(int row, std::string& objId) const;

@@ -136,12 +136,9 @@ int CRightInfoWnd::Req(const std::string& obj, tzproto::ServiceType service) {
         req.set_count(kTickCount);
     }
     std::weak_ptr<Inbox> weak = m_inbox;
-    return m_market->ReqQuote(std::move(req), [weak](int reqId, google::protobuf::Message* msg) {
+    return m_market->ReqQuote(std::move(req), [weak](int reqId, const MarketAnswerPtr& answer) {
         auto inbox = weak.lock();
-        if (!inbox || !msg || msg->GetDescriptor() != tzproto::BaseMsg::descriptor()) return;
-        auto copy = std::make_shared<tzproto::BaseMsg>();
-        copy->CopyFrom(*msg);
-        inbox->Push({reqId, std::move(copy)});
+        if (inbox && answer) inbox->Push({reqId, answer});
     });
 }
 
@@ -177,13 +174,11 @@ LRESULT CRightInfoWnd::OnRightInfoUpdate(WPARAM, LPARAM) {
 
 int CRightInfoWnd::UpdateData() {
     const auto msgs = m_inbox->TakeAll();
-    for (const auto& [reqId, msg] : msgs) {
+    for (const auto& [reqId, answer] : msgs) {
         if (!IsHeld(reqId)) continue;  // a subscription given up since
-        if (!msg->has_head() || msg->head().msgid() != tzproto::Msg_Response) continue;
-        tzproto::Response rsp;
-        rsp.ParsePartialFromString(msg->body().msgdata());
-        if (rsp.data_size() == 0) continue;
-        TakeResponse(rsp);
+        const tzproto::Response* rsp = answer->Body<tzproto::Response>();
+        if (!rsp || rsp->data_size() == 0) continue;
+        TakeResponse(*rsp);
     }
     return static_cast<int>(msgs.size());
 }

@@ -71,7 +71,7 @@ protected:
 
 private:
     // Answers under the id of the request they answer.
-    using Inbox = tzwin::CMailbox<std::pair<int, std::shared_ptr<tzproto::BaseMsg>>>;
+    using Inbox = tzwin::CMailbox<std::pair<int, MarketAnswerPtr>>;
     bool IsHeld(int reqId) const;
     void TakeResponse(const tzproto::Response& rsp);
     // Adds the deals of an answer to those kept for its instrument (a deal already kept, from a

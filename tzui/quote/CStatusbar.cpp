@@ -200,8 +200,8 @@ int CStatusbar::Request(const std::shared_ptr<State>& state, tzproto::ServiceTyp
     req.add_objs(obj);
     std::weak_ptr<State> weak = state;
     const int id =
-        state->market->ReqQuote(std::move(req), [weak](int, google::protobuf::Message* msg) {
-            if (auto alive = weak.lock()) UpdateStatus(alive, msg);
+        state->market->ReqQuote(std::move(req), [weak](int, const MarketAnswerPtr& answer) {
+            if (auto alive = weak.lock(); alive && answer) UpdateStatus(alive, *answer);
         });
     std::unique_lock<std::recursive_mutex> lock(state->lock);
     if (!state->hwnd) {  // destroyed while the request went out: nobody else cancels it
@@ -213,13 +213,10 @@ int CStatusbar::Request(const std::shared_ptr<State>& state, tzproto::ServiceTyp
     return id;
 }
 
-void CStatusbar::UpdateStatus(const std::shared_ptr<State>& state,
-                              google::protobuf::Message* message) {
-    if (!message || message->GetDescriptor() != tzproto::BaseMsg::descriptor()) return;
-    const auto& msg = static_cast<const tzproto::BaseMsg&>(*message);
-    if (!msg.has_head() || !msg.has_body() || msg.head().msgid() != tzproto::Msg_Response) return;
-    tzproto::Response rsp;
-    if (!rsp.ParsePartialFromString(msg.body().msgdata()) || rsp.data_size() == 0) return;
+void CStatusbar::UpdateStatus(const std::shared_ptr<State>& state, const CMarketAnswer& answer) {
+    const tzproto::Response* body = answer.Body<tzproto::Response>();
+    if (!body || body->data_size() == 0) return;
+    const tzproto::Response& rsp = *body;
     const tzproto::QuoteData& data = rsp.data(rsp.data_size() - 1);
     if (rsp.service() == tzproto::ServiceStaticCode && data.has_staticcodes()) {
         for (const auto& inst : data.staticcodes().instruments()) {

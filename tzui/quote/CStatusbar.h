@@ -109,7 +109,7 @@ private:
     };
     static int Request(const std::shared_ptr<State>& state, tzproto::ServiceType service,
                        const std::string& obj);
-    static void UpdateStatus(const std::shared_ptr<State>& state, google::protobuf::Message* msg);
+    static void UpdateStatus(const std::shared_ptr<State>& state, const CMarketAnswer& answer);
     static void Insert(State& state, const tagMarketInfo& info);
 
     int m_nextCtrlId = 1000;

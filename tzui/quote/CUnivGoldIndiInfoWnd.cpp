@@ -72,12 +72,10 @@ int CUnivGoldIndiInfoWnd::ReqQuote(const std::string& objId) {
     req.set_sub(tzproto::SubOn);
     req.add_objs(objId);
     std::weak_ptr<Inbox> weak = m_inbox;
-    return m_market->ReqQuote(std::move(req), [weak](int, google::protobuf::Message* msg) {
+    return m_market->ReqQuote(std::move(req), [weak](int, const MarketAnswerPtr& answer) {
         auto inbox = weak.lock();
-        if (!inbox || !msg || msg->GetDescriptor() != tzproto::BaseMsg::descriptor()) return;
-        auto copy = std::make_shared<tzproto::BaseMsg>();
-        copy->CopyFrom(*msg);
-        inbox->Push(std::move(copy));
+        if (!inbox || !answer) return;
+        inbox->Push(answer);
     });
 }
 
@@ -87,11 +85,10 @@ void CUnivGoldIndiInfoWnd::OnTimer(UINT_PTR nIDEvent) {
     CWnd::OnTimer(nIDEvent);
 }
 
-void CUnivGoldIndiInfoWnd::UpdateData(const tzproto::BaseMsg& msg) {
-    if (!msg.has_head() || !msg.has_body() || msg.head().msgid() != tzproto::Msg_Response) return;
-    tzproto::Response rsp;
-    if (!rsp.ParsePartialFromString(msg.body().msgdata())) return;
-    for (const auto& data : rsp.data()) {
+void CUnivGoldIndiInfoWnd::UpdateData(const CMarketAnswer& answer) {
+    const tzproto::Response* rsp = answer.Body<tzproto::Response>();
+    if (!rsp) return;
+    for (const auto& data : rsp->data()) {
         if (!data.has_obj() || !data.has_dynas() || data.dynas().lastprice_size() == 0) continue;
         for (int i = 0; i < kSlots; ++i) {
             if (strcasecmp(data.obj().c_str(), kObjs[i]) != 0) continue;

@@ -45,11 +45,11 @@ protected:
     void OnPaint() override;
     void OnTimer(UINT_PTR nIDEvent) override;
     int ReqQuote(const std::string& objId);
-    void UpdateData(const tzproto::BaseMsg& msg);
+    void UpdateData(const CMarketAnswer& answer);
     DECLARE_MESSAGE_MAP()
 
 private:
-    using Inbox = tzwin::CMailbox<std::shared_ptr<tzproto::BaseMsg>>;
+    using Inbox = tzwin::CMailbox<MarketAnswerPtr>;
     struct Slot {
         double value = 0;
         bool valid = false;

@@ -161,8 +161,8 @@ TEST_F(DataCenterConnection, ResetNetRestoresSubscriptionsUnderTheirIds) {
         auto calls = recs[i]->Calls();
         EXPECT_EQ(calls[1].errorCode, 123);
         EXPECT_EQ(calls[1].msgId, tzproto::Msg_Response);
-        EXPECT_EQ(calls[1].headReqId, uint64_t(ids[i]));
-        EXPECT_FALSE(calls[1].msg.head().error().has_message());
+        EXPECT_EQ(calls[1].reqId, ids[i]);
+        EXPECT_FALSE(calls[1].answer->Error().has_message());
         EXPECT_EQ(calls[2].reqId, ids[i]);
     }
     EXPECT_TRUE(WaitUntil([&] {
@@ -295,7 +295,7 @@ TEST_F(DataCenterBackPressure, FullQueueLosesNothing) {
     m_tuning.maxQueuedDeliveries = 4;
     CDataCenter* dc = Center();
     Recorder rec;
-    rec.hook = [](int, google::protobuf::Message*) { std::this_thread::sleep_for(2ms); };
+    rec.hook = [](int, const MarketAnswerPtr&) { std::this_thread::sleep_for(2ms); };
     dc->ReqQuote(Req(tzproto::ServiceDyna, {"Au(T+D).SGE"}), rec.Callback());
     ASSERT_TRUE(rec.WaitFor(1));
     m_market->Coalesce(60);

@@ -46,8 +46,8 @@ protected:
         for (size_t i = 0; i < n && i < calls.size(); ++i) {
             EXPECT_EQ(calls[i].msgId, tzproto::Msg_Response);
             EXPECT_EQ(calls[i].errorCode, 139);
-            EXPECT_EQ(calls[i].msg.head().error().message(), "数据错误");
-            EXPECT_FALSE(calls[i].msg.has_body());
+            EXPECT_EQ(calls[i].answer->Error().message(), "数据错误");
+            EXPECT_FALSE(calls[i].answer->HasBody());
         }
     }
 };
@@ -140,9 +140,8 @@ TEST_F(DataCenterDamaged, PushAndOneShotAnswersFollowTheSameRule) {
         std::string text = "{\"n\":" + std::to_string(++n) + "}";
         m_market->SendPushData(text);
         auto calls = CallsUntil(push, from, [&](const Recorder::Call& c) {
-            tzproto::PushData pd;
-            return c.msgId == tzproto::Msg_PushData && pd.ParseFromString(c.msg.body().msgdata()) &&
-                   pd.msg() == text;
+            const auto* pd = c.answer->Whole<tzproto::PushData>();
+            return pd && pd->msg() == text;
         });
         ASSERT_EQ(calls.size(), 2u);
         ExpectToldDamaged(calls, 1);
@@ -175,8 +174,8 @@ TEST_F(DataCenterDamaged, PushAndOneShotAnswersFollowTheSameRule) {
         std::string text = "{\"login\":" + std::to_string(loginId) + "}";
         m_market->SendPushData(text);
         CallsUntil(push, from, [&](const Recorder::Call& c) {
-            tzproto::PushData pd;
-            return pd.ParseFromString(c.msg.body().msgdata()) && pd.msg() == text;
+            const auto* pd = c.answer->Whole<tzproto::PushData>();
+            return pd && pd->msg() == text;
         });
         auto calls = login.Calls();
         ASSERT_EQ(calls.size(), 1u);

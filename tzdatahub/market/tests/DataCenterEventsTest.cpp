@@ -55,11 +55,11 @@ TEST_F(DataCenterEvents, LoginAnswerArrivesOnceOnADataCentreThread) {
         EXPECT_EQ(call.reqId, id);
         EXPECT_EQ(call.errorCode, c.errorCode);
         if (c.errorCode == 0) {
-            tzproto::UserLoginRsp rsp;
-            ASSERT_TRUE(rsp.ParseFromString(call.msg.body().msgdata()));
-            EXPECT_EQ(rsp.code(), c.code);
+            const auto* rsp = call.answer->Whole<tzproto::UserLoginRsp>();
+            ASSERT_TRUE(rsp);
+            EXPECT_EQ(rsp->code(), c.code);
         } else {
-            EXPECT_FALSE(call.msg.has_body());
+            EXPECT_FALSE(call.answer->HasBody());
         }
     }
 }
@@ -84,9 +84,7 @@ TEST_F(DataCenterEvents, PushSubscriptionGetsItsPushesAndIsRestored) {
     ASSERT_TRUE(rec.WaitFor(4));
     std::vector<std::string> pushes;
     for (auto& call : rec.Calls()) {
-        tzproto::PushData pd;
-        if (call.msgId == tzproto::Msg_PushData && pd.ParseFromString(call.msg.body().msgdata()))
-            pushes.push_back(pd.msg());
+        if (const auto* pd = call.answer->Whole<tzproto::PushData>()) pushes.push_back(pd->msg());
     }
     EXPECT_EQ(pushes,
               (std::vector<std::string>{"{\"contractCode\":\"Au(T+D)\",\"directionFlag\":\"1\"}",
@@ -140,7 +138,7 @@ TEST_F(DataCenterEvents, MarketResetRenewsStaticAndQuotes) {
     m_market->PushNow();
     ASSERT_TRUE(dyna.WaitFor(before + 2));  // its own feed and the internal one
     for (auto& c : dyna.Calls()) {
-        EXPECT_EQ(c.headReqId, uint64_t(dynaId));
+        EXPECT_EQ(c.reqId, dynaId);
         for (auto& d : c.rsp.data()) EXPECT_EQ(d.obj(), "Au(T+D).SGE");
     }
     // A second reset of the same market replaces the internal feeds.

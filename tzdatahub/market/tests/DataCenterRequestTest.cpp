@@ -57,7 +57,7 @@ TEST_F(DataCenterRequests, IdsWrapToOneAfterTheLargest) {
     EXPECT_EQ(dc->ReqQuote(Req(tzproto::ServiceTick, {"Au(T+D).SGE"}), a.Callback()), INT32_MAX);
     EXPECT_EQ(dc->ReqQuote(Req(tzproto::ServiceTick, {"Ag(T+D).SGE"}), b.Callback()), 1);
     ASSERT_TRUE(a.WaitFor(1) && b.WaitFor(1));
-    EXPECT_EQ(a.Calls()[0].headReqId, uint64_t(INT32_MAX));
+    EXPECT_EQ(a.Calls()[0].reqId, INT32_MAX);
     EXPECT_EQ(b.Calls()[0].reqId, 1);
 }
 
@@ -77,7 +77,6 @@ TEST_F(DataCenterRequests, SharedFeedAnswersLateJoinerFromStoreOnItsThread) {
     auto callB = b.Calls().at(0);
     EXPECT_EQ(callB.thread, threadB);
     EXPECT_EQ(callB.reqId, idB);
-    EXPECT_EQ(callB.headReqId, uint64_t(idB));
     EXPECT_EQ(callB.msgId, tzproto::Msg_Response);
     ASSERT_EQ(callB.rsp.data_size(), 1);
     EXPECT_EQ(callB.rsp.data(0).dynas().lastprice(0),
@@ -85,8 +84,10 @@ TEST_F(DataCenterRequests, SharedFeedAnswersLateJoinerFromStoreOnItsThread) {
     EXPECT_EQ(Requests(tzproto::SubOn).size(), 1u);
     m_market->PushNow();
     ASSERT_TRUE(a.WaitFor(2) && b.WaitFor(2));
-    EXPECT_EQ(a.Calls()[1].headReqId, uint64_t(idA));
-    EXPECT_EQ(b.Calls()[1].headReqId, uint64_t(idB));
+    EXPECT_EQ(a.Calls()[1].reqId, idA);
+    EXPECT_EQ(b.Calls()[1].reqId, idB);
+    // The update was read once: both listeners hold the same answer.
+    EXPECT_EQ(a.Calls()[1].answer, b.Calls()[1].answer);
     EXPECT_NE(a.Calls()[1].thread, threadB);
 }
 
@@ -173,7 +174,7 @@ TEST_F(DataCenterRequests, StaticStoreKeepsOnlyGoodAnswers) {
     int idC = dc->ReqQuote(Req(tzproto::ServiceStaticCode, {"SGE"}), c.Callback());
     ASSERT_GE(c.Count(), 1u);  // from the store, before ReqQuote returned
     EXPECT_EQ(c.Calls()[0].thread, std::this_thread::get_id());
-    EXPECT_EQ(c.Calls()[0].headReqId, uint64_t(idC));
+    EXPECT_EQ(c.Calls()[0].reqId, idC);
     EXPECT_EQ(c.Calls()[0].rsp.data(0).staticcodes().exchangeid(), "SGE");
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Requests(tzproto::SubOn).size(), requests);  // attached, nothing sent
@@ -294,12 +295,12 @@ TEST_F(DataCenterRequests, CallbacksMayRequestAndCancelFromInside) {
     ASSERT_TRUE(warm.WaitFor(1));
     std::atomic<int> selfId{0};
     std::atomic<int> nestedId{0};
-    self.hook = [&](int reqId, google::protobuf::Message*) {
+    self.hook = [&](int reqId, const MarketAnswerPtr&) {
         if (nestedId == 0)
             nestedId = dc->ReqQuote(Req(tzproto::ServiceDyna, {"Au(T+D).SGE"}), nested.Callback());
         tzproto::IndiReq ir;
         ir.mutable_srcdata();
-        dc->ReqIndicator(ir, [](int, google::protobuf::Message*) {});
+        dc->ReqIndicator(ir, [](int, const MarketAnswerPtr&) {});
         dc->ReqCancel(reqId, tzproto::ServiceTick);
     };
     selfId = dc->ReqQuote(Req(tzproto::ServiceTick, {"Au(T+D).SGE"}), self.Callback());
@@ -315,7 +316,7 @@ TEST_F(DataCenterRequests, CancelWaitsForARunningCallbackAndStopsTheQueuedOnes) 
     Recorder rec;
     std::atomic<int> running{0};
     std::atomic<bool> release{false};
-    rec.hook = [&](int, google::protobuf::Message*) {
+    rec.hook = [&](int, const MarketAnswerPtr&) {
         ++running;
         while (!release) std::this_thread::sleep_for(1ms);  // the first call holds the rest back
         --running;
@@ -372,21 +373,30 @@ TEST_F(DataCenterRequests, ShutDownWhileStreamingWaitsForTheRunningCallback) {
     m_market->SetPushRate(1000);
     CDataCenter* dc = Center();
     Recorder fast, slow;
-    std::atomic<bool> inside{false};
-    std::atomic<bool> destroyed{false};
-    std::atomic<bool> lateCall{false};
-    slow.hook = [&](int, google::protobuf::Message*) {
+    std::atomic<bool> inside{false}, release{false}, destroyed{false}, lateCall{false};
+    slow.hook = [&](int, const MarketAnswerPtr&) {
         if (destroyed) lateCall = true;
+        if (inside) return;
+        // The first call is held until the shut-down has gone past closing the connection.
         inside = true;
-        std::this_thread::sleep_for(200ms);
+        ASSERT_TRUE(WaitUntil([&] { return release.load(); }));
         inside = false;
     };
     dc->ReqQuote(Req(tzproto::ServiceDyna, {"Au(T+D).SGE"}), fast.Callback());
     dc->ReqQuote(Req(tzproto::ServiceTick, {"Au(T+D).SGE"}), slow.Callback());
     ASSERT_TRUE(WaitUntil([&] { return inside.load(); }));
-    CDataCenter::DestroyDataCenter();
-    destroyed = true;
-    EXPECT_FALSE(inside.load());
+    std::atomic<bool> insideAtReturn{false};
+    std::thread closer([&] {
+        CDataCenter::DestroyDataCenter();
+        insideAtReturn = inside.load();
+        destroyed = true;
+    });
+    // The server sees the connection go: the shut-down is under way, and has not returned.
+    ASSERT_TRUE(WaitUntil([&] { return m_market->ConnectionCount() == 0; }));
+    EXPECT_FALSE(destroyed.load());
+    release = true;
+    closer.join();
+    EXPECT_FALSE(insideAtReturn.load());
     // Later answers of the same stream, through a new centre: none went to the old callback.
     Recorder after;
     ASSERT_NE(Center()->ReqQuote(Req(tzproto::ServiceTick, {"Au(T+D).SGE"}), after.Callback()), -1);
@@ -412,8 +422,12 @@ TEST_F(DataCenterStress, RequestsAndCancelsWhileTheConnectionComesAndGoes) {
                                        tzproto::ServiceTick, tzproto::ServiceKline};
     // One subscription stays for the whole run, so answers flow however slow the machine is
     // beside the short-lived ones.
-    int standing = dc->ReqQuote(Req(tzproto::ServiceDyna, {"Au(T+D).SGE"}),
-                                [&](int, google::protobuf::Message*) { ++calls; });
+    std::atomic<long> standingCalls{0};
+    int standing =
+        dc->ReqQuote(Req(tzproto::ServiceDyna, {"Au(T+D).SGE"}), [&](int, const MarketAnswerPtr&) {
+            ++standingCalls;
+            ++calls;
+        });
     ASSERT_NE(standing, -1);
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
@@ -424,7 +438,7 @@ TEST_F(DataCenterStress, RequestsAndCancelsWhileTheConnectionComesAndGoes) {
                 auto cancelled = std::make_shared<std::atomic<bool>>(false);
                 auto service = services[(seed >> 8) % 4];
                 int id = dc->ReqQuote(Req(service, {objs[(seed >> 4) % 3]}),
-                                      [&, cancelled](int, google::protobuf::Message*) {
+                                      [&, cancelled](int, const MarketAnswerPtr&) {
                                           if (*cancelled) ++lateCalls;
                                           ++calls;
                                       });
@@ -439,17 +453,23 @@ TEST_F(DataCenterStress, RequestsAndCancelsWhileTheConnectionComesAndGoes) {
             }
         });
     }
+    // Each connection lasts until the standing subscription has had answers on it.
+    auto answersFlow = [&] {
+        long seen = standingCalls.load();
+        return WaitUntil([&] { return standingCalls.load() >= seen + 20; });
+    };
     for (int i = 0; i < 4; ++i) {
-        std::this_thread::sleep_for(400ms);
+        ASSERT_TRUE(answersFlow());
         m_market->Drop();
     }
-    EXPECT_TRUE(WaitUntil([&] { return calls.load() > 0; }));
     stop = true;
     for (auto& t : threads) t.join();
+    // Answers come in their order on one thread: once later ones reached the standing
+    // subscription, any late answer to a cancelled request would have come before them.
+    ASSERT_TRUE(answersFlow());
     dc->CloseReq(standing);
     m_market->SetPushRate(0);
     EXPECT_EQ(lateCalls.load(), 0);
-    EXPECT_GT(calls.load(), 0);
 }
 
 // The peer closes while a burst of requests is being written: the process survives and reconnects.

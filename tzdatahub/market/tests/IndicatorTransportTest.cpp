@@ -79,8 +79,8 @@ TEST_F(IndicatorTransport, AnswerArrivesOnce) {
     EXPECT_NE(call.thread, std::this_thread::get_id());
     EXPECT_EQ(call.msgId, tzproto::Msg_IndiRsp);
     EXPECT_EQ(call.reqId, id);
-    tzproto::IndiRsp rsp;
-    ASSERT_TRUE(rsp.ParseFromString(call.msg.body().msgdata()));
+    ASSERT_TRUE(call.answer->Whole<tzproto::IndiRsp>());
+    const tzproto::IndiRsp& rsp = *call.answer->Whole<tzproto::IndiRsp>();
     ASSERT_EQ(rsp.ma_size(), 1);
     ASSERT_EQ(rsp.ma(0).ma_size(), 116);  // MA(5) from the fifth bar on
     EXPECT_DOUBLE_EQ(rsp.ma(0).ma(0), 502.5);
@@ -167,15 +167,14 @@ TEST_F(IndicatorTransport, DamagedAnswersEndTheirRequestWithALocalError) {
         ASSERT_TRUE(bad.WaitFor(1));
         auto call = bad.Calls()[0];
         EXPECT_EQ(call.errorCode, 139);
-        EXPECT_FALSE(call.msg.has_body());
+        EXPECT_FALSE(call.answer->HasBody());
         // The next whole answer reaches its own request.
         m_indicators->ClearDamagedReply();
         Recorder good;
         ASSERT_GE(Send(dc, Bars(30), good.Callback()), 1);
         ASSERT_TRUE(good.WaitFor(1));
-        tzproto::IndiRsp rsp;
         EXPECT_EQ(good.Calls()[0].msgId, tzproto::Msg_IndiRsp);
-        EXPECT_TRUE(rsp.ParseFromString(good.Calls()[0].msg.body().msgdata()));
+        EXPECT_TRUE(good.Calls()[0].answer->Whole<tzproto::IndiRsp>());
         EXPECT_EQ(bad.Count(), 1u);
     }
 }
@@ -183,7 +182,7 @@ TEST_F(IndicatorTransport, DamagedAnswersEndTheirRequestWithALocalError) {
 TEST_F(IndicatorTransport, ConcurrentRequestsReachTheirOwnCallbacks) {
     StartService();
     CDataCenter* dc = Center();
-    ASSERT_GE(Send(dc, Bars(10), [](int, google::protobuf::Message*) {}), 1);
+    ASSERT_GE(Send(dc, Bars(10), [](int, const MarketAnswerPtr&) {}), 1);
     std::atomic<int> wrong{0}, answered{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 10; ++t) {
@@ -192,18 +191,13 @@ TEST_F(IndicatorTransport, ConcurrentRequestsReachTheirOwnCallbacks) {
                 auto req = Bars(20 + t);
                 // Shared with the callback, which may outlive this iteration if it is late.
                 auto done = std::make_shared<Done>();
-                int mine =
-                    dc->ReqIndicator(req, [&, t, done](int reqId, google::protobuf::Message* m) {
-                        auto* msg = static_cast<tzproto::BaseMsg*>(m);
-                        tzproto::IndiRsp rsp;
-                        rsp.ParseFromString(msg->body().msgdata());
-                        // 20 + t bars give 16 + t values of MA(5).
-                        if (rsp.ma_size() != 1 || rsp.ma(0).ma_size() != 16 + t ||
-                            uint64_t(reqId) != msg->head().reqid())
-                            ++wrong;
-                        ++answered;
-                        done->Set();
-                    });
+                int mine = dc->ReqIndicator(req, [&, t, done](int, const MarketAnswerPtr& a) {
+                    const tzproto::IndiRsp* rsp = a->Whole<tzproto::IndiRsp>();
+                    // 20 + t bars give 16 + t values of MA(5): only this thread's answer.
+                    if (!rsp || rsp->ma_size() != 1 || rsp->ma(0).ma_size() != 16 + t) ++wrong;
+                    ++answered;
+                    done->Set();
+                });
                 if (mine == -1) continue;
                 if (!done->Wait()) dc->CloseReq(mine);
             }

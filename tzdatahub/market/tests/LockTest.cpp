@@ -2,17 +2,28 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
+#include <fstream>
+#include <string>
 #include <thread>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <tztesting/Wait.h>
 
 #include "CMyRWLock.h"
 #include "CTZLock.h"
 
-using namespace std::chrono_literals;
-
 namespace {
+// The thread is asleep in the kernel: a thread that calls ReadLock and sleeps waits in it.
+bool Asleep(pid_t tid) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    size_t end = line.rfind(')');
+    return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'S';
+}
+
 TEST(MyRWLock, WaitingWriterGoesBeforeNewReaders) {
     CMyRWLock lock;
     lock.ReadLock();
@@ -24,26 +35,27 @@ TEST(MyRWLock, WaitingWriterGoesBeforeNewReaders) {
     std::thread writer([&] {
         lock.WriteLock();
         writerAt = ++order;
-        std::this_thread::sleep_for(50ms);
         lock.Unlock();
     });
     // Once the writer waits, a new reader is turned away.
-    auto end = std::chrono::steady_clock::now() + 30s;
-    while (lock.TryReadLock() && std::chrono::steady_clock::now() < end) {
+    ASSERT_TRUE(tztesting::Eventually([&] {
+        if (!lock.TryReadLock()) return true;
         lock.Unlock();
-        std::this_thread::sleep_for(1ms);
-    }
+        return false;
+    }));
     EXPECT_FALSE(lock.TryReadLock());
     // A reader that asks while the writer waits comes in only after it: one let in past the
-    // waiting writer would count first.
-    std::atomic<bool> asking{false};
+    // waiting writer would count first, before this thread lets go.
+    std::atomic<pid_t> readerTid{0};
     std::thread reader([&] {
-        asking = true;
+        readerTid = static_cast<pid_t>(::syscall(SYS_gettid));
         lock.ReadLock();
         readerAt = ++order;
         lock.Unlock();
     });
-    ASSERT_TRUE(tztesting::Eventually([&] { return asking.load(); }));
+    ASSERT_TRUE(tztesting::Eventually(
+        [&] { return readerAt.load() != 0 || (readerTid.load() && Asleep(readerTid.load())); }));
+    EXPECT_EQ(readerAt.load(), 0) << "let in past the waiting writer";
     lock.Unlock();
     writer.join();
     reader.join();

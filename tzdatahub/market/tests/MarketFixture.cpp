@@ -14,17 +14,15 @@ Recorder::Recorder() : m_hook(std::make_shared<Hook>()), hook(*m_hook) {}
 DataCallback Recorder::Callback() {
     auto add = m_calls.Adder();
     auto hookOf = m_hook;
-    return [add, hookOf](int reqId, google::protobuf::Message* m) {
-        if (*hookOf) (*hookOf)(reqId, m);
-        auto* msg = static_cast<tzproto::BaseMsg*>(m);
+    return [add, hookOf](int reqId, const MarketAnswerPtr& answer) {
+        if (*hookOf) (*hookOf)(reqId, answer);
         Call c;
         c.thread = std::this_thread::get_id();
         c.reqId = reqId;
-        c.headReqId = msg->head().reqid();
-        c.msgId = msg->head().msgid();
-        c.errorCode = msg->head().has_error() ? msg->head().error().code() : 0;
-        c.msg.CopyFrom(*msg);
-        if (c.msgId == tzproto::Msg_Response) c.rsp.ParsePartialFromString(msg->body().msgdata());
+        c.msgId = answer->MsgId();
+        c.errorCode = answer->HasError() ? answer->Error().code() : 0;
+        c.answer = answer;
+        if (const auto* rsp = answer->Body<tzproto::Response>()) c.rsp = *rsp;
         add(std::move(c));
     };
 }

@@ -32,11 +32,10 @@ public:
     struct Call {
         std::thread::id thread;
         int reqId = 0;
-        uint64_t headReqId = 0;
         int msgId = 0;
         int64_t errorCode = 0;
-        tzproto::BaseMsg msg;
-        tzproto::Response rsp;  // parsed when msgId is 2
+        MarketAnswerPtr answer;
+        tzproto::Response rsp;  // a copy of the body when msgId is 2
     };
     Recorder();
     DataCallback Callback();
@@ -49,13 +48,13 @@ public:
     void Clear() { m_calls.Clear(); }
 
 private:
-    using Hook = std::function<void(int, google::protobuf::Message*)>;
+    using Hook = std::function<void(int, const MarketAnswerPtr&)>;
     tztesting::Recorder<Call> m_calls;
     std::shared_ptr<Hook> m_hook;
 
 public:
     // Runs inside every call, before it is recorded; set it before the first request.
-    std::function<void(int, google::protobuf::Message*)>& hook;
+    Hook& hook;
 };
 
 class MarketFixture : public ::testing::Test {

@@ -273,12 +273,12 @@ TEST_F(KLineWndTest, AnswersOfOldRequestsAreDropped) {
         tzproto::Msg_Response,
         BarsAnswer(tzproto::ServiceHistKline, *charttest::WaveBars(5)).SerializeAsString());
     late.mutable_head()->set_reqid(oldHist);
-    oldHistCb(oldHist, &late);
+    oldHistCb(oldHist, CMarketAnswer::Read(late));
     const auto& [id, req] = fake.indicators.back();
     auto lateIndi = FakeMarketSource::Envelope(
         tzproto::Msg_IndiRsp, SimIndicatorServer::Compute(req).SerializeAsString());
     lateIndi.mutable_head()->set_reqid(oldIndi);
-    oldIndiCb(oldIndi, &lateIndi);
+    oldIndiCb(oldIndi, CMarketAnswer::Read(lateIndi));
     tztesting::PumpUntilIdle();
     EXPECT_FALSE(wnd->GetBars());
     EXPECT_FALSE(wnd->GetContexts().at(9)->slot.GetData());
@@ -431,7 +431,7 @@ TEST_F(KLineWndTest, DestroyedWhileAnswersArrive) {
             auto msg = FakeMarketSource::Envelope(
                 tzproto::Msg_Response,
                 BarsAnswer(tzproto::ServiceKline, Bar(last, 2)).SerializeAsString());
-            while (!stop) cb(kl, &msg);
+            while (!stop) cb(kl, CMarketAnswer::Read(msg));
         });
         ASSERT_TRUE(tztesting::PumpUntil([&] { return wnd->GetRedrawCount() > 2; }));
         wnd->DestroyWindow();

@@ -281,7 +281,7 @@ TEST_F(MinLineWndTest, TwoDayChainSubscribesTheMinutesOnce) {
     EXPECT_EQ(fake.cancels, expected);
     auto msg = FakeMarketSource::Envelope(tzproto::Msg_Response, prev.SerializeAsString());
     msg.mutable_head()->set_reqid(expected[2].first);
-    stale(expected[2].first, &msg);
+    stale(expected[2].first, CMarketAnswer::Read(msg));
     tztesting::PumpUntilIdle();
     EXPECT_FALSE(wnd->GetPreviousDay());
 }

@@ -413,7 +413,7 @@ TEST_F(MorePeriodPageTest, HidingThePageCancelsEverythingShowingAsksAgain) {
     EXPECT_TRUE(Open().empty());
     auto msg =
         FakeMarketSource::Envelope(tzproto::Msg_Response, StaticAnswer().SerializeAsString());
-    late(fake.sent.back().id, &msg);
+    late(fake.sent.back().id, CMarketAnswer::Read(msg));
     tztesting::PumpUntilIdle();
 }
 

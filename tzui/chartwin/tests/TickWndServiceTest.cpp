@@ -77,7 +77,7 @@ TEST_F(TickWndServiceTest, OpensOnTheDaysDeals) {
     req.set_count(1);
     req.add_objs(au);
     ASSERT_NE(CDataCenter::getInstance()->ReqQuote(
-                  req, [&](int, google::protobuf::Message*) { marker = true; }),
+                  req, [&](int, const MarketAnswerPtr&) { marker = true; }),
               -1);
     ASSERT_TRUE(tztesting::PumpUntil([&] { return marker.load(); }));
     wnd->UpdateData();

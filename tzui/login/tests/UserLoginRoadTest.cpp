@@ -19,19 +19,19 @@ protected:
     // The reply of one login, as the data centre delivers it on its thread.
     bool Login(const std::string& account, const std::string& password,
                tzproto::UserLoginRsp& rsp) {
-        auto reply = std::make_shared<std::promise<tzproto::BaseMsg>>();
-        std::future<tzproto::BaseMsg> got = reply->get_future();
+        auto reply = std::make_shared<std::promise<MarketAnswerPtr>>();
+        std::future<MarketAnswerPtr> got = reply->get_future();
         auto once = std::make_shared<std::once_flag>();
         int id = CDataCenter::getInstance()->ReqUserLogin(
-            MakeUserLoginReq(account, password), [reply, once](int, google::protobuf::Message* m) {
-                std::call_once(*once,
-                               [&] { reply->set_value(*static_cast<tzproto::BaseMsg*>(m)); });
+            MakeUserLoginReq(account, password), [reply, once](int, const MarketAnswerPtr& a) {
+                std::call_once(*once, [&] { reply->set_value(a); });
             });
         if (id == -1 || got.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
             return false;
-        tzproto::BaseMsg msg = got.get();
-        return msg.head().msgid() == tzproto::Msg_UserLoginRsp &&
-               rsp.ParseFromString(msg.body().msgdata());
+        MarketAnswerPtr answer = got.get();
+        const tzproto::UserLoginRsp* whole = answer->Whole<tzproto::UserLoginRsp>();
+        if (whole) rsp = *whole;
+        return whole != nullptr;
     }
 };
 

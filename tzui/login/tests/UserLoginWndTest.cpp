@@ -307,7 +307,7 @@ TEST_F(UserLoginWndTest, AnAnswerAfterTheWindowClosedIsDropped) {
     std::future<void> answered = second.get_future();
     auto done = std::make_shared<std::once_flag>();
     CDataCenter::getInstance()->ReqUserLogin(MakeUserLoginReq("13800000000", "pw"),
-                                             [&second, done](int, google::protobuf::Message*) {
+                                             [&second, done](int, const MarketAnswerPtr&) {
                                                  std::call_once(*done, [&] { second.set_value(); });
                                              });
     ASSERT_TRUE(tztesting::PumpUntil(

@@ -89,7 +89,7 @@ protected:
             for (const auto& r : reqs)
                 if (r.req.service() == tzproto::ServiceStaticCode && r.cb) {
                     msg.mutable_head()->set_reqid(r.id);
-                    r.cb(r.id, &msg);
+                    r.cb(r.id, CMarketAnswer::Read(msg));
                 }
         });
         feed.join();

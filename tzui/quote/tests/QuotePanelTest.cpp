@@ -185,7 +185,7 @@ protected:
             msg.mutable_head()->set_reqid(req.id);
             msg.mutable_head()->set_msgid(tzproto::Msg_Response);
             msg.mutable_body()->set_msgdata(rsp.SerializePartialAsString());
-            req.cb(req.id, &msg);
+            req.cb(req.id, CMarketAnswer::Read(msg));
         });
         feed.join();
         tztesting::PumpUntilIdle();
@@ -472,7 +472,7 @@ TEST_F(QuotePanelTest, GoingAwayCancelsEverythingAndDropsLateAnswers) {
         tzproto::BaseMsg msg;
         msg.mutable_head()->set_msgid(tzproto::Msg_Response);
         msg.mutable_body()->set_msgdata(Dyna("Au(T+D).SGE", 1).SerializePartialAsString());
-        reqs.back().cb(reqs.back().id, &msg);
+        reqs.back().cb(reqs.back().id, CMarketAnswer::Read(msg));
     });
     late.join();
     tztesting::PumpUntilIdle();
