@@ -1,6 +1,7 @@
 #include <tzwin/CMenu.h>
 
 #include "ModalLoop.h"
+#include "WndInput.h"
 
 #include <tzwin/CWnd.h>
 #include <tzwin/private/WndAccess.h>
@@ -118,6 +119,9 @@ BOOL AppendMenu(HMENU hMenu, UINT uFlags, UINT_PTR uIDNewItem, LPCWSTR lpNewItem
 
 BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, LPCRECT) {
     if (!Find(hMenu)) return FALSE;
+    // The menu takes the mouse, as a modal dialog does: a window that held the capture (a button
+    // that opens its menu on the press) loses it now, since the release goes to the menu.
+    tzwin::CancelCapture(nullptr);
     UINT chosen = 0;
     const auto& chooser = tzwin::ModalHooks::GetMenuChooser();
     if (chooser) {

@@ -201,6 +201,19 @@ TEST_F(ControlTest, PopupMenuIsAnsweredByTheHook) {
     EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 0, 0, &host), 0);
 }
 
+TEST_F(ControlTest, APopupMenuTakesTheCaptureOfTheWindowThatOpenedIt) {
+    // A button that opens its menu on the press holds the capture; the release goes to the menu,
+    // so without this every later click would go to the button and open its menu again.
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, 7, L"对手价");
+    host.SetCapture();
+    ASSERT_EQ(::GetCapture(), host.m_hWnd);
+    tztesting::MenuAnswerer answer(7);
+    EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 0, 0, &edit), 7);
+    EXPECT_EQ(::GetCapture(), nullptr);
+}
+
 TEST_F(ControlTest, MessageBoxIsAnsweredByTheHookAlsoFromAWorker) {
     tztesting::MessageBoxAnswerer answer({IDCANCEL, IDOK});
     EXPECT_EQ(AfxMessageBox(L"确定要退出吗？", MB_OKCANCEL | MB_ICONQUESTION), IDCANCEL);
