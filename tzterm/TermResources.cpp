@@ -35,16 +35,15 @@ void RegisterResources() {
              WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON}};
         tzwin::RegisterDialogTemplate(kModule, IDD_ABOUTBOX, about);
 
-        tzwin::RegisterDialogTemplate(
-            kModule, IDD_TRADESYS_WND,
-            Blank(850, 318, WS_POPUP | WS_VISIBLE | WS_BORDER | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
-                  8));
-        tzwin::RegisterDialogTemplate(kModule, IDD_WIZARD_WND,
-                                      Blank(137, 173, WS_POPUP | WS_SYSMENU, 8));
-        tzwin::RegisterDialogTemplate(kModule, IDD_USERLOGIN_WND,
-                                      Blank(228, 224, WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, 9));
-        tzwin::RegisterDialogTemplate(kModule, IDD_CROSSINFO_DLG,
-                                      Blank(319, 199, WS_POPUP | WS_BORDER | WS_SYSMENU, 9));
+        tzwin::RegisterEmptyDialogTemplate(
+            kModule, IDD_TRADESYS_WND, 850, 318,
+            WS_POPUP | WS_VISIBLE | WS_BORDER | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | DS_SETFONT);
+        tzwin::RegisterEmptyDialogTemplate(kModule, IDD_WIZARD_WND, 137, 173,
+                                           WS_POPUP | WS_SYSMENU | DS_SETFONT);
+        tzwin::RegisterEmptyDialogTemplate(kModule, IDD_USERLOGIN_WND, 228, 224,
+                                           WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT, 9);
+        tzwin::RegisterEmptyDialogTemplate(kModule, IDD_CROSSINFO_DLG, 319, 199,
+                                           WS_POPUP | WS_BORDER | WS_SYSMENU | DS_SETFONT, 9);
 
         tzwin::RegisterString(kModule, IDS_ABOUTBOX, L"关于 TZTerm(&A)...");
         return true;

@@ -14,24 +14,15 @@
 #include "WidgetMessages.h"
 #include "XXXMS_MEMDC.h"
 
-#include <mutex>
-
 namespace {
 
 constexpr int kCloseButtonId = 1002;
 
+// No system border: the dialog paints its own one-pixel frame. The trade login dialog registers
+// another template under the same id.
 void RegisterTemplate() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        tzwin::DialogTemplate t;
-        t.cx = 319;
-        t.cy = 199;
-        // No system border: the dialog paints its own one-pixel frame.
-        t.style = WS_POPUP | WS_SYSMENU;
-        t.fontFace = L"MS Shell Dlg";
-        t.pointSize = 9;
-        tzwin::RegisterDialogTemplate("tzui", CTrackingCrossInfoDlg::IDD, t);
-    });
+    tzwin::RegisterEmptyDialogTemplate("tzui", CTrackingCrossInfoDlg::IDD, 319, 199,
+                                       WS_POPUP | WS_SYSMENU, 9);
 }
 
 std::string CurObjId() {

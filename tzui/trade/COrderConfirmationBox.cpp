@@ -1,7 +1,5 @@
 #include "COrderConfirmationBox.h"
 
-#include <mutex>
-
 #include <CTZButton.h>
 #include <WidgetMessages.h>
 #include <XXXMS_MEMDC.h>
@@ -32,15 +30,9 @@ constexpr const char* kModule = "tzui";
 constexpr int kOk = 1001, kCancel = 1002;
 
 UINT RegisteredTemplate() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        tzwin::DialogTemplate t;
-        t.cx = 212;  // 318 x 190 pixels
-        t.cy = 117;
-        t.style = WS_POPUP | WS_VISIBLE;
-        tzwin::RegisterDialogTemplate(kModule, COrderConfirmationBox::IDD, t);
-    });
-    return COrderConfirmationBox::IDD;
+    // 318 x 190 pixels
+    return tzwin::RegisterEmptyDialogTemplate(kModule, COrderConfirmationBox::IDD, 212, 117,
+                                              WS_POPUP | WS_VISIBLE);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "CTradeSysWnd.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include <CTZButton.h>
 #include <CTZPicture.h>
@@ -78,14 +77,10 @@ constexpr UINT kMainStatusBarId = 1003;  // the main dialog's status bar
 CTradeSysWnd* g_window = nullptr;
 
 UINT RegisteredTemplate(UINT id) {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        tzwin::DialogTemplate t;
-        t.cx = 567;  // 850 x 318 pixels; the window sizes itself to 1280 x 360
-        t.cy = 196;
-        t.style = WS_POPUP | WS_VISIBLE | WS_BORDER | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-        tzwin::RegisterDialogTemplate(kModule, CTradeSysWnd::IDD, t);
-    });
+    // 850 x 318 pixels; the window sizes itself to 1280 x 360
+    tzwin::RegisterEmptyDialogTemplate(
+        kModule, CTradeSysWnd::IDD, 567, 196,
+        WS_POPUP | WS_VISIBLE | WS_BORDER | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
     return id;
 }
 

@@ -1,7 +1,6 @@
 #include "CTradeLoginDlg.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include <tzwin/CPaintDC.h>
 #include <tzwin/DialogTemplate.h>
@@ -33,15 +32,10 @@ constexpr COLORREF kText = RGB(0x2F, 0x2F, 0x2F);
 constexpr COLORREF kLink = RGB(0x15, 0x70, 0xCA);  // 0xCA7015
 const wchar_t* const kPageFailed = L"找回密码页面未能打开，请检查网络后再试";
 
+// The cross-hair dialog registers another template under the same id.
 void RegisterTemplate() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        tzwin::DialogTemplate t;
-        t.cx = 292;
-        t.cy = 155;
-        t.style = WS_POPUP | WS_CLIPCHILDREN;
-        tzwin::RegisterDialogTemplate("tzui", CTradeLoginDlg::IDD, t);
-    });
+    tzwin::RegisterEmptyDialogTemplate("tzui", CTradeLoginDlg::IDD, 292, 155,
+                                       WS_POPUP | WS_CLIPCHILDREN);
 }
 
 COLORREF SkinColour(const char* key) {

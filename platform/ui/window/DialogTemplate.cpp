@@ -35,11 +35,13 @@ void RegisterDialogTemplate(const char* module, UINT id, const DialogTemplate& t
     Table()[{module ? module : "", id}] = tmpl;
 }
 
-UINT RegisterEmptyDialogTemplate(const char* module, UINT id, int cx, int cy, DWORD style) {
+UINT RegisterEmptyDialogTemplate(const char* module, UINT id, int cx, int cy, DWORD style,
+                                 int pointSize) {
     DialogTemplate t;
     t.cx = cx;
     t.cy = cy;
     t.style = style;
+    t.pointSize = pointSize;
     std::lock_guard<std::mutex> lock(g_mutex);
     auto& slot = Table()[{module ? module : "", id}];
     const bool same = slot.cx == t.cx && slot.cy == t.cy && slot.style == t.style &&

@@ -13,6 +13,7 @@
 #include <tztesting/UiTestApp.h>
 #include <tztesting/WindowImage.h>
 #include <tzwin/Afx.h>
+#include <tzwin/DialogTemplate.h>
 
 #include "CCmdCenter.h"
 #include "ChartAnswers.h"
@@ -20,6 +21,7 @@
 #include "CTZButton.h"
 #include "CKLineWnd.h"
 #include "CTrackingCrossInfoDlg.h"
+#include "CTradeLoginDlg.h"
 #include "ChartWndMessages.h"
 #include "FakeMarketSource.h"
 #include "ChartCrossInfo.h"
@@ -115,6 +117,33 @@ protected:
     std::vector<std::string> charts;
     std::string period;  // the global K-line period before the test
 };
+
+// The trade login dialog has the same template id: whichever of the two is made after the other
+// is built on its own template.
+TEST_F(CrossInfoDlgTest, ItAndTheTradeLoginAreEachBuiltOnTheirOwnTemplate) {
+    struct Expected {
+        int cx, cy;
+        DWORD style;
+        int pointSize;
+    };
+    const Expected login{292, 155, WS_POPUP | WS_CLIPCHILDREN, 8};
+    const Expected cross{319, 199, WS_POPUP | WS_SYSMENU, 9};
+    auto expectTemplate = [](const Expected& e, const char* after) {
+        const tzwin::DialogTemplate* t =
+            tzwin::FindDialogTemplate("tzui", CTrackingCrossInfoDlg::IDD);
+        ASSERT_NE(t, nullptr) << after;
+        EXPECT_EQ(t->cx, e.cx) << after;
+        EXPECT_EQ(t->cy, e.cy) << after;
+        EXPECT_EQ(t->style, e.style) << after;
+        EXPECT_EQ(t->pointSize, e.pointSize) << after;
+    };
+    { CTradeLoginDlg first; }
+    expectTemplate(login, "the trade login after the cross-hair dialog");
+    { CTrackingCrossInfoDlg second; }
+    expectTemplate(cross, "the cross-hair dialog after the trade login");
+    { CTradeLoginDlg third; }
+    expectTemplate(login, "the trade login made again");
+}
 
 TEST_F(CrossInfoDlgTest, OpenForKlineTakesTheHoveredBarAndTheDerivedFigures) {
     SetPeriod("klinepreiod_day");

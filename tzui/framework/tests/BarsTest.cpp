@@ -93,6 +93,17 @@ protected:
         *AfxGetStepManager() = CStepManager();
         tztesting::UiTest::TearDown();
     }
+    // The title bar across the top of the host.
+    bool CreateTitle(CTitleWnd& title) {
+        return title.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE,
+                            CRect(0, 0, 1000, CTitleWnd::kHeight), &host, 1000);
+    }
+    // The command that has the title bar follow the gold deferred price 561.20.
+    static bool FollowGold() {
+        std::string cmd =
+            "titleWnd?FollowPrice=561.20&FollowVariety=" + TzCfg::UNICODEtoGBK(L"黄金延期");
+        return CCmdCenter::getInstance()->SendCmdToWnd(cmd);
+    }
     Host host;
 };
 
@@ -107,12 +118,9 @@ TEST_F(BarsTest, TitleBarButtonsCommandsAndNotifications) {
     };
     actions.customerService = [&] { ++service; };
     title.SetActions(actions);
-    ASSERT_TRUE(title.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE,
-                             CRect(0, 0, 1000, CTitleWnd::kHeight), &host, 1000));
+    ASSERT_TRUE(CreateTitle(title));
 
-    std::string follow =
-        "titleWnd?FollowPrice=561.20&FollowVariety=" + TzCfg::UNICODEtoGBK(L"黄金延期");
-    EXPECT_TRUE(CCmdCenter::getInstance()->SendCmdToWnd(follow));
+    EXPECT_TRUE(FollowGold());
     EXPECT_EQ(title.GetFollowText(), CString(L"黄金延期  561.20"));
     std::string login = "titleWnd?Status=Open&Wnd=tradeLoginWnd";
     EXPECT_TRUE(CCmdCenter::getInstance()->SendCmdToWnd(login));
@@ -362,11 +370,8 @@ TEST_F(BarsTest, WindowButtonsShowTheSkinImages) {
         TitleActions actions;
         actions.exitSettings = [] { return IDCANCEL; };
         title.SetActions(actions);
-        ASSERT_TRUE(title.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE,
-                                 CRect(0, 0, 1000, CTitleWnd::kHeight), &host, 1000));
-        std::string follow =
-            "titleWnd?FollowPrice=561.20&FollowVariety=" + TzCfg::UNICODEtoGBK(L"黄金延期");
-        EXPECT_TRUE(CCmdCenter::getInstance()->SendCmdToWnd(follow));
+        ASSERT_TRUE(CreateTitle(title));
+        EXPECT_TRUE(FollowGold());
         const CRect close = title.GetButtonRect(CTitleWnd::BTN_CLOSE);
         EXPECT_EQ(close, CRect(970, 8, 1000, 32)) << "the image's 30 x 24, centred in the bar";
         EXPECT_TRUE(title.GetButton(CTitleWnd::BTN_CLOSE)->GetButtonText().IsEmpty());
@@ -479,8 +484,7 @@ TEST_F(BarsTest, TheBarsTogetherInTheMainWindow) {
     CTitleWnd title;
     CNavigationWnd nav;
     CZoomCtrlWnd right(CZoomCtrlWnd::ZOOM_RIGHT), down(CZoomCtrlWnd::ZOOM_DOWN);
-    ASSERT_TRUE(title.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE,
-                             CRect(0, 0, 1000, CTitleWnd::kHeight), &host, 1000));
+    ASSERT_TRUE(CreateTitle(title));
     const int top = CTitleWnd::kHeight, left = CNavigationWnd::kWidth;
     ASSERT_TRUE(
         nav.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, top, left, 600), &host, 1001));

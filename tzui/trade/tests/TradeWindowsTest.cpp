@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 
 #include <CCheckEx.h>
 #include <CComBoxEx.h>
@@ -179,6 +180,17 @@ void ExpectWhole(CGridCtrlEx* grid, const char* list) {
             EXPECT_LE(text + 2 * (int)item.nMargin, grid->GetColumnWidth(col))
                 << list << " row " << row << " column " << col << ": " << W(item.strText);
         }
+}
+
+// Drives the bracket editor's box when it is shown: counts it in `shown` and hands its editor on.
+tzwin::DialogDriver BracketEditorDriver(
+    int& shown, std::function<void(CSurplusLossWnd* box, CSurplusLoss* editor)> drive) {
+    return [&shown, drive](CDialog* d) {
+        auto* box = dynamic_cast<CSurplusLossWnd*>(d);
+        ASSERT_NE(box, nullptr);
+        ++shown;
+        drive(box, box->Editor());
+    };
 }
 
 class TradeWindowsTest : public tztesting::UiTest {
@@ -1005,49 +1017,46 @@ TEST_F(TradeWindowsTest, BracketEditorSavesThePositionsBracketsAndClosesOnTheAns
     ASSERT_NE(lists, nullptr);
 
     int shown = 0;
-    tztesting::DialogDriverScope driver([&](CDialog* d) {
-        auto* box = dynamic_cast<CSurplusLossWnd*>(d);
-        ASSERT_NE(box, nullptr);
-        ++shown;
-        EXPECT_EQ(W(box->GetTitleText()), L"止盈止损");
-        CSurplusLoss* editor = box->Editor();
-        tztesting::PumpUntilIdle();
-        CRect r, inMain;
-        box->GetWindowRect(&r);
-        inMain.IntersectRect(&r, &mainRect);
-        EXPECT_TRUE(inMain == r) << r.top << " " << r.bottom << " in " << mainRect.bottom;
-        CWnd* cancel = ChildButton(editor, 1010);
-        ASSERT_NE(cancel, nullptr);
-        CRect button, client;
-        cancel->GetWindowRect(&button);
-        box->ScreenToClient(&button);
-        box->GetClientRect(&client);
-        EXPECT_EQ(client.bottom - button.bottom, 20) << "no empty band under the buttons";
-        editor->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1003);  // "新增"
-        ASSERT_EQ(editor->List()->Rows().size(), 1u);
-        const BracketOrderRow& row = editor->List()->Rows()[0];
-        row.lotsEdit->SetInputString(L"1");
-        row.stopEdit->SetInputString(L"550");
-        row.takeEdit->SetInputString(L"570");
-        editor->StopTicksField()->SetInputString(L"3");
-        editor->TakeTicksField()->SetInputString(L"5");
-        EXPECT_TRUE(tztesting::RenderWindowToPng(
-            box, tztesting::GalleryDir() + "trade_bracket_editor.png"));
-        editor->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1011);  // "确定"
-        auto sent = cfg_.Last("BracketsOrderSet").Records<BracketRecord>();
-        ASSERT_EQ(sent.size(), 2u);
-        EXPECT_EQ(sent[0].bracketflagsetenum(), tzproto::BRACKETFLAG_EARN);
-        EXPECT_DOUBLE_EQ(sent[0].oneventprice(), 570);
-        EXPECT_DOUBLE_EQ(sent[1].oneventprice(), 550);
-        EXPECT_EQ(sent[0].bracketsetenum(), tzproto::S) << "a long closes by selling";
-        EXPECT_EQ(sent[0].bracketactionsetenum(), tzproto::BRACKETACTION_NEW);
-        EXPECT_TRUE(box->GetSafeHwnd()) << "the box waits for the answer, without blocking";
-        tzproto::TradeRspBracketsOrderSet rsp;
-        rsp.mutable_head()->set_huserid("u");
-        rsp.mutable_head()->set_hrspcode(tzproto::SUCCESS);
-        rsp.mutable_head()->set_hrspmsg("");
-        cfg_.DeliverLast("BracketsOrderSet", Answer(216, rsp));
-    });
+    tztesting::DialogDriverScope driver(
+        BracketEditorDriver(shown, [&](CSurplusLossWnd* box, CSurplusLoss* editor) {
+            EXPECT_EQ(W(box->GetTitleText()), L"止盈止损");
+            tztesting::PumpUntilIdle();
+            CRect r, inMain;
+            box->GetWindowRect(&r);
+            inMain.IntersectRect(&r, &mainRect);
+            EXPECT_TRUE(inMain == r) << r.top << " " << r.bottom << " in " << mainRect.bottom;
+            CWnd* cancel = ChildButton(editor, 1010);
+            ASSERT_NE(cancel, nullptr);
+            CRect button, client;
+            cancel->GetWindowRect(&button);
+            box->ScreenToClient(&button);
+            box->GetClientRect(&client);
+            EXPECT_EQ(client.bottom - button.bottom, 20) << "no empty band under the buttons";
+            editor->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1003);  // "新增"
+            ASSERT_EQ(editor->List()->Rows().size(), 1u);
+            const BracketOrderRow& row = editor->List()->Rows()[0];
+            row.lotsEdit->SetInputString(L"1");
+            row.stopEdit->SetInputString(L"550");
+            row.takeEdit->SetInputString(L"570");
+            editor->StopTicksField()->SetInputString(L"3");
+            editor->TakeTicksField()->SetInputString(L"5");
+            EXPECT_TRUE(tztesting::RenderWindowToPng(
+                box, tztesting::GalleryDir() + "trade_bracket_editor.png"));
+            editor->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1011);  // "确定"
+            auto sent = cfg_.Last("BracketsOrderSet").Records<BracketRecord>();
+            ASSERT_EQ(sent.size(), 2u);
+            EXPECT_EQ(sent[0].bracketflagsetenum(), tzproto::BRACKETFLAG_EARN);
+            EXPECT_DOUBLE_EQ(sent[0].oneventprice(), 570);
+            EXPECT_DOUBLE_EQ(sent[1].oneventprice(), 550);
+            EXPECT_EQ(sent[0].bracketsetenum(), tzproto::S) << "a long closes by selling";
+            EXPECT_EQ(sent[0].bracketactionsetenum(), tzproto::BRACKETACTION_NEW);
+            EXPECT_TRUE(box->GetSafeHwnd()) << "the box waits for the answer, without blocking";
+            tzproto::TradeRspBracketsOrderSet rsp;
+            rsp.mutable_head()->set_huserid("u");
+            rsp.mutable_head()->set_hrspcode(tzproto::SUCCESS);
+            rsp.mutable_head()->set_hrspmsg("");
+            cfg_.DeliverLast("BracketsOrderSet", Answer(216, rsp));
+        }));
     cfg_.Clear();
     lists->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, CTabListArea::kBrackets);
     EXPECT_EQ(shown, 1);
@@ -1134,46 +1143,43 @@ TEST_F(TradeWindowsTest, BracketTypedInTheEditorIsSavedByBothRoads) {
         return r.CenterPoint();
     };
     int shown = 0;
-    tztesting::DialogDriverScope driver([&](CDialog* d) {
-        auto* box = dynamic_cast<CSurplusLossWnd*>(d);
-        ASSERT_NE(box, nullptr);
-        ++shown;
-        CSurplusLoss* editor = box->Editor();
-        tztesting::PumpUntilIdle();
-        CTZButton* add = ChildButton(editor, 1003);
-        ASSERT_NE(add, nullptr);
-        tztesting::Click(add, centre(add));
-        tztesting::PumpUntilIdle();
-        ASSERT_EQ(editor->List()->Rows().size(), 1u);
-        const BracketOrderRow& row = editor->List()->Rows()[0];
-        for (auto [field, text] :
-             {std::pair{(CWnd*)row.lotsEdit, L"1"}, std::pair{(CWnd*)row.stopEdit, L"550"},
-              std::pair{(CWnd*)row.takeEdit, L"570"}}) {
-            tztesting::Click(field, centre(field));
-            field->SetFocus();
-            tztesting::TypeText(text);
-        }
-        cfg_.Clear();
-        prompt.asked.clear();
-        CTZButton* ok = ChildButton(editor, 1011);
-        ASSERT_NE(ok, nullptr);
-        tztesting::Click(ok, centre(ok));
-        tztesting::PumpUntilIdle();
-        const auto sent = cfg_.Calls("BracketsOrderSet");
-        ASSERT_EQ(sent.size(), 1u) << (prompt.asked.empty() ? L"" : prompt.asked.back());
-        EXPECT_EQ(sent[0].userId, "8800000001");
-        EXPECT_EQ(sent[0].token, "user-token");
-        const auto records = sent[0].Records<BracketRecord>();
-        ASSERT_EQ(records.size(), 2u);
-        EXPECT_DOUBLE_EQ(records[0].oneventprice(), 570);
-        EXPECT_DOUBLE_EQ(records[1].oneventprice(), 550);
-        EXPECT_EQ(records[0].countnumber(), 1);
-        tzproto::TradeRspBracketsOrderSet rsp;
-        rsp.mutable_head()->set_huserid("u");
-        rsp.mutable_head()->set_hrspcode(tzproto::SUCCESS);
-        rsp.mutable_head()->set_hrspmsg("");
-        cfg_.DeliverLast("BracketsOrderSet", Answer(216, rsp));
-    });
+    tztesting::DialogDriverScope driver(
+        BracketEditorDriver(shown, [&](CSurplusLossWnd*, CSurplusLoss* editor) {
+            tztesting::PumpUntilIdle();
+            CTZButton* add = ChildButton(editor, 1003);
+            ASSERT_NE(add, nullptr);
+            tztesting::Click(add, centre(add));
+            tztesting::PumpUntilIdle();
+            ASSERT_EQ(editor->List()->Rows().size(), 1u);
+            const BracketOrderRow& row = editor->List()->Rows()[0];
+            for (auto [field, text] :
+                 {std::pair{(CWnd*)row.lotsEdit, L"1"}, std::pair{(CWnd*)row.stopEdit, L"550"},
+                  std::pair{(CWnd*)row.takeEdit, L"570"}}) {
+                tztesting::Click(field, centre(field));
+                field->SetFocus();
+                tztesting::TypeText(text);
+            }
+            cfg_.Clear();
+            prompt.asked.clear();
+            CTZButton* ok = ChildButton(editor, 1011);
+            ASSERT_NE(ok, nullptr);
+            tztesting::Click(ok, centre(ok));
+            tztesting::PumpUntilIdle();
+            const auto sent = cfg_.Calls("BracketsOrderSet");
+            ASSERT_EQ(sent.size(), 1u) << (prompt.asked.empty() ? L"" : prompt.asked.back());
+            EXPECT_EQ(sent[0].userId, "8800000001");
+            EXPECT_EQ(sent[0].token, "user-token");
+            const auto records = sent[0].Records<BracketRecord>();
+            ASSERT_EQ(records.size(), 2u);
+            EXPECT_DOUBLE_EQ(records[0].oneventprice(), 570);
+            EXPECT_DOUBLE_EQ(records[1].oneventprice(), 550);
+            EXPECT_EQ(records[0].countnumber(), 1);
+            tzproto::TradeRspBracketsOrderSet rsp;
+            rsp.mutable_head()->set_huserid("u");
+            rsp.mutable_head()->set_hrspcode(tzproto::SUCCESS);
+            rsp.mutable_head()->set_hrspmsg("");
+            cfg_.DeliverLast("BracketsOrderSet", Answer(216, rsp));
+        }));
     // The toolbar's button (its press opens the editor), then the row's cell (a click).
     lists->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, CTabListArea::kBrackets);
     EXPECT_EQ(shown, 1);
@@ -1220,11 +1226,8 @@ TEST_F(TradeWindowsTest, BracketCellOpensTheEditorOfItsRowWhoseRowsScroll) {
     }
 
     int shown = 0;
-    tztesting::DialogDriverScope driver([&](CDialog* d) {
-        auto* box = dynamic_cast<CSurplusLossWnd*>(d);
-        ASSERT_NE(box, nullptr);
-        ++shown;
-        CSurplusLoss* editor = box->Editor();
+    tztesting::DialogDriverScope driver(BracketEditorDriver(shown, [&](CSurplusLossWnd* box,
+                                                                       CSurplusLoss* editor) {
         EXPECT_EQ(editor->Logic().InfoLine(), L"Ag(T+D), 空单，可设置3手") << "the clicked row";
         EXPECT_EQ(cell(2)->GetImage(), pressed) << "pressed while the editor is open";
         // More rows than the list's height: they scroll under the header, which stays on top.
@@ -1265,7 +1268,7 @@ TEST_F(TradeWindowsTest, BracketCellOpensTheEditorOfItsRowWhoseRowsScroll) {
         EXPECT_FALSE(list->HasVerticalBar());
         EXPECT_TRUE(ShownBelow(list->Rows()[0].lotsEdit, list, header));
         editor->SendMessage(SSWM_SSBUTTONEX_BUTTONDOWN, 0, 1010);  // "取消"
-    });
+    }));
     const size_t saves = cfg_.Calls("BracketsOrderSet").size();  // the clean-up's
     lists->SendMessage(SSWM_GRIDCTRL_CLICKONCELL, MakeGridCellParam(2, 7),
                        CTabListArea::kPositionsGrid);

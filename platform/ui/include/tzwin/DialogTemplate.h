@@ -30,11 +30,13 @@ struct DialogTemplate {
 };
 
 void RegisterDialogTemplate(const char* module, UINT id, const DialogTemplate& tmpl);
-// A template without controls of that client size (dialog units) and style, for a window that
-// creates its controls in code; answers the id, for the window's constructor to pass on. The
+// A template without controls of that client size (dialog units), style and font size, for a
+// window that creates its controls in code; answers the id, for the window's constructor to pass
+// on. The
 // table is written only when it holds no such template under the id: a window that shares its
 // id with another one still finds its own.
-UINT RegisterEmptyDialogTemplate(const char* module, UINT id, int cx, int cy, DWORD style);
+UINT RegisterEmptyDialogTemplate(const char* module, UINT id, int cx, int cy, DWORD style,
+                                 int pointSize = 8);
 // Null when the module has no such template.
 const DialogTemplate* FindDialogTemplate(const char* module, UINT id);
 
