@@ -146,6 +146,8 @@ void CKLineWnd::CancelAll() {
 
 void CKLineWnd::SetObject(int period, const std::string& objId) {
     if (m_variant.standalone) ApplyStep();
+    // The cross-hair and its dialog hold a bar of the old contract; a new period keeps them.
+    if (objId != m_strObjId) HideCross();
     m_strObjId = objId;
     const size_t dot = objId.rfind('.');
     if (dot == std::string::npos || dot + 1 >= objId.size()) return;

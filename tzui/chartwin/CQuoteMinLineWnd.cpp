@@ -120,6 +120,8 @@ void CQuoteMinLineWnd::RequestStatic() {
 }
 
 void CQuoteMinLineWnd::SetObject(const std::string& objId, int dayMode) {
+    // The cross-hair and its dialog hold a minute of the old contract.
+    if (objId != m_strObjId) HideCross();
     ResetData();
     m_strObjId = objId;
     m_nDayMode = dayMode;

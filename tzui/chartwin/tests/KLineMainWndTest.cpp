@@ -22,6 +22,7 @@
 #include "CZXPZ.h"
 #include "CAccelerators.h"
 #include "CStepManager.h"
+#include "CTrackingCrossInfoDlg.h"
 #include "ChartFixture.h"
 #include "FakeMarketSource.h"
 #include "SimIndicatorServer.h"
@@ -392,6 +393,67 @@ TEST_F(KLineMainWndTest, TabsAndF10FollowTheContractTheChartSwitchedTo) {
     EXPECT_EQ(wnd->GetKLineWnd()->GetObjId(), "Ag(T+D).SGE");
     EXPECT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObj()), "Ag(T+D)");
     EXPECT_EQ(TzGlobal::GetInstance()->GetStr(GlobalKeyQuoteCurObjID()), "Ag(T+D).SGE");
+}
+
+// A contract chosen with the keyboard wizard while the cross-hair is on by keys: the cross-hair
+// goes off and its dialog closes, and the new contract's data opens neither again (the dialog
+// kept the old contract's bar, or took the new one's first bar, with the new contract's decimals).
+TEST_F(KLineMainWndTest, AWizardContractSwitchClosesTheCrossHairAndItsDialog) {
+    CCmdCenter::getInstance()->UnRegister("tracecrossinfoDlg");
+    CTrackingCrossInfoDlg dlg;
+    ASSERT_TRUE(dlg.Create(CTrackingCrossInfoDlg::IDD, nullptr));
+    const auto deliver = [&](tzproto::ServiceType service, const tzproto::Response& rsp) {
+        ASSERT_TRUE(fake.DeliverResponse(charttest::LastSentId(fake, service), rsp));
+        tztesting::PumpUntilIdle();
+    };
+    const auto fill = [&](bool kline, const std::string& obj) {
+        deliver(tzproto::ServiceStaticCode, charttest::StaticCodesAnswer("SGE"));
+        if (kline) {
+            deliver(tzproto::ServiceHistKline,
+                    charttest::KlineAnswer(tzproto::ServiceHistKline, obj,
+                                           *charttest::ServiceBars(obj, 9, 60)));
+            wnd->GetKLineWnd()->SendMessage(WM_CHART_REDRAW);
+        } else {
+            tzproto::Response rsp = charttest::ServiceAnswer(tzproto::ServiceMin);
+            *rsp.add_data() = *charttest::ServiceMinutes(obj, false);
+            deliver(tzproto::ServiceMin, rsp);
+            wnd->GetMinLineWnd()->SendMessage(WM_MINCHART_REDRAW);
+        }
+        tztesting::PumpUntilIdle();
+    };
+    for (const bool kline : {true, false}) {
+        SCOPED_TRACE(kline ? "K-line" : "minutes");
+        Step(kline ? 2 : 0, kline);
+        fill(kline, "Au(T+D).SGE");
+        CChartWnd* chart = kline ? static_cast<CChartWnd*>(wnd->GetKLineWnd())
+                                 : static_cast<CChartWnd*>(wnd->GetMinLineWnd());
+        CPoint left(0, 300);
+        chart->ClientToScreen(&left);
+        SetCursorPos(left.x, left.y);
+        // The K-line chart takes its arrow keys itself, the minute chart through the main window
+        // (from the pointer at the left edge, Right starts at the first minute).
+        for (int i = 0; i < 5; ++i) {
+            if (kline)
+                charttest::PreTranslateKey(chart, VK_LEFT);
+            else
+                charttest::PreTranslateKey(wnd.get(), VK_RIGHT);
+        }
+        tztesting::PumpUntilIdle();
+        ASSERT_TRUE(chart->IsCrossShown());
+        ASSERT_TRUE(dlg.IsWindowVisible());
+
+        ShortKeyItem item;
+        item.bTextCmd = false;
+        item.cmd = "{\"m_PageType\":3,\"m_strContract\":\"Ag(T+D).SGE\"}";
+        ASSERT_TRUE(CAccelerators::RunShortKey(item));
+        tztesting::PumpUntilIdle();
+        ASSERT_EQ(chart->GetObjId(), "Ag(T+D).SGE");
+        EXPECT_FALSE(chart->IsCrossShown());
+        EXPECT_FALSE(dlg.IsWindowVisible());
+        fill(kline, "Ag(T+D).SGE");
+        EXPECT_FALSE(dlg.IsWindowVisible());
+    }
+    dlg.DestroyWindow();
 }
 
 }  // namespace
