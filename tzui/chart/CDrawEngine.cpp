@@ -59,71 +59,71 @@ const std::vector<Gdiplus::Image*>& CDrawEngine::MarkImages(const DrawDisplayInf
 bool CDrawEngine::Draw(DrawContextMap* contexts, RECT* pane, int kind, CDC* dc) {
     if (!pane || !dc) return false;
     switch (kind) {
-        case 0:
+        case DrawContext::Kline:
             return DrawKlinePane(contexts, pane, kind, dc);
-        case 1:
+        case DrawContext::MinPrice:
             return DrawMinPricePane(contexts, pane, kind, dc);
-        case 6:
+        case DrawContext::KlineMa:
             return DrawKlineMaPane(contexts, pane, kind, dc);
-        case 7:
+        case DrawContext::KlineBoll:
             return DrawKlineBollPane(contexts, pane, kind, dc);
-        case 8:
+        case DrawContext::Vol:
             return DrawVolPane(contexts, pane, kind, dc);
-        case 9:
+        case DrawContext::Macd:
             return DrawMacdPane(contexts, pane, kind, dc);
-        case 10:
+        case DrawContext::Kdj:
             return DrawKdjPane(contexts, pane, kind, dc);
-        case 11:
+        case DrawContext::Rsi:
             return DrawRsiPane(contexts, pane, kind, dc);
-        case 12:
+        case DrawContext::Cr:
             return DrawCrPane(contexts, pane, kind, dc);
-        case 13:
+        case DrawContext::Psy:
             return DrawPsyPane(contexts, pane, kind, dc);
-        case 14:
+        case DrawContext::Wr:
             return DrawWrPane(contexts, pane, kind, dc);
-        case 15:
+        case DrawContext::Dma:
             return DrawDmaPane(contexts, pane, kind, dc);
-        case 16:
+        case DrawContext::Trix:
             return DrawTrixPane(contexts, pane, kind, dc);
-        case 17:
+        case DrawContext::Bias:
             return DrawBiasPane(contexts, pane, kind, dc);
-        case 18:
+        case DrawContext::Brar:
             return DrawBrarPane(contexts, pane, kind, dc);
-        case 19:
+        case DrawContext::Cci:
             return DrawCciPane(contexts, pane, kind, dc);
-        case 20:
+        case DrawContext::Dmi:
             return DrawDmiPane(contexts, pane, kind, dc);
-        case 21:
+        case DrawContext::MinAvgLine:
             return CRect(*pane).IsRectEmpty() ? false : DrawMinAverageLine(contexts, pane, dc);
-        case 22:
+        case DrawContext::MinVol:
             return DrawMinVolume(contexts, pane, kind, dc);
-        case 23:
+        case DrawContext::MinMacd:
             return DrawMinMacdPane(contexts, pane, kind, dc);
-        case 24:
+        case DrawContext::MinKdj:
             return DrawMinKdjPane(contexts, pane, kind, dc);
-        case 25:
+        case DrawContext::MinRsi:
             return DrawMinRsiPane(contexts, pane, kind, dc);
-        case 26:
+        case DrawContext::MinCr:
             return DrawMinCrPane(contexts, pane, kind, dc);
-        case 27:
+        case DrawContext::MinPsy:
             return DrawMinPsyPane(contexts, pane, kind, dc);
-        case 28:
+        case DrawContext::MinWr:
             return DrawMinWrPane(contexts, pane, kind, dc);
-        case 29:
+        case DrawContext::MinDma:
             return DrawMinDmaPane(contexts, pane, kind, dc);
-        case 30:
+        case DrawContext::MinTrix:
             return DrawMinTrixPane(contexts, pane, kind, dc);
-        case 31:
+        case DrawContext::MinBias:
             return DrawMinBiasPane(contexts, pane, kind, dc);
-        case 32:
+        case DrawContext::MinBrar:
             return DrawMinBrarPane(contexts, pane, kind, dc);
-        case 33:
+        case DrawContext::MinCci:
             return DrawMinCciPane(contexts, pane, kind, dc);
-        case 34:
+        case DrawContext::MinDmi:
             return DrawMinDmiPane(contexts, pane, kind, dc);
-        case 35:
+        case DrawContext::DateAxis:
             return CRect(*pane).IsRectEmpty() ? false : DrawDateAxis(contexts, pane, dc);
-        case 37:
+        case DrawContext::MinTimeAxis:
             return DrawMinTimeAxis(contexts, pane, kind, dc);
         default:
             return false;

@@ -1,6 +1,7 @@
 // Cross-hairs of K-line and minute charts and their axis tags.
 #include "CDrawEngine.h"
 
+#include "ChartKinds.h"
 #include "ChartColors.h"
 #include "ChartCrossInfo.h"
 #include "ChartFormats.h"
@@ -332,13 +333,13 @@ bool DrawKlineCrossLabels(DrawContextMap* contexts, RECT* pane, int reserved, CD
     const int type = keyPane ? ctx0->nCrossPaneType : tag->nCrossPaneType;
     const RECT& range = keyboard ? (keyPane ? ctx0->rcCrossPane : *pane) : tag->rcCrossPane;
     std::shared_ptr<DrawContext> paneCtx = FindContext(contexts, type);
-    if ((type == 0 || (type >= 8 && type <= 20)) && paneCtx) {
+    if ((type == DrawContext::Kline || chartkind::IsKlineIndicator(type)) && paneCtx) {
         const float y = keyboard ? snap.y : tag->fTagY;
         float top = static_cast<float>(range.top);
         float bottom = static_cast<float>(range.bottom);
         // The pane's range covers its price or value area, inside the margins its painter left:
         // 18 px above and below the candles, 5 px above an indicator's lines.
-        if (type == 0) {
+        if (type == DrawContext::Kline) {
             top += 18;
             bottom -= 18;
         } else {
@@ -347,12 +348,12 @@ bool DrawKlineCrossLabels(DrawContextMap* contexts, RECT* pane, int reserved, CD
         const float v =
             ValueAt(y, top, bottom, paneCtx->display.dMaxPrice, paneCtx->display.dMinPrice);
         // Indicator values keep their decimals; volumes are whole numbers.
-        std::wstring value = type == 0   ? FormatPriceOfCurObj(v, "fmt_price")
-                             : type == 8 ? FormatInt64(static_cast<int64_t>(v))
-                                         : FormatFloat2(v);
+        std::wstring value = type == DrawContext::Kline ? FormatPriceOfCurObj(v, "fmt_price")
+                             : type == DrawContext::Vol ? FormatInt64(static_cast<int64_t>(v))
+                                                        : FormatFloat2(v);
         // The candles' scale labels come before the two extreme prices in their text item.
         const std::shared_ptr<CDrawItem>& scale = paneCtx->spItemText;
-        if (type == 0 && scale && scale->textGroup.vecLabels.size() >= 2)
+        if (type == DrawContext::Kline && scale && scale->textGroup.vecLabels.size() >= 2)
             HideCoveredLabels(tagDc, scale, scale->textGroup.vecLabels.size() - 2, 6,
                               static_cast<float>(pane->right), y - 9, 73);
         Tag(tagDc, static_cast<float>(pane->right), y - 9, 73, value,
@@ -395,21 +396,22 @@ bool DrawMinCrossLabels(DrawContextMap* contexts, RECT* pane, int reserved, CDC*
 
     const int type = tag->nCrossPaneType;
     std::shared_ptr<DrawContext> paneCtx = FindContext(contexts, type);
-    if ((type == 1 || type == 22) && paneCtx) {
+    if ((type == DrawContext::MinPrice || type == DrawContext::MinVol) && paneCtx) {
         const float y = tag->fTagY;
         const float v = ValueAt(y, static_cast<float>(tag->rcCrossPane.top),
                                 static_cast<float>(tag->rcCrossPane.bottom),
                                 paneCtx->display.dMaxPrice, paneCtx->display.dMinPrice);
-        const std::wstring value =
-            type == 1 ? FormatPriceOfCurObj(v, "fmt_price") : FormatInt64(static_cast<int64_t>(v));
+        const std::wstring value = type == DrawContext::MinPrice
+                                       ? FormatPriceOfCurObj(v, "fmt_price")
+                                       : FormatInt64(static_cast<int64_t>(v));
         const std::shared_ptr<CDrawItem>& scales = ctx1->spItemText;
         const size_t labels = scales ? scales->textGroup.vecLabels.size() : 0;
-        if (type == 1)
+        if (type == DrawContext::MinPrice)
             HideCoveredLabels(tagDc, scales, labels, 7, static_cast<float>(pane->left - 73), y - 9,
                               73);
         Tag(tagDc, static_cast<float>(pane->left - 73), y - 9, 73, value,
             static_cast<float>(pane->left - 73), 63, 2);
-        if (type == 1 && d.dRefPrice > 0) {
+        if (type == DrawContext::MinPrice && d.dRefPrice > 0) {
             HideCoveredLabels(tagDc, scales, labels, 7, static_cast<float>(pane->right), y - 9, 73);
             CString pct;
             FormatChangePercentW(pct, v, static_cast<float>(d.dRefPrice));

@@ -1,5 +1,7 @@
 #include "CDrawMulti.h"
 
+#include "ChartKinds.h"
+
 namespace {
 
 bool Inside(const RECT& rc, POINT pt) {
@@ -12,7 +14,8 @@ bool InsideWidened(const RECT& rc, POINT pt) {
 }
 
 bool IsMainType(int type) {
-    return type == 6 || type == 7 || type == -1;
+    return type == DrawContext::KlineMa || type == DrawContext::KlineBoll ||
+           type == chartkind::kBarsOnly;
 }
 
 }  // namespace
@@ -95,7 +98,9 @@ int CDrawMulti::IndexAt(POINT pt) const {
 int CDrawMulti::GetTypeAt(POINT pt) const {
     for (const ItemPtr& item : vecItems) {
         if (!Inside(item->rc, pt)) continue;
-        if (item->nType == 6 || item->nType == 7 || item->nType == 35) return 0;
+        if (item->nType == DrawContext::KlineMa || item->nType == DrawContext::KlineBoll ||
+            item->nType == DrawContext::DateAxis)
+            return 0;
         return item->nType;
     }
     return -1;
@@ -103,7 +108,7 @@ int CDrawMulti::GetTypeAt(POINT pt) const {
 
 CDrawMulti::ItemPtr CDrawMulti::PaneAt(POINT pt) const {
     for (const ItemPtr& item : vecItems) {
-        if (item->nType == 35 || !InsideWidened(item->rc, pt)) continue;
+        if (item->nType == DrawContext::DateAxis || !InsideWidened(item->rc, pt)) continue;
         return IsMainType(item->nType) ? vecItems.front() : item;
     }
     return nullptr;
@@ -113,7 +118,9 @@ CDrawMulti::ItemPtr CDrawMulti::PaneAtForLegend(POINT pt) const {
     const size_t start = HasMainPane() ? 2 : 1;
     for (size_t i = start; i < vecItems.size(); ++i) {
         const ItemPtr& item = vecItems[i];
-        if (item->nType == 35 || IsMainType(item->nType) || item->nType == 0) continue;
+        if (item->nType == DrawContext::DateAxis || IsMainType(item->nType) ||
+            item->nType == DrawContext::Kline)
+            continue;
         if (InsideWidened(item->rc, pt)) return item;
     }
     return nullptr;

@@ -154,7 +154,7 @@ void DrawMinuteReadouts(CDrawMulti* panes, CDC* dc, bool crossActive, int slot,
     const int k = crossActive ? slot : count - 1;
     for (const CDrawMulti::ItemPtr& pane : panes->Items()) {
         const float top = static_cast<float>(pane->rc.top);
-        if (pane->nType == 1) {
+        if (pane->nType == DrawContext::MinPrice) {
             const float w = DrawInstrumentName(dc, *pane, minute->strObjName);
             TextItemSpec price = chartpaint::MakeText(
                 std::wstring(L" 最新价:") + FormatPriceOfCurObj(data->price(k), "fmt_price"),
@@ -186,7 +186,7 @@ void DrawMinuteReadouts(CDrawMulti* panes, CDC* dc, bool crossActive, int slot,
                     chartpaint::MakeText(FormatMonthDay(day), GetChartColorT1(),
                                          last.rcText.x + last.rcText.width + 20, top, 60, 12));
             }
-        } else if (pane->nType == 22) {
+        } else if (pane->nType == DrawContext::MinVol) {
             std::wstring value = L"0";
             if (CurObjUsesDefaultLayout()) {
                 const int n = data->volume_size();
@@ -213,7 +213,7 @@ void DrawMinuteReadoutsEmpty(CDrawMulti* panes, CDC* dc, const std::shared_ptr<C
     if (!panes || !item || !minute) return;
     for (const CDrawMulti::ItemPtr& pane : panes->Items()) {
         const float top = static_cast<float>(pane->rc.top);
-        if (pane->nType == 1) {
+        if (pane->nType == DrawContext::MinPrice) {
             const float w = DrawInstrumentName(dc, *pane, minute->strObjName);
             TextItemSpec price = chartpaint::MakeText(std::wstring(L" 最新价:") + L"0.0",
                                                       GetChartColorCrossline(), w + 45, top, 0, 12);
@@ -224,7 +224,7 @@ void DrawMinuteReadoutsEmpty(CDrawMulti* panes, CDC* dc, const std::shared_ptr<C
                     chartpaint::MakeText(std::wstring(L"均价:") + L"0.0", RGB(209, 109, 18),
                                          price.rcText.x + price.rcText.width + 20, top, 100, 12));
             }
-        } else if (pane->nType == 22) {
+        } else if (pane->nType == DrawContext::MinVol) {
             item->textGroup.vecLabels.push_back(
                 chartpaint::MakeText(std::wstring(L"成交量:") + L"0", GetChartColorT1(),
                                      static_cast<float>(pane->rc.left), top, 100, 12));

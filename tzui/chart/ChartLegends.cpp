@@ -1,5 +1,6 @@
 #include "ChartLegends.h"
 
+#include "ChartKinds.h"
 #include "ChartColors.h"
 #include "ChartFormats.h"
 #include "ChartPaint.h"
@@ -237,7 +238,7 @@ void LegendOf(int type, const LegendItem& legend, const tzproto::IndiRsp* data, 
             DrawVolLegend(legend, data, dc, pane, active, barCount, crossIndex);
             break;
         default:
-            if (type >= 9 && type <= 20)
+            if (type >= DrawContext::Macd && type <= DrawContext::Dmi)
                 IndicatorLegend(type, legend, data, dc, pane, active, barCount, crossIndex);
             break;
     }
@@ -249,7 +250,7 @@ void DrawKlineLegends(DrawContextMap* contexts, CDrawMulti* panes, CDC* dc, int 
                       const LegendItem& legend, bool crossActive, int barCount, int crossIndex) {
     if (!panes) return;
     for (const CDrawMulti::ItemPtr& pane : panes->Items()) {
-        if (pane->nType == -1) DrawPeriodTitle(dc, *pane, period);
+        if (pane->nType == chartkind::kBarsOnly) DrawPeriodTitle(dc, *pane, period);
         std::shared_ptr<DrawContext> ctx = chartpaint::FindContext(contexts, pane->nType);
         if (!ctx) continue;
         auto data = std::dynamic_pointer_cast<tzproto::IndiRsp>(ctx->slot.GetData());
@@ -262,11 +263,11 @@ void DrawKlineLegendTitles(DrawContextMap* contexts, CDrawMulti* panes, CDC* dc,
                            const LegendItem& legend) {
     if (!panes) return;
     for (const CDrawMulti::ItemPtr& pane : panes->Items()) {
-        if (pane->nType == -1) DrawPeriodTitle(dc, *pane, period);
+        if (pane->nType == chartkind::kBarsOnly) DrawPeriodTitle(dc, *pane, period);
         if (!chartpaint::FindContext(contexts, pane->nType)) continue;
-        if (pane->nType == 6 || pane->nType == 7)
+        if (pane->nType == DrawContext::KlineMa || pane->nType == DrawContext::KlineBoll)
             DrawPeriodTitle(dc, *pane, period);
-        else if (pane->nType >= 8 && pane->nType <= 20)
+        else if (chartkind::IsKlineIndicator(pane->nType))
             LegendOf(pane->nType, legend, nullptr, dc, *pane, period, false, 0, 0);
     }
 }
