@@ -258,7 +258,11 @@ protected:
     }
     void SetUp() override {
         tzbase::SetWaitService(&Service);
-        Sleep(1);  // runs it once for what may have come before
+        // Runs it once for what may have come before. A wait without end, answered by the
+        // service itself: a short Sleep whose time is up before it looks (a loaded machine)
+        // would leave that run to the test's first wait.
+        setOnRun = event;
+        EXPECT_EQ(WaitForSingleObject(event, INFINITE), WAIT_OBJECT_0);
         runs = 0;
     }
     void TearDown() override {
